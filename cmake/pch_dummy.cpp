@@ -1,0 +1,1 @@
+// Holds the precompiled header of its target; no code.

@@ -1,0 +1,93 @@
+#pragma once
+// CIniFile holds one INI file in memory and reads and writes it: sections in
+// brackets, key=value lines, ';' and '#' comments, no quoting or trimming.
+// Names are compared without regard to the case of A-Z; key order, repeated
+// section headers and comments are kept as the file had them.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "util/Files.h"
+#include "util/Result.h"
+
+enum class IniLoadOutcome {
+    NotLoaded,     // nothing read yet
+    Loaded,        // the whole file was read and holds a section
+    Unreadable,    // the file could not be opened
+    BadLine,       // stopped at a line whose first character is not printable
+    NoSections,    // read to the end, but the file holds no section
+};
+
+class CIniFile {
+public:
+    explicit CIniFile(std::string path = {});
+    virtual ~CIniFile();
+    CIniFile(const CIniFile& other);
+    CIniFile& operator=(const CIniFile& other);
+
+    void SetPath(std::string path) { m_path = std::move(path); }
+    const std::string& GetPath() const { return m_path; }
+    void Clear();
+
+    // Reads the file, adding to what is in memory. False when it cannot be
+    // opened, stops at a bad line ("Failing on char %d" on standard output),
+    // or holds no section.
+    bool Load();
+    IniLoadOutcome GetLoadOutcome() const { return m_loadOutcome; }
+    // Writes the whole content (CR LF) through a temporary file and a rename.
+    Status Save() const;
+    // Files holding secrets are written readable by their owner only.
+    void SetFileAccess(FileAccess access) { m_access = access; }
+    // The bytes Save would write, with LF line ends.
+    std::string ToText() const;
+
+    int FindSection(std::string_view name) const;
+    int AddSection(std::string_view name);
+    int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
+    std::string GetSectionName(int index) const;
+    bool DeleteSection(std::string_view name);
+
+    int FindKey(int sectionIndex, std::string_view key) const;
+    int GetKeyCount(std::string_view section) const;
+    std::string GetKeyName(std::string_view section, int index) const;
+    std::string GetValue(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    double GetFloat(std::string_view section, std::string_view key, double defaultValue) const;
+    bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value, bool create = true);
+    bool SetInt(std::string_view section, std::string_view key, int value);
+    bool SetFloat(std::string_view section, std::string_view key, double value);
+    bool SetBool(std::string_view section, std::string_view key, bool value);
+    bool DeleteKey(std::string_view section, std::string_view key);
+
+    void AddHeaderComment(std::string_view text);
+    bool AddSectionComment(std::string_view section, std::string_view text);
+    bool AddSectionComment(int sectionIndex, std::string_view text);
+    const std::vector<std::string>& GetHeaderComments() const { return m_headerComments; }
+    std::vector<std::string> GetSectionComments(int sectionIndex) const;
+
+    // Lower-cases A-Z only.
+    static std::string FoldCase(std::string_view name);
+
+private:
+    struct Section {
+        std::vector<std::string> keys;
+        std::vector<std::string> values;
+        std::vector<std::string> comments;
+        std::unordered_map<std::string, int> keyIndex;  // folded key -> position
+    };
+
+    void ParseLine(std::string_view line, std::string& currentSection);
+    void RebuildSectionIndex();
+
+    std::string m_path;
+    FileAccess m_access = FileAccess::Normal;
+    std::vector<Section> m_sections;
+    std::vector<std::string> m_sectionNames;
+    std::vector<std::string> m_headerComments;
+    // Folded section name -> index of the first section of that name.
+    std::unordered_map<std::string, int> m_sectionIndex;
+    IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
+};

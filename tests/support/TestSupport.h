@@ -1,0 +1,48 @@
+#pragma once
+// Shared test fixtures: a temporary directory removed afterwards, a manual
+// clock, and a wait with a deadline instead of sleeps.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+
+namespace test {
+
+// A fresh directory under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// Installs a ManualClock for the life of the object.
+class ScopedManualClock {
+public:
+    ScopedManualClock();
+    ~ScopedManualClock();
+    platform::ManualClock& clock() { return m_clock; }
+
+private:
+    platform::ManualClock m_clock;
+};
+
+// Calls poll until it returns true or the deadline passes; returns the last result.
+bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// A fixture file under the source tree (tests/<path>).
+std::string FixturePath(const std::string& relative);
+
+}  // namespace test

@@ -1,0 +1,4 @@
+#pragma once
+// Seconds since the first call, from the monotonic clock.
+
+double SecondsSinceStart();
