@@ -5,7 +5,7 @@ find_package(PkgConfig REQUIRED)
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 
-if(NOT PYM_FUZZ)
+if(TRUE)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl xrc html core base net)
   find_package(OpenGL REQUIRED)
   find_package(CURL REQUIRED)
