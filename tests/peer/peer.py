@@ -1,0 +1,620 @@
+#!/usr/bin/env python3
+"""A loopback FSD-style server for the network tests.
+
+It speaks the line protocol from the server's side: it greets every client
+with "$DI", checks the "$ID" and "#AA" login lines, runs both challenge
+chains, answers the queries a client sends to SERVER, and relays packets
+between logged-in clients. A test drives it through stdin commands and
+watches it through stdout events; tests/peer/README.md describes both.
+
+Standard library only, so that it runs wherever python3 does.
+"""
+
+import argparse
+import collections
+import hashlib
+import os
+import random
+import re
+import secrets
+import selectors
+import socket
+import sys
+import traceback
+
+MODES = ("none", "silent", "wrong-answer", "garbage", "close-mid-line", "no-relay")
+
+SERVER_GREETING = "VATSIM FSD V3.43"
+HEX32 = re.compile(r"[0-9a-f]{32}")
+CALLSIGN = re.compile(r"[A-Za-z0-9_\-]{1,32}")
+
+# Error codes of "$ER" lines that the peer sends.
+ERR_CALLSIGN_IN_USE = 1
+ERR_SYNTAX = 4
+ERR_SOURCE_CALLSIGN = 5
+ERR_CID_PASSWORD = 6
+ERR_NO_FLIGHT_PLAN = 8
+ERR_REVISION = 10
+ERR_CLIENT_SOFTWARE = 16
+
+
+# ---------------------------------------------------------------------------
+# Challenge arithmetic, from the protocol's description of the client side.
+
+def md5_hex(text):
+    return hashlib.md5(text.encode("latin-1")).hexdigest()
+
+
+def challenge_answer(key, challenge, client_id, slices):
+    """MD5 over three key slices interleaved with the two challenge halves."""
+    start = client_id % 3
+    ordered = [slices[(start + i) % 3] for i in range(3)]
+    pieces = [key[offset:offset + length] for offset, length in ordered]
+    half = len(challenge) // 2
+    first_half = challenge[:half]
+    second_half = challenge[half:2 * half]
+    if client_id % 2:
+        first_half, second_half = second_half, first_half
+    return md5_hex(pieces[0] + first_half + pieces[1] + second_half + pieces[2])
+
+
+def chain_next(seed, value):
+    return md5_hex(seed + value)
+
+
+def make_challenge():
+    return secrets.token_bytes(16).hex()
+
+
+def parse_slices(text):
+    slices = []
+    for part in text.split(";"):
+        offset, length = part.split(",")
+        slices.append((int(offset), int(length)))
+    if len(slices) != 3:
+        raise argparse.ArgumentTypeError("the slice table needs three entries")
+    return slices
+
+
+def split_packet(line):
+    """Prefix and fields; "$" and "#" packets have three-character prefixes."""
+    if not line:
+        return "", []
+    size = 3 if line[0] in "$#" else 1
+    return line[:size].upper(), line[size:].split(":")
+
+
+def show(line):
+    # An event is one stdout line: bare CR or LF bytes inside a packet are
+    # written as escapes so that they cannot cut the event in two.
+    return line.replace("\r", "\\r").replace("\n", "\\n")
+
+
+# ---------------------------------------------------------------------------
+
+class Connection:
+    def __init__(self, number, sock, address, mode):
+        self.number = number
+        self.sock = sock
+        self.address = address
+        self.mode = mode
+        self.inbuf = b""
+        self.outbuf = bytearray()
+        self.closed = False
+        self.callsign = None      # set by a valid "#AA"
+        self.logged_in = False
+        self.identification = None  # (callsign, cid) of a valid "$ID"
+        self.claimed_callsign = None  # from the last "$ID", valid or not
+        self.delete_announced = False
+        # Server chain: the client answers our "$ZC" with it.
+        self.server_challenge = None
+        self.server_seed = None
+        self.server_key = None
+        self.pending_challenges = collections.deque()
+        # Client chain: we answer the client's "$ZC" with it.
+        self.client_seed = None
+        self.client_key = None
+
+    def addressee(self):
+        return self.callsign or self.claimed_callsign or "CLIENT"
+
+
+class Peer:
+    def __init__(self, options):
+        self.options = options
+        self.selector = selectors.DefaultSelector()
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind((options.host, options.port))
+        self.listener.listen(16)
+        self.listener.setblocking(False)
+        self.selector.register(self.listener, selectors.EVENT_READ, "listener")
+        self.selector.register(sys.stdin.fileno(), selectors.EVENT_READ, "stdin")
+        self.connections = {}
+        self.next_number = 1
+        self.default_mode = options.misbehave
+        self.stdin_buffer = b""
+        self.running = True
+        self.flight_plans = {}
+        self.garbage_random = random.Random(6809)
+
+    # -- events --------------------------------------------------------------
+
+    @staticmethod
+    def emit(*words):
+        text = " ".join(str(word) for word in words)
+        sys.stdout.buffer.write(text.encode("latin-1", "replace") + b"\n")
+        sys.stdout.buffer.flush()
+
+    # -- main loop -----------------------------------------------------------
+
+    def run(self):
+        self.emit("LISTENING", self.listener.getsockname()[1])
+        while self.running:
+            ready = self.selector.select()
+            # Commands first, so that a command written before a client acted
+            # (a MODE before a connect) is in force when the client's bytes come.
+            ready.sort(key=lambda item: 0 if item[0].data == "stdin" else 1)
+            for key, events in ready:
+                if not self.running:
+                    break
+                if key.data == "stdin":
+                    self.read_commands()
+                elif key.data == "listener":
+                    self.accept()
+                else:
+                    connection = key.data
+                    if connection.closed:
+                        continue
+                    if events & selectors.EVENT_WRITE:
+                        self.flush(connection)
+                    if events & selectors.EVENT_READ and not connection.closed:
+                        self.receive(connection)
+        for connection in list(self.connections.values()):
+            self.close(connection)
+        self.selector.close()
+        self.listener.close()
+
+    def accept(self):
+        while True:
+            try:
+                sock, address = self.listener.accept()
+            except (BlockingIOError, InterruptedError):
+                return
+            sock.setblocking(False)
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            connection = Connection(self.next_number, sock, address, self.default_mode)
+            self.next_number += 1
+            self.connections[connection.number] = connection
+            self.selector.register(sock, selectors.EVENT_READ, connection)
+            self.emit("CONNECTED", connection.number)
+            if connection.mode != "silent":
+                self.send_server_challenge(connection, make_challenge())
+
+    def receive(self, connection):
+        try:
+            data = connection.sock.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            data = b""
+        if not data:
+            self.close(connection)
+            return
+        connection.inbuf += data
+        while not connection.closed:
+            end = connection.inbuf.find(b"\r\n")
+            if end < 0:
+                break
+            line = connection.inbuf[:end].decode("latin-1")
+            connection.inbuf = connection.inbuf[end + 2:]
+            self.emit("RECV", connection.number, show(line))
+            try:
+                self.handle_line(connection, line)
+            except Exception:
+                # A fault of the peer must not take the test's server away;
+                # the traceback lands in the test log.
+                traceback.print_exc()
+
+    # -- output --------------------------------------------------------------
+
+    def send_bytes(self, connection, data):
+        if connection.closed:
+            return
+        connection.outbuf += data
+        self.flush(connection)
+
+    def send_line(self, connection, line):
+        self.send_bytes(connection, line.encode("latin-1", "replace") + b"\r\n")
+
+    def flush(self, connection):
+        while connection.outbuf:
+            try:
+                sent = connection.sock.send(connection.outbuf)
+            except (BlockingIOError, InterruptedError):
+                break
+            except OSError:
+                connection.outbuf.clear()
+                self.close(connection)
+                return
+            del connection.outbuf[:sent]
+        if connection.closed:
+            return
+        wanted = selectors.EVENT_READ | (selectors.EVENT_WRITE if connection.outbuf else 0)
+        self.selector.modify(connection.sock, wanted, connection)
+
+    def close(self, connection):
+        if connection.closed:
+            return
+        # What is queued still goes out (a half line of close-mid-line, a
+        # "$ER" before a refused login); a client that reads nothing gets 2 s.
+        if connection.outbuf:
+            try:
+                connection.sock.settimeout(2.0)
+                connection.sock.sendall(bytes(connection.outbuf))
+            except OSError:
+                pass
+            connection.outbuf.clear()
+        connection.closed = True
+        self.selector.unregister(connection.sock)
+        try:
+            connection.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        connection.sock.close()
+        del self.connections[connection.number]
+        self.emit("CLOSED", connection.number)
+        if connection.logged_in and not connection.delete_announced:
+            connection.delete_announced = True
+            self.relay_to_others(connection, "#DA%s:SERVER" % connection.callsign)
+
+    # -- login and challenges --------------------------------------------------
+
+    def send_server_challenge(self, connection, challenge):
+        self.send_line(connection, "$DISERVER:CLIENT:%s:%s" % (SERVER_GREETING, challenge))
+        self.start_login(connection, challenge)
+
+    def start_login(self, connection, challenge):
+        """A "$DI" went out: both chains start again and the client logs in anew."""
+        options = self.options
+        connection.server_challenge = challenge
+        connection.server_seed = challenge_answer(options.client_key, challenge, options.client_id, options.slices)
+        connection.server_key = connection.server_seed
+        connection.pending_challenges.clear()
+        connection.client_seed = None
+        connection.client_key = None
+        connection.identification = None
+        connection.logged_in = False
+
+    def refuse_login(self, connection, code, reason):
+        self.emit("LOGINFAIL", connection.number, reason)
+        self.send_line(connection, "$ERSERVER:%s:%03d::%s" % (connection.addressee(), code, reason))
+        self.close(connection)
+
+    def handle_identification(self, connection, fields):
+        options = self.options
+        if connection.server_challenge is None:
+            return self.refuse_login(connection, ERR_SYNTAX, "$ID before $DI")
+        if len(fields) != 9:
+            connection.claimed_callsign = fields[0]
+            return self.refuse_login(connection, ERR_SYNTAX, "$ID has %d fields, not 9" % len(fields))
+        callsign, to, client_id, _name, major, minor, cid, _serial, challenge = fields
+        connection.claimed_callsign = callsign
+        if not CALLSIGN.fullmatch(callsign):
+            return self.refuse_login(connection, ERR_SYNTAX, "invalid callsign")
+        if to != "SERVER":
+            return self.refuse_login(connection, ERR_SYNTAX, "$ID not addressed to SERVER")
+        if client_id != "%04x" % options.client_id:
+            return self.refuse_login(connection, ERR_CLIENT_SOFTWARE, "wrong client id " + client_id)
+        if not (major.isdigit() and minor.isdigit()):
+            return self.refuse_login(connection, ERR_SYNTAX, "version is not numeric")
+        if not cid:
+            return self.refuse_login(connection, ERR_SYNTAX, "empty CID")
+        if not HEX32.fullmatch(challenge):
+            return self.refuse_login(connection, ERR_SYNTAX, "client challenge is not 32 hex digits")
+        connection.identification = (callsign, cid)
+        connection.client_seed = challenge_answer(options.client_key, challenge, options.client_id, options.slices)
+        connection.client_key = connection.client_seed
+
+    def handle_login(self, connection, fields):
+        if connection.identification is None:
+            return self.refuse_login(connection, ERR_SYNTAX, "#AA before $ID")
+        if len(fields) != 7:
+            return self.refuse_login(connection, ERR_SYNTAX, "#AA has %d fields, not 7" % len(fields))
+        callsign, to, _real_name, cid, password, rating, revision = fields
+        id_callsign, id_cid = connection.identification
+        if callsign != id_callsign:
+            return self.refuse_login(connection, ERR_SOURCE_CALLSIGN, "callsign differs from $ID")
+        if to != "SERVER":
+            return self.refuse_login(connection, ERR_SYNTAX, "#AA not addressed to SERVER")
+        if cid != id_cid:
+            return self.refuse_login(connection, ERR_CID_PASSWORD, "CID differs from $ID")
+        if self.options.password is not None and password != self.options.password:
+            return self.refuse_login(connection, ERR_CID_PASSWORD, "wrong password")
+        if not rating.isdigit():
+            return self.refuse_login(connection, ERR_SYNTAX, "rating is not numeric")
+        if revision != "100":
+            return self.refuse_login(connection, ERR_REVISION, "wrong protocol revision " + revision)
+        if self.find_client(callsign, other_than=connection):
+            return self.refuse_login(connection, ERR_CALLSIGN_IN_USE, "callsign in use")
+        connection.callsign = callsign
+        connection.logged_in = True
+        connection.delete_announced = False
+        # The misbehaviour goes out before the event, so a test that has seen
+        # LOGIN knows it is on its way ahead of anything it sends itself.
+        if connection.mode == "garbage":
+            self.send_garbage(connection)
+        self.emit("LOGIN", connection.number, callsign)
+        if connection.mode == "close-mid-line":
+            self.close_mid_line(connection)
+
+    def handle_client_challenge(self, connection, fields):
+        if connection.client_key is None or len(fields) < 3:
+            return
+        options = self.options
+        answer = challenge_answer(connection.client_key, fields[2], options.client_id, options.slices)
+        connection.client_key = chain_next(connection.client_seed, answer)
+        if connection.mode == "wrong-answer":
+            answer = md5_hex("not the answer to " + answer)
+        self.send_line(connection, "$ZRSERVER:%s:%s" % (connection.addressee(), answer))
+
+    def handle_client_answer(self, connection, fields):
+        if not connection.pending_challenges or len(fields) < 3:
+            self.emit("ZR-BAD", connection.number)
+            return
+        options = self.options
+        challenge = connection.pending_challenges.popleft()
+        expected = challenge_answer(connection.server_key, challenge, options.client_id, options.slices)
+        connection.server_key = chain_next(connection.server_seed, expected)
+        self.emit("ZR-OK" if fields[2] == expected else "ZR-BAD", connection.number)
+
+    def challenge_client(self, connection):
+        challenge = make_challenge()
+        connection.pending_challenges.append(challenge)
+        self.send_line(connection, "$ZCSERVER:%s:%s" % (connection.addressee(), challenge))
+
+    # -- misbehaviour ----------------------------------------------------------
+
+    def send_garbage(self, connection):
+        """Random bytes and packets a client must drop without harm."""
+        rnd = self.garbage_random
+        me = connection.callsign
+        lines = [
+            bytes(rnd.randrange(256) for _ in range(60)),
+            bytes(rnd.randrange(32, 127) for _ in range(80)),
+            b"\x00\x01\x02\x7f",
+            b"",
+            b"$",
+            b"#T",
+            b"#TM",
+            b"$CQSERVER",
+            b"@N:GARB1",
+            b"%GARB2:1:2",
+            b"$FPGARB3:*A:I:B738",
+            b"#PCSERVER:" + me.encode("latin-1") + b":CCP",
+            b"$CRSERVER:" + me.encode("latin-1") + b":CAPS",
+            b"$ZC",
+            b"$HOGARB4",
+            b"@N:GARB5:12x0:1:north:east:high:fast:-1:?",
+            b"#TMSERVER:" + me.encode("latin-1") + b":" + b"A" * 5000,
+            b"#TMSERVER:" + me.encode("latin-1") + b":" + bytes(range(128, 256)),
+            b"#SBGARB6:" + me.encode("latin-1") + b":I:short",
+            b"#SBGARB7:" + me.encode("latin-1") + b":PI:X",
+            b"$CQGARB8:@94835",
+            b"$CQGARB9:@94835:HT:ONLYONE",
+            b":::::::::::",
+            b"#TM:::",
+        ]
+        self.send_bytes(connection, b"".join(line + b"\r\n" for line in lines))
+
+    def close_mid_line(self, connection):
+        self.send_bytes(connection, b"#TMSERVER:" + connection.callsign.encode("latin-1") + b":this line never end")
+        self.close(connection)
+
+    # -- packets ---------------------------------------------------------------
+
+    def find_client(self, callsign, other_than=None):
+        wanted = callsign.upper()
+        for connection in self.connections.values():
+            if connection is not other_than and connection.logged_in and connection.callsign.upper() == wanted:
+                return connection
+        return None
+
+    def relays(self, connection):
+        return connection.mode != "no-relay"
+
+    def relay_to_others(self, sender, line):
+        if not self.relays(sender):
+            return
+        for connection in list(self.connections.values()):
+            if connection is not sender and connection.logged_in and self.relays(connection):
+                self.send_line(connection, line)
+
+    def handle_line(self, connection, line):
+        if connection.mode == "silent":
+            return
+        prefix, fields = split_packet(line)
+        if not fields:
+            return
+        if prefix == "$ID":
+            return self.handle_identification(connection, fields)
+        if prefix == "#AA":
+            return self.handle_login(connection, fields)
+        if prefix == "$ZC":
+            return self.handle_client_challenge(connection, fields)
+        if prefix == "$ZR":
+            return self.handle_client_answer(connection, fields)
+        if not connection.logged_in:
+            return
+        if prefix in ("@", "~"):
+            return  # pilot positions; a controller client has none to give
+        sender = fields[0]
+        if sender.upper() != connection.callsign.upper():
+            self.send_line(connection, "$ERSERVER:%s:%03d:%s:Invalid source callsign"
+                           % (connection.callsign, ERR_SOURCE_CALLSIGN, sender))
+            return
+        if prefix == "#DA":
+            connection.delete_announced = True
+            self.relay_to_others(connection, line)
+            self.close(connection)
+            return
+        if prefix == "%":
+            return self.relay_to_others(connection, line)
+        if prefix == "'":
+            return  # secondary visibility centres are for the server only
+        if len(fields) < 2:
+            return
+        to = fields[1]
+        if to == "SERVER":
+            return self.answer_server_packet(connection, prefix, fields)
+        if to.startswith("*") or to.startswith("@"):
+            return self.relay_to_others(connection, line)
+        target = self.find_client(to, other_than=connection)
+        if target is not None and self.relays(connection) and self.relays(target):
+            self.send_line(target, line)
+
+    def answer_server_packet(self, connection, prefix, fields):
+        me = connection.callsign
+        if prefix == "$PI" and len(fields) >= 3:
+            self.send_line(connection, "$POSERVER:%s:%s" % (me, fields[2]))
+        elif prefix == "$AX" and len(fields) >= 4:
+            station = fields[3].upper()
+            self.send_line(connection, "$ARSERVER:%s:METAR:%s %s" % (me, station, self.options.metar))
+        elif prefix == "$AM" and len(fields) == 18:
+            aircraft = fields[2]
+            self.flight_plans[aircraft.upper()] = (aircraft, fields[3:])
+            self.relay_to_others(connection, "$FP%s:*A:%s" % (aircraft, ":".join(fields[3:])))
+        elif prefix == "$CQ" and len(fields) >= 3:
+            self.answer_query(connection, fields)
+
+    def answer_query(self, connection, fields):
+        me = connection.callsign
+        kind = fields[2]
+        if kind == "ATC":
+            asked = fields[3] if len(fields) >= 4 else me
+            valid = "Y" if self.find_client(asked) is not None else "N"
+            self.send_line(connection, "$CRSERVER:%s:ATC:%s:%s" % (me, valid, asked))
+        elif kind == "CAPS":
+            self.send_line(connection, "$CRSERVER:%s:CAPS:%s" % (me, self.options.caps))
+        elif kind == "IP":
+            self.send_line(connection, "$CRSERVER:%s:IP:%s" % (me, connection.address[0]))
+        elif kind == "FP" and len(fields) >= 4:
+            plan = self.flight_plans.get(fields[3].upper())
+            if plan is None:
+                self.send_line(connection, "$ERSERVER:%s:%03d:%s:No flightplan" % (me, ERR_NO_FLIGHT_PLAN, fields[3]))
+            else:
+                self.send_line(connection, "$FP%s:%s:%s" % (plan[0], me, ":".join(plan[1])))
+
+    # -- commands --------------------------------------------------------------
+
+    def read_commands(self):
+        try:
+            data = os.read(sys.stdin.fileno(), 65536)
+        except InterruptedError:
+            return
+        except OSError:
+            data = b""
+        if not data:
+            self.running = False
+            return
+        self.stdin_buffer += data
+        while self.running:
+            end = self.stdin_buffer.find(b"\n")
+            if end < 0:
+                break
+            line = self.stdin_buffer[:end].decode("latin-1")
+            self.stdin_buffer = self.stdin_buffer[end + 1:]
+            if line.endswith("\r"):
+                line = line[:-1]
+            if line.strip():
+                self.run_command(line)
+
+    def targets(self, word):
+        """The connections a command names: a number or "*" for all."""
+        if word == "*":
+            return list(self.connections.values())
+        if word.isdigit() and int(word) in self.connections:
+            return [self.connections[int(word)]]
+        return None
+
+    def run_command(self, line):
+        verb, _, rest = line.partition(" ")
+        verb = verb.upper()
+        if verb == "QUIT":
+            self.running = False
+            return
+        if verb in ("SEND", "RAW", "MODE"):
+            word, _, argument = rest.partition(" ")
+        else:
+            word, argument = rest.strip(), ""
+        if verb == "MODE" and word == "*":
+            if argument not in MODES:
+                return self.emit("ERROR", verb, "unknown mode", argument)
+            self.default_mode = argument
+        if verb not in ("SEND", "RAW", "CHALLENGE", "CLOSE", "MODE"):
+            return self.emit("ERROR", verb, "unknown command")
+        connections = self.targets(word)
+        if connections is None:
+            return self.emit("ERROR", verb, "unknown connection", word)
+        if verb == "SEND":
+            for connection in connections:
+                self.send_line(connection, argument)
+                parts = argument[3:].split(":")
+                if argument[:3].upper() == "$DI" and len(parts) == 4:
+                    # A well-formed scripted "$DI" makes the client log in again
+                    # with that challenge.
+                    self.start_login(connection, parts[3])
+        elif verb == "RAW":
+            try:
+                data = bytes.fromhex(argument)
+            except ValueError:
+                return self.emit("ERROR", verb, "bad hex")
+            for connection in connections:
+                self.send_bytes(connection, data)
+        elif verb == "CHALLENGE":
+            for connection in connections:
+                self.challenge_client(connection)
+        elif verb == "CLOSE":
+            for connection in connections:
+                self.close(connection)
+        elif verb == "MODE":
+            if argument not in MODES:
+                return self.emit("ERROR", verb, "unknown mode", argument)
+            for connection in connections:
+                self.change_mode(connection, argument)
+        self.emit("OK", verb)
+
+    def change_mode(self, connection, mode):
+        connection.mode = mode
+        if not connection.logged_in:
+            return
+        if mode == "garbage":
+            self.send_garbage(connection)
+        elif mode == "close-mid-line":
+            self.close_mid_line(connection)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Loopback FSD-style test server.")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--client-id", type=int, default=31281)
+    parser.add_argument("--client-key", default="5f1c2a9b7e3d4c8a1b6e0f9d2c7a4b3e")
+    parser.add_argument("--slices", type=parse_slices, default=parse_slices("0,12;12,10;22,10"))
+    parser.add_argument("--misbehave", choices=MODES, default="none")
+    parser.add_argument("--password", default=None,
+                        help="the password (login token) that #AA must carry; any when not given")
+    parser.add_argument("--caps", default="VERSION=1:ATCINFO=1:SECPOS=1",
+                        help="the capabilities the server reports")
+    parser.add_argument("--metar", default="011200Z 27010KT 9999 FEW030 15/08 Q1013",
+                        help="the weather report after the station name in METAR answers")
+    options = parser.parse_args()
+    try:
+        Peer(options).run()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

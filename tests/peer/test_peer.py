@@ -1,0 +1,312 @@
+"""Checks the loopback peer against a hand-written client.
+
+The client side computes its challenge answers in the concrete form the
+test constants give (client id 31281: slice order from entry 0, second half
+of the challenge first), not through the peer's own functions.
+"""
+
+import hashlib
+import os
+import queue
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PEER = os.path.join(HERE, "peer.py")
+KEY = "5f1c2a9b7e3d4c8a1b6e0f9d2c7a4b3e"
+CLIENT_ID = "7a31"
+TIMEOUT = 5.0
+
+
+def md5(text):
+    return hashlib.md5(text.encode("latin-1")).hexdigest()
+
+
+def answer(key, challenge):
+    # 31281 % 3 == 0: slices (0,12) (12,10) (22,10); 31281 is odd: second half first.
+    return md5(key[0:12] + challenge[16:32] + key[12:22] + challenge[0:16] + key[22:32])
+
+
+class PeerProcess:
+    def __init__(self, *arguments, host="127.0.0.1"):
+        self.process = subprocess.Popen(
+            [sys.executable, PEER, "--host", host, "--port", "0", *arguments],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.events = queue.Queue()
+        self.kept = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        line = self.wait(lambda e: e.startswith("LISTENING "))
+        self.host = host
+        self.port = int(line.split()[1])
+
+    def _read(self):
+        for raw in self.process.stdout:
+            self.events.put(raw.rstrip(b"\n").decode("latin-1"))
+
+    def command(self, line):
+        self.process.stdin.write(line.encode("latin-1") + b"\n")
+        self.process.stdin.flush()
+        return self.wait(lambda e: e.startswith("OK ") or e.startswith("ERROR "))
+
+    def wait(self, predicate, timeout=TIMEOUT):
+        for index, event in enumerate(self.kept):
+            if predicate(event):
+                return self.kept.pop(index)
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no matching event; kept: %r" % self.kept)
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                continue
+            if predicate(event):
+                return event
+            self.kept.append(event)
+
+    def stop(self):
+        try:
+            self.process.stdin.write(b"QUIT\n")
+            self.process.stdin.close()
+        except (OSError, ValueError):
+            pass
+        self.process.wait(timeout=5)
+        self.reader.join(timeout=5)
+        self.process.stdout.close()
+
+
+class Client:
+    def __init__(self, peer):
+        self.sock = socket.create_connection((peer.host, peer.port), timeout=TIMEOUT)
+        self.buffer = b""
+
+    def line(self):
+        while b"\r\n" not in self.buffer:
+            data = self.sock.recv(65536)
+            if not data:
+                raise EOFError(self.buffer)
+            self.buffer += data
+        line, _, self.buffer = self.buffer.partition(b"\r\n")
+        return line.decode("latin-1")
+
+    def expect(self, prefix):
+        while True:
+            line = self.line()
+            if line.startswith(prefix):
+                return line
+
+    def send(self, line):
+        self.sock.sendall(line.encode("latin-1") + b"\r\n")
+
+    def read_to_end(self):
+        data = self.buffer
+        while True:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                return data
+            data += chunk
+
+    def login(self, callsign, client_id=CLIENT_ID, revision="100", cid="1234567"):
+        server_challenge = self.line().split(":")[3]
+        own_challenge = os.urandom(16).hex()
+        self.server_seed = answer(KEY, server_challenge)
+        self.server_key = self.server_seed
+        self.client_seed = answer(KEY, own_challenge)
+        self.client_key = self.client_seed
+        self.callsign = callsign
+        self.send("$ID%s:SERVER:%s:PYM 1.3.0:1:3:%s:-12345:%s" % (callsign, client_id, cid, own_challenge))
+        self.send("#AA%s:SERVER:Jane Doe:%s:token:5:%s" % (callsign, cid, revision))
+
+    def answer_server(self, challenge, right=True):
+        reply = answer(self.server_key, challenge)
+        self.server_key = md5(self.server_seed + reply)
+        self.send("$ZR%s:SERVER:%s" % (self.callsign, reply if right else reply.upper()))
+
+    def challenge_server(self):
+        challenge = os.urandom(16).hex()
+        expected = answer(self.client_key, challenge)
+        self.client_key = md5(self.client_seed + expected)
+        self.send("$ZC%s:SERVER:%s" % (self.callsign, challenge))
+        return expected
+
+    def close(self):
+        self.sock.close()
+
+
+class PeerTest(unittest.TestCase):
+    def start(self, *arguments, host="127.0.0.1"):
+        peer = PeerProcess(*arguments, host=host)
+        self.addCleanup(peer.stop)
+        return peer
+
+    def connect(self, peer, callsign):
+        client = Client(peer)
+        self.addCleanup(client.close)
+        client.login(callsign)
+        peer.wait(lambda e: e.startswith("LOGIN ") and e.endswith(" " + callsign))
+        return client
+
+    def test_login_and_both_challenge_chains(self):
+        peer = self.start()
+        client = self.connect(peer, "EDDF_TWR")
+        # Two server challenges before any answer: answered in order, each
+        # with the chain advanced by the one before.
+        peer.command("CHALLENGE 1")
+        peer.command("CHALLENGE 1")
+        first = client.expect("$ZC").split(":")[2]
+        second = client.expect("$ZC").split(":")[2]
+        client.answer_server(first)
+        client.answer_server(second)
+        self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-OK 1")
+        self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-OK 1")
+        # An answer that differs only in letter case is wrong.
+        peer.command("CHALLENGE 1")
+        client.answer_server(client.expect("$ZC").split(":")[2], right=False)
+        self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-BAD 1")
+        # The client's own challenges, two queued before the answers come.
+        expected = [client.challenge_server(), client.challenge_server()]
+        got = [client.expect("$ZR").split(":")[2] for _ in expected]
+        self.assertEqual(got, expected)
+
+    def test_login_failures(self):
+        rows = [
+            ({"client_id": "7a32"}, "wrong client id 7a32", "016"),
+            ({"revision": "9"}, "wrong protocol revision 9", "010"),
+        ]
+        peer = self.start()
+        for number, (change, reason, code) in enumerate(rows, start=1):
+            with self.subTest(reason):
+                client = Client(peer)
+                client.login("LOWW_APP", **change)
+                self.assertEqual(peer.wait(lambda e: e.startswith("LOGINFAIL ")),
+                                 "LOGINFAIL %d %s" % (number, reason))
+                self.assertTrue(client.expect("$ER").startswith("$ERSERVER:LOWW_APP:%s:" % code))
+                peer.wait(lambda e: e == "CLOSED %d" % number)
+                client.close()
+
+    def test_password_and_callsign_in_use(self):
+        peer = self.start("--password", "token")
+        self.connect(peer, "EGLL_N_TWR")
+        twin = Client(peer)
+        twin.login("egll_n_twr")
+        self.assertEqual(peer.wait(lambda e: e.startswith("LOGINFAIL")), "LOGINFAIL 2 callsign in use")
+        twin.close()
+
+    def test_relay_between_clients_and_server_answers(self):
+        peer = self.start(host="127.0.0.2")
+        a = self.connect(peer, "KJFK_APP")
+        b = self.connect(peer, "KJFK_TWR")
+        a.send("$HOKJFK_APP:kjfk_twr:AAL1")
+        self.assertEqual(b.line(), "$HOKJFK_APP:kjfk_twr:AAL1")
+        a.send("$CQKJFK_APP:NOBODY:RN")
+        a.send("$CQKJFK_APP:@94835:IT:AAL1")
+        self.assertEqual(b.line(), "$CQKJFK_APP:@94835:IT:AAL1")
+        a.send("%KJFK_APP:28050:5:150:5:40.640000:-73.780000:0")
+        self.assertTrue(b.line().startswith("%KJFK_APP:"))
+        a.send("$CQKJFK_APP:SERVER:ATC:KJFK_APP")
+        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:ATC:Y:KJFK_APP")
+        a.send("$CQKJFK_APP:SERVER:ATC:KJFK_DEP")
+        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:ATC:N:KJFK_DEP")
+        a.send("$CQKJFK_APP:SERVER:CAPS")
+        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:CAPS:VERSION=1:ATCINFO=1:SECPOS=1")
+        a.send("$CQKJFK_APP:SERVER:IP")
+        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:IP:" + a.sock.getsockname()[0])
+        a.send("$CQKJFK_APP:SERVER:FP:AAL1")
+        self.assertEqual(a.expect("$ER"), "$ERSERVER:KJFK_APP:008:AAL1:No flightplan")
+        a.send("$AMKJFK_APP:SERVER:AAL1:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
+        self.assertEqual(b.line(), "$FPAAL1:*A:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
+        b.send("$CQKJFK_TWR:SERVER:FP:AAL1")
+        self.assertEqual(b.line(), "$FPAAL1:KJFK_TWR:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
+        a.send("$PIKJFK_APP:SERVER:1700000000")
+        self.assertEqual(a.expect("$PO"), "$POSERVER:KJFK_APP:1700000000")
+        # A packet that claims another sender is refused, not relayed.
+        a.send("#TMKJFK_TWR:*:spoofed")
+        self.assertTrue(a.expect("$ER").startswith("$ERSERVER:KJFK_APP:005:KJFK_TWR:"))
+        a.send("#DAKJFK_APP:SERVER")
+        self.assertEqual(b.line(), "#DAKJFK_APP:SERVER")
+        self.assertEqual(a.read_to_end(), b"")
+        peer.wait(lambda e: e == "CLOSED 1")
+
+    def test_commands(self):
+        peer = self.start()
+        a = self.connect(peer, "A_GND")
+        b = self.connect(peer, "B_GND")
+        self.assertEqual(peer.command("SEND * #TMSERVER:*:hello all"), "OK SEND")
+        self.assertEqual(a.line(), "#TMSERVER:*:hello all")
+        self.assertEqual(b.line(), "#TMSERVER:*:hello all")
+        self.assertEqual(peer.command("RAW 2 e90d0a"), "OK RAW")
+        self.assertEqual(b.sock.recv(3), b"\xe9\r\n")
+        self.assertEqual(peer.command("SEND 7 x"), "ERROR SEND unknown connection 7")
+        self.assertEqual(peer.command("MODE 1 sulky"), "ERROR MODE unknown mode sulky")
+        self.assertEqual(peer.command("CLOSE 1"), "OK CLOSE")
+        self.assertEqual(a.read_to_end(), b"")
+        self.assertEqual(b.line(), "#DAA_GND:SERVER")
+        b.send("")
+        b.send("$")
+        b.send("#TMB_GND:A_GND:gone")
+        b.send("#TMB_GND:B_GND:\xe9\x00\x7f")
+        peer.wait(lambda e: e == "RECV 2 #TMB_GND:B_GND:\xe9\x00\x7f")
+
+    def test_misbehaviour(self):
+        peer = self.start("--misbehave", "silent")
+        silent = Client(peer)
+        self.addCleanup(silent.close)
+        peer.wait(lambda e: e == "CONNECTED 1")
+        peer.command("SEND 1 #TMSERVER:CLIENT:first")
+        self.assertEqual(silent.line(), "#TMSERVER:CLIENT:first")
+
+        peer.command("MODE * close-mid-line")
+        half = Client(peer)
+        self.addCleanup(half.close)
+        half.login("HALF_CTR")
+        self.assertEqual(half.read_to_end()[-20:], b":this line never end")
+        peer.wait(lambda e: e == "CLOSED 2")
+
+        peer.command("MODE * garbage")
+        messy = self.connect(peer, "MESSY_CTR")
+        peer.command("SEND 3 #TMSERVER:MESSY_CTR:after")
+        lines = []
+        while not lines or lines[-1] != "#TMSERVER:MESSY_CTR:after":
+            lines.append(messy.line())
+        self.assertGreater(len(lines), 10)
+
+        peer.command("MODE * wrong-answer")
+        wrong = self.connect(peer, "WRONG_CTR")
+        expected = wrong.challenge_server()
+        self.assertNotEqual(wrong.expect("$ZR").split(":")[2], expected)
+
+        peer.command("MODE * no-relay")
+        quiet = self.connect(peer, "QUIET_CTR")
+        wrong.send("#TMWRONG_CTR:QUIET_CTR:not relayed")
+        quiet.send("#TMQUIET_CTR:WRONG_CTR:not relayed either")
+        peer.command("SEND 5 #TMSERVER:QUIET_CTR:marker")
+        self.assertEqual(quiet.line(), "#TMSERVER:QUIET_CTR:marker")
+        peer.wait(lambda e: e == "RECV 5 #TMQUIET_CTR:WRONG_CTR:not relayed either")
+        peer.command("SEND 4 #TMSERVER:WRONG_CTR:marker")
+        self.assertEqual(wrong.line(), "#TMSERVER:WRONG_CTR:marker")
+
+    def test_scripted_di_starts_a_new_login(self):
+        peer = self.start()
+        client = self.connect(peer, "EDDM_DEL")
+        peer.command("SEND 1 $DISERVER:CLIENT:VATSIM FSD V3.43:" + "ab" * 16)
+        client.login("EDDM_DEL")
+        peer.wait(lambda e: e == "LOGIN 1 EDDM_DEL")
+        peer.command("CHALLENGE 1")
+        client.answer_server(client.expect("$ZC").split(":")[2])
+        self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-OK 1")
+
+    def test_stops_when_stdin_closes(self):
+        peer = PeerProcess()
+        peer.process.stdin.close()
+        self.assertEqual(peer.process.wait(timeout=5), 0)
+        peer.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
