@@ -1,6 +1,9 @@
 #include "settings/IniFile.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 #include "util/Text.h"
 
@@ -18,6 +21,7 @@ void CIniFile::Clear()
     m_sectionNames.clear();
     m_headerComments.clear();
     m_sectionIndex.clear();
+    m_loadOutcome = IniLoadOutcome::NotLoaded;
 }
 
 std::string CIniFile::FoldCase(std::string_view name)
@@ -29,7 +33,9 @@ bool CIniFile::Load()
 {
     auto bytes = ReadFileBytes(m_path);
     if (!bytes) {
-        m_loadOutcome = IniLoadOutcome::Unreadable;
+        struct stat info {};
+        bool exists = ::stat(m_path.c_str(), &info) == 0 || errno != ENOENT;
+        m_loadOutcome = exists ? IniLoadOutcome::Unreadable : IniLoadOutcome::Missing;
         return false;
     }
     const std::string& text = *bytes;
@@ -96,33 +102,38 @@ void CIniFile::ParseLine(std::string_view line, std::string& currentSection)
     }
 }
 
+namespace {
+
+// A text-mode write turns every LF into CR LF, also one inside a value.
+void AppendLine(std::string& out, std::string_view a, std::string_view b = {}, std::string_view c = {})
+{
+    for (std::string_view part : {a, b, c}) {
+        for (char ch : part) {
+            if (ch == '\n')
+                out += '\r';
+            out += ch;
+        }
+    }
+    out += "\r\n";
+}
+
+}  // namespace
+
 std::string CIniFile::ToText() const
 {
     std::string text;
-    for (const std::string& comment : m_headerComments) {
-        text += ';';
-        text += comment;
-        text += '\n';
-    }
+    for (const std::string& comment : m_headerComments)
+        AppendLine(text, ";", comment);
     if (!m_headerComments.empty())
-        text += '\n';
+        text += "\r\n";
     for (size_t i = 0; i < m_sections.size(); ++i) {
         const Section& section = m_sections[i];
-        text += '[';
-        text += m_sectionNames[i];
-        text += "]\n";
-        for (const std::string& comment : section.comments) {
-            text += ';';
-            text += comment;
-            text += '\n';
-        }
-        for (size_t k = 0; k < section.keys.size(); ++k) {
-            text += section.keys[k];
-            text += '=';
-            text += section.values[k];
-            text += '\n';
-        }
-        text += '\n';
+        AppendLine(text, "[", m_sectionNames[i], "]");
+        for (const std::string& comment : section.comments)
+            AppendLine(text, ";", comment);
+        for (size_t k = 0; k < section.keys.size(); ++k)
+            AppendLine(text, section.keys[k], "=", section.values[k]);
+        text += "\r\n";
     }
     return text;
 }
@@ -163,8 +174,12 @@ void CIniFile::RebuildSectionIndex()
 
 bool CIniFile::DeleteSection(std::string_view name)
 {
-    int index = FindSection(name);
-    if (index < 0)
+    return DeleteSectionAt(FindSection(name));
+}
+
+bool CIniFile::DeleteSectionAt(int index)
+{
+    if (index < 0 || index >= GetSectionCount())
         return false;
     m_sections.erase(m_sections.begin() + index);
     m_sectionNames.erase(m_sectionNames.begin() + index);

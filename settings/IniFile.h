@@ -12,10 +12,13 @@
 #include "util/Files.h"
 #include "util/Result.h"
 
+// How the last Load went. Only Loaded and NoSections mean that everything the
+// file held is in memory; Missing means there was nothing to read.
 enum class IniLoadOutcome {
-    NotLoaded,     // nothing read yet
+    NotLoaded,     // nothing read since construction or Clear
     Loaded,        // the whole file was read and holds a section
-    Unreadable,    // the file could not be opened
+    Missing,       // there is no file at the path
+    Unreadable,    // the file exists but could not be read
     BadLine,       // stopped at a line whose first character is not printable
     NoSections,    // read to the end, but the file holds no section
 };
@@ -36,11 +39,13 @@ public:
     // or holds no section.
     bool Load();
     IniLoadOutcome GetLoadOutcome() const { return m_loadOutcome; }
-    // Writes the whole content (CR LF) through a temporary file and a rename.
+    // Writes the whole content with CR LF line ends through a temporary file
+    // and a rename, so a failed write leaves the old file whole; the failure
+    // comes back as the error.
     Status Save() const;
-    // Files holding secrets are written readable by their owner only.
+    // Files of settings are written readable by their owner only.
     void SetFileAccess(FileAccess access) { m_access = access; }
-    // The bytes Save would write, with LF line ends.
+    // The bytes Save writes.
     std::string ToText() const;
 
     int FindSection(std::string_view name) const;
@@ -48,6 +53,8 @@ public:
     int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
     std::string GetSectionName(int index) const;
     bool DeleteSection(std::string_view name);
+    // Removes the section at that index (one of several of the same name).
+    bool DeleteSectionAt(int index);
 
     int FindKey(int sectionIndex, std::string_view key) const;
     int GetKeyCount(std::string_view section) const;

@@ -1,21 +1,29 @@
 #pragma once
 // PYMProfile is the one settings store: the loaded session profile in five
 // typed maps keyed by setting name, the colour profiles, the VFR codes, the
-// unsaved-changes flag and the INI file object of PYM.ini.
+// unsaved-changes flag and the INI file object of PYM.ini. It loads session
+// profiles, saves, deletes and upgrades the settings file, and keeps the
+// network password in the system's secret store instead of PYM.ini.
 //
-// It belongs to the user-interface thread and has no lock: worker threads get
-// copies of the values they need before they start.
+// Threads: the store belongs to the user-interface thread and has no lock.
+// Worker threads (server list, version check) never call it, not even a
+// getter (getters insert missing keys): the user-interface thread copies what
+// they need before it starts them (see CopySoundSettings in Sounds.h).
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/IniFile.h"
+#include "util/DisplayServices.h"
 
 class PYMProfile {
 public:
+    using ColorProfile = std::map<std::string, uint32_t>;
+
     // Does not read the file; ReadIniFile does.
     PYMProfile();
     virtual ~PYMProfile();
@@ -48,21 +56,86 @@ public:
     std::vector<std::string> GetObsoleteKeys() const { return obsoleteKeys; }
     // Names of the file's sections that do not begin with ':', in file order.
     void GetSessionProfileNames(std::vector<std::string>& names) const;
+    // Whether the file holds a section of that name, ignoring case.
     bool HasSessionProfile(const std::string& name) const;
 
     // Rebuilds the VFR code set from the list "VFRCodes".
     void ParseVFRCodes();
     bool IsVFRCode(int16_t code) const;
 
+    // Reads PYM.ini again and loads the named section into the typed maps:
+    // every catalogue key, absent ones at their defaults, "DisplayCount"
+    // brought into 1..16, the password from the secret store. False with
+    // GetLastError() holding the reason.
+    bool LoadSessionProfile(const std::string& name);
+    // The display window record of display n (from 1) from the typed maps.
+    DisplayLayoutRecord GetDisplayLayout(int display);
+
+    // Colour profiles. Names are compared without regard to case (the INI
+    // file folds the case of section names, so two profiles whose names
+    // differ only in case would share one section).
+    // White when no profile has the name; a key the profile lacks gives the
+    // default colour (a key the default table lacks is added there as black).
+    uint32_t GetColor(const std::string& profileName, const std::string& key);
+    // Creates the profile and key as needed; touches no flag.
+    void SetColor(const std::string& profileName, const std::string& key, uint32_t color);
+    // Every profile name in byte order.
+    void GetColorProfileNames(std::vector<std::string>& names) const;
+    bool HasColorProfile(const std::string& name) const;
+    // "New Color Profile" (then " (2)" ...) with the default colours; returns its name.
+    std::string NewColorProfile();
+    // "Copy of " + source (then " (2)" ...); returns its name.
+    std::string CopyColorProfile(const std::string& source);
+    // Moves the colours, the displays and every session profile's references
+    // to the new name; removes the old section from the file object.
+    void RenameColorProfile(const std::string& oldName, const std::string& newName);
+    // References become "Default"; the section leaves the file object.
+    void DeleteColorProfile(const std::string& name);
+    const ColorProfile& GetDefaultColors() const { return defaultColors; }
+
+    // Reads PYM.ini at start-up and after import and merge: brings an older
+    // format up to date (telling the user), moves clear-text passwords to the
+    // secret store and builds the colour profiles. The result of the read.
+    bool ReadIniFile();
+    // Saves the loaded profile, the window layout and all colour profiles.
+    // The profile "Default" opens the Save As dialog instead. Failures are
+    // shown in an "Error" box; true when the file was written.
+    bool SaveSessionProfile();
+    // Makes the name the loaded profile's and saves; an empty name is refused.
+    bool SaveSessionProfileAs(std::string name);
+    // Runs the "Save Profile As" dialog (installed by the windows, see
+    // SaveProfileAs.h) with owner, a wxWindow* or nullptr.
+    void ShowSaveProfileAsDialog(void* owner);
+    // Removes the section and writes the file; failures in an "Error" box
+    // owned by owner. Whether the profile may go is the caller's decision.
+    bool DeleteSessionProfile(std::string name, void* owner = nullptr);
+    // Converts the file object from version 1 to 3, writes it and tells the user.
+    void UpgradeIniFile(int version);
+
+    // PYM.ini through other file objects (import, merge): reads the file into
+    // `file` (emptied first) as ReadIniFile does, without the colour profiles.
+    bool ReadSettingsFile(CIniFile& file);
+    // Writes `file` over PYM.ini: refused when that object's read of the file
+    // stopped part-way or failed; marks it ":META" "Version" 4; readable by
+    // the owner only; no clear-text password. Failures in an "Error" box.
+    bool WriteSettingsFile(CIniFile& file, void* owner);
+
+    // The network password of a session profile, kept in the secret store.
+    // Without a store it lives only until exit and the user is told once.
+    void RememberPassword(const std::string& profileName, const std::string& password);
+    std::string RecallPassword(const std::string& profileName);
+    void ForgetPassword(const std::string& profileName);
+
     CIniFile& GetIniFile() { return *ini; }
     const CIniFile& GetIniFile() const { return *ini; }
 
-    // The typed maps, for saving and tests.
+    // The typed maps, for tests and the settings dialogs.
     const std::map<std::string, bool>& BoolValues() const { return boolValues; }
     const std::map<std::string, int32_t>& IntValues() const { return intValues; }
     const std::map<std::string, float>& FloatValues() const { return floatValues; }
     const std::map<std::string, std::string>& StringValues() const { return stringValues; }
     const std::map<std::string, std::vector<std::string>>& ListValues() const { return listValues; }
+    const std::map<std::string, ColorProfile>& ColorProfiles() const { return colorProfiles; }
 
 protected:
     std::unique_ptr<CIniFile> ini;
@@ -76,8 +149,23 @@ protected:
     std::map<std::string, float> floatValues;
     std::map<std::string, std::string> stringValues;
     std::map<std::string, std::vector<std::string>> listValues;
-    std::map<std::string, std::map<std::string, uint32_t>> colorProfiles;
-    std::map<std::string, uint32_t> defaultColors;
+    std::map<std::string, ColorProfile> colorProfiles;
+    ColorProfile defaultColors;
+
+private:
+    std::map<std::string, ColorProfile>::iterator FindColorProfile(const std::string& name);
+    std::map<std::string, ColorProfile>::const_iterator FindColorProfile(const std::string& name) const;
+    std::string FreeColorProfileName(const std::string& base) const;
+    void ReplaceColorProfileReferences(const std::string& oldName, const std::string& newName);
+    void ReadColorProfiles();
+    // Moves "Password" keys of session sections to the secret store; true when
+    // the file object changed.
+    bool MovePasswordsToSecretStore(CIniFile& file);
+    void WarnPasswordNotSaved(const std::string& reason);
+
+    // Passwords that the secret store could not keep, by folded profile name.
+    std::map<std::string, std::string> unsavedPasswords;
+    bool passwordWarningShown = false;
 };
 
 // The settings store of the process; created first at start-up, deleted at exit.

@@ -4,7 +4,9 @@
 // the transition level of the loaded profile.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 // Plays the WAV file once. False when sounds are off, the name is shorter than
 // 5 characters, a conflict alert is sounding, or the sound was not accepted.
@@ -17,8 +19,18 @@ bool StopSounds();
 bool PlaySettingSound(const std::string& key, bool interrupt = true);
 
 // The model answers whether an unsilenced conflict alert is sounding; until it
-// installs its query, none is.
+// installs its query, none is. The query may be called from worker threads.
 void SetAlertPendingQuery(std::function<bool()> query);
+
+// The sound settings a worker thread needs, copied on the user-interface
+// thread before the thread starts: workers never read the settings store.
+struct SoundSettingsCopy {
+    bool useSounds = false;
+    std::map<std::string, std::string> files;  // setting key -> WAV file name
+};
+SoundSettingsCopy CopySoundSettings(const std::vector<std::string>& keys);
+// PlaySettingSound from the copy; safe on any thread.
+bool PlaySettingSound(const SoundSettingsCopy& settings, const std::string& key, bool interrupt = true);
 
 // FormatAltitude with the profile's "TransLevel".
 std::string FormatAltitude(int altitude);

@@ -5,6 +5,7 @@
 // one is installed (and in tests) a recorder keeps the lines in a list.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,43 @@ enum class MessageKind { Info, Error, Server, Override };
 struct MessageLine {
     MessageKind kind;
     std::string text;
+};
+
+// What saving a session profile stores of one open display window.
+struct DisplayLayoutRecord {
+    int left = 10;
+    int top = 10;
+    int width = 640;
+    int height = 480;
+    bool maximized = false;
+    bool minimized = false;  // a minimised window keeps the geometry saved before
+    double centerLon = 83.0;
+    double centerLat = -70.0;
+    double ringLon = 83.0;
+    double ringLat = -70.0;
+    double zoom = 1.0;
+    int mode = 3;
+    std::string sectorFile;
+    int toggles = 0x03FCC40E;
+    std::vector<std::string> visibleSIDs;
+    std::vector<std::string> visibleSTARs;
+    std::vector<std::string> visibleFixes;
+    std::vector<std::string> visibleVORs;
+    std::vector<std::string> visibleNDBs;
+    std::vector<std::string> visibleAirports;
+    std::vector<std::string> visibleCenterlines;
+    std::vector<std::string> visibleAirways;
+    std::string colorProfile = "Default";
+    int airspaceFloor = 0;
+    int airspaceCeiling = 0;
+    bool showTargetsAboveCeiling = true;
+    bool showTagsAboveCeiling = true;
+    bool showTargetsBelowFloor = true;
+    bool showTagsBelowFloor = true;
+    double cameraLon = 0.0;
+    double cameraLat = 0.0;
+    int cameraAlt = 500;
+    int terrainAlt = 20;
 };
 
 class DisplayServices {
@@ -35,6 +73,20 @@ public:
     virtual void RebuildButtonBar() {}
     // Displays using colour profile oldName switch to newName.
     virtual void ReplaceColorProfile(const std::string& oldName, const std::string& newName)
+    {
+        (void)oldName;
+        (void)newName;
+    }
+
+    // For saving the session profile. The layout of every open display
+    // window, the main display first then by display number; nothing (the
+    // default) leaves the profile's stored display keys as they are.
+    virtual std::optional<std::vector<DisplayLayoutRecord>> GetLayout() { return std::nullopt; }
+    // The main display's window (a wxWindow*) that owns the dialogs a save
+    // opens; nullptr when there is none.
+    virtual void* GetMainWindow() { return nullptr; }
+    // Displays using colour profile oldName switch to newName, its new name.
+    virtual void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName)
     {
         (void)oldName;
         (void)newName;

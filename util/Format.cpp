@@ -20,8 +20,10 @@ std::string FormatCoordinate(double value, bool isLatitude)
 {
     const char* letter = isLatitude ? (value >= 0.0 ? "N" : "S") : (value >= 0.0 ? "E" : "W");
     double absolute = std::fabs(value);
-    if (!std::isfinite(absolute))
-        absolute = 0.0;
+    if (!std::isfinite(absolute) || absolute > 1e9)
+        absolute = 0.0;  // no coordinate; keeps the millisecond count inside 64 bits
+    // Round to whole milliseconds first and carry, so 59.9996 seconds reads as
+    // the next minute and never as "60.000".
     long long totalMs = std::llround(absolute * 3600000.0);
     long long degrees = totalMs / 3600000;
     long long minutes = (totalMs / 60000) % 60;

@@ -16,6 +16,9 @@ struct MessageBoxRequest {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     void* owner = nullptr;  // a window of the caller's choice, or nullptr
+    // The button that Enter presses: the first (Ok / Yes) unless set to No or
+    // Cancel, as questions before something that cannot be undone do.
+    MessageAnswer defaultAnswer = MessageAnswer::Ok;
 };
 
 using MessageBoxHandler = std::function<MessageAnswer(const MessageBoxRequest&)>;

@@ -113,6 +113,19 @@ std::string ReplaceAll(std::string text, std::string_view search, std::string_vi
 {
     if (search.empty())
         return text;
+    // A replacement that holds the search text would be found again for ever:
+    // replace each occurrence of the given text once, left to right.
+    if (replacement.find(search) != std::string_view::npos) {
+        std::string result;
+        size_t from = 0;
+        for (size_t found = text.find(search); found != std::string::npos; found = text.find(search, from)) {
+            result.append(text, from, found - from);
+            result += replacement;
+            from = found + search.size();
+        }
+        result.append(text, from, std::string::npos);
+        return result;
+    }
     // Text before a replaced occurrence held no occurrence, so the next search
     // may start just before the replacement instead of at the very start.
     size_t from = 0;

@@ -23,8 +23,9 @@ int SplitByString(std::string_view text, std::string_view delimiter, std::vector
 
 std::string JoinStrings(const std::vector<std::string>& items, std::string_view separator);
 
-// Replaces until no occurrence remains (so "   " with "  " -> " " ends as " ").
-// The replacement must not contain the search text.
+// Replaces the first occurrence again and again until none remains (so "   "
+// with "  " -> " " ends as " "). A replacement that holds the search text would
+// never end; then each occurrence of the given text is replaced once instead.
 std::string ReplaceAll(std::string text, std::string_view search, std::string_view replacement);
 
 // Whether the pattern matches anywhere in the text (unanchored); false for a

@@ -4,8 +4,22 @@
 // folder implements it; until then (and in tests) every call does the least:
 // nothing, or an empty answer, and aliases expand to the text unchanged.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+// The tool windows whose placement a session profile keeps; each one's keys
+// begin with its name ("CommsPanelLocX", "StripBayHeight").
+enum class ToolWindow { CommsPanel, WeatherPanel, ControllerList, AircraftList, FlightPlanEditor, StripBay, SELCALPanel };
+
+// A tool window's placement as saved: left and top edge and height (bottom
+// minus top, the full height while rolled up) in screen pixels.
+struct ToolWindowPlacement {
+    int left = 0;
+    int top = 0;
+    int height = 0;
+    bool visible = false;
+};
 
 class ToolServices {
 public:
@@ -70,6 +84,22 @@ public:
     {
         output = line;
         return true;
+    }
+
+    // For saving the session profile; nothing (the default) leaves the
+    // profile's stored keys as they are.
+    virtual std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window)
+    {
+        (void)window;
+        return std::nullopt;
+    }
+    // Whether the "Incoming Chat Log" window exists and is visible.
+    virtual std::optional<bool> IsIncomingChatLogVisible() { return std::nullopt; }
+    // The strip bay's separator texts of column 0 or 1, in display order.
+    virtual std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column)
+    {
+        (void)column;
+        return std::nullopt;
     }
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+// The session-profile key catalogue: every key that a session profile holds,
+// with its type and its default. Loading a profile reads exactly these keys;
+// the keys of each display window carry the display's number (from 1) in
+// place of "%d".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class SettingType { Bool, Int, Float, String, List };
+
+struct SettingKey {
+    std::string name;         // for the keys of a display a format holding "%d"
+    SettingType type;
+    std::string defaultText;  // the default as the INI file writes it: "1", "150", "83.0", "1200"
+};
+
+// A profile has at least one display window and at most this many; a count
+// outside that range in a file is brought into it.
+inline constexpr int kMaxDisplayCount = 16;
+int ClampDisplayCount(int count);
+
+class SettingsKeyCatalogue {
+public:
+    // The keys of the profile as a whole, in the order a load reads them.
+    static const std::vector<SettingKey>& ProfileKeys();
+    // The keys of one display window, names with "%d", in reading order.
+    static const std::vector<SettingKey>& DisplayKeys();
+    // Every key of a profile with that many displays, the display keys
+    // numbered 1 to displayCount after the profile keys.
+    static std::vector<SettingKey> Keys(int displayCount);
+    // The display key format with the display number in place of "%d".
+    static std::string DisplayKey(std::string_view format, int display);
+};

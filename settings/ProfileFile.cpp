@@ -1,0 +1,320 @@
+// Reading and saving the settings file, deleting session profiles, the
+// upgrade on read, and the passwords that live in the secret store.
+#include "settings/PYMProfile.h"
+
+#include "platform/SecretStore.h"
+#include "settings/KeyCatalogue.h"
+#include "settings/ProfileUpgrade.h"
+#include "settings/SaveProfileAs.h"
+#include "settings/SettingsFile.h"
+#include "util/DisplayServices.h"
+#include "util/MessageBox.h"
+#include "util/Text.h"
+#include "util/ToolServices.h"
+
+namespace {
+
+void ShowUpgradeMessage(const std::string& message)
+{
+    MessageBoxRequest request;
+    request.text = message;
+    request.caption = "INI File Updated";
+    request.buttons = MessageButtons::Ok;
+    request.icon = MessageIcon::Information;
+    ShowMessageBox(request);
+}
+
+std::string PasswordAccount(const std::string& profileName)
+{
+    // Section names fold case, so "TWR" and "twr" are one profile.
+    return "profile:" + CIniFile::FoldCase(profileName);
+}
+
+}  // namespace
+
+bool PYMProfile::ReadSettingsFile(CIniFile& file)
+{
+    file.Clear();
+    if (!file.Load())
+        return false;
+    int version = SettingsFileVersion(file);
+    std::string message;
+    bool changed = false;
+    if (version < kSettingsFileVersion) {
+        message = ConvertSettingsFile(file, version, defaultColors);
+        changed = true;
+    }
+    if (MovePasswordsToSecretStore(file))
+        changed = true;
+    // The file on disk changes with the conversion, never a success box for a
+    // write that failed (the next read converts again).
+    if (changed && WriteSettingsFile(file, nullptr) && !message.empty())
+        ShowUpgradeMessage(message);
+    return true;
+}
+
+bool PYMProfile::ReadIniFile()
+{
+    bool loaded = ReadSettingsFile(*ini);
+    ReadColorProfiles();
+    return loaded;
+}
+
+void PYMProfile::UpgradeIniFile(int version)
+{
+    std::string message = ConvertSettingsFile(*ini, version, defaultColors);
+    if (ini->FindSection(":META") < 0)
+        ini->AddSection(":META");
+    ini->SetInt(":META", "Version", kSettingsFileVersion);
+    if (WriteSettingsFile(*ini, nullptr) && !message.empty())
+        ShowUpgradeMessage(message);
+}
+
+bool PYMProfile::WriteSettingsFile(CIniFile& file, void* owner)
+{
+    Status complete = CheckReadComplete(file);
+    if (!complete) {
+        ShowErrorBox(complete.error(), owner);
+        return false;
+    }
+    MovePasswordsToSecretStore(file);
+    // Without it the next read would take the file for version 1 and convert
+    // it again.
+    if (SettingsFileVersion(file) < kSettingsFileVersion) {
+        if (file.FindSection(":META") < 0)
+            file.AddSection(":META");
+        file.SetInt(":META", "Version", kSettingsFileVersion);
+    }
+    file.SetFileAccess(FileAccess::OwnerOnly);
+    Status saved = file.Save();
+    if (!saved) {
+        ShowErrorBox("The settings were not saved. " + saved.error(), owner);
+        return false;
+    }
+    return true;
+}
+
+bool PYMProfile::SaveSessionProfile()
+{
+    void* owner = Display().GetMainWindow();
+    if (sessionProfileName == "Default") {
+        ShowSaveProfileAsDialog(owner);
+        return false;
+    }
+    // Refused before anything changes in memory.
+    Status complete = CheckReadComplete(*ini);
+    if (!complete) {
+        ShowErrorBox(complete.error(), owner);
+        return false;
+    }
+    const std::string section = sessionProfileName;
+    CIniFile& file = *ini;
+
+    for (const auto& [key, value] : boolValues)
+        file.SetBool(section, key, value);
+    for (const auto& [key, value] : intValues)
+        file.SetInt(section, key, value);
+    for (const auto& [key, value] : floatValues)
+        file.SetFloat(section, key, value);
+    for (const auto& [key, value] : stringValues) {
+        if (CIniFile::FoldCase(key) != "password")
+            file.SetValue(section, key, value, true);
+    }
+    for (const auto& [key, value] : listValues)
+        file.SetValue(section, key, JoinStrings(value, "|"), true);
+
+    struct ToolKeys {
+        ToolWindow window;
+        const char* prefix;
+        bool hasHeight;
+    };
+    const ToolKeys tools[] = {
+        {ToolWindow::CommsPanel, "CommsPanel", false},     {ToolWindow::WeatherPanel, "WeatherPanel", true},
+        {ToolWindow::ControllerList, "ControllerList", true}, {ToolWindow::AircraftList, "AircraftList", true},
+        {ToolWindow::FlightPlanEditor, "FlightStrip", false}, {ToolWindow::StripBay, "StripBay", true},
+        {ToolWindow::SELCALPanel, "SELCALPanel", true},
+    };
+    for (const ToolKeys& tool : tools) {
+        auto placement = Tools().GetToolWindowPlacement(tool.window);
+        if (!placement)
+            continue;
+        std::string prefix = tool.prefix;
+        file.SetBool(section, prefix + "Visible", placement->visible);
+        file.SetInt(section, prefix + "LocX", placement->left);
+        file.SetInt(section, prefix + "LocY", placement->top);
+        if (tool.hasHeight)
+            file.SetInt(section, prefix + "Height", placement->height);
+    }
+    if (auto chatLog = Tools().IsIncomingChatLogVisible())
+        file.SetBool(section, "ChatLogVisible", *chatLog);
+
+    if (auto layout = Display().GetLayout()) {
+        file.SetInt(section, "DisplayCount", static_cast<int>(layout->size()));
+        int display = 0;
+        for (const DisplayLayoutRecord& record : *layout) {
+            ++display;
+            auto key = [display](const char* format) { return SettingsKeyCatalogue::DisplayKey(format, display); };
+            if (!record.minimized) {
+                file.SetInt(section, key("DisplayLocX%d"), record.left);
+                file.SetInt(section, key("DisplayLocY%d"), record.top);
+                file.SetInt(section, key("DisplayWidth%d"), record.width);
+                file.SetInt(section, key("DisplayHeight%d"), record.height);
+                file.SetBool(section, key("DisplayMaximized%d"), record.maximized);
+            }
+            file.SetFloat(section, key("DisplayCenterLon%d"), record.centerLon);
+            file.SetFloat(section, key("DisplayCenterLat%d"), record.centerLat);
+            file.SetFloat(section, key("DisplayRingLon%d"), record.ringLon);
+            file.SetFloat(section, key("DisplayRingLat%d"), record.ringLat);
+            file.SetFloat(section, key("DisplayZoom%d"), record.zoom);
+            file.SetInt(section, key("DisplayMode%d"), record.mode);
+            file.SetValue(section, key("DisplaySectorFile%d"), record.sectorFile, true);
+            file.SetInt(section, key("DisplayToggles%d"), record.toggles);
+            file.SetValue(section, key("VisibleSIDs%d"), JoinStrings(record.visibleSIDs, "|"), true);
+            file.SetValue(section, key("VisibleSTARs%d"), JoinStrings(record.visibleSTARs, "|"), true);
+            file.SetValue(section, key("VisibleFixes%d"), JoinStrings(record.visibleFixes, "|"), true);
+            file.SetValue(section, key("VisibleVORs%d"), JoinStrings(record.visibleVORs, "|"), true);
+            file.SetValue(section, key("VisibleNDBs%d"), JoinStrings(record.visibleNDBs, "|"), true);
+            file.SetValue(section, key("VisibleAirports%d"), JoinStrings(record.visibleAirports, "|"), true);
+            file.SetValue(section, key("VisibleCenterlines%d"), JoinStrings(record.visibleCenterlines, "|"), true);
+            file.SetValue(section, key("VisibleAirways%d"), JoinStrings(record.visibleAirways, "|"), true);
+            file.SetValue(section, key("ColorProfile%d"), record.colorProfile, true);
+            file.SetInt(section, key("AirspaceFloor%d"), record.airspaceFloor);
+            file.SetInt(section, key("AirspaceCeiling%d"), record.airspaceCeiling);
+            file.SetBool(section, key("ShowTargetsAboveCeiling%d"), record.showTargetsAboveCeiling);
+            file.SetBool(section, key("ShowTagsAboveCeiling%d"), record.showTagsAboveCeiling);
+            file.SetBool(section, key("ShowTargetsBelowFloor%d"), record.showTargetsBelowFloor);
+            file.SetBool(section, key("ShowTagsBelowFloor%d"), record.showTagsBelowFloor);
+            file.SetFloat(section, key("DisplayCameraLon%d"), record.cameraLon);
+            file.SetFloat(section, key("DisplayCameraLat%d"), record.cameraLat);
+            file.SetInt(section, key("DisplayCameraAlt%d"), record.cameraAlt);
+            file.SetInt(section, key("DisplayTerrainAlt%d"), record.terrainAlt);
+        }
+    }
+
+    for (int column = 0; column <= 1; ++column) {
+        if (auto separators = Tools().GetStripSeparatorTexts(column))
+            file.SetValue(section, "StripBaySeparators" + FormatInt(column), JoinStrings(*separators, "|"), true);
+    }
+
+    for (const auto& [name, colors] : colorProfiles) {
+        std::string colorSection = ":CP:" + name;
+        for (const auto& [key, color] : colors)
+            file.SetInt(colorSection, key, static_cast<int32_t>(color));
+    }
+
+    // The password goes to the secret store, never into the file.
+    file.DeleteKey(section, "Password");
+    auto password = stringValues.find("Password");
+    if (password != stringValues.end())
+        RememberPassword(section, password->second);
+
+    if (!WriteSettingsFile(file, owner))
+        return false;
+    WriteLastProfile(section);
+    modified = false;
+    Display().RefreshMenus();
+    Display().ShowInfo("Session profile saved.");
+    return true;
+}
+
+bool PYMProfile::SaveSessionProfileAs(std::string name)
+{
+    if (name.empty()) {
+        Display().ShowError("Invalid session profile name.");
+        return false;
+    }
+    sessionProfileName = std::move(name);
+    bool saved = SaveSessionProfile();
+    Display().UpdateTitles();
+    return saved;
+}
+
+void PYMProfile::ShowSaveProfileAsDialog(void* owner)
+{
+    const SaveProfileAsDialogRunner& runner = GetSaveProfileAsDialogRunner();
+    if (runner)
+        runner(owner);
+}
+
+bool PYMProfile::DeleteSessionProfile(std::string name, void* owner)
+{
+    Status complete = CheckReadComplete(*ini);
+    if (!complete) {
+        ShowErrorBox(complete.error(), owner);
+        return false;
+    }
+    ini->DeleteSection(name);
+    if (!WriteSettingsFile(*ini, owner))
+        return false;
+    if (!HasSessionProfile(name))
+        ForgetPassword(name);
+    return true;
+}
+
+bool PYMProfile::MovePasswordsToSecretStore(CIniFile& file)
+{
+    bool changed = false;
+    for (int i = 0; i < file.GetSectionCount(); ++i) {
+        std::string section = file.GetSectionName(i);
+        if (!IsSessionSection(section) || file.FindKey(i, "Password") < 0)
+            continue;
+        std::string password = file.GetValue(section, "Password", "");
+        if (!password.empty() && IsFirstOfItsName(file, i))
+            RememberPassword(section, password);
+        file.DeleteKey(section, "Password");
+        changed = true;
+    }
+    return changed;
+}
+
+void PYMProfile::RememberPassword(const std::string& profileName, const std::string& password)
+{
+    std::string account = PasswordAccount(profileName);
+    platform::SecretStore& store = platform::Secrets();
+    if (password.empty()) {
+        unsavedPasswords.erase(account);
+        // Nothing to protect when this fails.
+        (void)store.Remove(account);
+        return;
+    }
+    platform::SecretError error =
+        store.IsAvailable() ? store.Store(account, password) : platform::SecretError{"No secret store is available."};
+    if (!error) {
+        unsavedPasswords.erase(account);
+        return;
+    }
+    unsavedPasswords[account] = password;
+    WarnPasswordNotSaved(*error);
+}
+
+std::string PYMProfile::RecallPassword(const std::string& profileName)
+{
+    std::string account = PasswordAccount(profileName);
+    auto unsaved = unsavedPasswords.find(account);
+    if (unsaved != unsavedPasswords.end())
+        return unsaved->second;
+    return platform::Secrets().Lookup(account).value_or(std::string());
+}
+
+void PYMProfile::ForgetPassword(const std::string& profileName)
+{
+    std::string account = PasswordAccount(profileName);
+    unsavedPasswords.erase(account);
+    (void)platform::Secrets().Remove(account);
+}
+
+void PYMProfile::WarnPasswordNotSaved(const std::string& reason)
+{
+    if (passwordWarningShown)
+        return;
+    passwordWarningShown = true;
+    MessageBoxRequest request;
+    request.text = "PYM keeps your password in the system's secret store (such as GNOME Keyring or KWallet), "
+                   "never in PYM.ini, but no secret store could keep it:\n\n" +
+                   reason +
+                   "\n\nYour password is kept only until PYM exits; you will have to enter it again next time.";
+    request.caption = "Password Not Saved";
+    request.buttons = MessageButtons::Ok;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
+}

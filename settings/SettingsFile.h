@@ -1,0 +1,40 @@
+#pragma once
+// Shared rules for the settings file PYM.ini: where it lies, when a file
+// object may be written back over it, the registry value of the last profile,
+// and the "Error" box that reports a refused or failed write.
+
+#include <optional>
+#include <string>
+
+#include "settings/IniFile.h"
+#include "util/Result.h"
+
+// The current format version, kept in ":META" "Version".
+inline constexpr int kSettingsFileVersion = 4;
+
+// DataFolder()/PYM.ini
+std::string SettingsFilePath();
+
+// A file object may be written back over the file it was read from only when
+// its last read took in everything the file held (or there was no file):
+// a read that failed or stopped at a bad line would otherwise lose the
+// profiles it did not reach.
+Status CheckReadComplete(const CIniFile& file);
+
+// The version that ":META" "Version" gives; 1 without either.
+int SettingsFileVersion(const CIniFile& file);
+
+// Section kinds: session profiles are the sections whose names do not begin
+// with ':'; colour profiles begin with exactly ":CP:".
+bool IsSessionSection(const std::string& name);
+bool IsColorProfileSection(const std::string& name);
+// False for a section that an earlier one of the same name (ignoring case)
+// hides from every lookup by name.
+bool IsFirstOfItsName(const CIniFile& file, int index);
+
+// The registry value "LastProfile": the session profile loaded or saved last.
+std::optional<std::string> ReadLastProfile();
+void WriteLastProfile(const std::string& name);
+
+// A message box with caption "Error" and the error icon.
+void ShowErrorBox(const std::string& text, void* owner);
