@@ -4,6 +4,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "util/Files.h"
+#include "util/MessageBox.h"
 
 namespace {
 
@@ -34,6 +35,40 @@ TEST(Files, ReadersAcceptBothLineEnds)
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(ReadTextLines(dir.File("nothing")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxes, StandardQuestions)
+{
+    std::vector<MessageBoxRequest> asked;
+    SetMessageBoxHandler([&asked](const MessageBoxRequest& request) {
+        asked.push_back(request);
+        return request.buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel : MessageAnswer::No;
+    });
+    EXPECT_FALSE(ConfirmDisconnect(nullptr));
+    EXPECT_EQ(AskSaveProfile(nullptr), MessageAnswer::No);
+    SetMessageBoxHandler({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "You are still connected to the network. Press OK to disconnect.");
+    EXPECT_EQ(asked[0].caption, "Confirm Disconnect");
+    EXPECT_EQ(asked[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(asked[1].text, "The currently active session profile contains unsaved changes. Would you like to save "
+                             "the session profile now?");
+    EXPECT_EQ(asked[1].caption, "Save Profile");
+    EXPECT_EQ(asked[1].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(asked[1].icon, MessageIcon::Question);
+    EXPECT_TRUE(ConfirmDisconnect(nullptr)) << "without a handler the first button answers";
+}
+
+TEST(Files, WriteTextFileFailsOnlyWhenTheFileCannotBeOpened)
+{
+    test::TempDir dir;
+    EXPECT_TRUE(WriteTextFile(dir.File("log.txt"), "a\nb"));
+    EXPECT_EQ(dir.Read("log.txt"), "a\r\nb");
+    EXPECT_FALSE(WriteTextFile(dir.File("no/log.txt"), "a"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
@@ -30,6 +32,12 @@ TEST(Format, CoordinateTexts)
         // 59.9999999 seconds rounds to the next minute, never "60.000".
         {10.0 + 59.0 / 60.0 + 59.99999999 / 3600.0, true, "N11.00.00.000"},
         {1.0 - 1e-12, false, "E01.00.00.000"},
+        // 59.9996 seconds round to 60.000: carried into the minute, and 59
+        // minutes carried into the degree.
+        {51.0 + 59.0 / 60.0 + 59.9996 / 3600.0, true, "N52.00.00.000"},
+        {-(179.0 + 59.9994 / 3600.0), false, "W179.00.59.999"},
+        {-(179.0 + 59.9996 / 3600.0), false, "W179.01.00.000"},
+        {std::nan(""), true, "S00.00.00.000"},  // no number is not ">= 0"
     };
     for (const auto& row : rows)
         EXPECT_EQ(FormatCoordinate(row.value, row.latitude), row.text) << row.value;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSupport.h"
 #include "util/Geometry.h"
+#include "util/Timer.h"
 
 namespace {
 
@@ -72,6 +74,18 @@ TEST(Geometry, Rounding)
     const std::pair<double, double> tens[] = {{0, 0}, {0.5, 0}, {1, 10}, {9, 10}, {10, 10}, {11, 20}};
     for (auto [in, out] : tens)
         EXPECT_EQ(RoundUpToTens(in), out) << in;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Timer, SecondsSinceStartFollowsTheClock)
+{
+    test::ScopedManualClock clock;
+    double start = SecondsSinceStart();
+    clock.clock().AdvanceMs(1500);
+    EXPECT_NEAR(SecondsSinceStart() - start, 1.5, 1e-9);
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ TEST(Text, JoinAndReplace)
     EXPECT_EQ(ReplaceAll("aab", "ab", "b"), "b");
     EXPECT_EQ(ReplaceAll("x:y:z", ":", "_"), "x_y_z");
     EXPECT_EQ(ReplaceAll("none", "", "x"), "none");
+    EXPECT_EQ(ReplaceAll("    ", "  ", " "), " ") << "replaced until none is left";
+    // A replacement holding the search text would never end: each occurrence
+    // of the given text is replaced once.
+    EXPECT_EQ(ReplaceAll("a:b:c", ":", "::"), "a::b::c");
+    EXPECT_EQ(ReplaceAll("aa", "a", "ba"), "baba");
 }
 
 TEST(Text, RegexFullMatch)

@@ -1,0 +1,393 @@
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Registry.h"
+#include "settings/PYMProfile.h"
+#include "settings/ProfileTransfer.h"
+#include "settings/SaveProfileAs.h"
+#include "settings/SettingsFile.h"
+#include "tests/settings/SettingsTestSupport.h"
+#include "util/DisplayServices.h"
+#include "util/ToolServices.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Display windows and tool windows as a save sees them.
+class FakeDisplays : public RecordingDisplayServices {
+public:
+    std::optional<std::vector<DisplayLayoutRecord>> GetLayout() override { return layout; }
+    void* GetMainWindow() override { return &mainWindow; }
+    void UpdateTitles() override { ++titleUpdates; }
+    std::vector<DisplayLayoutRecord> layout;
+    int mainWindow = 0;
+    int titleUpdates = 0;
+};
+
+class FakeTools : public ToolServices {
+public:
+    std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override
+    {
+        int n = static_cast<int>(window) + 1;
+        return ToolWindowPlacement{n * 100, n * 100 + 1, n * 100 + 2, n % 2 == 0};
+    }
+    std::optional<bool> IsIncomingChatLogVisible() override { return true; }
+    std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column) override
+    {
+        if (column == 0)
+            return std::vector<std::string>{"ARR", "DEP"};
+        return std::vector<std::string>{};
+    }
+};
+
+class ProfileFile : public test::SettingsTest {
+protected:
+    ~ProfileFile() override
+    {
+        SetDisplayServices(nullptr);
+        SetToolServices(nullptr);
+        SetSaveProfileAsDialogRunner({});
+    }
+
+    // Keys of a section in file order.
+    static Strings KeysOf(const CIniFile& ini, const std::string& section)
+    {
+        Strings keys;
+        for (int i = 0; i < ini.GetKeyCount(section); ++i)
+            keys.push_back(ini.GetKeyName(section, i));
+        return keys;
+    }
+
+    CIniFile ReadBack() const
+    {
+        CIniFile ini(dir.File("PYM.ini"));
+        EXPECT_TRUE(ini.Load());
+        return ini;
+    }
+};
+
+TEST_F(ProfileFile, SaveWritesEachMapInKeyOrderAndMarksTheVersion)
+{
+    PYMProfile profile;
+    EXPECT_TRUE(profile.ReadIniFile() == false);  // no file yet
+    profile.SetBool("b", true);
+    profile.SetInt("alpha", 2);
+    profile.SetInt("Zeta", 1);
+    profile.SetFloat("f", 1.5f);
+    profile.SetString("S", "x");
+    profile.SetString("Password", "hunter2");
+    profile.SetStringList("L", {"a", "b|c"});
+    profile.SetStringList("Empty", {});
+    profile.SetColor("Night", "ColorVOR", 0xB4B4B4);
+    profile.SetModified(true);
+    ASSERT_TRUE(profile.SaveSessionProfileAs("X"));
+
+    EXPECT_EQ(ReadFile("PYM.ini"), test::Crlf("[X]\nb=1\nZeta=1\nalpha=2\nf=1.500000\nS=x\nEmpty=\nL=a|b|c\n\n"
+                                                "[:CP:Night]\nColorVOR=11842740\n\n"
+                                                "[:META]\nVersion=4\n\n"));
+    EXPECT_EQ(secrets.Secrets().at("profile:x"), "hunter2") << "the password goes to the secret store";
+    EXPECT_FALSE(profile.IsModified());
+    EXPECT_EQ(InfoLines(), Strings{"Session profile saved."});
+    EXPECT_EQ(ReadLastProfile(), "X");
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("PYM.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user only";
+
+    // Read again: current, so nothing converts and nothing is written.
+    boxes.clear();
+    PYMProfile again;
+    ASSERT_TRUE(again.ReadIniFile());
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(again.LoadSessionProfile("X"));
+    EXPECT_EQ(again.GetString("Password"), "hunter2");
+    EXPECT_EQ(again.GetColor("Night", "ColorVOR"), 0xB4B4B4u);
+}
+
+TEST_F(ProfileFile, SaveWritesWindowPlacementsLayoutAndSeparators)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nDisplayCount=3\nDisplayLocX2=222\nDisplayLocX3=333\n"
+                         "Custom=kept\n[:CP:Default]\n");
+    FakeDisplays displays;
+    FakeTools tools;
+    SetDisplayServices(&displays);
+    SetToolServices(&tools);
+    DisplayLayoutRecord main;
+    main.left = 5;
+    main.colorProfile = "Night";
+    main.visibleAirports = {"EGLL", "EGKK"};
+    main.toggles = 7;
+    DisplayLayoutRecord minimised;
+    minimised.minimized = true;
+    minimised.left = -32000;
+    minimised.zoom = 4.0;
+    displays.layout = {main, minimised};
+
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    ASSERT_TRUE(profile.SaveSessionProfile());
+
+    CIniFile ini = ReadBack();
+    EXPECT_EQ(KeysOf(ini, "TWR").front(), "DisplayCount") << "keys read from the file keep their places";
+    EXPECT_EQ(ini.GetValue("TWR", "Custom"), "kept");
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayCount"), "2");
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX1"), "5");
+    EXPECT_EQ(ini.GetValue("TWR", "ColorProfile1"), "Night");
+    EXPECT_EQ(ini.GetValue("TWR", "VisibleAirports1"), "EGLL|EGKK");
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayToggles1"), "7");
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX2"), "222") << "a minimised window keeps its geometry";
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayZoom2"), "4.000000");
+    EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX3"), "333") << "keys of closed displays stay";
+    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelLocX"), "100");
+    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelVisible"), "0");
+    EXPECT_EQ(ini.GetValue("TWR", "WeatherPanelHeight"), "202");
+    EXPECT_EQ(ini.GetValue("TWR", "FlightStripLocY"), "501");
+    EXPECT_EQ(ini.GetValue("TWR", "SELCALPanelVisible"), "0");
+    EXPECT_EQ(ini.GetValue("TWR", "StripBayVisible"), "1");
+    EXPECT_EQ(ini.GetValue("TWR", "ChatLogVisible"), "1");
+    EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators0"), "ARR|DEP");
+    EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators1", "absent"), "");
+    EXPECT_EQ(ini.FindKey(ini.FindSection("TWR"), "Password"), -1);
+    EXPECT_EQ(profile.GetInt("DisplayCount"), 3) << "the typed maps keep what was loaded";
+}
+
+TEST_F(ProfileFile, SavingTheDefaultProfileAsksForANewName)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\nCallsign=D\n");
+    FakeDisplays displays;
+    SetDisplayServices(&displays);
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("Default"));
+    void* dialogOwner = nullptr;
+    SetSaveProfileAsDialogRunner([&](void* owner) {
+        dialogOwner = owner;
+        EXPECT_EQ(SubmitSaveProfileAsName(profile, "My Tower", owner), SaveAsOutcome::Saved);
+    });
+    EXPECT_FALSE(profile.SaveSessionProfile());
+    EXPECT_EQ(dialogOwner, &displays.mainWindow);
+    CIniFile ini = ReadBack();
+    EXPECT_EQ(ini.GetValue("Default", "Callsign"), "D");
+    EXPECT_EQ(KeysOf(ini, "Default").size(), 1u) << "the Default section is untouched";
+    EXPECT_EQ(ini.GetValue("My Tower", "Callsign"), "D");
+    EXPECT_EQ(profile.GetSessionProfileName(), "My Tower");
+    EXPECT_EQ(displays.titleUpdates, 1);
+    EXPECT_EQ(ReadLastProfile(), "My Tower");
+
+    // "default" in other case is not the built-in one for the save itself.
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\nCallsign=D\n");
+    ASSERT_TRUE(profile.LoadSessionProfile("default"));
+    EXPECT_TRUE(profile.SaveSessionProfile());
+}
+
+TEST_F(ProfileFile, SaveAsRefusals)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[TWR]\nCallsign=T\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    const std::string invalid = "Invalid profile name. It must consist of only letters, numbers, underscores and "
+                                "spaces. Maximum length is 128 characters.";
+    const std::string isDefault = "You cannot overwrite the default profile. Please choose another name.";
+    const std::string exists = "A session profile with that name already exists. Would you like to overwrite it?";
+    struct Row {
+        std::string name;
+        MessageAnswer answer;
+        SaveAsOutcome outcome;
+        std::string box;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"", MessageAnswer::Ok, SaveAsOutcome::Refused, invalid, "empty field"},
+        {"a-b", MessageAnswer::Ok, SaveAsOutcome::Refused, invalid, "hyphen"},
+        {"a.b", MessageAnswer::Ok, SaveAsOutcome::Refused, invalid, "full stop"},
+        {"Jos\xe9", MessageAnswer::Ok, SaveAsOutcome::Refused, invalid, "letter outside ASCII"},
+        {std::string(129, 'a'), MessageAnswer::Ok, SaveAsOutcome::Refused, invalid, "129 characters"},
+        {"DEFAULT", MessageAnswer::Ok, SaveAsOutcome::Refused, isDefault, "Default in any case"},
+        {"twr", MessageAnswer::No, SaveAsOutcome::Refused, exists, "existing, not overwritten"},
+        {std::string(128, 'a'), MessageAnswer::Ok, SaveAsOutcome::Saved, "", "128 characters"},
+        {"   ", MessageAnswer::Ok, SaveAsOutcome::Saved, "", "only spaces"},
+        {"Tower_2 East", MessageAnswer::Ok, SaveAsOutcome::Saved, "", "letters, digits, underscores, spaces"},
+        {"twr", MessageAnswer::Yes, SaveAsOutcome::Saved, exists, "existing, overwritten"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        boxes.clear();
+        answer = [&row](const MessageBoxRequest&) { return row.answer; };
+        EXPECT_EQ(SubmitSaveProfileAsName(profile, row.name, nullptr), row.outcome);
+        if (row.box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, row.box);
+        if (row.box == exists) {
+            EXPECT_EQ(boxes[0].caption, "Confirm Delete");
+            EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+            EXPECT_EQ(boxes[0].defaultAnswer, MessageAnswer::No);
+        } else {
+            EXPECT_EQ(boxes[0].caption, "Error");
+            EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+        }
+    }
+    CIniFile ini = ReadBack();
+    EXPECT_GE(ini.FindSection(std::string(128, 'a')), 0);
+    EXPECT_GE(ini.FindSection("   "), 0);
+    EXPECT_EQ(ini.GetSectionName(ini.FindSection("twr")), "TWR") << "overwriting keeps the section";
+
+    EXPECT_FALSE(profile.SaveSessionProfileAs(""));
+    EXPECT_EQ(ErrorLines(), Strings{"Invalid session profile name."});
+}
+
+TEST_F(ProfileFile, DeleteRefusalsAndDelete)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[TWR]\nPassword=pw\n[APP]\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(secrets.Secrets().count("profile:twr"), 1u);
+    struct Row {
+        int listed;
+        std::optional<std::string> selected;
+        MessageAnswer answer;
+        bool deleted;
+        std::string box;
+        const char* note;
+    };
+    const Row rows[] = {
+        {1, "TWR", MessageAnswer::Yes, false, "You cannot delete the last session profile!", "last one"},
+        {3, std::nullopt, MessageAnswer::Yes, false, "", "nothing selected"},
+        {3, "Default", MessageAnswer::Yes, false, "The default session profile cannot be deleted.", "Default"},
+        {3, "TWR", MessageAnswer::No, false,
+         "Are you sure you want to delete the selected session profile? This action cannot be undone.", "No"},
+        {3, "TWR", MessageAnswer::Yes, true,
+         "Are you sure you want to delete the selected session profile? This action cannot be undone.", "Yes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        boxes.clear();
+        answer = [&row](const MessageBoxRequest&) { return row.answer; };
+        EXPECT_EQ(DeleteSelectedSessionProfile(profile, row.listed, row.selected, nullptr), row.deleted);
+        EXPECT_EQ(BoxTexts(), row.box.empty() ? Strings{} : Strings{row.box});
+        EXPECT_EQ(ReadBack().FindSection("TWR") >= 0, !row.deleted);
+    }
+    EXPECT_EQ(secrets.Secrets().count("profile:twr"), 0u) << "a deleted profile's password goes too";
+
+    std::string before = ReadFile("PYM.ini");
+    EXPECT_TRUE(profile.DeleteSessionProfile("Nobody"));
+    EXPECT_EQ(ReadFile("PYM.ini"), before) << "deleting a missing profile still writes the same file";
+}
+
+// A file that could not be read completely is never written back, whatever
+// the user does; every profile on disk stays.
+TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
+{
+    CopyFixture("badline.ini", "PYM.ini");
+    dir.Write("other.ini", "[Imported]\nCallsign=I\n");
+    const std::string original = ReadFile("PYM.ini");
+    PYMProfile profile;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(profile.ReadIniFile());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failing on char 9\n");
+
+    Strings names;
+    profile.GetSessionProfileNames(names);
+    EXPECT_EQ(names, Strings{"TWR"}) << "what was read before the bad line";
+
+    struct Operation {
+        const char* note;
+        std::function<bool()> run;
+    };
+    TransferFeedback feedback;
+    const Operation operations[] = {
+        {"save as", [&] { return profile.SaveSessionProfileAs("New"); }},
+        {"delete", [&] { return profile.DeleteSessionProfile("TWR"); }},
+        {"colour profile change and save",
+         [&] {
+             profile.DeleteColorProfile("Default");
+             return profile.SaveSessionProfile();
+         }},
+        {"import",
+         [&] {
+             return SubmitImport(profile, TransferKind::SessionProfiles, dir.File("other.ini"), {"Imported"},
+                                 feedback) == TransferOutcome::Done;
+         }},
+        {"merge",
+         [&] {
+             return SubmitMerge(profile, dir.File("other.ini"), "Imported", "TWR", {MergeGroup::Hotkeys},
+                                feedback) == TransferOutcome::Done;
+         }},
+        {"load then save",
+         [&] { return profile.LoadSessionProfile("TWR") || profile.SaveSessionProfile(); }},
+    };
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.note);
+        boxes.clear();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(operation.run());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ReadFile("PYM.ini"), original);
+        {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "Error");
+            EXPECT_NE(boxes[0].text.find("could not read all of it"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(InfoLines().empty()) << "no success line after a refusal";
+}
+
+TEST_F(ProfileFile, FailedWriteIsReportedNeverConfirmed)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nCallsign=T\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    profile.SetModified(true);
+    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
+    EXPECT_FALSE(profile.SaveSessionProfile());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_NE(boxes[0].text.find("The settings were not saved."), std::string::npos);
+    EXPECT_TRUE(InfoLines().empty());
+    EXPECT_TRUE(profile.IsModified()) << "the changes are still unsaved";
+    EXPECT_FALSE(ReadLastProfile().has_value());
+}
+
+TEST_F(ProfileFile, PasswordsMoveFromAnOldFileToTheSecretStore)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nCID=1234567\nPassword=s3cret\nCallsign=T\n[APP]\nPassword=\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(secrets.Secrets().at("profile:twr"), "s3cret");
+    EXPECT_EQ(SettingsText().find("Password"), std::string::npos) << "removed from the file at once";
+    EXPECT_NE(SettingsText().find("CID=1234567"), std::string::npos);
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("Password"), "s3cret");
+    profile.SetString("Password", "");
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    EXPECT_EQ(secrets.Secrets().count("profile:twr"), 0u) << "a cleared password leaves the store";
+}
+
+TEST_F(ProfileFile, WithoutASecretStorePasswordsAreKeptForTheSessionOnly)
+{
+    secrets.SetAvailable(false);
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=s3cret\n[APP]\nPassword=other\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_EQ(boxes.size(), 1u) << "told once, not once per password";
+    EXPECT_EQ(boxes[0].caption, "Password Not Saved");
+    EXPECT_EQ(SettingsText().find("s3cret"), std::string::npos);
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("Password"), "s3cret");
+    profile.SetString("Password", "changed");
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    EXPECT_EQ(SettingsText().find("changed"), std::string::npos);
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("Password"), "changed");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include <filesystem>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "settings/PYMProfile.h"
+#include "tests/settings/SettingsTestSupport.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Upgrade : public test::SettingsTest {
+protected:
+    static Strings SectionNames(const CIniFile& ini)
+    {
+        Strings names;
+        for (int i = 0; i < ini.GetSectionCount(); ++i)
+            names.push_back(ini.GetSectionName(i));
+        return names;
+    }
+
+    // "key=value" lines of a section in file order.
+    static Strings Lines(const CIniFile& ini, const std::string& section)
+    {
+        Strings lines;
+        for (int i = 0; i < ini.GetKeyCount(section); ++i) {
+            std::string key = ini.GetKeyName(section, i);
+            lines.push_back(key + "=" + ini.GetValue(section, key));
+        }
+        return lines;
+    }
+
+    CIniFile OnDisk() const
+    {
+        CIniFile ini(dir.File("PYM.ini"));
+        EXPECT_TRUE(ini.Load());
+        return ini;
+    }
+};
+
+const std::string kVersion1Message =
+    "Your INI file has been updated to the latest format. A color profile has\r\n"
+    "been created for each unique set of colors in the file. You can edit,\r\n"
+    "rename, or delete these color profiles by choosing \"Color Profiles...\"\r\n"
+    "from the \"Settings\" menu.";
+
+TEST_F(Upgrade, FromVersion1)
+{
+    CopyFixture("v1.ini", "PYM.ini");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "INI File Updated");
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes[0].text, kVersion1Message);
+
+    CIniFile ini = OnDisk();
+    EXPECT_EQ(SectionNames(ini), (Strings{"Default", "TWR", "APP", "GND", ":CP:Imported 1", ":CP:Imported 2",
+                                          ":CP:Default", ":CP:Park Air", ":CP:STARS R13", ":CP:STARS R14",
+                                          ":CP:TAAATS", ":META"}));
+    EXPECT_EQ(Lines(ini, "Default"), (Strings{"ColorBackground=1", "AutoAddStrips=1"})) << "Default is not converted";
+    EXPECT_EQ(Lines(ini, "TWR"),
+              (Strings{"DisplayCount=2", "Callsign=EGLL_TWR", "AutoAddStripsArr=1", "AutoAddStripsDep=1",
+                       "ColorProfile1=Imported 1", "ColorProfile2=Imported 1", "AirspaceFloor1=5000",
+                       "AirspaceCeiling1=0", "AirspaceFloor2=5000", "AirspaceCeiling2=0"}));
+    EXPECT_EQ(Lines(ini, "APP"),
+              (Strings{"Callsign=EGLL_APP", "AutoAddStripsArr=0", "AutoAddStripsDep=0", "ColorProfile1=Imported 2",
+                       "AirspaceFloor1=0", "AirspaceCeiling1=24000"}));
+    EXPECT_EQ(ini.GetValue("GND", "ColorProfile1"), "Imported 1") << "same colours share one imported profile";
+    EXPECT_EQ(ini.GetValue(":META", "Version"), "4");
+
+    // The primary-target colour stands for the three symbols that version 1 lacked.
+    for (const char* key : {"ColorPrimaryTarget", "ColorVectorLine", "ColorPositionSymbol", "ColorTargetSymbol"})
+        EXPECT_EQ(ini.GetInt(":CP:Imported 1", key, 0), 65280) << key;
+    EXPECT_EQ(ini.GetInt(":CP:Imported 1", "ColorBackground", -1), 0);
+    EXPECT_EQ(ini.GetInt(":CP:Imported 2", "ColorBackground", -1), 255);
+    EXPECT_EQ(ini.GetKeyCount(":CP:Imported 2"), 35);
+    EXPECT_EQ(ini.GetKeyName(":CP:Default", 0), "ColorARTCCBound");
+    EXPECT_EQ(ini.GetKeyName(":CP:Default", 18), "ColorOceanicTracksEast") << "byte order";
+
+    struct BuiltIn {
+        const char* section;
+        const char* key;
+        int value;  // -1: not written
+    };
+    const BuiltIn builtIns[] = {
+        {":CP:Park Air", "ColorBackground", 0x322828},   {":CP:Park Air", "ColorHighAirway", 0x82AA55},
+        {":CP:Park Air", "ColorLeaderLine", -1},         {":CP:STARS R13", "ColorPositionSymbol", 0xFFFFFF},
+        {":CP:STARS R13", "ColorHistoryTrail", 0x009B00}, {":CP:STARS R14", "ColorTargetSymbol", 0xE10A0A},
+        {":CP:STARS R14", "ColorTracked", 0xFFFFFF},     {":CP:TAAATS", "ColorLeaderLine", 0xAFE6AF},
+        {":CP:TAAATS", "ColorPositionSymbol", -1},       {":CP:TAAATS", "ColorStickyText", 0x25F1FC},
+        {":CP:Default", "ColorVOR", 0x002E5B},
+    };
+    for (const BuiltIn& row : builtIns)
+        EXPECT_EQ(ini.GetInt(row.section, row.key, -1), row.value) << row.section << " " << row.key;
+    EXPECT_EQ(ini.GetKeyCount(":CP:TAAATS"), 35);
+    EXPECT_EQ(ini.GetKeyName(":CP:Park Air", 18), "ColorOceanicTracksWest") << "the table's own row order";
+    EXPECT_EQ(ini.GetKeyName(":CP:Park Air", 19), "ColorOceanicTracksEast");
+
+    Strings names;
+    profile.GetColorProfileNames(names);
+    EXPECT_EQ(names, (Strings{"Default", "Imported 1", "Imported 2", "Park Air", "STARS R13", "STARS R14", "TAAATS"}));
+    EXPECT_EQ(profile.GetColor("TAAATS", "ColorPositionSymbol"), 0x008000u);
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("ColorProfile2"), "Imported 1");
+    EXPECT_TRUE(profile.GetBool("AutoAddStripsDep"));
+
+    // Now current: a second read converts nothing and writes nothing.
+    std::string upgraded = ReadFile("PYM.ini");
+    boxes.clear();
+    PYMProfile again;
+    ASSERT_TRUE(again.ReadIniFile());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ReadFile("PYM.ini"), upgraded);
+}
+
+TEST_F(Upgrade, Version1FileWithOnlyTheDefaultProfile)
+{
+    WriteFile("PYM.ini", "[Default]\nColorBackground=1\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(BoxTexts(), Strings{kVersion1Message});
+    CIniFile ini = OnDisk();
+    EXPECT_EQ(SectionNames(ini), (Strings{"Default", ":CP:Default", ":CP:Park Air", ":CP:STARS R13", ":CP:STARS R14",
+                                          ":CP:TAAATS", ":META"}));
+}
+
+TEST_F(Upgrade, FromVersion2)
+{
+    CopyFixture("v2.ini", "PYM.ini");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(BoxTexts(), Strings{"Your INI file has been updated to the latest format."});
+    CIniFile ini = OnDisk();
+    EXPECT_EQ(SectionNames(ini), (Strings{":META", ":CP:Default", ":CP:Plain", "TWR", "Default"}))
+        << "no built-in colour profiles";
+    EXPECT_EQ(Lines(ini, ":CP:Default"), (Strings{"ColorOceanicTracksWest=255", "ColorOceanicTracksEast=255"}));
+    EXPECT_EQ(Lines(ini, ":CP:Plain"),
+              (Strings{"ColorBackground=1", "ColorOceanicTracksWest=8421376", "ColorOceanicTracksEast=8404992"}));
+    EXPECT_EQ(Lines(ini, "TWR"),
+              (Strings{"DisplayCount=2", "ShowTargetsAboveCeiling1=0", "ShowTagsAboveCeiling1=1",
+                       "ShowTargetsBelowFloor1=0", "ShowTagsBelowFloor1=1", "ShowTargetsAboveCeiling2=0",
+                       "ShowTagsAboveCeiling2=1", "ShowTargetsBelowFloor2=0", "ShowTagsBelowFloor2=1"}));
+    EXPECT_EQ(Lines(ini, "Default"), Strings{"HideFilteredTarget=1"});
+    EXPECT_EQ(ini.GetValue(":META", "Version"), "4");
+}
+
+TEST_F(Upgrade, FromVersion3)
+{
+    CopyFixture("v3.ini", "PYM.ini");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(BoxTexts(), Strings{"Your INI file has been updated to the latest format."});
+    CIniFile ini = OnDisk();
+    EXPECT_EQ(Lines(ini, ":CP:Default"), Strings{"ColorOceanicTracks=255"}) << "colours are version 2's business";
+    EXPECT_EQ(Lines(ini, "APP"), (Strings{"ShowTargetsAboveCeiling1=1", "ShowTagsAboveCeiling1=0",
+                                          "ShowTargetsBelowFloor1=1", "ShowTagsBelowFloor1=0"}));
+    EXPECT_EQ(ini.GetValue(":META", "Version"), "4");
+}
+
+TEST_F(Upgrade, OtherVersionTexts)
+{
+    struct Row {
+        const char* meta;
+        bool written;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"[:META]\nVersion=0\n", true, "version 0: only the version is set"},
+        {"[:META]\nVersion=abc\n", true, "no number reads as 0"},
+        {"[:META]\nVersion=-3\n", true, "negative"},
+        {"[:META]\nVersion=4\n", false, "current"},
+        {"[:META]\nVersion=5\n", false, "newer files are left alone"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        boxes.clear();
+        WriteFile("PYM.ini", std::string(row.meta) + "[TWR]\nHideFilteredTarget=1\n");
+        std::string before = ReadFile("PYM.ini");
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        EXPECT_TRUE(boxes.empty());
+        CIniFile ini = OnDisk();
+        EXPECT_EQ(ini.GetValue("TWR", "HideFilteredTarget"), "1") << "no conversion";
+        if (row.written)
+            EXPECT_EQ(ini.GetValue(":META", "Version"), "4");
+        else
+            EXPECT_EQ(ReadFile("PYM.ini"), before);
+    }
+
+    WriteFile("PYM.ini", "[:META]\n[TWR]\nAutoAddStrips=1\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_EQ(OnDisk().GetValue("TWR", "AutoAddStripsArr"), "1") << "a meta section without a version is version 1";
+}
+
+TEST_F(Upgrade, AFailedWriteIsReportedAndTheNextReadConvertsAgain)
+{
+    CopyFixture("v2.ini", "PYM.ini");
+    std::string before = ReadFile("PYM.ini");
+    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error") << "no 'updated' box after a failed write";
+    EXPECT_EQ(ReadFile("PYM.ini"), before);
+    EXPECT_EQ(profile.GetColor("Plain", "ColorOceanicTracksEast"), 0x804000u) << "memory holds the converted file";
+}
+
+}  // namespace
