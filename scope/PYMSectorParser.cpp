@@ -1,15 +1,19 @@
 #include "scope/PYMSectorParser.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-
-#include <re2/re2.h>
+#include <memory>
+#include <unordered_map>
+#include <sys/stat.h>
 
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "scope/SectorLinePatterns.h"
 #include "util/Files.h"
 #include "util/Text.h"
 
@@ -18,57 +22,16 @@ namespace {
 constexpr const char* kReportFileName = "PYM_sector_parse_results.txt";
 constexpr std::string_view kRule = "=====================================================================\n";
 
-// The line patterns. Each carries its own "^" and is matched as an unanchored
-// partial match, so text after the fields a pattern needs is ignored. They are
-// compiled for Latin-1 so that names and labels with bytes above 127 match.
-struct Patterns {
-    static RE2::Options Latin1()
-    {
-        RE2::Options options;
-        options.set_encoding(RE2::Options::EncodingLatin1);
-        options.set_log_errors(false);
-        return options;
-    }
-
-    RE2 colorDefine{R"(^(?i)#define\s+(\S+)\s+(.+))", Latin1()};
-    RE2 sectionHeader{R"(^\[(.+)\]$)", Latin1()};
-    RE2 navaid{R"(^(\S+)\s+(\S+)\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 fix{R"(^(\S+)\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 airport{R"(^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)(?:\s+([A-Z]))?)", Latin1()};
-    RE2 runway{R"(^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 segment{R"(^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 diagramFirst{R"(^(.{26})\s*(\S+)\s+(\S+)\s+(\S+)\s+(\S+)(?:\s+(\S+))?)", Latin1()};
-    RE2 diagramNext{R"(^\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)(?:\s+(\S+))?)", Latin1()};
-    RE2 geo{R"(^(\S+)\s+(\S+)\s+(\S+)\s+(\S+)(?:\s+(\S+))?)", Latin1()};
-    RE2 regionFirst{R"(^(\S+)\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 regionNext{R"(^\s+(\S+)\s+(\S+))", Latin1()};
-    RE2 label{R"re(^"(.+)"\s+(\S+)\s+(\S+)\s+(\S+))re", Latin1()};
-};
-
-// Compiled once for the process; RE2 objects may be shared between threads.
-const Patterns& CompiledPatterns()
-{
-    static const Patterns patterns;
-    return patterns;
-}
-
-// Up to eight groups plus the whole match; a group that took no part is empty.
-struct Groups {
-    re2::StringPiece piece[9];
-    std::string_view operator[](int index) const { return {piece[index].data(), piece[index].size()}; }
-};
-
-bool MatchLine(const RE2& pattern, std::string_view text, Groups& groups)
-{
-    int count = pattern.NumberOfCapturingGroups() + 1;
-    assert(count <= 9 && "a line pattern has more groups than the parser keeps");
-    return pattern.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED, groups.piece,
-                         count);
-}
-
 bool IsTrailingSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
+}
+
+// A first character that may make a line a comment, a blank line, a colour
+// definition or a section header.
+bool MayBeSpecial(char c)
+{
+    return c == ';' || c == '/' || c == '#' || c == '[' || IsTrailingSpace(c);
 }
 
 std::string_view CutComment(std::string_view line)
@@ -92,9 +55,31 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Fields are short; a plain loop beats a call to memchr here.
+bool HasDot(std::string_view field)
+{
+    for (char c : field) {
+        if (c == '.')
+            return true;
+    }
+    return false;
+}
+
 bool IsSeparator(char c)
 {
     return c == '.' || c == ',';
+}
+
+// A run of digits as AtoI reads it, clamped to the 32-bit range.
+int32_t ReadDigits(std::string_view digits)
+{
+    int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
 }
 
 // A double narrowed to single precision and back, as the seconds of a
@@ -111,9 +96,21 @@ double ThroughFloat(double value)
     return static_cast<double>(static_cast<float>(value));
 }
 
-// Reads "whole.fraction" (both all digits) as a decimal number.
+// Reads "whole.fraction" (both all digits) as a decimal number, correctly
+// rounded as strtod would. Short numbers (all of them in real files) are an
+// exact integer divided by an exact power of ten, which rounds the same.
 double ReadSeconds(std::string_view whole, std::string_view fraction)
 {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+                                              1e13, 1e14, 1e15};
+    if (whole.size() + fraction.size() <= 15) {
+        int64_t digits = 0;
+        for (char c : whole)
+            digits = digits * 10 + (c - '0');
+        for (char c : fraction)
+            digits = digits * 10 + (c - '0');
+        return static_cast<double>(digits) / kPowersOfTen[fraction.size()];
+    }
     std::string text;
     text.reserve(whole.size() + fraction.size() + 1);
     text.append(whole).append(1, '.').append(fraction);
@@ -123,6 +120,67 @@ double ReadSeconds(std::string_view whole, std::string_view fraction)
     if (error == std::errc::result_out_of_range)
         return HUGE_VAL;
     return value;
+}
+
+// A file's bytes in a buffer that is not cleared before the read.
+struct FileBytes {
+    std::unique_ptr<char[]> buffer;
+    size_t size = 0;
+    std::string_view View() const { return {buffer.get(), size}; }
+};
+
+// The whole file in one read when its size is known, else piece by piece.
+std::optional<FileBytes> ReadWholeFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    FileBytes bytes;
+    size_t capacity = 65536;
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        capacity = static_cast<size_t>(status.st_size) + 1;
+    bytes.buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    while (true) {
+        if (bytes.size == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), bytes.buffer.get(), bytes.size);
+            bytes.buffer = std::move(larger);
+            capacity *= 2;
+        }
+        size_t wanted = capacity - bytes.size;
+        size_t count = std::fread(bytes.buffer.get() + bytes.size, 1, wanted, file);
+        bytes.size += count;
+        if (count < wanted)
+            break;  // the end of the file, or an error
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+// The form nearly every file writes, "Hddd.mm.ss.fff", read in one go; the
+// same sums as the general reading, so the same value to the last bit.
+bool ReadUsualCoordinate(std::string_view text, double& value)
+{
+    if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
+        return false;
+    int digits[10];
+    static constexpr int kDigitAt[10] = {1, 2, 3, 5, 6, 8, 9, 11, 12, 13};
+    for (int i = 0; i < 10; ++i) {
+        char c = text[kDigitAt[i]];
+        if (!IsDigit(c))
+            return false;
+        digits[i] = c - '0';
+    }
+    int degrees = digits[0] * 100 + digits[1] * 10 + digits[2];
+    int minutes = digits[3] * 10 + digits[4];
+    int thousandths = digits[5] * 10000 + digits[6] * 1000 + digits[7] * 100 + digits[8] * 10 + digits[9];
+    double seconds = static_cast<double>(static_cast<float>(static_cast<double>(thousandths) / 1e3));
+    value = static_cast<double>(degrees) + static_cast<double>(minutes) / 60.0 + seconds / 3600.0;
+    return true;
 }
 
 // The longest decimal number at the start of the text, after leading white
@@ -169,23 +227,30 @@ double ReadDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
-bool LookupNamedPoint(const PYMSectorData& data, std::string_view upperName, CoordinateAxis axis, double& value)
+// The first entry of a name in a map of named points (multimaps keep equal
+// names in file order).
+template <typename Map>
+const GeoPoint* FirstPosition(const Map& points, std::string_view name)
 {
-    const GeoPoint* found = nullptr;
-    if (auto it = data.fixes.find(upperName); it != data.fixes.end())
-        found = &it->second.position;
-    else if (auto it = data.vors.find(upperName); it != data.vors.end())
-        found = &it->second.position;
-    else if (auto it = data.airports.find(upperName); it != data.airports.end())
-        found = &it->second.position;
-    else if (auto it = data.ndbs.find(upperName); it != data.ndbs.end())
-        found = &it->second.position;
-    if (found == nullptr) {
-        value = 0.0;
-        return false;
-    }
-    value = axis == CoordinateAxis::Longitude ? found->x : found->y;
-    return true;
+    auto it = points.lower_bound(name);
+    return it != points.end() && it->first == name ? &it->second.position : nullptr;
+}
+
+// Fixes first, then VORs, airports and NDBs.
+const GeoPoint* FindNamedPosition(const PYMSectorData& data, std::string_view upperName)
+{
+    if (const GeoPoint* found = FirstPosition(data.fixes, upperName))
+        return found;
+    if (const GeoPoint* found = FirstPosition(data.vors, upperName))
+        return found;
+    if (const GeoPoint* found = FirstPosition(data.airports, upperName))
+        return found;
+    return FirstPosition(data.ndbs, upperName);
+}
+
+double Component(const GeoPoint& point, CoordinateAxis axis)
+{
+    return axis == CoordinateAxis::Longitude ? point.x : point.y;
 }
 
 void UpperInto(std::string_view text, std::string& buffer)
@@ -259,7 +324,7 @@ class SectorFileReader {
 public:
     SectorFileReader(PYMSectorData& data, std::vector<ParseError>& errors,
                      std::map<std::string, std::string, std::less<>>& colorDefines, SectorFormat format)
-        : m_patterns(CompiledPatterns()), m_data(data), m_errors(errors), m_colorDefines(colorDefines),
+        : m_data(data), m_errors(errors), m_colorDefines(colorDefines),
           m_format(format)
     {
     }
@@ -268,6 +333,10 @@ public:
     bool RunPass(int pass, std::string_view content)
     {
         m_pass = pass;
+        if (pass == 2) {
+            IndexNamedPoints();
+            ReserveSecondPass();
+        }
         m_section = Section::None;
         m_lineNumber = 0;
         size_t position = 0;
@@ -283,6 +352,33 @@ public:
         if (pass == 2)
             linesInFile = m_lineNumber;
         return true;
+    }
+
+    // The second pass resolves every named segment end; one hash lookup in
+    // place of up to four tree searches. The first pass has read all named
+    // points, and nothing changes those maps while the index lives.
+    void IndexNamedPoints()
+    {
+        m_pointIndex.clear();
+        m_pointIndex.reserve(m_data.fixes.size() + m_data.vors.size() + m_data.airports.size() + m_data.ndbs.size());
+        auto add = [this](const auto& points) {
+            for (const auto& [name, point] : points)
+                m_pointIndex.emplace(name, &point.position);  // keeps the first of a name
+        };
+        add(m_data.fixes);
+        add(m_data.vors);
+        add(m_data.airports);
+        add(m_data.ndbs);
+    }
+
+    // The first pass has counted the lines of the long lists (nearly all of
+    // them give one element), so the second fills them without regrowing.
+    void ReserveSecondPass()
+    {
+        auto lines = [this](Section section) { return m_secondPassLines[static_cast<int>(section)]; };
+        m_data.geography.reserve(m_data.geography.size() + lines(Section::Geo));
+        m_data.runways.reserve(m_data.runways.size() + lines(Section::Runway));
+        m_data.labels.reserve(m_data.labels.size() + lines(Section::Labels));
     }
 
     // A centre and a longitude scale that the scope can use.
@@ -307,6 +403,16 @@ private:
     bool ReadLine(std::string_view raw)
     {
         m_raw = raw;
+        // Most lines belong to a section that the other pass reads. Unless its
+        // first character makes it a possible comment, blank line, colour
+        // definition or header, such a line is only counted.
+        if (m_sectionPass != m_pass && m_section != Section::None && !MayBeSpecial(raw.front())) {
+            if (m_pass == 1) {
+                ++parsedLines;
+                ++m_secondPassLines[static_cast<int>(m_section)];
+            }
+            return true;
+        }
         if (raw.front() == ';') {
             if (m_pass == 1)
                 ++comments;
@@ -324,9 +430,9 @@ private:
                 return true;
         }
         if (text.front() == '[') {
-            Groups groups;
-            if (MatchLine(m_patterns.sectionHeader, text, groups))
-                return OpenSection(groups[1]);
+            LineFields fields;
+            if (MatchLinePattern(LinePattern::SectionHeader, text, fields))
+                return OpenSection(fields[1]);
         }
         if (m_section == Section::None) {
             if (m_pass == 1)
@@ -341,10 +447,10 @@ private:
 
     bool ReadColorDefine(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.colorDefine, text, groups))
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::ColorDefine, text, fields))
             return false;
-        m_colorDefines.insert_or_assign(ToUpper(groups[1]), std::string(groups[2]));
+        m_colorDefines.insert_or_assign(ToUpper(fields[1]), std::string(fields[2]));
         return true;
     }
 
@@ -467,98 +573,98 @@ private:
 
     void ReadNavaid(std::string_view text, NamedPointMap& points)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.navaid, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Navaid, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(groups[3], groups[4]);
+        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
         if (!position)
             return;
-        std::string name = ToUpper(groups[1]);
-        points.emplace(name, NamedPoint{name, std::string(groups[2]), *position});
+        std::string name = ToUpper(fields[1]);
+        points.emplace(name, NamedPoint{name, std::string(fields[2]), *position});
     }
 
     void ReadFix(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.fix, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Fix, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(groups[2], groups[3]);
+        std::optional<GeoPoint> position = ReadPosition(fields[2], fields[3]);
         if (!position)
             return;
-        std::string name = ToUpper(groups[1]);
+        std::string name = ToUpper(fields[1]);
         m_data.fixes.emplace(name, NamedPoint{name, "0", *position});
     }
 
     void ReadAirport(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.airport, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Airport, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(groups[3], groups[4]);
+        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
         if (!position)
             return;
-        std::string name = ToUpper(groups[1]);
-        char classLetter = groups[5].empty() ? 0 : groups[5].front();
-        m_data.airports.insert_or_assign(name, AirportPoint{name, std::string(groups[2]), *position, classLetter});
+        std::string name = ToUpper(fields[1]);
+        char classLetter = fields[5].empty() ? 0 : fields[5].front();
+        m_data.airports.insert_or_assign(name, AirportPoint{name, std::string(fields[2]), *position, classLetter});
     }
 
     void ReadRunway(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.runway, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Runway, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> end1 = ReadPosition(groups[5], groups[6]);
-        std::optional<GeoPoint> end2 = ReadPosition(groups[7], groups[8]);
+        std::optional<GeoPoint> end1 = ReadPosition(fields[5], fields[6]);
+        std::optional<GeoPoint> end2 = ReadPosition(fields[7], fields[8]);
         if (!end1 || !end2)
             return;
         m_data.runways.push_back(
-            RunwayRecord{ToUpper(groups[1]), ToUpper(groups[2]), AtoI(groups[3]), AtoI(groups[4]), *end1, *end2});
+            RunwayRecord{ToUpper(fields[1]), ToUpper(fields[2]), AtoI(fields[3]), AtoI(fields[4]), *end1, *end2});
     }
 
     void ReadNamedSegment(std::string_view text, SegmentMap& segments)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.segment, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Segment, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<SectorSegment> segment = ReadSegment(groups, 2, -1);
+        std::optional<SectorSegment> segment = ReadSegment(fields, 2, -1);
         if (!segment)
             return;
-        EntryOf(segments, groups[1]).push_back(*segment);
+        EntryOf(segments, fields[1]).push_back(*segment);
     }
 
     void ReadDiagramLine(std::string_view text, SegmentMap& diagrams, std::vector<std::string>& names)
     {
-        Groups groups;
+        LineFields fields;
         int first;
         if (PYMSectorParser::IsSpace(text.front())) {
             if (m_diagramName.empty()) {
                 AddError("Unnamed SID/STAR segment");
                 return;
             }
-            if (!MatchLine(m_patterns.diagramNext, text, groups)) {
+            if (!MatchLinePattern(LinePattern::DiagramNext, text, fields)) {
                 AddError(m_unrecognized);
                 return;
             }
             first = 1;
         } else {
-            if (!MatchLine(m_patterns.diagramFirst, text, groups)) {
+            if (!MatchLinePattern(LinePattern::DiagramFirst, text, fields)) {
                 AddError(m_unrecognized);
                 return;
             }
-            m_diagramName.assign(TrimRightView(groups[1]));
+            m_diagramName.assign(TrimRightView(fields[1]));
             first = 2;
         }
-        std::optional<SectorSegment> segment = ReadSegment(groups, first, -1);
+        std::optional<SectorSegment> segment = ReadSegment(fields, first, -1);
         if (!segment)
             return;
         // A diagram is listed once, when its first segment is stored.
@@ -572,40 +678,40 @@ private:
 
     void ReadGeo(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.geo, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Geo, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
-        std::optional<SectorSegment> segment = ReadSegment(groups, 1, 0);
+        std::optional<SectorSegment> segment = ReadSegment(fields, 1, 0);
         if (segment)
             m_data.geography.push_back(*segment);
     }
 
     void ReadRegionLine(std::string_view text)
     {
-        Groups groups;
+        LineFields fields;
         if (PYMSectorParser::IsSpace(text.front())) {
             if (!m_regionIndex) {
                 AddError("Found region with no color specified");
                 return;
             }
-            if (!MatchLine(m_patterns.regionNext, text, groups)) {
+            if (!MatchLinePattern(LinePattern::RegionNext, text, fields)) {
                 AddError("1 " + m_unrecognized);
                 return;
             }
-            AddRegionPoint(groups[1], groups[2]);
+            AddRegionPoint(fields[1], fields[2]);
             return;
         }
-        if (!MatchLine(m_patterns.regionFirst, text, groups)) {
+        if (!MatchLinePattern(LinePattern::RegionFirst, text, fields)) {
             AddError("2 " + m_unrecognized);
             return;
         }
         // The region starts even when its first point is bad, so that the
         // lines after it do not go to the region before.
-        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(groups[1])});
+        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(fields[1])});
         m_regionIndex = m_data.regions.size() - 1;
-        AddRegionPoint(groups[2], groups[3]);
+        AddRegionPoint(fields[2], fields[3]);
     }
 
     void AddRegionPoint(std::string_view latitude, std::string_view longitude)
@@ -620,32 +726,32 @@ private:
 
     void ReadLabel(std::string_view text)
     {
-        Groups groups;
-        if (!MatchLine(m_patterns.label, text, groups)) {
+        LineFields fields;
+        if (!MatchLinePattern(LinePattern::Label, text, fields)) {
             AddError(m_unrecognized);
             return;
         }
         double y = 0.0;
         double x = 0.0;
-        bool ok = ReadSegmentEnd(groups[2], CoordinateAxis::Latitude, y);
-        ok = ReadSegmentEnd(groups[3], CoordinateAxis::Longitude, x) && ok;
+        bool ok = ReadSegmentEnd(fields[2], CoordinateAxis::Latitude, y);
+        ok = ReadSegmentEnd(fields[3], CoordinateAxis::Longitude, x) && ok;
         if (ok)
-            m_data.labels.push_back(SectorLabel{GeoPoint{x, y}, std::string(groups[1]), ResolveColorValue(groups[4])});
+            m_data.labels.push_back(SectorLabel{GeoPoint{x, y}, std::string(fields[1]), ResolveColorValue(fields[4])});
     }
 
     // Four segment ends from groups first..first+3, then an optional colour
     // token; absentColour when the line gives none. Every bad end is
     // reported; a segment with one is left out.
-    std::optional<SectorSegment> ReadSegment(const Groups& groups, int first, int32_t absentColour)
+    std::optional<SectorSegment> ReadSegment(const LineFields& fields, int first, int32_t absentColour)
     {
         SectorSegment segment;
-        bool ok = ReadSegmentEnd(groups[first], CoordinateAxis::Latitude, segment.from.y);
-        ok = ReadSegmentEnd(groups[first + 1], CoordinateAxis::Longitude, segment.from.x) && ok;
-        ok = ReadSegmentEnd(groups[first + 2], CoordinateAxis::Latitude, segment.to.y) && ok;
-        ok = ReadSegmentEnd(groups[first + 3], CoordinateAxis::Longitude, segment.to.x) && ok;
+        bool ok = ReadSegmentEnd(fields[first], CoordinateAxis::Latitude, segment.from.y);
+        ok = ReadSegmentEnd(fields[first + 1], CoordinateAxis::Longitude, segment.from.x) && ok;
+        ok = ReadSegmentEnd(fields[first + 2], CoordinateAxis::Latitude, segment.to.y) && ok;
+        ok = ReadSegmentEnd(fields[first + 3], CoordinateAxis::Longitude, segment.to.x) && ok;
         if (!ok)
             return std::nullopt;
-        std::string_view colour = groups[first + 4];
+        std::string_view colour = fields[first + 4];
         segment.colour = colour.empty() ? absentColour : ResolveColorValue(colour);
         return segment;
     }
@@ -653,14 +759,16 @@ private:
     // A field with a '.' is a coordinate; any other names a point.
     bool ReadSegmentEnd(std::string_view field, CoordinateAxis axis, double& value)
     {
-        if (field.find('.') != std::string_view::npos) {
+        if (HasDot(field)) {
             std::optional<double> coordinate = ReadCoordinateField(field, axis);
             value = coordinate.value_or(0.0);
             return coordinate.has_value();
         }
         UpperInto(field, m_buffer);
-        if (LookupNamedPoint(m_data, m_buffer, axis, value))
+        if (auto it = m_pointIndex.find(m_buffer); it != m_pointIndex.end()) {
+            value = Component(*it->second, axis);
             return true;
+        }
         AddError("Unknown fix specified in segment: " + std::string(field));
         return false;
     }
@@ -682,18 +790,32 @@ private:
         return GeoPoint{*x, *y};
     }
 
+    // Files give runs of lines in one colour, so the last token is kept with
+    // its value. The definitions do not change in the second pass.
     int32_t ResolveColorValue(std::string_view token)
     {
+        if (m_pass == 2 && m_hasLastColour && token == m_lastColourToken)
+            return m_lastColour;
         UpperInto(token, m_buffer);
         auto it = m_colorDefines.find(m_buffer);
-        return AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
+        int32_t colour = AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
+        m_lastColourToken.assign(token);
+        m_lastColour = colour;
+        m_hasLastColour = true;
+        return colour;
     }
 
+    // Boundaries and airways come as runs of lines of one name, so the last
+    // entry is kept (map entries stay where they are while others are added).
     std::vector<SectorSegment>& EntryOf(SegmentMap& segments, std::string_view name)
     {
+        if (m_lastEntryMap == &segments && m_lastEntry->first == name)
+            return m_lastEntry->second;
         auto it = segments.find(name);
         if (it == segments.end())
             it = segments.emplace(std::string(name), std::vector<SectorSegment>{}).first;
+        m_lastEntryMap = &segments;
+        m_lastEntry = it;
         return it->second;
     }
 
@@ -708,7 +830,6 @@ private:
 
     void AddError(std::string message) { m_errors.push_back(ParseError{std::move(message), LineText(), m_lineNumber}); }
 
-    const Patterns& m_patterns;
     PYMSectorData& m_data;
     std::vector<ParseError>& m_errors;
     std::map<std::string, std::string, std::less<>>& m_colorDefines;
@@ -725,6 +846,13 @@ private:
     bool m_centreRead = false;
     std::string m_diagramName;
     std::optional<size_t> m_regionIndex;
+    size_t m_secondPassLines[static_cast<int>(Section::Labels) + 1] = {};
+    std::unordered_map<std::string_view, const GeoPoint*> m_pointIndex;
+    SegmentMap* m_lastEntryMap = nullptr;
+    SegmentMap::iterator m_lastEntry;
+    bool m_hasLastColour = false;
+    std::string m_lastColourToken;
+    int32_t m_lastColour = 0;
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
@@ -768,13 +896,13 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
         return false;
     }
     int64_t pass1Start = WallSeconds();
-    std::optional<std::string> bytes = ReadFileBytes(path);
+    std::optional<FileBytes> bytes = ReadWholeFile(path);
     if (!bytes || data == nullptr) {
         errors.push_back(ParseError{"Error opening sector file for reading", {}, 0});
         return false;
     }
     // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
-    std::string_view content(*bytes);
+    std::string_view content = bytes->View();
     if (size_t end = content.find('\x1A'); end != std::string_view::npos)
         content = content.substr(0, end);
 
@@ -897,11 +1025,17 @@ std::optional<double> ReadCoordinate(std::string_view text, CoordinateAxis axis)
 {
     if (text.empty())
         return std::nullopt;
-    char hemisphere = text.front();
-    bool latitude = hemisphere == 'N' || hemisphere == 'S' || hemisphere == 'n' || hemisphere == 's';
-    bool longitude = hemisphere == 'E' || hemisphere == 'W' || hemisphere == 'e' || hemisphere == 'w';
-    if (axis == CoordinateAxis::Latitude ? !latitude : !longitude)
+    // Folding to lower case: only 'N' and 'n' give 'n', and so on.
+    char hemisphere = static_cast<char>(text.front() | 0x20);
+    bool negative = hemisphere == 's' || hemisphere == 'w';
+    bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
+                                                 : (hemisphere == 'e' || hemisphere == 'w');
+    if (!fits)
         return std::nullopt;
+    double value = 0.0;
+    if (ReadUsualCoordinate(text, value))
+        return negative ? -value : value;
+    // Four runs of digits, three separators between them, nothing after.
     std::string_view runs[4];
     size_t position = 1;
     for (int run = 0; run < 4; ++run) {
@@ -911,25 +1045,27 @@ std::optional<double> ReadCoordinate(std::string_view text, CoordinateAxis axis)
         if (position == start)
             return std::nullopt;
         runs[run] = text.substr(start, position - start);
-        if (run < 3) {
-            if (position >= text.size() || !IsSeparator(text[position]))
-                return std::nullopt;
-            ++position;
-        }
+        if (run == 3)
+            break;
+        if (position == text.size() || !IsSeparator(text[position]))
+            return std::nullopt;
+        ++position;
     }
     if (position != text.size())
         return std::nullopt;
     double seconds = ThroughFloat(ReadSeconds(runs[2], runs[3]));
-    double value = static_cast<double>(AtoI(runs[0])) + static_cast<double>(AtoI(runs[1])) / 60.0 + seconds / 3600.0;
+    value = static_cast<double>(ReadDigits(runs[0])) + static_cast<double>(ReadDigits(runs[1])) / 60.0 +
+            seconds / 3600.0;
     if (!std::isfinite(value))
         return std::nullopt;
-    bool negative = hemisphere == 'S' || hemisphere == 'W' || hemisphere == 's' || hemisphere == 'w';
     return negative ? -value : value;
 }
 
 bool ResolveSegmentEnd(const PYMSectorData& data, std::string name, CoordinateAxis axis, double& value)
 {
-    return LookupNamedPoint(data, ToUpper(name), axis, value);
+    const GeoPoint* found = FindNamedPosition(data, ToUpper(name));
+    value = found ? Component(*found, axis) : 0.0;
+    return found != nullptr;
 }
 
 std::string SectorReportPath()
