@@ -16,9 +16,20 @@ namespace {
 // [INFO] lines that satisfy the parser, for files built in a test.
 const std::string kInfo = "[INFO]\nTest\nTST_CTR\nKTST\nN040.00.00.000\nW073.00.00.000\n60\n45\n-13\n1\n";
 
+// The test program knows the source folder at compile time, so fixtures are
+// found whatever folder the tests run in.
+std::string Fixture(const std::string& name)
+{
+#ifdef PYM_SOURCE_DIR
+    return std::string(PYM_SOURCE_DIR) + "/tests/scope/fixtures/" + name;
+#else
+    return test::FixturePath("scope/fixtures/" + name);
+#endif
+}
+
 std::string FixtureBytes(const std::string& name)
 {
-    return ReadFileBytes(test::FixturePath("scope/fixtures/" + name)).value_or("");
+    return ReadFileBytes(Fixture(name)).value_or("");
 }
 
 // One parse with the clock standing still, so the pass times read "less than 1 second".
@@ -75,7 +86,7 @@ TEST(SectorParser, FixtureReportsMatchByteForByte)
     for (const char* name : {"basic.sct", "quirks.sct2"}) {
         SCOPED_TRACE(name);
         ParseRun run;
-        std::string path = test::FixturePath(std::string("scope/fixtures/") + name);
+        std::string path = Fixture(name);
         ASSERT_TRUE(run.ParseFile(path)) << run.parser.GetLastError().message;
         std::string expected = ReplaceAll(FixtureBytes(std::string(name) + ".report"), "@PATH@", path);
         ASSERT_FALSE(expected.empty());
@@ -86,7 +97,7 @@ TEST(SectorParser, FixtureReportsMatchByteForByte)
 TEST(SectorParser, BasicFileContent)
 {
     ParseRun run;
-    ASSERT_TRUE(run.ParseFile(test::FixturePath("scope/fixtures/basic.sct")));
+    ASSERT_TRUE(run.ParseFile(Fixture("basic.sct")));
     const PYMSectorData& data = run.data;
 
     EXPECT_EQ(data.name, "Test Sector One");
@@ -151,7 +162,7 @@ TEST(SectorParser, BasicFileContent)
 TEST(SectorParser, QuirksFileContent)
 {
     ParseRun run;
-    ASSERT_TRUE(run.ParseFile(test::FixturePath("scope/fixtures/quirks.sct2")));
+    ASSERT_TRUE(run.ParseFile(Fixture("quirks.sct2")));
     const PYMSectorData& data = run.data;
 
     EXPECT_EQ(data.name, "Quirk Sector \xC4rea");
@@ -562,6 +573,9 @@ TEST(Coordinates, ReadCoordinateRejectsWhatParseCoordinateReadsAsZero)
         {"s033.56.48,500", lat, true, "lower case and a comma"},
         {"E000.00.00.000", lon, true, "zero is a valid coordinate"},
         {"W73.4.3.5", lon, true, "no padding"},
+        {"E179.59.59.999", lon, true, "the usual form at its largest"},
+        {"N012.34.56.7891", lat, true, "four decimals"},
+        {"N0.0.0." + std::string(30, '1'), lat, true, "a fraction longer than any double"},
         {"N040.38.24.000", lon, false, "a latitude where a longitude belongs"},
         {"W073.46.43.000", lat, false, "a longitude where a latitude belongs"},
         {"X040.38.24.000", lat, false, "no hemisphere letter"},
@@ -580,8 +594,9 @@ TEST(Coordinates, ReadCoordinateRejectsWhatParseCoordinateReadsAsZero)
         SCOPED_TRACE(row.note);
         std::optional<double> value = ReadCoordinate(row.text, row.axis);
         EXPECT_EQ(value.has_value(), row.valid);
-        if (value)
-            EXPECT_DOUBLE_EQ(*value, ParseCoordinate(row.text));
+        if (value) {
+            EXPECT_EQ(*value, ParseCoordinate(row.text)) << "the same value to the last bit";
+        }
     }
 }
 
