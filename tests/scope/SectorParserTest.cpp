@@ -16,15 +16,9 @@ namespace {
 // [INFO] lines that satisfy the parser, for files built in a test.
 const std::string kInfo = "[INFO]\nTest\nTST_CTR\nKTST\nN040.00.00.000\nW073.00.00.000\n60\n45\n-13\n1\n";
 
-// The test program knows the source folder at compile time, so fixtures are
-// found whatever folder the tests run in.
 std::string Fixture(const std::string& name)
 {
-#ifdef PYM_SOURCE_DIR
-    return std::string(PYM_SOURCE_DIR) + "/tests/scope/fixtures/" + name;
-#else
     return test::FixturePath("scope/fixtures/" + name);
-#endif
 }
 
 std::string FixtureBytes(const std::string& name)
