@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "scope/PYMSectorParser.h"
 
@@ -147,7 +148,8 @@ double PlainRead(const std::string& path, size_t& lines)
 
 int main()
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "pym-bench-sector";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pym-bench-sector-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::string path = (folder / "bench.sct2").string();
     std::string reportPath = (folder / "PYM_sector_parse_results.txt").string();
