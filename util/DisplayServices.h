@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Geometry.h"
+
 enum class MessageKind { Info, Error, Server, Override };
 
 struct MessageLine {
@@ -91,6 +93,28 @@ public:
         (void)oldName;
         (void)newName;
     }
+
+    // For the traffic model. Every display shows the callsign's data block
+    // (a received pointout, a quick look).
+    virtual void ShowDataBlockAll(const std::string& callsign) { (void)callsign; }
+    // Every display drops the separation links that name the callsign.
+    virtual void RemoveSepLinksAll(const std::string& callsign) { (void)callsign; }
+    // The main display's scope: visibility centre 0..3, geographic, (0, 0)
+    // when unset or when there is no main display.
+    virtual GeoPoint MainScopeVisibilityCenter(int index)
+    {
+        (void)index;
+        return {};
+    }
+    // An airport, VOR, fix or NDB of the main scope's sector, in its scene
+    // coordinates; nothing when not found.
+    virtual std::optional<GeoPoint> MainScopeFindNamedPoint(const std::string& name)
+    {
+        (void)name;
+        return std::nullopt;
+    }
+    // The main scope's scene origin: geographic + origin = scene.
+    virtual GeoPoint MainScopeSceneOrigin() { return {}; }
 };
 
 // Keeps every line; the stand-in before the display manager exists.

@@ -1,0 +1,40 @@
+#include "model/FlightPlan.h"
+
+#include "util/Text.h"
+
+FlightPlan FlightPlan::Placeholder()
+{
+    FlightPlan plan;
+    plan.noPlan = true;
+    plan.flightRules = 'I';
+    return plan;
+}
+
+namespace {
+
+std::string RemoveAll(std::string text, std::string_view search)
+{
+    for (size_t at = text.find(search); at != std::string::npos; at = text.find(search, at))
+        text.erase(at, search.size());
+    return text;
+}
+
+}  // namespace
+
+std::string NormalizeCruiseAltitude(std::string_view text)
+{
+    std::string altitude = ToUpper(text);
+    if (altitude.size() >= 2 && altitude.find("FL") != std::string::npos)
+        altitude = RemoveAll(std::move(altitude), "FL") + "00";
+    altitude = RemoveAll(std::move(altitude), "F");
+    altitude = RemoveAll(std::move(altitude), "A");
+    int32_t value = AtoI(altitude);
+    if (value >= 1 && value <= 999)
+        altitude += "00";
+    return altitude;
+}
+
+int32_t CruiseAltitudeFeet(std::string_view text)
+{
+    return AtoI(NormalizeCruiseAltitude(text));
+}

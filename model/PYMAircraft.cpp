@@ -1,0 +1,84 @@
+#include "model/PYMAircraft.h"
+
+#include <cmath>
+
+#include "platform/Clock.h"
+#include "model/ModelSettings.h"
+
+double SafeLongitudeScale()
+{
+    double scale = LongitudeScale();
+    return scale == 0.0 || !std::isfinite(scale) ? 1.0 : scale;
+}
+
+PYMAircraft::PYMAircraft(std::string callsignText) : callsign(std::move(callsignText)) {}
+
+PYMAircraft::~PYMAircraft() = default;
+
+PYMAircraft::History PYMAircraft::GetHistory(double dx, double dy) const
+{
+    History shifted = history;
+    for (GeoPoint& point : shifted) {
+        point.x += dx;
+        point.y += dy;
+    }
+    return shifted;
+}
+
+void PYMAircraft::ShiftHistory()
+{
+    for (int i = kHistorySize - 1; i > 0; --i)
+        history[i] = history[i - 1];
+    history[0] = position;
+}
+
+void PYMAircraft::Update(const PositionReport& report, bool coast, bool tilde)
+{
+    lastUpdateTime = WallSeconds();
+    coasting = coast;
+    tildeReport = tilde;
+    if (coast) {
+        DeadReckon();
+        return;
+    }
+
+    ShiftHistory();
+    if (position.x == 0.0 && position.y == 0.0) {
+        track = report.heading;
+    } else if (report.longitude != position.x || report.latitude != position.y) {
+        double scale = LongitudeScale();
+        track = BearingBetween(position.x * scale, position.y, report.longitude * scale, report.latitude,
+                               /*useScale=*/false);
+    }
+    position = {report.longitude, report.latitude};
+
+    int32_t newAltitude = report.altitude;
+    int32_t transitionLevel = SettingInt("TransLevel");
+    if (newAltitude >= transitionLevel)
+        newAltitude += report.pressureDifference;
+    previousAltitude = altitude;
+    altitude = newAltitude;
+
+    groundSpeed = report.groundSpeed;
+    pitch = report.pitch;
+    bank = report.bank;
+    heading = report.heading;
+    squawk = report.squawk;
+    transponderMode = report.transponderMode;
+
+    if (!reported)
+        previousAltitude = altitude;
+    reported = true;
+}
+
+void PYMAircraft::DeadReckon()
+{
+    coasting = true;
+    if (track < 0.0 || track > 360.0 || groundSpeed < 1 || groundSpeed > 10000)
+        return;
+    double distance = groundSpeed / 3600.0 / 60.0 * 5.0;
+    auto [dx, dy] = OffsetByBearing(distance, track);
+    ShiftHistory();
+    position.x += dx / SafeLongitudeScale();
+    position.y += dy;
+}

@@ -1,0 +1,434 @@
+#include "model/PYMAircraftDB.h"
+
+#include <algorithm>
+
+#include "model/ModelNetwork.h"
+#include "model/ModelSettings.h"
+#include "platform/Clock.h"
+#include "settings/Sounds.h"
+#include "util/DisplayServices.h"
+#include "util/Text.h"
+#include "util/ToolServices.h"
+
+PYMAircraftDB* gAircraftDB = nullptr;
+
+namespace {
+
+constexpr uint16_t kFirstTargetNumber = 100;
+constexpr uint16_t kLastTargetNumber = 999;
+constexpr int kTargetNumberCount = kLastTargetNumber - kFirstTargetNumber + 1;
+constexpr int64_t kSweepInterval = 5;
+constexpr int64_t kSilenceLimit = 15;
+constexpr int64_t kReminderInterval = 30;
+constexpr double kLandedDistance = 3.0;
+constexpr int32_t kLandedSpeed = 50;
+
+}  // namespace
+
+PYMAircraftDB::PYMAircraftDB()
+    : numbersInUse(kLastTargetNumber + 1),
+      lastSweepTime(WallSeconds()),
+      random(static_cast<std::minstd_rand::result_type>(WallSeconds()))
+{
+    ResetStatistics();
+    // The sound helpers play no one-shot sound over a sounding conflict alert.
+    SetAlertPendingQuery([] { return gAircraftDB != nullptr && gAircraftDB->IsAlertPending(); });
+}
+
+PYMAircraftDB::~PYMAircraftDB() = default;
+
+// ---- Per-callsign state ----
+
+const PYMAircraftDB::CallsignState* PYMAircraftDB::FindState(const std::string& callsign) const
+{
+    auto it = states.find(callsign);
+    return it != states.end() ? &it->second : nullptr;
+}
+
+PYMAircraftDB::CallsignState* PYMAircraftDB::FindState(const std::string& callsign)
+{
+    auto it = states.find(callsign);
+    return it != states.end() ? &it->second : nullptr;
+}
+
+PYMAircraftDB::CallsignState& PYMAircraftDB::State(const std::string& callsign)
+{
+    return states[callsign];
+}
+
+std::string PYMAircraftDB::Me() const
+{
+    return SettingString("Callsign");
+}
+
+bool PYMAircraftDB::IsMe(const std::string& callsign) const
+{
+    // An empty own callsign (none configured) never makes an untracked
+    // aircraft "mine".
+    return !callsign.empty() && callsign == Me();
+}
+
+bool PYMAircraftDB::OwnedByMe(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr && state->hasOwner && IsMe(state->owner);
+}
+
+// ---- Intake ----
+
+void PYMAircraftDB::OnPositionReport(const std::string& callsign, const PositionReport& report, bool tilde)
+{
+    if (callsign.empty() || callsign.size() > kMaxCallsignLength)
+        return;
+
+    int32_t radarFloor = SettingInt("RadarFloor");
+    bool below = radarFloor > 0 && report.altitude < radarFloor;
+
+    auto found = aircraft.find(callsign);
+    if (found == aircraft.end()) {
+        seenSet.insert(callsign);
+        auto [it, inserted] = aircraft.emplace(callsign, std::make_unique<PYMAircraft>(callsign));
+        PYMAircraft& target = *it->second;
+        target.Update(report, /*coast=*/false, tilde);
+
+        CallsignState& state = State(callsign);
+        state.targetNumber = NewTargetNumber(callsign);
+        state.plan = FlightPlan::Placeholder();
+        state.hasOwner = true;
+        state.owner.clear();
+        state.handoffTarget.clear();
+        state.scratchpad.clear();
+        state.voiceType = VoiceTypeNone;
+        state.temporaryAltitude = 0;
+        state.inConflict = false;
+        state.conflictPartner.clear();
+        state.destinationDistance = -1.0;
+        state.departureDistance = -1.0;
+        InsertConflictRow(it->first, &target);
+
+        Network().RequestFlightPlan(callsign);
+        Network().RequestRealName(callsign);
+        Network().SendWhoHas(callsign);
+        Network().RequestPlaneInfo(callsign);
+        Tools().RefreshAircraftList();
+        State(callsign).modelInfo = ModelInfo{};
+    } else {
+        bool mine = OwnedByMe(callsign);
+        found->second->Update(report, /*coast=*/mine && below, tilde);
+    }
+
+    State(callsign).belowFloor = below;
+    RefreshConflictRow(callsign);
+    CheckConflicts(callsign);
+    UpdateAirportDistances(callsign);
+    CheckLanding(callsign, report);
+    UpdateNearestVisCenter(callsign, report);
+    State(callsign).reportedCode = report.squawk;
+}
+
+void PYMAircraftDB::CheckLanding(const std::string& callsign, const PositionReport& report)
+{
+    const CallsignState* state = FindState(callsign);
+    if (state == nullptr)
+        return;
+    double distance = state->destinationDistance;
+    if (distance < 0.0 || distance >= kLandedDistance || report.groundSpeed >= kLandedSpeed)
+        return;
+    if (OwnedByMe(callsign))
+        DropTrack(callsign, Me());
+    Display().RemoveSepLinksAll(callsign);
+}
+
+void PYMAircraftDB::UpdateNearestVisCenter(const std::string& callsign, const PositionReport& report)
+{
+    double scale = SafeLongitudeScale();
+    double best = 361.0;
+    GeoPoint bestCentre;
+    bool first = true;
+    for (int index = 0; index < 4; ++index) {
+        GeoPoint centre = Display().MainScopeVisibilityCenter(index);
+        if (first) {
+            // Without any centre the bearing is taken towards centre 0.
+            bestCentre = centre;
+            first = false;
+        }
+        if (centre.x == 0.0 && centre.y == 0.0)
+            continue;
+        double distance = ScaledDistance(report.longitude, report.latitude, centre.x, centre.y, scale);
+        if (distance < best) {
+            best = distance;
+            bestCentre = centre;
+        }
+    }
+    CallsignState& state = State(callsign);
+    state.nearestBearing = BearingBetween(report.longitude * scale, report.latitude, bestCentre.x * scale,
+                                          bestCentre.y, /*useScale=*/false);
+    state.nearestDistance = best;
+}
+
+uint16_t PYMAircraftDB::NewTargetNumber(const std::string& callsign)
+{
+    if (numbersUsed >= kTargetNumberCount)
+        return 0;
+    int number = 0;
+    bool found = false;
+    // The draw of the old C library generator: 0..32767 spread over 100..999.
+    for (int attempt = 0; attempt < 4 * kTargetNumberCount && !found; ++attempt) {
+        int draw = static_cast<int>(random() % 32768);
+        number = kFirstTargetNumber + draw * (kTargetNumberCount - 1) / 32767;
+        found = numbersInUse[number].empty();
+    }
+    // With nearly every number taken the draw may keep missing; the next
+    // free number after the last draw ends it.
+    for (int step = 0; step < kTargetNumberCount && !found; ++step) {
+        number = number >= kLastTargetNumber ? kFirstTargetNumber : number + 1;
+        found = numbersInUse[number].empty();
+    }
+    if (!found)
+        return 0;
+    numbersInUse[number] = callsign;
+    ++numbersUsed;
+    return static_cast<uint16_t>(number);
+}
+
+// ---- Sweep, removal, clearing ----
+
+void PYMAircraftDB::Tick()
+{
+    int64_t now = WallSeconds();
+    if (now - lastSweepTime > kSweepInterval) {
+        lastSweepTime = now;
+        SweepStale();
+    }
+    if (SettingBool("RequestListReminder") && now - lastReminderTime > kReminderInterval) {
+        lastReminderTime = now;
+        RemindRequestList();
+    }
+}
+
+void PYMAircraftDB::SweepStale()
+{
+    int64_t now = WallSeconds();
+    std::vector<std::string> removal;
+    for (const auto& [callsign, target] : aircraft) {
+        if (now - target->GetLastUpdateTime() <= kSilenceLimit)
+            continue;
+        if (!target->IsCoasting() || OwnedByMe(callsign)) {
+            target->DeadReckon();
+            RefreshConflictRow(callsign);
+        } else {
+            removal.push_back(callsign);
+        }
+    }
+    for (const std::string& callsign : removal)
+        RemoveAircraft(callsign, /*keepIfMine=*/true);
+    if (!removal.empty())
+        Tools().RefreshAircraftList();
+}
+
+void PYMAircraftDB::RemoveAircraft(const std::string& callsign, bool keepIfMine)
+{
+    if (keepIfMine && OwnedByMe(callsign))
+        return;
+
+    auto it = aircraft.find(callsign);
+    bool hadTarget = it != aircraft.end();
+    if (hadTarget) {
+        EraseConflictRow(callsign);
+        aircraft.erase(it);
+    }
+    // The control state goes with the target, and also when a stale entry
+    // exists without one, so that nothing of it outlives the aircraft.
+    if (CallsignState* state = FindState(callsign)) {
+        if (state->targetNumber != 0 && numbersInUse[state->targetNumber] == callsign) {
+            numbersInUse[state->targetNumber].clear();
+            --numbersUsed;
+        }
+        state->targetNumber = 0;
+        state->plan.reset();
+        state->hasOwner = false;
+        state->owner.clear();
+        state->handoffTarget.clear();
+        state->handoffOffer.clear();
+        state->reportedCode = 0;
+        state->assignedCode = 0;
+        state->voiceType = VoiceTypeNone;
+        state->temporaryAltitude = 0;
+        state->scratchpad.clear();
+        state->inConflict = false;
+        state->conflictPartner.clear();
+        state->pointout = false;
+        state->modelInfo.reset();
+    }
+    requestList.erase(callsign);
+
+    if (hadTarget) {
+        if (keepIfMine)
+            Tools().RefreshAircraftList();
+        Tools().OnAircraftRemoved(callsign);
+    }
+}
+
+void PYMAircraftDB::Clear()
+{
+    std::vector<std::string> callsigns;
+    callsigns.reserve(aircraft.size());
+    for (const auto& entry : aircraft)
+        callsigns.push_back(entry.first);
+    for (const std::string& callsign : callsigns)
+        RemoveAircraft(callsign, /*keepIfMine=*/false);
+    aircraft.clear();
+    conflictRows.clear();
+
+    // Only the codes this client picked survive: they tell an aircraft that
+    // comes back which code it was given.
+    for (auto it = states.begin(); it != states.end();) {
+        int16_t picked = it->second.pickedCode;
+        if (picked == 0) {
+            it = states.erase(it);
+            continue;
+        }
+        it->second = CallsignState{};
+        it->second.pickedCode = picked;
+        ++it;
+    }
+    requestList.clear();
+    std::fill(numbersInUse.begin(), numbersInUse.end(), std::string());
+    numbersUsed = 0;
+    Tools().RefreshAircraftList();
+}
+
+// ---- Lookups ----
+
+PYMAircraft* PYMAircraftDB::FindAircraft(const std::string& callsign) const
+{
+    auto it = aircraft.find(callsign);
+    return it != aircraft.end() ? it->second.get() : nullptr;
+}
+
+uint16_t PYMAircraftDB::GetTargetNumber(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr ? state->targetNumber : 0;
+}
+
+std::string PYMAircraftDB::ResolveTargetNumber(const std::string& text) const
+{
+    if (text.size() != 3)
+        return text;
+    int number = AtoI(text);
+    if (number < kFirstTargetNumber || number > kLastTargetNumber || numbersInUse[number].empty())
+        return text;
+    return numbersInUse[number];
+}
+
+std::vector<std::string> PYMAircraftDB::MatchCallsigns(const std::string& text) const
+{
+    std::string upper = ToUpper(text);
+    std::vector<std::string> matches;
+    for (const auto& entry : aircraft) {
+        const std::string& callsign = entry.first;
+        if (callsign == upper)
+            return {callsign};
+        if (callsign.find(upper) != std::string::npos)
+            matches.push_back(callsign);
+    }
+    return matches;
+}
+
+double PYMAircraftDB::GetDestinationDistance(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr ? state->destinationDistance : -1.0;
+}
+
+double PYMAircraftDB::GetDepartureDistance(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr ? state->departureDistance : -1.0;
+}
+
+double PYMAircraftDB::GetNearestVisCenterBearing(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr ? state->nearestBearing : 45.0;
+}
+
+double PYMAircraftDB::GetNearestVisCenterDistance(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr ? state->nearestDistance : 1.0;
+}
+
+bool PYMAircraftDB::IsBelowRadarFloor(const std::string& callsign) const
+{
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr && state->belowFloor;
+}
+
+void PYMAircraftDB::UpdateAirportDistances(const std::string& callsign)
+{
+    const PYMAircraft* target = FindAircraft(callsign);
+    CallsignState* state = FindState(callsign);
+    if (target == nullptr || state == nullptr || !state->plan)
+        return;
+    const FlightPlan& plan = *state->plan;
+    if (plan.departure.empty() && plan.destination.empty())
+        return;
+    GeoPoint origin = Display().MainScopeSceneOrigin();
+    GeoPoint position = target->GetPosition(origin.x, origin.y);
+    double scale = LongitudeScale();
+    if (!plan.departure.empty()) {
+        if (std::optional<GeoPoint> airport = Display().MainScopeFindNamedPoint(plan.departure))
+            state->departureDistance = 60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
+    }
+    if (!plan.destination.empty()) {
+        if (std::optional<GeoPoint> airport = Display().MainScopeFindNamedPoint(plan.destination))
+            state->destinationDistance =
+                60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
+    }
+}
+
+// ---- Conflict rows ----
+
+PYMAircraftDB::ConflictRow* PYMAircraftDB::FindConflictRow(const std::string& callsign)
+{
+    auto it = std::lower_bound(conflictRows.begin(), conflictRows.end(), callsign,
+                               [](const ConflictRow& row, const std::string& key) { return *row.callsign < key; });
+    return it != conflictRows.end() && *it->callsign == callsign ? &*it : nullptr;
+}
+
+void PYMAircraftDB::InsertConflictRow(const std::string& callsign, PYMAircraft* target)
+{
+    auto it = std::lower_bound(conflictRows.begin(), conflictRows.end(), callsign,
+                               [](const ConflictRow& row, const std::string& key) { return *row.callsign < key; });
+    ConflictRow row{};
+    row.callsign = &callsign;
+    row.aircraft = target;
+    conflictRows.insert(it, row);
+}
+
+void PYMAircraftDB::EraseConflictRow(const std::string& callsign)
+{
+    if (ConflictRow* row = FindConflictRow(callsign))
+        conflictRows.erase(conflictRows.begin() + (row - conflictRows.data()));
+}
+
+void PYMAircraftDB::RefreshConflictRow(const std::string& callsign)
+{
+    ConflictRow* row = FindConflictRow(callsign);
+    if (row == nullptr)
+        return;
+    const PYMAircraft& target = *row->aircraft;
+    GeoPoint position = target.GetPosition(0.0, 0.0);
+    row->x = position.x;
+    row->y = position.y;
+    auto [dx, dy] = OffsetByBearing(target.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, target.GetTrack());
+    row->offsetX = dx;
+    row->offsetY = dy;
+    row->altitude = target.GetAltitude();
+    row->predictedAltitude = 2 * static_cast<int64_t>(target.GetAltitude()) - target.GetPreviousAltitude();
+    row->squawk = target.GetSquawk();
+    row->takesPart = !IsBelowRadarFloor(callsign) && target.GetGroundSpeed() >= 50 &&
+                     target.GetTransponderMode() != 'S';
+}

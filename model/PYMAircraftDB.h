@@ -1,0 +1,292 @@
+#pragma once
+// The traffic picture and the coordination state of every pilot callsign:
+// the targets fed by position reports, their target numbers and flight plans,
+// ownership, handoffs and pointouts, coordination values, squawk assignment,
+// conflict alert, the request list, statistics, and the aircraft type data
+// and model information.
+//
+// One instance for the life of the program (gAircraftDB); user-interface
+// thread only. Members are keyed by the callsign exactly as received or typed.
+// "Me" is the settings string "Callsign"; operations that take a sender treat
+// me as the user's own change (control check, counting, sending through the
+// network) and anyone else as a received value, stored without checks.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/AircraftTypeData.h"
+#include "model/FlightPlan.h"
+#include "model/PYMAircraft.h"
+#include "model/PositionReport.h"
+
+class PYMAircraftDB {
+public:
+    using AircraftMap = std::map<std::string, std::unique_ptr<PYMAircraft>>;
+    // Callsigns are kept to this length, as the network carries them.
+    static constexpr size_t kMaxCallsignLength = 31;
+
+    PYMAircraftDB();
+    virtual ~PYMAircraftDB();
+    PYMAircraftDB(const PYMAircraftDB&) = delete;
+    PYMAircraftDB& operator=(const PYMAircraftDB&) = delete;
+
+    // ---- Position intake, sweep and lookups ----
+
+    // A pilot's "@" (tilde false) or "~" (tilde true) report, while connected.
+    // Reports of callsigns longer than 31 characters are dropped.
+    void OnPositionReport(const std::string& callsign, const PositionReport& report, bool tilde);
+    // From every tenth frame tick: the sweep of silent targets when more than
+    // 5 s passed since the last, and the request-list reminder.
+    void Tick();
+    // Deletes the target and the callsign's control state; with keepIfMine a
+    // target I track stays.
+    void RemoveAircraft(const std::string& callsign, bool keepIfMine);
+    // Removes every target and all per-callsign state (picked codes, the
+    // statistics and the type data stay).
+    void Clear();
+    // The connection ended (disconnect, failure or kill): nothing of the old
+    // traffic picture may outlive it. The same as Clear.
+    void OnConnectionEnded() { Clear(); }
+
+    PYMAircraft* FindAircraft(const std::string& callsign) const;
+    bool AircraftExists(const std::string& callsign) const { return aircraft.count(callsign) != 0; }
+    AircraftMap::const_iterator Begin() const { return aircraft.begin(); }
+    bool IsEnd(AircraftMap::const_iterator it) const { return it == aircraft.end(); }
+    size_t Count() const { return aircraft.size(); }
+
+    // 100 to 999; 0 when the callsign has none (all 900 were in use).
+    uint16_t GetTargetNumber(const std::string& callsign) const;
+    // A three-character text whose number is a target number in use gives
+    // that target's callsign; any other text comes back unchanged.
+    std::string ResolveTargetNumber(const std::string& text) const;
+    // The callsigns containing the upper-cased text, in callsign order; an
+    // exact match alone when there is one.
+    std::vector<std::string> MatchCallsigns(const std::string& text) const;
+    // Nautical miles to the filed airports; -1 when not computed.
+    double GetDestinationDistance(const std::string& callsign) const;
+    double GetDepartureDistance(const std::string& callsign) const;
+    // Towards the nearest visibility centre of the main scope: bearing in
+    // degrees (45 when not computed) and distance in degrees of latitude on
+    // the scope's plane (1.0 when not computed).
+    double GetNearestVisCenterBearing(const std::string& callsign) const;
+    double GetNearestVisCenterDistance(const std::string& callsign) const;
+    bool IsBelowRadarFloor(const std::string& callsign) const;
+    void UpdateAirportDistances(const std::string& callsign);
+
+    // ---- Ownership, handoffs and pointouts ----
+
+    // Whether I may change the callsign's values; otherwise an error line
+    // ("Invalid control.", "Aircraft not found.", "Not your control.").
+    bool CheckControl(const std::string& callsign);
+    // Starts a track, accepts an offer, or takes back my pending handoff.
+    void StartTrack(const std::string& callsign);
+    void InitiateHandoff(const std::string& callsign, const std::string& sectorId);
+    void HandoffAllTracks(const std::string& sectorId);
+    // from = me: drops my track or refuses an offer; anyone else: a received "DR".
+    void DropTrack(const std::string& callsign, const std::string& from);
+    void QuickLook(const std::string& controller);
+
+    void OnTrackedBy(const std::string& callsign, const std::string& controller);
+    void OnHandoffAccepted(const std::string& callsign, const std::string& acceptor);
+    void OnHandoffRefused(const std::string& callsign, const std::string& from);
+    void OnHandoffRequest(const std::string& callsign, const std::string& from);
+    void OnPointout(const std::string& callsign, const std::string& from);
+    void OnWhoHas(const std::string& callsign, const std::string& asker);
+    void OnDepartureListPush(const std::string& callsign, const std::string& from);
+    // A controller left: its tracks become untracked and its offers are withdrawn.
+    void ReleaseControllerTracks(const std::string& controller);
+
+    std::string GetOwner(const std::string& callsign) const;
+    std::string GetHandoffTarget(const std::string& callsign) const;
+    bool HasHandoffOffer(const std::string& callsign) const;
+    // The controller offering the callsign to me; empty when none.
+    std::string GetHandoffOffer(const std::string& callsign) const;
+    bool AnyHandoffOffer() const;
+    bool IsPointoutPending(const std::string& callsign) const;
+    void ClearPointout(const std::string& callsign);
+    void ClearAllPointouts();
+
+    // ---- Flight plans and coordination values ----
+
+    // A copy of the stored plan, or the placeholder.
+    FlightPlan GetFlightPlan(const std::string& callsign) const;
+    bool HasFiledFlightPlan(const std::string& callsign) const;
+    // A plan received from the network.
+    void OnFlightPlan(const std::string& callsign, FlightPlan plan);
+    void AmendFlightPlan(const std::string& callsign, FlightPlan plan);
+    void AssignCruiseAltitude(const std::string& callsign, int32_t altitude);
+    void AmendRoute(const std::string& callsign, const std::string& route);
+    void AmendRemarks(const std::string& callsign, const std::string& remarks);
+    void SetScratchpad(const std::string& callsign, const std::string& from, const std::string& text,
+                       bool refreshEditor);
+    std::string GetScratchpad(const std::string& callsign) const;
+    void SetTemporaryAltitude(const std::string& callsign, const std::string& from, int32_t altitude);
+    int32_t GetTemporaryAltitude(const std::string& callsign) const;
+    // Code -1 from me picks a free code of my position's range.
+    void SetBeaconCode(const std::string& callsign, const std::string& from, int16_t code);
+    void SetVoiceType(const std::string& callsign, const std::string& from, int32_t type);
+    int32_t GetVoiceType(const std::string& callsign) const;
+    bool IsHeavy(const std::string& callsign) const;
+    std::string GetWeightClass(const std::string& callsign) const;
+
+    // ---- Squawk codes ----
+
+    // A free code of the range, sequential or random by "AssignSquawksRandomly";
+    // 0 after an error line when there is none.
+    int16_t AssignSquawk(int16_t low, int16_t high);
+    int16_t PickRandomSquawk(int16_t low, int16_t high);
+    int16_t GetAssignedSquawk(const std::string& callsign) const;
+    int16_t GetReportedSquawk(const std::string& callsign) const;
+    std::string FindCallsignBySquawk(int16_t code) const;
+    bool IsAutoAssignedSquawk(const std::string& callsign, int16_t code) const;
+    int16_t GetLastSequentialSquawk() const { return lastSequentialCode; }
+
+    // ---- Conflict alert ----
+
+    void CheckConflicts(const std::string& callsign);
+    bool IsInConflict(const std::string& callsign) const;
+    // The aircraft the callsign conflicts with; empty when none.
+    std::string GetConflictPartner(const std::string& callsign) const;
+    bool IsAlertPending() const { return alertPending; }
+    // Stops every sound and clears the pending alert.
+    void SilenceAlert();
+
+    // ---- Request list and statistics ----
+
+    void ToggleRequest(const std::string& callsign);
+    int64_t GetRequestTime(const std::string& callsign) const;
+    bool HasRequests() const { return !requestList.empty(); }
+    void RemindRequestList();
+    // Whether a was put on the request list before b (absent counts as 0).
+    bool RequestTimeLess(const std::string& a, const std::string& b) const;
+    void ShowStatistics();
+    void ResetStatistics();
+
+    // ---- Type data and model information ----
+
+    // Loads "aircraft_info.dat" of the data folder; false (table kept) when
+    // it cannot be read.
+    bool LoadAircraftInfo();
+    // The pilot client's answer to the plane-information request, as key and
+    // value pairs ("EQUIPMENT", "AIRLINE", "LIVERY"; others ignored).
+    void OnModelInfo(const std::string& callsign, const std::vector<std::pair<std::string, std::string>>& pairs);
+    // Asks once more for every target whose model information has not come.
+    void RequestMissingModelInfo();
+    void ShowTypeInfo(const std::string& text, bool byCallsign);
+    void ShowModelInfo(const std::string& callsign);
+    const AircraftTypeTable& GetTypeTable() const { return typeTable; }
+    std::optional<ModelInfo> GetModelInfo(const std::string& callsign) const;
+
+    // The eight statistics counters.
+    struct Counters {
+        int32_t handoffsInitiated = 0;
+        int32_t handoffsAccepted = 0;
+        int32_t handoffsRefused = 0;
+        int32_t scratchpadsAssigned = 0;
+        int32_t squawksAssigned = 0;
+        int32_t tempAltitudesAssigned = 0;
+        int32_t cruiseAltitudesAssigned = 0;
+        int32_t conflictsDetected = 0;
+    };
+    const Counters& GetCounters() const { return counters; }
+
+private:
+    // Everything kept per callsign. A field "present" flag marks entries whose
+    // existence matters; the rest read as their defaults when absent.
+    struct CallsignState {
+        bool hasOwner = false;
+        std::string owner;
+        std::string handoffTarget;  // sector ID I am handing it off to
+        std::string handoffOffer;   // controller offering it to me
+        std::optional<FlightPlan> plan;
+        int16_t reportedCode = 0;
+        int16_t assignedCode = 0;
+        int16_t pickedCode = 0;
+        int32_t voiceType = VoiceTypeNone;
+        int32_t temporaryAltitude = 0;
+        std::string scratchpad;
+        bool inConflict = false;
+        std::string conflictPartner;
+        double destinationDistance = -1.0;
+        double departureDistance = -1.0;
+        std::string autoStripKey;
+        std::optional<ModelInfo> modelInfo;
+        double nearestBearing = 45.0;
+        double nearestDistance = 1.0;
+        bool heavy = false;
+        std::string weightClass;
+        bool pointout = false;
+        bool belowFloor = false;
+        uint16_t targetNumber = 0;
+    };
+
+    // What the conflict check reads of every target, kept in callsign order in
+    // one array so that a report's pass over all traffic stays in cache.
+    struct ConflictRow {
+        const std::string* callsign;
+        PYMAircraft* aircraft;
+        double x;
+        double y;
+        double offsetX;  // 5-second move, before division by the longitude scale
+        double offsetY;
+        int64_t altitude;
+        int64_t predictedAltitude;  // the last climb or descent repeated once
+        int16_t squawk;
+        bool takesPart;  // reported above the radar floor, 50 kt or more, not on standby
+    };
+
+    const CallsignState* FindState(const std::string& callsign) const;
+    CallsignState* FindState(const std::string& callsign);
+    CallsignState& State(const std::string& callsign);
+    bool IsMe(const std::string& callsign) const;
+    std::string Me() const;
+    bool OwnedByMe(const std::string& callsign) const;
+
+    uint16_t NewTargetNumber(const std::string& callsign);
+    void SweepStale();
+    void UpdateNearestVisCenter(const std::string& callsign, const PositionReport& report);
+    void CheckLanding(const std::string& callsign, const PositionReport& report);
+
+    ConflictRow* FindConflictRow(const std::string& callsign);
+    void RefreshConflictRow(const std::string& callsign);
+    void InsertConflictRow(const std::string& callsign, PYMAircraft* target);
+    void EraseConflictRow(const std::string& callsign);
+
+    void StorePlan(const std::string& callsign, const FlightPlan& plan);
+    FlightPlan StoredPlanOrEmpty(const std::string& callsign) const;
+    void ReloadEditorIfShowing(const std::string& callsign);
+    void AddAutomaticStrip(const std::string& callsign, const FlightPlan& plan);
+    std::vector<bool> CodesInUse() const;
+    bool IsUsableCode(int code, const std::vector<bool>& inUse) const;
+
+    AircraftMap aircraft;
+    std::map<std::string, CallsignState> states;
+    std::vector<std::string> numbersInUse;  // index = target number, empty = free
+    int numbersUsed = 0;
+    std::vector<ConflictRow> conflictRows;
+    int64_t lastSweepTime = 0;
+    bool alertPending = false;
+    std::map<std::string, int64_t> requestList;
+    int64_t lastReminderTime = 0;
+    int16_t lastSequentialCode = 0;
+    AircraftTypeTable typeTable;
+    std::set<std::string> seenSet;
+    std::set<std::string> trackedSet;
+    std::set<std::string> amendedSet;
+    Counters counters;
+    // Draws in 0..32767, the range the target-number and squawk draws assume.
+    std::minstd_rand random;
+};
+
+extern PYMAircraftDB* gAircraftDB;
+
+// Request-list order for sorting callsigns: a before b when a was put on the
+// list earlier (reads gAircraftDB; false without one).
+bool RequestTimeLess(const std::string& a, const std::string& b);

@@ -1,0 +1,45 @@
+#pragma once
+// The position file (".pof"): one controller position of the facility per
+// line, fields separated by ':', ';' starting a comment. A controller matches
+// a line when its frequency and the parts of its callsign before the first
+// and after the last '_' equal the line's.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PositionEntry {
+    std::string name;
+    std::string radioName;  // the name when the file says "-"
+    int32_t frequency = 0;  // kHz
+    std::string sectorId;
+    std::string positionId;
+    std::string callsignPrefix;
+    std::string callsignSuffix;
+    std::string extra1;
+    std::string extra2;
+    int16_t squawkLow = 1000;
+    int16_t squawkHigh = 6777;
+    // Whether the line had a sector ID field (at least four fields).
+    bool namesSectorId = false;
+};
+
+// The entries of the file's text, in file order: lines beginning with ';',
+// lines without ':' and lines of fewer than two fields are skipped; LF and
+// CR LF line ends are both accepted.
+std::vector<PositionEntry> ParsePositionFile(std::string_view text);
+
+// MHz text to kHz the way the file has always been read: single precision,
+// 0.0005 added, times 1000, truncated ("118.2" and "118.200" agree).
+int32_t PositionFrequencyKhz(std::string_view megahertz);
+
+// The upper-cased callsign's part before its first '_' (empty without one)
+// and after its last '_' (empty without one or when nothing follows it).
+struct CallsignParts {
+    std::string prefix;
+    std::string suffix;
+};
+CallsignParts SplitCallsign(std::string_view callsign);
+
+bool EntryMatches(const PositionEntry& entry, const CallsignParts& parts, int32_t frequency);
