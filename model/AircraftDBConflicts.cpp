@@ -1,7 +1,10 @@
 // Conflict alert of the aircraft database.
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "model/ConflictMath.h"
 #include "model/ModelSettings.h"
 #include "model/PYMAircraftDB.h"
 #include "settings/Sounds.h"
@@ -17,67 +20,132 @@ bool IsClear(double now, double predicted, double minimum)
     return (now >= minimum || predicted > now) && !(now < 0.15 * minimum);
 }
 
+// Marks the rows that take part and whose altitude is closer to own than the
+// vertical minimum V: |d| < V exactly when d + V - 1, taken modulo 2^32, is
+// below 2V - 1 (|d| stays under 2^31 and V under 10^9). Without branches, in
+// blocks of a fixed size and with arrays that never overlap, the compiler
+// turns the inner loop into vector instructions.
+void MarkVerticallyClose(const int32_t* __restrict altitudes, const uint8_t* __restrict takesPart,
+                         uint8_t* __restrict close, size_t blocks, int32_t own, uint32_t bias, uint32_t window)
+{
+    constexpr size_t kBlock = PYMAircraftDB::kConflictBlock;
+    for (size_t block = 0; block < blocks; ++block) {
+        const int32_t* blockAltitudes = altitudes + block * kBlock;
+        const uint8_t* blockTakesPart = takesPart + block * kBlock;
+        uint8_t* blockClose = close + block * kBlock;
+        for (size_t i = 0; i < kBlock; ++i) {
+            uint32_t shifted = static_cast<uint32_t>(blockAltitudes[i]) - static_cast<uint32_t>(own) + bias;
+            blockClose[i] = static_cast<uint8_t>((shifted < window) & blockTakesPart[i]);
+        }
+    }
+}
+
 }  // namespace
+
+PYMAircraftDB::ConflictSettings PYMAircraftDB::ReadConflictSettings() const
+{
+    ConflictSettings settings;
+    settings.caFloor = SettingInt("CAFloor");
+    settings.vertical = static_cast<int64_t>(SettingInt("CAVerticalMin") * 0.9);
+    settings.lateral = SettingInt("CALateralMin");
+    settings.me = Me();
+    return settings;
+}
 
 void PYMAircraftDB::CheckConflicts(const std::string& callsign)
 {
-    auto found = aircraft.find(callsign);
-    if (found == aircraft.end())
-        return;
-    const PYMAircraft& a = *found->second;
-    CallsignState& state = State(callsign);
+    const PYMAircraft* target = FindAircraft(callsign);
+    CallsignState* state = FindState(callsign);
+    if (target != nullptr && state != nullptr)
+        CheckConflicts(*target, *state, ReadConflictSettings());
+}
 
-    bool takesPart = !state.belowFloor && a.GetGroundSpeed() >= kMinimumSpeed &&
-                     a.GetAltitude() >= SettingInt("CAFloor") && a.GetTransponderMode() != 'S';
+void PYMAircraftDB::CheckConflicts(const PYMAircraft& a, CallsignState& state, const ConflictSettings& settings)
+{
+    bool takesPart = !state.belowFloor && a.GetGroundSpeed() >= kMinimumSpeed && a.GetAltitude() >= settings.caFloor &&
+                     a.GetTransponderMode() != 'S';
     if (!takesPart) {
         state.inConflict = false;
         state.conflictPartner.clear();
         return;
     }
 
-    const int64_t vertical = static_cast<int64_t>(SettingInt("CAVerticalMin") * 0.9);
-    const double lateral = SettingInt("CALateralMin");
+    const double lateral = settings.lateral;
     const double scale = SafeLongitudeScale();
-
     GeoPoint position = a.GetPosition(0.0, 0.0);
     auto [offsetX, offsetY] = OffsetByBearing(a.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, a.GetTrack());
     const double predictedX = position.x + offsetX / scale;
     const double predictedY = position.y + offsetY;
-    const int64_t altitude = a.GetAltitude();
-    const int64_t predictedAltitude = 2 * altitude - a.GetPreviousAltitude();
-    // Whether A squawks a VFR code, asked only once a close pair is found.
-    int aIsVfr = -1;
+    const int64_t altitude = ClampedAltitude(a.GetAltitude());
+    const int64_t predictedAltitude = ClampedAltitude(2 * static_cast<int64_t>(a.GetAltitude()) - a.GetPreviousAltitude());
+    // Pairs certainly farther apart than the lateral minimum need no square
+    // root; the margin keeps rounding from ever deciding a pair here.
+    const double farSquared = lateral > 0.0 ? lateral * lateral / 3600.0 * (1.0 + 1e-9) : 0.0;
+    int aIsVfr = -1;  // asked only once a close pair is found
+    const ConflictRow* partner = nullptr;
 
-    for (const ConflictRow& b : conflictRows) {
-        if (!b.takesPart || b.aircraft == &a)
-            continue;
-        int64_t dv = std::llabs(b.altitude - altitude);
-        int64_t dvp = std::llabs(b.predictedAltitude - predictedAltitude);
-        if (IsClear(static_cast<double>(dv), static_cast<double>(dvp), static_cast<double>(vertical)))
-            continue;
-        double dl = 60.0 * ScaledDistance(b.x, b.y, position.x, position.y, scale);
-        double dlp = 60.0 * ScaledDistance(b.x + b.offsetX / scale, b.y + b.offsetY, predictedX, predictedY, scale);
-        if (IsClear(dl, dlp, lateral))
-            continue;
-        if (aIsVfr < 0)
-            aIsVfr = SettingIsVfrCode(a.GetSquawk()) ? 1 : 0;
-        if (aIsVfr == 1 && SettingIsVfrCode(b.squawk))
-            continue;
+    // At the vertical minimum or beyond a pair is always vertically clear, and
+    // with either minimum at 0 or less every pair is clear. So only rows closer
+    // than the vertical minimum are looked at.
+    const int64_t vertical = std::min<int64_t>(settings.vertical, kAltitudeLimit);
+    const size_t padded = rowAltitudes.size();  // a whole number of blocks; unused rows take no part
+    closeRows.assign(padded, 0);
+    if (vertical > 0 && lateral > 0.0) {
+        MarkVerticallyClose(rowAltitudes.data(), rowTakesPart.data(), closeRows.data(), padded / kConflictBlock,
+                            static_cast<int32_t>(altitude), static_cast<uint32_t>(vertical - 1),
+                            static_cast<uint32_t>(2 * vertical - 1));
+    }
 
-        if (OwnedByMe(callsign) && !state.inConflict) {
-            std::string sound = SettingString("SoundConflict");
-            if (!sound.empty()) {
-                ++counters.conflictsDetected;
-                PlaySoundLoop(sound);
-                alertPending = true;
-            }
+    for (size_t word = 0; word < padded; word += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, closeRows.data() + word, sizeof chunk);
+        if (chunk == 0)
+            continue;
+        for (size_t j = word; j < word + 8; ++j) {
+            if (closeRows[j] == 0)
+                continue;
+            const int i = static_cast<int>(j);
+            if (i == state.conflictRow)
+                continue;
+            const ConflictRow& b = conflictRows[i];
+            int64_t dv = std::llabs(static_cast<int64_t>(rowAltitudes[i]) - altitude);
+            int64_t dvp = std::llabs(static_cast<int64_t>(b.predictedAltitude) - predictedAltitude);
+            if (IsClear(static_cast<double>(dv), static_cast<double>(dvp), static_cast<double>(vertical)))
+                continue;
+            double dx = (b.x - position.x) * scale;
+            double dy = b.y - position.y;
+            if (dx * dx + dy * dy > farSquared)
+                continue;
+            double dl = 60.0 * ScaledDistance(b.x, b.y, position.x, position.y, scale);
+            double dlp = 60.0 * ScaledDistance(b.x + b.offsetX / scale, b.y + b.offsetY, predictedX, predictedY, scale);
+            if (IsClear(dl, dlp, lateral))
+                continue;
+            if (aIsVfr < 0)
+                aIsVfr = SettingIsVfrCode(a.GetSquawk()) ? 1 : 0;
+            if (aIsVfr == 1 && SettingIsVfrCode(b.squawk))
+                continue;
+            // The rows are in no order; the partner is the first in callsign order.
+            if (partner == nullptr || *b.callsign < *partner->callsign)
+                partner = &b;
         }
-        state.inConflict = true;
-        state.conflictPartner = *b.callsign;
+    }
+
+    if (partner == nullptr) {
+        state.inConflict = false;
+        state.conflictPartner.clear();
         return;
     }
-    state.inConflict = false;
-    state.conflictPartner.clear();
+    bool mine = state.hasOwner && !settings.me.empty() && state.owner == settings.me;
+    if (mine && !state.inConflict) {
+        std::string sound = SettingString("SoundConflict");
+        if (!sound.empty()) {
+            ++counters.conflictsDetected;
+            PlaySoundLoop(sound);
+            alertPending = true;
+        }
+    }
+    state.inConflict = true;
+    state.conflictPartner = *partner->callsign;
 }
 
 bool PYMAircraftDB::IsInConflict(const std::string& callsign) const

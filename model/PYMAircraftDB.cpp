@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/ConflictMath.h"
 #include "model/ModelNetwork.h"
 #include "model/ModelSettings.h"
 #include "platform/Clock.h"
@@ -83,55 +84,61 @@ void PYMAircraftDB::OnPositionReport(const std::string& callsign, const Position
 
     int32_t radarFloor = SettingInt("RadarFloor");
     bool below = radarFloor > 0 && report.altitude < radarFloor;
+    ConflictSettings settings = ReadConflictSettings();
 
+    // One lookup of the target and one of its state; the steps below share them.
     auto found = aircraft.find(callsign);
+    PYMAircraft* target = nullptr;
+    CallsignState* state = nullptr;
     if (found == aircraft.end()) {
         seenSet.insert(callsign);
         auto [it, inserted] = aircraft.emplace(callsign, std::make_unique<PYMAircraft>(callsign));
-        PYMAircraft& target = *it->second;
-        target.Update(report, /*coast=*/false, tilde);
+        target = it->second.get();
+        target->Update(report, /*coast=*/false, tilde);
 
-        CallsignState& state = State(callsign);
-        state.targetNumber = NewTargetNumber(callsign);
-        state.plan = FlightPlan::Placeholder();
-        state.hasOwner = true;
-        state.owner.clear();
-        state.handoffTarget.clear();
-        state.scratchpad.clear();
-        state.voiceType = VoiceTypeNone;
-        state.temporaryAltitude = 0;
-        state.inConflict = false;
-        state.conflictPartner.clear();
-        state.destinationDistance = -1.0;
-        state.departureDistance = -1.0;
-        InsertConflictRow(it->first, &target);
+        state = &State(callsign);
+        state->targetNumber = NewTargetNumber(callsign);
+        state->plan = FlightPlan::Placeholder();
+        state->hasOwner = true;
+        state->owner.clear();
+        state->handoffTarget.clear();
+        state->scratchpad.clear();
+        state->voiceType = VoiceTypeNone;
+        state->temporaryAltitude = 0;
+        state->inConflict = false;
+        state->conflictPartner.clear();
+        state->destinationDistance = -1.0;
+        state->departureDistance = -1.0;
+        InsertConflictRow(it->first, *target, *state);
 
         Network().RequestFlightPlan(callsign);
         Network().RequestRealName(callsign);
         Network().SendWhoHas(callsign);
         Network().RequestPlaneInfo(callsign);
         Tools().RefreshAircraftList();
-        State(callsign).modelInfo = ModelInfo{};
+        state->modelInfo = ModelInfo{};
     } else {
-        bool mine = OwnedByMe(callsign);
-        found->second->Update(report, /*coast=*/mine && below, tilde);
+        target = found->second.get();
+        state = &State(callsign);
+        bool mine = state->hasOwner && !settings.me.empty() && state->owner == settings.me;
+        target->Update(report, /*coast=*/mine && below, tilde);
     }
 
-    State(callsign).belowFloor = below;
-    RefreshConflictRow(callsign);
-    CheckConflicts(callsign);
-    UpdateAirportDistances(callsign);
-    CheckLanding(callsign, report);
-    UpdateNearestVisCenter(callsign, report);
-    State(callsign).reportedCode = report.squawk;
+    state->belowFloor = below;
+    RefreshConflictRow(*target, *state);
+    CheckConflicts(*target, *state, settings);
+    UpdateAirportDistances(*target, *state);
+    CheckLanding(callsign, *state, report);
+    // The landing rule may have called out to the network; the state entry
+    // stays where it is (entries are only erased by Clear).
+    UpdateNearestVisCenter(*state, report);
+    state->reportedCode = report.squawk;
 }
 
-void PYMAircraftDB::CheckLanding(const std::string& callsign, const PositionReport& report)
+void PYMAircraftDB::CheckLanding(const std::string& callsign, const CallsignState& state,
+                                 const PositionReport& report)
 {
-    const CallsignState* state = FindState(callsign);
-    if (state == nullptr)
-        return;
-    double distance = state->destinationDistance;
+    double distance = state.destinationDistance;
     if (distance < 0.0 || distance >= kLandedDistance || report.groundSpeed >= kLandedSpeed)
         return;
     if (OwnedByMe(callsign))
@@ -139,19 +146,15 @@ void PYMAircraftDB::CheckLanding(const std::string& callsign, const PositionRepo
     Display().RemoveSepLinksAll(callsign);
 }
 
-void PYMAircraftDB::UpdateNearestVisCenter(const std::string& callsign, const PositionReport& report)
+void PYMAircraftDB::UpdateNearestVisCenter(CallsignState& state, const PositionReport& report)
 {
     double scale = SafeLongitudeScale();
     double best = 361.0;
     GeoPoint bestCentre;
-    bool first = true;
     for (int index = 0; index < 4; ++index) {
         GeoPoint centre = Display().MainScopeVisibilityCenter(index);
-        if (first) {
-            // Without any centre the bearing is taken towards centre 0.
-            bestCentre = centre;
-            first = false;
-        }
+        if (index == 0)
+            bestCentre = centre;  // without any centre the bearing is taken towards centre 0
         if (centre.x == 0.0 && centre.y == 0.0)
             continue;
         double distance = ScaledDistance(report.longitude, report.latitude, centre.x, centre.y, scale);
@@ -160,7 +163,6 @@ void PYMAircraftDB::UpdateNearestVisCenter(const std::string& callsign, const Po
             bestCentre = centre;
         }
     }
-    CallsignState& state = State(callsign);
     state.nearestBearing = BearingBetween(report.longitude * scale, report.latitude, bestCentre.x * scale,
                                           bestCentre.y, /*useScale=*/false);
     state.nearestDistance = best;
@@ -215,7 +217,8 @@ void PYMAircraftDB::SweepStale()
             continue;
         if (!target->IsCoasting() || OwnedByMe(callsign)) {
             target->DeadReckon();
-            RefreshConflictRow(callsign);
+            if (const CallsignState* state = FindState(callsign))
+                RefreshConflictRow(*target, *state);
         } else {
             removal.push_back(callsign);
         }
@@ -233,13 +236,15 @@ void PYMAircraftDB::RemoveAircraft(const std::string& callsign, bool keepIfMine)
 
     auto it = aircraft.find(callsign);
     bool hadTarget = it != aircraft.end();
+    CallsignState* state = FindState(callsign);
     if (hadTarget) {
-        EraseConflictRow(callsign);
+        if (state != nullptr)
+            EraseConflictRow(*state);
         aircraft.erase(it);
     }
     // The control state goes with the target, and also when a stale entry
     // exists without one, so that nothing of it outlives the aircraft.
-    if (CallsignState* state = FindState(callsign)) {
+    if (state != nullptr) {
         if (state->targetNumber != 0 && numbersInUse[state->targetNumber] == callsign) {
             numbersInUse[state->targetNumber].clear();
             --numbersUsed;
@@ -279,6 +284,8 @@ void PYMAircraftDB::Clear()
         RemoveAircraft(callsign, /*keepIfMine=*/false);
     aircraft.clear();
     conflictRows.clear();
+    rowAltitudes.clear();
+    rowTakesPart.clear();
 
     // Only the codes this client picked survive: they tell an aircraft that
     // comes back which code it was given.
@@ -370,65 +377,92 @@ void PYMAircraftDB::UpdateAirportDistances(const std::string& callsign)
 {
     const PYMAircraft* target = FindAircraft(callsign);
     CallsignState* state = FindState(callsign);
-    if (target == nullptr || state == nullptr || !state->plan)
+    if (target != nullptr && state != nullptr)
+        UpdateAirportDistances(*target, *state);
+}
+
+void PYMAircraftDB::UpdateAirportDistances(const PYMAircraft& target, CallsignState& state)
+{
+    if (!state.plan)
         return;
-    const FlightPlan& plan = *state->plan;
+    const FlightPlan& plan = *state.plan;
     if (plan.departure.empty() && plan.destination.empty())
         return;
     GeoPoint origin = Display().MainScopeSceneOrigin();
-    GeoPoint position = target->GetPosition(origin.x, origin.y);
+    GeoPoint position = target.GetPosition(origin.x, origin.y);
     double scale = LongitudeScale();
     if (!plan.departure.empty()) {
         if (std::optional<GeoPoint> airport = Display().MainScopeFindNamedPoint(plan.departure))
-            state->departureDistance = 60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
+            state.departureDistance = 60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
     }
     if (!plan.destination.empty()) {
         if (std::optional<GeoPoint> airport = Display().MainScopeFindNamedPoint(plan.destination))
-            state->destinationDistance =
-                60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
+            state.destinationDistance = 60.0 * ScaledDistance(airport->x, airport->y, position.x, position.y, scale);
     }
 }
 
 // ---- Conflict rows ----
 
-PYMAircraftDB::ConflictRow* PYMAircraftDB::FindConflictRow(const std::string& callsign)
+namespace {
+
+size_t WholeBlocks(size_t rows)
 {
-    auto it = std::lower_bound(conflictRows.begin(), conflictRows.end(), callsign,
-                               [](const ConflictRow& row, const std::string& key) { return *row.callsign < key; });
-    return it != conflictRows.end() && *it->callsign == callsign ? &*it : nullptr;
+    return (rows + PYMAircraftDB::kConflictBlock - 1) / PYMAircraftDB::kConflictBlock * PYMAircraftDB::kConflictBlock;
 }
 
-void PYMAircraftDB::InsertConflictRow(const std::string& callsign, PYMAircraft* target)
+}  // namespace
+
+void PYMAircraftDB::InsertConflictRow(const std::string& callsign, PYMAircraft& target, CallsignState& state)
 {
-    auto it = std::lower_bound(conflictRows.begin(), conflictRows.end(), callsign,
-                               [](const ConflictRow& row, const std::string& key) { return *row.callsign < key; });
-    ConflictRow row{};
-    row.callsign = &callsign;
-    row.aircraft = target;
-    conflictRows.insert(it, row);
+    state.conflictRow = static_cast<int>(conflictRows.size());
+    conflictRows.push_back({});
+    conflictRows.back().state = &state;
+    conflictRows.back().callsign = &callsign;
+    size_t padded = WholeBlocks(conflictRows.size());
+    if (rowAltitudes.size() < padded) {
+        rowAltitudes.resize(padded, 0);
+        rowTakesPart.resize(padded, 0);
+    }
+    RefreshConflictRow(target, state);
 }
 
-void PYMAircraftDB::EraseConflictRow(const std::string& callsign)
+void PYMAircraftDB::EraseConflictRow(CallsignState& state)
 {
-    if (ConflictRow* row = FindConflictRow(callsign))
-        conflictRows.erase(conflictRows.begin() + (row - conflictRows.data()));
-}
-
-void PYMAircraftDB::RefreshConflictRow(const std::string& callsign)
-{
-    ConflictRow* row = FindConflictRow(callsign);
-    if (row == nullptr)
+    int index = state.conflictRow;
+    if (index < 0 || index >= static_cast<int>(conflictRows.size()))
         return;
-    const PYMAircraft& target = *row->aircraft;
+    int last = static_cast<int>(conflictRows.size()) - 1;
+    if (index != last) {
+        conflictRows[index] = conflictRows[last];
+        rowAltitudes[index] = rowAltitudes[last];
+        rowTakesPart[index] = rowTakesPart[last];
+        conflictRows[index].state->conflictRow = index;
+    }
+    conflictRows.pop_back();
+    // The freed slot stays in its block as a row that takes no part.
+    rowAltitudes[last] = 0;
+    rowTakesPart[last] = 0;
+    size_t padded = WholeBlocks(conflictRows.size());
+    rowAltitudes.resize(padded);
+    rowTakesPart.resize(padded);
+    state.conflictRow = -1;
+}
+
+void PYMAircraftDB::RefreshConflictRow(const PYMAircraft& target, const CallsignState& state)
+{
+    int index = state.conflictRow;
+    if (index < 0 || index >= static_cast<int>(conflictRows.size()))
+        return;
+    ConflictRow& row = conflictRows[index];
+    rowAltitudes[index] = ClampedAltitude(target.GetAltitude());
+    rowTakesPart[index] = !state.belowFloor && target.GetGroundSpeed() >= 50 && target.GetTransponderMode() != 'S';
+    row.predictedAltitude =
+        ClampedAltitude(2 * static_cast<int64_t>(target.GetAltitude()) - target.GetPreviousAltitude());
     GeoPoint position = target.GetPosition(0.0, 0.0);
-    row->x = position.x;
-    row->y = position.y;
+    row.x = position.x;
+    row.y = position.y;
     auto [dx, dy] = OffsetByBearing(target.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, target.GetTrack());
-    row->offsetX = dx;
-    row->offsetY = dy;
-    row->altitude = target.GetAltitude();
-    row->predictedAltitude = 2 * static_cast<int64_t>(target.GetAltitude()) - target.GetPreviousAltitude();
-    row->squawk = target.GetSquawk();
-    row->takesPart = !IsBelowRadarFloor(callsign) && target.GetGroundSpeed() >= 50 &&
-                     target.GetTransponderMode() != 'S';
+    row.offsetX = dx;
+    row.offsetY = dy;
+    row.squawk = target.GetSquawk();
 }

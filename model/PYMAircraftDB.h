@@ -184,6 +184,9 @@ public:
     const AircraftTypeTable& GetTypeTable() const { return typeTable; }
     std::optional<ModelInfo> GetModelInfo(const std::string& callsign) const;
 
+    // Rows of the conflict check's first pass are kept in blocks of this many.
+    static constexpr size_t kConflictBlock = 16;
+
     // The eight statistics counters.
     struct Counters {
         int32_t handoffsInitiated = 0;
@@ -225,21 +228,30 @@ private:
         bool pointout = false;
         bool belowFloor = false;
         uint16_t targetNumber = 0;
+        int conflictRow = -1;  // index into the conflict rows while it has a target
     };
 
-    // What the conflict check reads of every target, kept in callsign order in
-    // one array so that a report's pass over all traffic stays in cache.
+    // What the conflict check reads of every target, in arrays in no
+    // particular order (a removal moves the last row into the gap). The first
+    // pass of a check reads only the altitudes and participation flags, so
+    // that a report's pass over all traffic stays in cache and needs no
+    // branch; the other values are read for the few vertically close pairs.
     struct ConflictRow {
+        CallsignState* state;
         const std::string* callsign;
-        PYMAircraft* aircraft;
         double x;
         double y;
         double offsetX;  // 5-second move, before division by the longitude scale
         double offsetY;
-        int64_t altitude;
-        int64_t predictedAltitude;  // the last climb or descent repeated once
+        int32_t predictedAltitude;  // the last climb or descent repeated once
         int16_t squawk;
-        bool takesPart;  // reported above the radar floor, 50 kt or more, not on standby
+    };
+    // The settings a report's checks read, read once per report.
+    struct ConflictSettings {
+        int32_t caFloor;
+        int64_t vertical;
+        double lateral;
+        std::string me;
     };
 
     const CallsignState* FindState(const std::string& callsign) const;
@@ -251,13 +263,15 @@ private:
 
     uint16_t NewTargetNumber(const std::string& callsign);
     void SweepStale();
-    void UpdateNearestVisCenter(const std::string& callsign, const PositionReport& report);
-    void CheckLanding(const std::string& callsign, const PositionReport& report);
+    void UpdateNearestVisCenter(CallsignState& state, const PositionReport& report);
+    void CheckLanding(const std::string& callsign, const CallsignState& state, const PositionReport& report);
+    void UpdateAirportDistances(const PYMAircraft& target, CallsignState& state);
+    ConflictSettings ReadConflictSettings() const;
+    void CheckConflicts(const PYMAircraft& target, CallsignState& state, const ConflictSettings& settings);
 
-    ConflictRow* FindConflictRow(const std::string& callsign);
-    void RefreshConflictRow(const std::string& callsign);
-    void InsertConflictRow(const std::string& callsign, PYMAircraft* target);
-    void EraseConflictRow(const std::string& callsign);
+    void InsertConflictRow(const std::string& callsign, PYMAircraft& target, CallsignState& state);
+    void RefreshConflictRow(const PYMAircraft& target, const CallsignState& state);
+    void EraseConflictRow(CallsignState& state);
 
     void StorePlan(const std::string& callsign, const FlightPlan& plan);
     FlightPlan StoredPlanOrEmpty(const std::string& callsign) const;
@@ -271,6 +285,9 @@ private:
     std::vector<std::string> numbersInUse;  // index = target number, empty = free
     int numbersUsed = 0;
     std::vector<ConflictRow> conflictRows;
+    std::vector<int32_t> rowAltitudes;  // altitudes clamped to +-1e9 ft, so differences fit 32 bits
+    std::vector<uint8_t> rowTakesPart;  // reported above the radar floor, 50 kt or more, not on standby
+    std::vector<uint8_t> closeRows;     // scratch space of the conflict check
     int64_t lastSweepTime = 0;
     bool alertPending = false;
     std::map<std::string, int64_t> requestList;

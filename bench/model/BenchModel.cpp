@@ -1,0 +1,146 @@
+// Feeds 2,000 aircraft with 100 position reports each through the aircraft
+// database and prints how fast the intake runs. The network polls at most 100
+// lines per frame tick, so one poll of 100 reports must stay well under 1 ms.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/ModelNetwork.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
+#include "settings/PYMProfile.h"
+#include "util/Geometry.h"
+
+namespace {
+
+// A network that sends nothing, so that only the model is measured.
+class SilentNetwork : public ModelNetwork {
+public:
+    bool IsValidAtc() override { return true; }
+    int64_t GetConnectTime() override { return 0; }
+    int32_t GetConnectedSeconds() override { return 0; }
+    void ResetConnectedTime() override {}
+    void RequestFlightPlan(const std::string&) override {}
+    void RequestRealName(const std::string&) override {}
+    void SendWhoHas(const std::string&) override {}
+    void RequestPlaneInfo(const std::string&) override {}
+    void RequestAtcValidity(const std::string&) override {}
+    void SendStatusQuery(const std::string&) override {}
+    void SendHandoffOffer(const std::string&, const std::string&) override {}
+    void SendHandoffAccept(const std::string&, const std::string&) override {}
+    void SendHandoffCancel(const std::string&, const std::string&) override {}
+    void SendInitiateTrack(const std::string&) override {}
+    void SendDropTrack(const std::string&) override {}
+    void SendTrackState(const std::string&, const std::string&) override {}
+    void SendTextMessage(const std::string&, const std::string&) override {}
+    void SendScratchpad(const std::string&, const std::string&) override {}
+    void SendTempAltitude(const std::string&, int32_t) override {}
+    void SendFinalAltitude(const std::string&, int32_t) override {}
+    void SendBeaconCode(const std::string&, int16_t) override {}
+    void SendVoiceType(const std::string&, const std::string&) override {}
+    void SendAmendedFlightPlan(const std::string&, const FlightPlan&) override {}
+};
+
+struct Flight {
+    std::string callsign;
+    PositionReport report;
+};
+
+constexpr int kAircraft = 2000;
+constexpr int kReportsEach = 100;
+constexpr int kPollLines = 100;
+
+}  // namespace
+
+int main()
+{
+    PYMProfile profile;
+    gProfile = &profile;
+    profile.SetString("Callsign", "LON_S_CTR");
+    profile.SetInt("TransLevel", 18000);
+    profile.SetInt("RadarFloor", 0);
+    profile.SetInt("CAFloor", 1000);
+    profile.SetInt("CAVerticalMin", 1000);
+    profile.SetInt("CALateralMin", 5);
+    profile.SetStringList("VFRCodes", {"1200", "2000", "7000"});
+    profile.ParseVFRCodes();
+    SetLongitudeScale(std::cos(51.5 * 3.14159265358979 / 180.0));
+
+    SilentNetwork network;
+    SetModelNetwork(&network);
+    PYMControllerDB controllers;
+    gControllerDB = &controllers;
+    PYMAircraftDB db;
+    gAircraftDB = &db;
+
+    // Traffic spread over some 600 by 600 nm around London, at all levels.
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> offset(-5.0, 5.0);
+    std::uniform_int_distribution<int> altitude(1000, 41000);
+    std::uniform_int_distribution<int> speed(120, 520);
+    std::uniform_real_distribution<double> heading(0.0, 360.0);
+    std::uniform_int_distribution<int> code(0, 4095);
+    std::vector<Flight> flights(kAircraft);
+    for (int i = 0; i < kAircraft; ++i) {
+        Flight& flight = flights[i];
+        flight.callsign = "TST" + std::to_string(1000 + i);
+        PositionReport& report = flight.report;
+        report.latitude = 51.5 + offset(random);
+        report.longitude = -0.5 + offset(random) / LongitudeScale();
+        report.altitude = altitude(random);
+        report.groundSpeed = speed(random);
+        report.heading = heading(random);
+        int octal = code(random);
+        report.squawk = static_cast<int16_t>((octal >> 9) * 1000 + ((octal >> 6) & 7) * 100 + ((octal >> 3) & 7) * 10 +
+                                             (octal & 7));
+        report.transponderMode = 'N';
+        db.OnPositionReport(flight.callsign, report, false);
+    }
+
+    auto advance = [](PositionReport& report) {
+        auto [dx, dy] = OffsetByBearing(report.groundSpeed / 3600.0 / 60.0 * 5.0, report.heading);
+        report.longitude += dx / LongitudeScale();
+        report.latitude += dy;
+    };
+
+    using Clock = std::chrono::steady_clock;
+    double slowestPollUs = 0.0;
+    int64_t reports = 0;
+    Clock::duration total{};
+    for (int round = 0; round < kReportsEach; ++round) {
+        for (Flight& flight : flights)
+            advance(flight.report);
+        for (int first = 0; first < kAircraft; first += kPollLines) {
+            auto start = Clock::now();
+            for (int i = first; i < first + kPollLines && i < kAircraft; ++i)
+                db.OnPositionReport(flights[i].callsign, flights[i].report, false);
+            auto elapsed = Clock::now() - start;
+            total += elapsed;
+            reports += kPollLines;
+            slowestPollUs = std::max(slowestPollUs, std::chrono::duration<double, std::micro>(elapsed).count());
+        }
+    }
+
+    double seconds = std::chrono::duration<double>(total).count();
+    double pollUs = seconds * 1e6 / (static_cast<double>(reports) / kPollLines);
+    int conflicts = 0;
+    for (auto it = db.Begin(); !db.IsEnd(it); ++it)
+        conflicts += db.IsInConflict(it->first) ? 1 : 0;
+    std::printf("aircraft known: %d, reports: %lld (%d each)\n", kAircraft, static_cast<long long>(reports),
+                kReportsEach);
+    std::printf("intake: %.0f reports per second\n", reports / seconds);
+    std::printf("one poll of %d reports: %.1f us on average, %.1f us at worst (target: well under 1000 us)\n",
+                kPollLines, pollUs, slowestPollUs);
+    std::printf("aircraft in conflict at the end: %d\n", conflicts);
+
+    db.Clear();
+    gAircraftDB = nullptr;
+    gControllerDB = nullptr;
+    SetModelNetwork(nullptr);
+    gProfile = nullptr;
+    return 0;
+}
