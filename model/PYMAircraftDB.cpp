@@ -36,7 +36,13 @@ PYMAircraftDB::PYMAircraftDB()
     SetAlertPendingQuery([] { return gAircraftDB != nullptr && gAircraftDB->IsAlertPending(); });
 }
 
-PYMAircraftDB::~PYMAircraftDB() = default;
+PYMAircraftDB::~PYMAircraftDB()
+{
+    // Sounds played after the database is gone ask the alert query, which
+    // reads the global; it must not point at a deleted database.
+    if (gAircraftDB == this)
+        gAircraftDB = nullptr;
+}
 
 // ---- Per-callsign state ----
 

@@ -302,6 +302,7 @@ private:
     std::minstd_rand random;
 };
 
+// The database of the process; the destructor of the installed one resets it to null.
 extern PYMAircraftDB* gAircraftDB;
 
 // Request-list order for sorting callsigns: a before b when a was put on the

@@ -21,7 +21,11 @@ constexpr int64_t kSilenceLimit = 45;
 
 PYMControllerDB::PYMControllerDB() : lastSweepTime(WallSeconds()) {}
 
-PYMControllerDB::~PYMControllerDB() = default;
+PYMControllerDB::~PYMControllerDB()
+{
+    if (gControllerDB == this)
+        gControllerDB = nullptr;
+}
 
 void PYMControllerDB::EnterSectorId(const std::string& sectorId, const std::string& callsign)
 {

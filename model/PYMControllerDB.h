@@ -105,4 +105,5 @@ private:
     std::set<std::string> fileSectorIds;
 };
 
+// The database of the process; the destructor of the installed one resets it to null.
 extern PYMControllerDB* gControllerDB;
