@@ -141,7 +141,7 @@ void PYMAircraftDB::CheckConflicts(const PYMAircraft& a, CallsignState& state, c
         if (!sound.empty()) {
             ++counters.conflictsDetected;
             PlaySoundLoop(sound);
-            alertPending = true;
+            SetAlertPending(true);
         }
     }
     state.inConflict = true;
@@ -163,5 +163,5 @@ std::string PYMAircraftDB::GetConflictPartner(const std::string& callsign) const
 void PYMAircraftDB::SilenceAlert()
 {
     StopSounds();
-    alertPending = false;
+    SetAlertPending(false);
 }

@@ -1,6 +1,7 @@
 #include "model/PYMAircraftDB.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/ConflictMath.h"
 #include "model/ModelNetwork.h"
@@ -24,6 +25,10 @@ constexpr int64_t kReminderInterval = 30;
 constexpr double kLandedDistance = 3.0;
 constexpr int32_t kLandedSpeed = 50;
 
+// Whether an unsilenced conflict alert sounds, for the sound helpers, which
+// may ask from worker threads; it mirrors the database's flag.
+std::atomic<bool> g_alertSounding{false};
+
 }  // namespace
 
 PYMAircraftDB::PYMAircraftDB()
@@ -33,15 +38,22 @@ PYMAircraftDB::PYMAircraftDB()
 {
     ResetStatistics();
     // The sound helpers play no one-shot sound over a sounding conflict alert.
-    SetAlertPendingQuery([] { return gAircraftDB != nullptr && gAircraftDB->IsAlertPending(); });
+    SetAlertPendingQuery([] { return g_alertSounding.load(); });
 }
 
 PYMAircraftDB::~PYMAircraftDB()
 {
-    // Sounds played after the database is gone ask the alert query, which
-    // reads the global; it must not point at a deleted database.
+    // Nothing may reach a deleted database through the global.
     if (gAircraftDB == this)
         gAircraftDB = nullptr;
+    if (alertPending)
+        g_alertSounding.store(false);
+}
+
+void PYMAircraftDB::SetAlertPending(bool pending)
+{
+    alertPending = pending;
+    g_alertSounding.store(pending);
 }
 
 // ---- Per-callsign state ----

@@ -278,6 +278,7 @@ private:
     void ReloadEditorIfShowing(const std::string& callsign);
     void AddAutomaticStrip(const std::string& callsign, const FlightPlan& plan);
     std::vector<bool> CodesInUse() const;
+    void SetAlertPending(bool pending);
     bool IsUsableCode(int code, const std::vector<bool>& inUse) const;
 
     AircraftMap aircraft;
