@@ -1,0 +1,16 @@
+#pragma once
+// Helpers shared by the web-service files of this folder; not for other folders.
+
+#include <atomic>
+#include <string>
+
+#include "net/HttpClient.h"
+#include "net/WebServices.h"
+
+// The client options of the settings: CA file and time limits.
+HttpOptions MakeHttpOptions(const WebServiceSettings& settings, const std::atomic<bool>* cancel);
+// A text a service sent as UTF-8, as program text for a message line: control
+// characters become blanks, white space at the ends goes.
+std::string ServiceText(const std::string& utf8);
+// Every occurrence of the secret replaced by asterisks.
+std::string RedactSecret(std::string text, const std::string& secret);
