@@ -34,13 +34,12 @@ bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitL
     if (text[0] == '\0' && length == 2)
         return minimum == 0;
     fields.push_back(text);
-    char* end = text + length - 2;
-    for (char* cursor = text; cursor < end; ++cursor) {
-        if (splitLimit > 0 && static_cast<int>(fields.size()) >= splitLimit)
-            break;
-        cursor = static_cast<char*>(std::memchr(cursor, ':', static_cast<size_t>(end - cursor)));
-        if (cursor == nullptr)
-            break;
+    // Fields are short: a plain scan beats a library search per field.
+    char* const end = text + length - 2;
+    const size_t limit = splitLimit > 0 ? static_cast<size_t>(splitLimit) : SIZE_MAX;
+    for (char* cursor = text; cursor < end && fields.size() < limit; ++cursor) {
+        if (*cursor != ':')
+            continue;
         *cursor = '\0';
         fields.push_back(cursor + 1);
     }
@@ -113,12 +112,54 @@ int ParseWireFrequency(const char* field)
     return static_cast<int>(std::min<int64_t>(value, INT32_MAX));
 }
 
+namespace {
+
+// Decimals of up to 15 digits without an exponent, the usual case on the
+// wire: the digits form an exact integer and one division by an exact power
+// of ten rounds correctly, so the result equals strtod's.
+bool ReadSimpleDecimal(const char* cursor, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    bool negative = false;
+    if (*cursor == '-' || *cursor == '+')
+        negative = *cursor++ == '-';
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (;; ++cursor) {
+        const char c = *cursor;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    const char next = *cursor;
+    if (digits == 0 || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))
+        return false;
+    value = static_cast<double>(mantissa) / kPowers[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+}  // namespace
+
 double ReadDecimal(const char* field)
 {
     const char* cursor = SkipBlanks(field);
+    double value = 0;
+    if (ReadSimpleDecimal(cursor, value))
+        return value;
     if (*cursor == '+' && (std::isdigit(static_cast<unsigned char>(cursor[1])) || cursor[1] == '.'))
         ++cursor;
-    double value = 0;
     const char* end = cursor + std::strlen(cursor);
     auto result = std::from_chars(cursor, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
@@ -134,6 +175,14 @@ double ReadDecimal(const char* field)
 
 int32_t ReadTruncated(const char* field)
 {
+    // Whole numbers, the usual case, need no floating point.
+    const char* cursor = SkipBlanks(field);
+    const char* digits = cursor + (*cursor == '-' || *cursor == '+' ? 1 : 0);
+    const char* after = digits;
+    while (*after >= '0' && *after <= '9' && after - digits < 10)
+        ++after;
+    if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E')
+        return ReadInt(cursor);
     const double value = std::trunc(ReadDecimal(field));
     if (std::isnan(value))
         return 0;

@@ -91,8 +91,10 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
     if (line == nullptr || length < 3)
         return;
     line[length - 1] = '\0';
+    const char first = line[0];
     for (const ReceiveRow& row : kReceiveTable) {
-        if (::strncasecmp(line, row.prefix, row.prefixLength) != 0)
+        // The prefixes begin with symbols, so the first byte decides cheaply.
+        if (first != row.prefix[0] || ::strncasecmp(line, row.prefix, row.prefixLength) != 0)
             continue;
         if (!SplitFields(line + row.prefixLength, length - row.prefixLength, row.minimum, row.maximum,
                          row.splitLimit, m_fields))

@@ -14,29 +14,18 @@
 #include "tests/net/SessionRecorder.h"
 #include "tests/support/TestSupport.h"
 
-#if __has_include("tests/support/PeerProcess.h")
 #include "tests/support/PeerProcess.h"
-#define PYM_HAVE_PEER 1
-#else
-#define PYM_HAVE_PEER 0
-#endif
 
 namespace {
 
 bool PeerAvailable()
 {
-    return PYM_HAVE_PEER && std::filesystem::exists(test::FixturePath("peer/peer.py"));
+    return std::filesystem::exists(test::FixturePath("peer/peer.py"));
 }
 
 #define SKIP_WITHOUT_PEER()                                                 \
     if (!PeerAvailable())                                                   \
-    GTEST_SKIP() << "tests/peer/peer.py is not in this tree yet"
-
-}  // namespace
-
-#if PYM_HAVE_PEER
-
-namespace {
+    GTEST_SKIP() << "tests/peer/peer.py is not in this tree"
 
 using State = ZOLTConnectionState;
 using namespace std::chrono_literals;
@@ -53,9 +42,10 @@ class PeerTest : public ::testing::Test {
 protected:
     bool StartPeer(const std::string& misbehave = "none")
     {
-        PeerProcess::Options options;
+        test::PeerProcess::Options options;
         options.misbehave = misbehave;
-        auto started = PeerProcess::Start(options);
+        options.host = DistinctLoopbackAddress();
+        auto started = test::PeerProcess::Start(options);
         EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
         if (!started.ok())
             return false;
@@ -115,11 +105,24 @@ protected:
             return e == "LOGIN " + std::to_string(conn) + " " + callsign;
         })) << "peer events: " << ::testing::PrintToString(peer->Events());
         EXPECT_TRUE(PollUntil([&] { return client.session->IsLoginComplete(); }));
-        EXPECT_EQ(client.recorder.Take(), "StateChanged|1|2 / StateChanged|2|3");
+        // The login's two reports come first (a garbage burst may follow them).
+        auto& calls = client.recorder.calls;
+        EXPECT_GE(calls.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<size_t>(2, calls.size())),
+                  (std::vector<std::string>{"StateChanged|1|2", "StateChanged|2|3"}));
+        calls.erase(calls.begin(), calls.begin() + std::min<size_t>(2, calls.size()));
         return client;
     }
 
-    std::unique_ptr<PeerProcess> peer;
+    // Tests run in parallel: each gets its own 127.x address, picked from its name.
+    static std::string DistinctLoopbackAddress()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const size_t hash = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name());
+        return "127.0." + std::to_string(1 + hash % 250) + "." + std::to_string(1 + (hash / 250) % 250);
+    }
+
+    std::unique_ptr<test::PeerProcess> peer;
     std::vector<std::unique_ptr<Client>> clients;
 };
 
@@ -138,25 +141,32 @@ TEST_F(PeerTest, ChallengesInBothDirections)
     SKIP_WITHOUT_PEER();
     ASSERT_TRUE(StartPeer());
     Client& client = LogIn("EGLL_TWR");
+    auto ownChallenge = [](const std::string& e) { return e.rfind("RECV 1 $ZCEGLL_TWR:SERVER:", 0) == 0; };
+    auto answeredRight = [](const std::string& e) { return e == "ZR-OK 1"; };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        peer->Command("CHALLENGE 1");
-        EXPECT_TRUE(PollUntilEvent([](const std::string& e) { return e == "ZR-OK 1"; }));
+        peer->Challenge(1);
+        EXPECT_TRUE(PollUntilEvent(answeredRight));
         // Our own challenge follows each answer; the peer answers it, and a
         // wrong answer would end the connection.
-        EXPECT_TRUE(PollUntilEvent([](const std::string& e) { return e.rfind("RECV 1 $ZCEGLL_TWR:SERVER:", 0) == 0; }));
+        EXPECT_TRUE(PollUntilEvent(ownChallenge));
     }
-    // Two challenges crossing: both answered, both of ours answered in turn.
-    peer->Command("CHALLENGE 1");
-    peer->Command("CHALLENGE 1");
-    int answered = 0;
-    EXPECT_TRUE(PollUntilEvent([&](const std::string& e) { return e == "ZR-OK 1" && ++answered == 2; }));
+    // Two challenges crossing: both answered, and both of ours in turn.
+    peer->Challenge(1);
+    peer->Challenge(1);
+    EXPECT_TRUE(PollUntilEvent(answeredRight));
+    EXPECT_TRUE(PollUntilEvent(answeredRight));
+    EXPECT_TRUE(PollUntilEvent(ownChallenge));
+    EXPECT_TRUE(PollUntilEvent(ownChallenge));
+    // A ping to the server proves every answer of the peer was taken.
     client.session->SendPing("SERVER");
-    PollUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(PollUntil([&] { return !client.recorder.calls.empty(); }));
+    const std::string calls = client.recorder.Take();
+    EXPECT_EQ(calls.rfind("PingReply|SERVER|", 0), 0u) << calls;
     EXPECT_EQ(client.session->GetState(), State::Connected);
-    EXPECT_EQ(client.recorder.Take().find("not a VATSIM server"), std::string::npos);
     const auto events = peer->Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ZR-BAD 1"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "RECV 1 #DAEGLL_TWR:SERVER"), 0);
 }
 
 TEST_F(PeerTest, WrongAnswerLeadsToDeleteAndClose)
@@ -164,7 +174,7 @@ TEST_F(PeerTest, WrongAnswerLeadsToDeleteAndClose)
     SKIP_WITHOUT_PEER();
     ASSERT_TRUE(StartPeer("wrong-answer"));
     Client& client = LogIn("EGLL_TWR");
-    peer->Command("CHALLENGE 1");  // we answer and challenge back; the peer answers wrongly
+    peer->Challenge(1);  // we answer and challenge back; the peer answers wrongly
     EXPECT_TRUE(PollUntilReceived(1, "#DAEGLL_TWR:SERVER"));
     EXPECT_TRUE(PollUntilEvent([](const std::string& e) { return e == "CLOSED 1"; }));
     EXPECT_TRUE(PollUntil([&] { return client.session->GetState() == State::Disconnected; }));
@@ -306,23 +316,31 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
          "a kill from a client is refused by the other client"},
         // Lines for the server itself.
         {[](ZOLTSession& s) { s.SendAtcPosition({118500, 4, 50, 5, 51.47, -0.46, 0}); },
-         "%EGLL_TWR:18500:4:50:5:51.470000:-0.460000:0", "-", "-", "own position"},
-        {[](ZOLTSession& s) { s.SendSecondaryCentre(0, 51.5, -0.1); }, "'EGLL_TWR:0:51.500000:-0.100000", "-", "-",
+         "%EGLL_TWR:18500:4:50:5:51.470000:-0.460000:0", "AtcPosition|EGLL_TWR|118500,4,50,5,51.47,-0.46,0", "",
+         "own position"},
+        {[](ZOLTSession& s) { s.SendSecondaryCentre(0, 51.5, -0.1); }, "'EGLL_TWR:0:51.500000:-0.100000", "", "",
          "secondary centre"},
-        {[](ZOLTSession& s) { s.SendMetarRequest("EGLL"); }, "$AXEGLL_TWR:SERVER:METAR:EGLL", "-", "-",
-         "METAR request"},
+        {[](ZOLTSession& s) { s.SendMetarRequest("EGLL"); }, "$AXEGLL_TWR:SERVER:METAR:EGLL", "",
+         "MetarReply|EGLL *", "METAR request"},
         {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW123", plan); },
-         "$AMEGLL_TWR:SERVER:BAW123:I:B738:0::0:0:::0:0:0:0:::DCT", "-", "-", "amendment"},
-        {[](ZOLTSession& s) { s.SendClientQuery(Q::FlightPlan, "BAW123"); }, "$CQEGLL_TWR:SERVER:FP:BAW123", "-",
-         "-", "plan query"},
-        {[](ZOLTSession& s) { s.SendClientQuery(Q::Ip, ""); }, "$CQEGLL_TWR:SERVER:IP", "-", "-", "address query"},
+         "$AMEGLL_TWR:SERVER:BAW123:I:B738:0::0:0:::0:0:0:0:::DCT",
+         "FlightPlanReceived|BAW123|73,B738,0,,0,0,,,0,0,0,0,,,DCT", "", "amendment"},
+        {[](ZOLTSession& s) { s.SendClientQuery(Q::FlightPlan, "BAW123"); }, "$CQEGLL_TWR:SERVER:FP:BAW123", "",
+         "FlightPlanReceived|BAW123|73,B738,0,,0,0,,,0,0,0,0,,,DCT", "plan query"},
+        {[](ZOLTSession& s) { s.SendClientQuery(Q::Ip, ""); }, "$CQEGLL_TWR:SERVER:IP", "",
+         "ClientResponse|SERVER|8|127.*", "address query"},
+        {[](ZOLTSession& s) { s.SendClientQuery(Q::Atc, "LON_CTR"); }, "$CQEGLL_TWR:SERVER:ATC:LON_CTR", "",
+         "ClientResponse|SERVER|6|Y|LON_CTR", "ATC query"},
+        {[](ZOLTSession& s) { s.SendClientQuery(Q::Capabilities, "SERVER"); }, "$CQEGLL_TWR:SERVER:CAPS", "",
+         "Capabilities|SERVER|*", "server capabilities"},
         {[](ZOLTSession& s) { s.SendGhost("x"); }, "$OBEGLL_TWR:x", "-", "-", "ghost"},
     };
     for (const RelayCase& row : cases) {
         SCOPED_TRACE(row.note);
         row.call(*first.session);
-        if (!row.line.empty())
+        if (!row.line.empty()) {
             EXPECT_TRUE(PollUntilReceived(1, row.line)) << row.line;
+        }
         // A sentinel from the first client to the second, then one back, marks
         // the end of what the row caused on each side: the peer relays in order.
         first.session->SendText("LON_CTR", "sentinel");
@@ -370,29 +388,23 @@ TEST_F(PeerTest, GarbageDoesNotBreakTheSession)
     });
     // Random packets may include a wrong answer from "SERVER"; that ends the
     // connection properly. Anything else must leave it working.
-    if (client.session->GetState() == State::Connected)
+    if (client.session->GetState() == State::Connected) {
         EXPECT_NE(std::find(client.recorder.calls.begin(), client.recorder.calls.end(),
                             "TextMessage|SERVER|EGLL_TWR|still here"),
                   client.recorder.calls.end());
+    }
 }
 
 TEST_F(PeerTest, HalfLineThenCloseEndsTheConnection)
 {
     SKIP_WITHOUT_PEER();
     ASSERT_TRUE(StartPeer("close-mid-line"));
-    Client& client = LogIn("EGLL_TWR");
+    // The close may come in the very poll that completes the login.
+    Client& client = Connect("EGLL_TWR");
+    EXPECT_TRUE(PollUntilEvent([](const std::string& e) { return e == "LOGIN 1 EGLL_TWR"; }));
     EXPECT_TRUE(PollUntil([&] { return client.session->GetState() == State::Disconnected; }));
-    EXPECT_EQ(client.recorder.Take(), "StateChanged|3|4");
+    EXPECT_EQ(client.recorder.Take(), "StateChanged|1|2 / StateChanged|2|3 / StateChanged|3|4");
     EXPECT_TRUE(client.session->Connect()) << "the ended connection is gone";
 }
 
 }  // namespace
-
-#else
-
-TEST(PeerTest, Skipped)
-{
-    SKIP_WITHOUT_PEER();
-}
-
-#endif
