@@ -1,0 +1,98 @@
+// Pushes 1,000,000 pilot position lines through the session's line splitting
+// and dispatch (in 1024-byte reads, as the socket delivers them) and compares
+// the rate with a bare CR LF split of the same bytes.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "net/LineSplitter.h"
+#include "net/ZOLTSession.h"
+
+namespace {
+
+constexpr int kLines = 1'000'000;
+constexpr int kRuns = 3;
+
+std::string MakeTraffic()
+{
+    std::string buffer;
+    buffer.reserve(static_cast<size_t>(kLines) * 72);
+    char line[128];
+    for (int i = 0; i < kLines; ++i) {
+        const int n = std::snprintf(line, sizeof line, "@N:BAW%d:%04d:1:%d.%06d:-%d.%06d:%d:%d:%u:%d\r\n", i % 5000,
+                                    1200 + i % 6000, 40 + i % 20, static_cast<int>((i * 7919LL) % 1000000), i % 10,
+                                    static_cast<int>((i * 104729LL) % 1000000), 1000 + i % 40000, 100 + i % 400,
+                                    static_cast<unsigned>(i) * 2654435761u, i % 300 - 150);
+        buffer.append(line, static_cast<size_t>(n));
+    }
+    return buffer;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Finds every CR LF and nothing else.
+double BareSplit(const std::string& traffic, long& lines)
+{
+    const auto start = std::chrono::steady_clock::now();
+    lines = 0;
+    const char* cursor = traffic.data();
+    const char* end = cursor + traffic.size();
+    while (cursor < end) {
+        const char* found = static_cast<const char*>(std::memchr(cursor, '\r', static_cast<size_t>(end - cursor)));
+        if (found == nullptr || found + 1 >= end)
+            break;
+        if (found[1] == '\n')
+            ++lines;
+        cursor = found + 1;
+    }
+    return Seconds(start);
+}
+
+double SplitAndDispatch(const std::string& traffic, long& reports)
+{
+    auto session = ZOLTSession::Create("PYM 1.3.0", 1, 3, "", 100, ClientIdentity{}, "");
+    reports = 0;
+    session->SetPilotPositionCallback(
+        [](ZOLTSession&, const char*, const PositionReport& report, void* count) {
+            *static_cast<long*>(count) += report.squawk != 0 ? 1 : 0;
+        },
+        &reports);
+    const auto start = std::chrono::steady_clock::now();
+    LineSplitter splitter;
+    char* line = nullptr;
+    size_t length = 0;
+    for (size_t offset = 0; offset < traffic.size(); offset += 1024) {
+        splitter.Append(traffic.data() + offset, std::min<size_t>(1024, traffic.size() - offset));
+        while (splitter.NextLine(line, length))
+            session->DispatchLine(line, length);
+    }
+    return Seconds(start);
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string traffic = MakeTraffic();
+    double bare = 1e9;
+    double dispatch = 1e9;
+    long lines = 0;
+    long reports = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        bare = std::min(bare, BareSplit(traffic, lines));
+        dispatch = std::min(dispatch, SplitAndDispatch(traffic, reports));
+    }
+    if (lines != kLines || reports != kLines) {
+        std::printf("error: %ld lines split, %ld positions reported, %d expected\n", lines, reports, kLines);
+        return 1;
+    }
+    std::printf("position lines:            %d (%.1f MB)\n", kLines, traffic.size() / 1e6);
+    std::printf("bare CR LF split:          %.0f lines/s (%.3f s)\n", kLines / bare, bare);
+    std::printf("split and dispatch:        %.0f lines/s (%.3f s)\n", kLines / dispatch, dispatch);
+    std::printf("dispatch / bare time:      %.1f\n", dispatch / bare);
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "net/LineSplitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+void LineSplitter::SetDelimiter(std::string_view delimiter)
+{
+    m_delimiter = delimiter.empty() ? std::string("\r\n") : std::string(delimiter);
+    m_scanFrom = m_start;
+}
+
+void LineSplitter::Append(const char* data, size_t length)
+{
+    if (m_start > 0) {
+        // Lines already handed out are gone; keep only the partial line.
+        m_buffer.erase(0, m_start);
+        m_scanFrom -= std::min(m_scanFrom, m_start);
+        m_start = 0;
+    }
+    m_buffer.append(data, length);
+}
+
+size_t LineSplitter::Find(size_t from) const
+{
+    const size_t size = m_buffer.size();
+    const size_t delimiterLength = m_delimiter.size();
+    const char first = m_delimiter[0];
+    const char* base = m_buffer.data();
+    while (from + delimiterLength <= size) {
+        const void* hit = std::memchr(base + from, first, size - from - delimiterLength + 1);
+        if (hit == nullptr)
+            return std::string::npos;
+        size_t at = static_cast<const char*>(hit) - base;
+        if (std::memcmp(base + at, m_delimiter.data(), delimiterLength) == 0)
+            return at;
+        from = at + 1;
+    }
+    return std::string::npos;
+}
+
+void LineSplitter::DropOversizePartial()
+{
+    // Keep the tail that could be the start of a delimiter split across reads.
+    const size_t keep = std::min(BufferedSize(), m_delimiter.size() - 1);
+    m_buffer.erase(0, m_buffer.size() - keep);
+    m_start = 0;
+    m_scanFrom = 0;
+}
+
+bool LineSplitter::NextLine(char*& line, size_t& length)
+{
+    const size_t delimiterLength = m_delimiter.size();
+    while (true) {
+        size_t at = Find(std::max(m_start, m_scanFrom));
+        if (at == std::string::npos) {
+            const size_t size = m_buffer.size();
+            m_scanFrom = size >= delimiterLength - 1 ? size - (delimiterLength - 1) : 0;
+            m_scanFrom = std::max(m_scanFrom, m_start);
+            if (!m_discarding && size - m_start > m_maxLineLength + delimiterLength - 1) {
+                ++m_droppedLines;
+                m_discarding = true;
+            }
+            if (m_discarding)
+                DropOversizePartial();
+            return false;
+        }
+        const size_t begin = m_start;
+        m_start = at + delimiterLength;
+        m_scanFrom = m_start;
+        if (m_discarding) {
+            m_discarding = false;  // the rest of a line already counted
+            continue;
+        }
+        if (at - begin > m_maxLineLength) {
+            ++m_droppedLines;
+            continue;
+        }
+        line = m_buffer.data() + begin;
+        length = m_start - begin;
+        return true;
+    }
+}
+
+bool LineSplitter::HasCompleteLine() const
+{
+    size_t at = Find(std::max(m_start, m_scanFrom));
+    if (at != std::string::npos && m_discarding)
+        at = Find(at + m_delimiter.size());  // the first one only ends the dropped line
+    return at != std::string::npos;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Collects received bytes and cuts them into lines at a delimiter. A line
+// that grows beyond the maximum length is dropped whole (and counted) rather
+// than buffered without bound, so a peer cannot make us hold an endless line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class LineSplitter {
+public:
+    static constexpr size_t kDefaultMaxLineLength = 4096;
+
+    // An empty delimiter means "\r\n".
+    void SetDelimiter(std::string_view delimiter);
+    const std::string& delimiter() const { return m_delimiter; }
+    // The longest line kept, not counting the delimiter.
+    void SetMaxLineLength(size_t length) { m_maxLineLength = length; }
+
+    void Append(const char* data, size_t length);
+
+    // The next complete line, delimiter included. The bytes stay valid and
+    // may be changed in place until the next call of NextLine or Append.
+    bool NextLine(char*& line, size_t& length);
+
+    // Whether a complete line is waiting (without consuming it).
+    bool HasCompleteLine() const;
+    // Bytes received and not yet handed out as lines.
+    size_t BufferedSize() const { return m_buffer.size() - m_start; }
+    // Lines dropped because they were longer than the maximum.
+    uint64_t droppedLines() const { return m_droppedLines; }
+
+private:
+    size_t Find(size_t from) const;
+    void DropOversizePartial();
+
+    std::string m_buffer;
+    size_t m_start = 0;     // first byte not yet handed out
+    size_t m_scanFrom = 0;  // no delimiter starts before this offset
+    std::string m_delimiter = "\r\n";
+    size_t m_maxLineLength = kDefaultMaxLineLength;
+    bool m_discarding = false;  // inside an over-long line: skip to its end
+    uint64_t m_droppedLines = 0;
+};

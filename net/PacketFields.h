@@ -1,0 +1,42 @@
+#pragma once
+// Splitting and field conversions of received packets. Splitting works in
+// place: separators become terminators, and the fields point into the line.
+// Numbers are read the way the C library reads them (blanks skipped, reading
+// stops at the first character that does not fit, nothing read gives 0) but
+// never depend on the process locale.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PositionReport;
+
+// Splits text (the line after its prefix, CR LF included in length) at ':'.
+// The CR becomes a terminator. With splitLimit > 0 splitting stops at that
+// many fields, the last keeping every further ':'. Returns whether the
+// number of fields lies within minimum and maximum (-1: none).
+bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitLimit, std::vector<char*>& fields);
+
+struct Attitude {
+    double pitch = 0;
+    double bank = 0;
+    double heading = 0;
+};
+Attitude UnpackAttitude(uint32_t packed);
+
+// "@" digits, joined by "&": each wire value plus 100000 kHz.
+void ParseFrequencyList(const char* text, std::vector<int>& frequencies);
+// A wire frequency field in kHz (the value plus 100000).
+int ParseWireFrequency(const char* field);
+
+// 32-bit atoi with clamping.
+int32_t ReadInt(const char* field);
+// atof in the "C" locale.
+double ReadDecimal(const char* field);
+// A decimal number truncated toward zero, clamped to 32 bits.
+int32_t ReadTruncated(const char* field);
+// strtoul of a 32-bit unsigned long: a minus sign wraps, overflow saturates.
+uint32_t ReadUnsigned(const char* field);
+
+// The 24-character packed position of a plane-information "I" line.
+void DecodePackedPosition(const char* text, PositionReport& report);

@@ -1,0 +1,458 @@
+// The send side of the session: every packet the client writes, formatted
+// without the C library's locale-dependent number formatting.
+#include "net/ZOLTSession.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/VolumeSerial.h"
+
+namespace {
+
+constexpr std::string_view kCoordinationAddress = "@94835";
+
+const char* QueryKeyword(ClientQueryType type)
+{
+    switch (type) {
+    case ClientQueryType::FlightPlan: return "FP";
+    case ClientQueryType::Frequency: return "C?";
+    case ClientQueryType::Info: return "INF";
+    case ClientQueryType::Atis: return "ATIS";
+    case ClientQueryType::Sv: return "SV";
+    case ClientQueryType::RealName: return "RN";
+    case ClientQueryType::Atc: return "ATC";
+    case ClientQueryType::Capabilities: return "CAPS";
+    case ClientQueryType::Ip: return "IP";
+    }
+    return "";
+}
+
+const char* TrackKeyword(TrackOperationCode operation)
+{
+    switch (operation) {
+    case TrackOperationCode::InitiateTrack: return "IT";
+    case TrackOperationCode::DropTrack: return "DR";
+    case TrackOperationCode::IHave: return "IH";
+    case TrackOperationCode::WhoHas: return "WH";
+    case TrackOperationCode::PointOut: return "PT";
+    case TrackOperationCode::DepartureList: return "DP";
+    }
+    return "";
+}
+
+const char* ValueKeyword(CcpValueKey key)
+{
+    switch (key) {
+    case CcpValueKey::Scratchpad: return "SC";
+    case CcpValueKey::VoiceType: return "VT";
+    case CcpValueKey::BeaconCode: return "BC";
+    case CcpValueKey::FinalAltitude: return "FA";
+    case CcpValueKey::TemporaryAltitude: return "TA";
+    }
+    return "";
+}
+
+}  // namespace
+
+// One outgoing line, built from pieces. A piece longer than the limit marks
+// the whole line as unsendable rather than cutting it.
+class ZOLTSession::Line {
+public:
+    // Fixed protocol text.
+    Line& Raw(std::string_view text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    // Text from outside: a line break or NUL inside it would end the packet
+    // early and start another, so those become blanks.
+    Line& Text(std::string_view text)
+    {
+        for (char c : text)
+            m_text.push_back(c == '\r' || c == '\n' || c == '\0' ? ' ' : c);
+        return *this;
+    }
+    Line& Char(char c) { return Text(std::string_view(&c, 1)); }
+    Line& Int(int64_t value)
+    {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        m_text.append(buffer, result.ptr);
+        return *this;
+    }
+    // "%f", or "%<width>f" padded with blanks on the left.
+    Line& Fixed(double value, size_t width = 0)
+    {
+        char buffer[400];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0;
+        if (length < width)
+            m_text.append(width - length, ' ');
+        m_text.append(buffer, length);
+        return *this;
+    }
+    Line& Hex4(unsigned value)
+    {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%04x", value);
+        m_text.append(buffer);
+        return *this;
+    }
+    // Ends one piece; the limit applies to each piece on its own.
+    Line& EndPiece()
+    {
+        if (m_text.size() - m_pieceStart > kMaxPieceLength)
+            m_tooLong = true;
+        m_pieceStart = m_text.size();
+        return *this;
+    }
+    Line& End() { return Raw("\r\n").EndPiece(); }
+
+    bool tooLong() const { return m_tooLong; }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+    size_t m_pieceStart = 0;
+    bool m_tooLong = false;
+};
+
+int ZOLTSession::Queue(Line& line, LineKind kind)
+{
+    line.EndPiece();
+    if (!m_connection)
+        return 0;
+    // Until the login is complete nothing but the login goes out.
+    if (kind != LineKind::Login && !m_loginComplete)
+        return 0;
+    if (line.tooLong())
+        return -1;
+    m_connection->Write(line.text());
+    return static_cast<int>(line.text().size());
+}
+
+int ZOLTSession::SendLogin()
+{
+    Line line;
+    line.Raw("#AA").Text(m_callsign).Raw(":SERVER:").Text(m_realName).Raw(":").Text(m_cid).Raw(":");
+    line.Text(m_password).Raw(":").Int(m_rating).Raw(":").Int(m_protocolRevision).End();
+    return Queue(line, LineKind::Login);
+}
+
+int ZOLTSession::SendIdentification(std::string_view ownChallenge)
+{
+    Line line;
+    line.Raw("$ID").Text(m_callsign).Raw(":SERVER:").Hex4(m_identity.clientId).Raw(":").Text(m_clientName);
+    line.Raw(":").Int(m_majorVersion).Raw(":").Int(m_minorVersion).Raw(":").Text(m_cid).Raw(":").EndPiece();
+    line.Int(static_cast<int32_t>(platform::VolumeSerialNumber())).EndPiece();
+    line.Raw(":").Text(ownChallenge).End();
+    return Queue(line, LineKind::Login);
+}
+
+int ZOLTSession::SendChallengeAnswer(std::string_view answer)
+{
+    Line line;
+    line.Raw("$ZR").Text(m_callsign).Raw(":SERVER:").Text(answer).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendChallenge(std::string_view challenge)
+{
+    Line line;
+    line.Raw("$ZC").Text(m_callsign).Raw(":SERVER:").Text(challenge).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendDelete()
+{
+    Line line;
+    line.Raw("#DA").Text(m_callsign).Raw(":SERVER").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendAtcPosition(const ATCPositionReport& report)
+{
+    Line line;
+    line.Raw("%").Text(m_callsign).Raw(":").Int(int64_t(report.frequency) - 100000).Raw(":").Int(report.facility);
+    line.Raw(":").Int(report.visibilityRange).Raw(":").Int(m_rating).Raw(":").Fixed(report.latitude, 8);
+    line.Raw(":").Fixed(report.longitude, 8).Raw(":").Int(report.altitude).End();
+    const int queued = Queue(line);
+    if (queued > 0) {
+        m_lastSentLatitude = report.latitude;
+        m_lastSentLongitude = report.longitude;
+        m_lastSentAltitude = report.altitude;
+    }
+    return queued;
+}
+
+int ZOLTSession::SendSecondaryCentre(int index, double latitude, double longitude)
+{
+    Line line;
+    line.Raw("'").Text(m_callsign).Raw(":").Int(index).Raw(":").Fixed(latitude).Raw(":").Fixed(longitude).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendText(std::string_view to, std::string_view text)
+{
+    Line line;
+    line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(text).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendFrequencyText(std::span<const int> frequencies, std::string_view text)
+{
+    if (frequencies.empty())
+        return 0;
+    Line line;
+    line.Raw("#TM").Text(m_callsign).Raw(":").EndPiece();
+    bool first = true;
+    for (int frequency : frequencies) {
+        line.Raw(first ? "@" : "&@").Int(int64_t(frequency) - 100000).EndPiece();
+        first = false;
+    }
+    line.Raw(":").Text(text).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendClientQuery(ClientQueryType type, std::string_view callsign)
+{
+    Line line;
+    line.Raw("$CQ").Text(m_callsign).Raw(":");
+    switch (type) {
+    case ClientQueryType::FlightPlan:
+        line.Raw("SERVER:FP:").Text(callsign);
+        break;
+    case ClientQueryType::Atc:
+        line.Raw("SERVER:ATC");
+        if (!callsign.empty())
+            line.Raw(":").Text(callsign);
+        break;
+    case ClientQueryType::Ip:
+        line.Raw("SERVER:IP");
+        break;
+    default:
+        line.Text(callsign).Raw(":").Raw(QueryKeyword(type));
+        break;
+    }
+    line.End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendClientResponse(ClientQueryType type, std::string_view to, std::string_view text)
+{
+    Line line;
+    switch (type) {
+    case ClientQueryType::Frequency:
+        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":C?:").Text(text).End();
+        break;
+    case ClientQueryType::Atis:
+        line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(text).End();
+        break;
+    case ClientQueryType::RealName:
+        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":RN:").Text(m_realName).Raw(":").Text(text);
+        line.Raw(":").Int(m_rating).End();
+        break;
+    case ClientQueryType::Capabilities:
+        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":CAPS:").Text(m_capabilities).End();
+        break;
+    default:
+        return 0;
+    }
+    return Queue(line);
+}
+
+int ZOLTSession::SendAtisLine(std::string_view to, char kind, std::string_view text)
+{
+    Line line;
+    line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":ATIS:").Char(kind).Raw(":").Text(text).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendHandoff(std::string_view controller, std::string_view aircraft)
+{
+    Line line;
+    line.Raw("$HO").Text(m_callsign).Raw(":").Text(controller).Raw(":").Text(aircraft).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendHandoffAccept(std::string_view offeringController, std::string_view aircraft)
+{
+    Line answer;
+    answer.Raw("$HA").Text(m_callsign).Raw(":").Text(offeringController).Raw(":").Text(aircraft).End();
+    const int first = Queue(answer);
+    if (first <= 0)
+        return first;
+    Line broadcast;
+    broadcast.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":HT:").Text(aircraft);
+    broadcast.Raw(":").Text(offeringController).End();
+    const int second = Queue(broadcast);
+    return second < 0 ? second : first + second;
+}
+
+int ZOLTSession::SendHandoffCancel(std::string_view controller, std::string_view aircraft)
+{
+    Line line;
+    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:HC:").Text(aircraft).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendTrackOperation(TrackOperationCode operation, std::string_view aircraft,
+                                    std::string_view controller)
+{
+    Line line;
+    switch (operation) {
+    case TrackOperationCode::InitiateTrack:
+    case TrackOperationCode::DropTrack:
+    case TrackOperationCode::WhoHas:
+        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":").Raw(TrackKeyword(operation));
+        line.Raw(":").Text(aircraft).End();
+        break;
+    default:
+        if (controller.empty())
+            return 0;
+        line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:").Raw(TrackKeyword(operation));
+        line.Raw(":").Text(aircraft).End();
+        break;
+    }
+    return Queue(line);
+}
+
+int ZOLTSession::SendCcpValue(CcpValueKey key, std::string_view aircraft, std::string_view value,
+                              std::string_view controller)
+{
+    Line line;
+    if (!controller.empty())
+        line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:");
+    else
+        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":");
+    line.Raw(ValueKeyword(key)).Raw(":").Text(aircraft).Raw(":").Text(value).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendBreak(bool on)
+{
+    Line line;
+    line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":BY" : ":HI").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendHelpRequest(bool on, std::string_view message)
+{
+    Line line;
+    line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":HLP:" : ":NOHLP:");
+    line.Text(message).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendStatusQuery(std::string_view controller)
+{
+    if (controller.empty())
+        return 0;
+    Line line;
+    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:ID").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendStatusReply(std::string_view to)
+{
+    Line line;
+    line.Raw("#PC").Text(m_callsign).Raw(":").Text(to).Raw(":CCP:DI").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendVersionQuery(std::string_view callsign)
+{
+    Line line;
+    if (!callsign.empty())
+        line.Raw("#PC").Text(m_callsign).Raw(":").Text(callsign).Raw(":CCP:VER").End();
+    else
+        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":VER").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendStripPush(std::string_view controller, std::string_view aircraft, int stripType,
+                               std::span<const std::string> annotations)
+{
+    Line line;
+    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:ST:").Text(aircraft).EndPiece();
+    line.Raw(":").Int(stripType).EndPiece();
+    for (const std::string& annotation : annotations)
+        line.Raw(":").Text(annotation).EndPiece();
+    line.End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan)
+{
+    auto text = [](const char* value) { return std::string_view(value != nullptr ? value : ""); };
+    Line line;
+    line.Raw("$AM").Text(m_callsign).Raw(":SERVER:").Text(aircraft).Raw(":");
+    // A plan without flight rules leaves the field empty (never a NUL byte).
+    if (plan.flightRules != 0)
+        line.Char(static_cast<char>(plan.flightRules));
+    line.Raw(":").Text(text(plan.aircraftType)).Raw(":").Int(plan.trueAirspeed).Raw(":").Text(text(plan.departure));
+    line.Raw(":").Int(plan.estimatedDepartureTime).Raw(":").Int(plan.actualDepartureTime);
+    line.Raw(":").Text(text(plan.cruiseAltitude)).Raw(":").Text(text(plan.destination));
+    line.Raw(":").Int(plan.hoursEnroute).Raw(":").Int(plan.minutesEnroute);
+    line.Raw(":").Int(plan.hoursFuel).Raw(":").Int(plan.minutesFuel);
+    line.Raw(":").Text(text(plan.alternate)).Raw(":").Text(text(plan.remarks)).Raw(":").Text(text(plan.route));
+    line.End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendMetarRequest(std::string_view station)
+{
+    Line line;
+    line.Raw("$AX").Text(m_callsign).Raw(":SERVER:METAR:").Text(station).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendPlaneInfoRequest(std::string_view pilot)
+{
+    Line line;
+    line.Raw("#SB").Text(m_callsign).Raw(":").Text(pilot).Raw(":PIR").End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendPing(std::string_view callsign)
+{
+    Line line;
+    line.Raw("$PI").Text(m_callsign).Raw(":").Text(callsign).Raw(":").Int(static_cast<int32_t>(WallSeconds())).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendPong(std::string_view to, std::string_view value)
+{
+    Line line;
+    line.Raw("$PO").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(value).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendKill(std::string_view callsign, std::string_view reason)
+{
+    Line line;
+    line.Raw("$!!").Text(m_callsign).Raw(":").Text(callsign).Raw(":").Text(reason).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendGhost(std::string_view text)
+{
+    Line line;
+    line.Raw("$OB").Text(m_callsign).Raw(":").Text(text).End();
+    return Queue(line);
+}
+
+int ZOLTSession::SendClientInformation(std::string_view to)
+{
+    const uint32_t address = m_connection ? m_connection->GetAddresses().localAddress : 0;
+    Line line;
+    line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").EndPiece();
+    line.Raw("CID=").Text(m_cid).Raw(" ").Text(m_clientName).Raw(" IP=").Raw(FormatIPv4(address));
+    line.Raw(" SYS_UID=").EndPiece();
+    line.Int(static_cast<int32_t>(platform::VolumeSerialNumber())).EndPiece();
+    line.Raw(" FSVER=").Text(m_simulatorVersion).Raw(" LT=").Fixed(m_lastSentLatitude);
+    line.Raw(" LO=").Fixed(m_lastSentLongitude).Raw(" AL=").Int(m_lastSentAltitude).Raw(" ").Text(m_realName);
+    line.End();
+    return Queue(line);
+}
