@@ -1,0 +1,175 @@
+#include "display/BitmapFonts.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include <GL/gl.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+#include <wx/image.h>
+
+#include "platform/Text.h"
+#include "resources/PymTerminalFont.h"
+
+namespace {
+
+// Rasterised glyphs by face, height and character; glyphs never change, so
+// later displays reuse the images of the first.
+using GlyphKey = std::tuple<std::string, int, int>;
+std::map<GlyphKey, std::optional<BitmapGlyph>>& GlyphCache()
+{
+    static std::map<GlyphKey, std::optional<BitmapGlyph>> cache;
+    return cache;
+}
+int g_rasterised = 0;
+
+bool IsDrawable(unsigned char c)
+{
+    wxUniChar u = platform::FromCp1252(std::string_view(reinterpret_cast<const char*>(&c), 1))[0];
+    wxUint32 code = u.GetValue();
+    return code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
+}
+
+// The font system's face by name; fontconfig substitutes a face it lacks.
+const wxFont& SystemFont(const std::string& face, int height)
+{
+    static std::map<std::pair<std::string, int>, wxFont> fonts;
+    auto [entry, added] = fonts.try_emplace({face, height});
+    if (added) {
+        entry->second = wxFont(wxFontInfo(wxSize(0, height)).FaceName(face).AntiAliased(false));
+        if (!entry->second.IsOk())
+            entry->second = wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN));
+    }
+    return entry->second;
+}
+
+// Draws one character of a font-system face in white on black and keeps the
+// pixels that are more than about 40% lit: the displays draw unsmoothed text.
+std::optional<BitmapGlyph> RasteriseSystemGlyph(const std::string& face, int height, unsigned char c)
+{
+    if (!IsDrawable(c))
+        return std::nullopt;
+    const wxFont& font = SystemFont(face, height);
+    wxString text = platform::FromCp1252(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    wxMemoryDC measure;
+    measure.SetFont(font);
+    wxCoord width = 0;
+    wxCoord lineHeight = 0;
+    wxCoord descent = 0;
+    measure.GetTextExtent(text, &width, &lineHeight, &descent);
+    if (width <= 0 || lineHeight <= 0)
+        return std::nullopt;
+    wxBitmap bitmap(width, lineHeight, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetTextBackground(*wxBLACK);
+    dc.DrawText(text, 0, 0);
+    dc.SelectObject(wxNullBitmap);
+    wxImage image = bitmap.ConvertToImage();
+    BitmapGlyph glyph{width, lineHeight, descent, width, std::vector<uint8_t>(static_cast<size_t>(width * lineHeight))};
+    for (int y = 0; y < lineHeight; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int level = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+            glyph.pixels[static_cast<size_t>(y * width + x)] = level > 300 ? 1 : 0;
+        }
+    }
+    return glyph;
+}
+
+const std::optional<BitmapGlyph>& Glyph(const std::string& face, int height, unsigned char c)
+{
+    GlyphKey key{face, height, c};
+    auto found = GlyphCache().find(key);
+    if (found != GlyphCache().end())
+        return found->second;
+    ++g_rasterised;
+    std::optional<BitmapGlyph> glyph =
+        face == kPymTerminalFaceName ? PymTerminalGlyph(c, height) : RasteriseSystemGlyph(face, height, c);
+    return GlyphCache().emplace(key, std::move(glyph)).first->second;
+}
+
+// One glBitmap list: rows bottom-up, eight pixels a byte, leftmost in the high bit.
+void CompileGlyph(const BitmapGlyph& glyph)
+{
+    int rowBytes = (glyph.width + 7) / 8;
+    std::vector<GLubyte> bits(static_cast<size_t>(rowBytes * glyph.height), 0);
+    for (int row = 0; row < glyph.height; ++row) {
+        int glRow = glyph.height - 1 - row;
+        for (int x = 0; x < glyph.width; ++x) {
+            if (glyph.At(x, row))
+                bits[static_cast<size_t>(glRow * rowBytes + x / 8)] |= static_cast<GLubyte>(0x80 >> (x % 8));
+        }
+    }
+    glBitmap(glyph.width, glyph.height, 0.0f, static_cast<GLfloat>(glyph.descent), static_cast<GLfloat>(glyph.advance),
+             0.0f, bits.data());
+}
+
+}  // namespace
+
+std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontSpec& spec)
+{
+    GLuint block = glGenLists(kBlockSize);
+    if (block == 0)
+        return nullptr;
+    std::unique_ptr<BitmapFontLists> lists(new BitmapFontLists());
+    lists->m_block = block;
+
+    const std::optional<BitmapGlyph>& question = Glyph(spec.face, spec.pixelHeight, '?');
+    BitmapGlyph fallback = question ? *question : BitmapGlyph{1, spec.pixelHeight, 0, 1, std::vector<uint8_t>(spec.pixelHeight)};
+    lists->m_lineHeight = fallback.height;
+
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool single = spec.firstChar == spec.lastChar;
+    for (unsigned slot = 0; slot < kBlockSize; ++slot) {
+        // With the base less 32, slot c is character c; a one-character font
+        // has its character at the base itself.
+        int character = -1;
+        if (single) {
+            if (slot == kLowSlack)
+                character = spec.firstChar;
+        } else if (slot < 256 && static_cast<int>(slot) >= spec.firstChar && static_cast<int>(slot) <= spec.lastChar) {
+            character = static_cast<int>(slot);
+        }
+        const BitmapGlyph* glyph = &fallback;
+        if (character >= 0) {
+            const std::optional<BitmapGlyph>& drawn = Glyph(spec.face, spec.pixelHeight, static_cast<unsigned char>(character));
+            if (drawn)
+                glyph = &*drawn;
+        }
+        glNewList(block + slot, GL_COMPILE);
+        CompileGlyph(*glyph);
+        glEndList();
+        lists->m_advance[slot] = glyph->advance;
+        lists->m_lineHeight = std::max(lists->m_lineHeight, glyph->height);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return lists;
+}
+
+BitmapFontLists::~BitmapFontLists()
+{
+    if (m_block != 0)
+        glDeleteLists(m_block, kBlockSize);
+}
+
+wxSize BitmapFontLists::Measure(std::string_view text) const
+{
+    int width = 0;
+    for (unsigned char c : text)
+        width += m_advance[c];
+    return wxSize(width, m_lineHeight);
+}
+
+int RasterisedGlyphCount()
+{
+    return g_rasterised;
+}

@@ -1,0 +1,758 @@
+#include "display/PYMDisplay.h"
+
+#include <algorithm>
+
+#include <GL/gl.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "display/BitmapFonts.h"
+#include "display/MessageList.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "display/SessionSeams.h"
+#include "platform/Text.h"
+#include "resources/PymTerminalFont.h"
+#include "resources/Resources.h"
+#include "settings/PYMProfile.h"
+#include "settings/Sounds.h"
+#include "tools/PYMToolManagers.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+constexpr const char* kShortName = "PYM";
+constexpr const char* kVersion = "1.3.0";
+
+// Command ids of the display menu that this window handles itself.
+enum MenuId {
+    kNewWindow = 121,
+    kSaveSessionProfile = 123,
+    kOpenSessionProfile = 125,
+    kExit = 108,
+    kCloseWindow = 153,
+    kRadioHistory = 150,
+    kDiagrams = 145,
+    kQuicklook = 40074,
+    kFiltersActive = 40068,
+};
+
+struct RadarModeItem {
+    int mode;
+    int commandId;
+};
+constexpr RadarModeItem kRadarModeItems[] = {{1, 242}, {2, 128},   {3, 130},   {4, 129},   {5, 131},  {6, 241},
+                                             {7, 127}, {8, 40049}, {9, 40047}, {10, 40048}, {11, 40070}};
+
+const BitmapFontSpec kFontSpecs[] = {
+    {1, "Terminal", 10, 32, 127},
+    {2, kPymTerminalFaceName, 11, 32, 255},
+    {3, "Courier New", 12, 32, 255},
+    {4, "Arial", 32, 32, 91},
+    {5, kPymTerminalFaceName, 20, 209, 209},
+};
+
+bool ProfileBool(const std::string& key, bool fallback)
+{
+    if (gProfile == nullptr)
+        return fallback;
+    if (gProfile->BoolValues().count(key) == 0)
+        return fallback;
+    return gProfile->GetBool(key);
+}
+
+void ShowBox(const std::string& text, const std::string& caption, void* owner = nullptr)
+{
+    ShowMessageBox({text, caption, MessageButtons::Ok, MessageIcon::Error, owner});
+}
+
+}  // namespace
+
+// The top-level window of a display. It forwards its events to the display
+// while the display lives; the display detaches it before it goes.
+class PYMDisplay::Window : public wxFrame {
+public:
+    explicit Window(PYMDisplay* owner)
+        : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+          m_owner(owner)
+    {
+        Bind(wxEVT_SIZE, &Window::OnSizeEvent, this);
+        Bind(wxEVT_ACTIVATE, &Window::OnActivateEvent, this);
+        Bind(wxEVT_CLOSE_WINDOW, &Window::OnCloseEvent, this);
+        Bind(wxEVT_MENU, &Window::OnMenuEvent, this);
+        Bind(wxEVT_ICONIZE, &Window::OnIconizeEvent, this);
+    }
+
+    void Detach() { m_owner = nullptr; }
+    PYMDisplay* Owner() const { return m_owner; }
+
+private:
+    void OnSizeEvent(wxSizeEvent& event)
+    {
+        event.Skip();
+        if (m_owner != nullptr)
+            m_owner->OnSize();
+    }
+    void OnActivateEvent(wxActivateEvent& event)
+    {
+        event.Skip();
+        if (m_owner != nullptr)
+            m_owner->OnActivate(event.GetActive(), IsIconized());
+    }
+    void OnCloseEvent(wxCloseEvent& event)
+    {
+        // The display decides when its window goes; it is never destroyed here.
+        if (event.CanVeto())
+            event.Veto();
+        if (m_owner != nullptr)
+            m_owner->OnClose();
+    }
+    void OnMenuEvent(wxCommandEvent& event)
+    {
+        if (m_owner != nullptr)
+            m_owner->OnMenuCommand(event.GetId());
+    }
+    void OnIconizeEvent(wxIconizeEvent& event)
+    {
+        event.Skip();
+        if (m_owner != nullptr)
+            m_owner->OnIconize(event.IsIconized());
+    }
+
+    PYMDisplay* m_owner;
+};
+
+namespace {
+
+// The drawing surface; paints, keys and the wheel go to the display.
+class DisplayCanvas : public wxGLCanvas {
+public:
+    DisplayCanvas(wxWindow* parent, const wxGLAttributes& attributes, PYMDisplay* owner)
+        : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+          m_owner(owner)
+    {
+        Bind(wxEVT_PAINT, &DisplayCanvas::OnPaint, this);
+        Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+        Bind(wxEVT_MOUSEWHEEL, &DisplayCanvas::OnWheel, this);
+        Bind(wxEVT_CHAR, &DisplayCanvas::OnChar, this);
+    }
+    void Detach() { m_owner = nullptr; }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC dc(this);
+        if (m_owner != nullptr)
+            m_owner->Render(false, 0);
+    }
+    void OnWheel(wxMouseEvent& event)
+    {
+        if (m_owner != nullptr)
+            m_owner->OnMouseWheel(event.GetWheelRotation(), event.ControlDown());
+    }
+    void OnChar(wxKeyEvent& event)
+    {
+        if (m_owner != nullptr)
+            m_owner->OnCanvasChar(event.GetKeyCode(), static_cast<int>(event.GetUnicodeKey()));
+    }
+
+    PYMDisplay* m_owner;
+};
+
+}  // namespace
+
+PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
+    : m_isMain(isMain), m_colorProfile(settings.colorProfile)
+{
+    InitPYMResources();
+    auto* frame = new Window(this);
+    m_frame = frame;
+    wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("DisplayMenu");
+    if (menuBar != nullptr)
+        frame->SetMenuBar(menuBar);
+
+    auto* panel = new wxPanel(frame, wxID_ANY);
+    panel->SetBackgroundColour(*wxBLACK);
+    if (m_isMain) {
+        m_commandLine = new wxTextCtrl(panel, 1006, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
+        m_aselBox = new wxTextCtrl(panel, 1091, wxString(), wxDefaultPosition, wxSize(70, -1),
+                                   wxBORDER_SIMPLE | wxTE_READONLY | wxTE_CENTER);
+        for (wxTextCtrl* box : {m_commandLine, m_aselBox}) {
+            box->SetBackgroundColour(*wxBLACK);
+            box->SetForegroundColour(*wxWHITE);
+        }
+        if (menuBar != nullptr) {
+            if (wxMenuItem* item = menuBar->FindItem(kCloseWindow); item != nullptr)
+                item->GetMenu()->Destroy(item);
+        }
+    } else {
+        StripSecondaryMenu();
+    }
+
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+    if (!wxGLCanvas::IsDisplaySupported(attributes)) {
+        ShowBox("Can't Find A Suitable PixelFormat.", "Error");
+    } else {
+        m_canvas = new DisplayCanvas(panel, attributes, this);
+    }
+
+    frame->SetSize(settings.left, settings.top, settings.width, settings.height);
+    if (settings.maximized)
+        frame->Maximize(true);
+    // The GL context can be made current only once the canvas is on screen.
+    frame->Show(true);
+    SetUpOpenGL();
+
+    m_scope = std::make_unique<DisplayScope>(this, settings);
+    if (m_isMain)
+        m_messages = std::make_unique<MessageList>();
+    LayOut();
+    UpdateTitle();
+    UpdateMenu();
+}
+
+PYMDisplay::~PYMDisplay()
+{
+    // Lists and context go while the canvas still exists; the window is
+    // deleted by wx once its events are done.
+    if (m_canvas != nullptr)
+        static_cast<DisplayCanvas*>(m_canvas)->Detach();
+    if (MakeCurrent()) {
+        m_fonts.clear();
+        glFinish();
+    }
+    m_fonts.clear();
+    m_context.reset();
+    m_scope.reset();
+    m_messages.reset();
+    if (m_frame != nullptr) {
+        if (SharedInstanceWindow == m_frame)
+            SharedInstanceWindow = nullptr;
+        static_cast<Window*>(m_frame)->Detach();
+        m_frame->Hide();
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+bool PYMDisplay::IsUsable() const
+{
+    return m_frame != nullptr && m_canvas != nullptr && m_context != nullptr;
+}
+
+void PYMDisplay::StripSecondaryMenu()
+{
+    wxMenuBar* menuBar = m_frame->GetMenuBar();
+    if (menuBar == nullptr)
+        return;
+    for (int id : {106, 107, 125, 123, 124, 108, 110, 109, 111, 113, 150}) {
+        if (wxMenuItem* item = menuBar->FindItem(id); item != nullptr)
+            item->GetMenu()->Destroy(item);
+    }
+    // What is left of the separators of File (three at position 2) and the
+    // one of Settings (position 3); then the Help and Tools menus.
+    if (wxMenu* file = menuBar->GetMenu(0); file != nullptr) {
+        for (int i = 0; i < 3 && file->GetMenuItemCount() > 2; ++i)
+            file->Destroy(file->FindItemByPosition(2));
+    }
+    if (wxMenu* settingsMenu = menuBar->GetMenu(1); settingsMenu != nullptr && settingsMenu->GetMenuItemCount() > 3)
+        settingsMenu->Destroy(settingsMenu->FindItemByPosition(3));
+    if (menuBar->GetMenuCount() > 4)
+        delete menuBar->Remove(4);
+    if (menuBar->GetMenuCount() > 3)
+        delete menuBar->Remove(3);
+}
+
+bool PYMDisplay::SetUpOpenGL()
+{
+    if (m_canvas == nullptr)
+        return false;
+    auto context = std::make_unique<wxGLContext>(m_canvas);
+    if (!context->IsOK()) {
+        ShowBox("Can't Create A GL Rendering Context.", "Error");
+        return false;
+    }
+    if (!m_canvas->SetCurrent(*context)) {
+        ShowBox("Can't activate GLRC.", "Error");
+        return false;
+    }
+    m_context = std::move(context);
+    wxSize client = m_canvas->GetClientSize();
+    glViewport(0, 0, client.x, std::max(1, client.y));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    uint32_t background = SeamColor(m_colorProfile, "ColorBackground");
+    glClearColor(static_cast<float>(background & 0xFF) / 255.0f, static_cast<float>((background >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>((background >> 16) & 0xFF) / 255.0f, 0.0f);
+    CreateFonts();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_canvas->SwapBuffers();
+    return true;
+}
+
+void PYMDisplay::CreateFonts()
+{
+    for (const BitmapFontSpec& spec : kFontSpecs) {
+        if (auto lists = BitmapFontLists::Build(spec))
+            m_fonts[spec.id] = std::move(lists);
+    }
+}
+
+bool PYMDisplay::MakeCurrent()
+{
+    if (m_canvas == nullptr || m_context == nullptr)
+        return false;
+    return m_canvas->SetCurrent(*m_context);
+}
+
+void PYMDisplay::LayOut()
+{
+    if (m_frame == nullptr || m_canvas == nullptr)
+        return;
+    wxWindow* panel = m_canvas->GetParent();
+    wxSize client = panel->GetClientSize();
+    int width = client.x;
+    int height = client.y;
+    if (m_isMain && m_commandLine != nullptr && m_aselBox != nullptr) {
+        int lineHeight = m_commandLine->GetBestSize().y;
+        int aselWidth = m_aselBox->GetSize().x;
+        m_aselBox->SetSize(3, height - lineHeight - 2, aselWidth, lineHeight);
+        m_commandLine->SetSize(aselWidth + 3, height - lineHeight - 2, std::max(0, width - aselWidth - 5), lineHeight);
+        m_canvas->SetSize(3, 3, std::max(0, width - 6), std::max(0, height - lineHeight - 7));
+    } else {
+        m_canvas->SetSize(3, 3, std::max(0, width - 6), std::max(0, height - 6));
+    }
+}
+
+void PYMDisplay::Render(bool sizeChanged, int number)
+{
+    if (number != 0 && number != m_number) {
+        m_number = number;
+        UpdateTitle();
+    }
+    if (!IsUsable() || !m_notMinimised || m_frame->IsIconized())
+        return;
+    if (!m_isMain && gDisplayManager != nullptr) {
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        if (main != nullptr && main != this && main->GetWindow() != nullptr && main->GetWindow()->IsIconized())
+            return;
+    }
+    if (!m_canvas->IsShownOnScreen() || !MakeCurrent())
+        return;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    wxSize client = m_canvas->GetClientSize();
+    int viewportHeight = std::max(1, client.y);
+    if (sizeChanged) {
+        LayOut();
+        client = m_canvas->GetClientSize();
+        viewportHeight = std::max(1, client.y);
+        glViewport(0, 0, std::max(0, client.x), viewportHeight);
+    }
+    if (m_scope != nullptr)
+        m_scope->Paint(sizeChanged);
+    if (m_isMain && m_scope != nullptr) {
+        uint32_t toggles = m_scope->GetDisplayToggles();
+        // The button bar joins here when it exists (layer bit 0x4000).
+        if ((toggles & DisplayToggles::RadioHistory) != 0 && m_messages != nullptr) {
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glLoadIdentity();
+            glOrtho(0.0, std::max(1, client.x), 0.0, viewportHeight, -1.0, 1.0);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glLoadIdentity();
+            int rows = 5;
+            if (gProfile != nullptr && gProfile->IntValues().count("RadioHistorySize") != 0)
+                rows = gProfile->GetInt("RadioHistorySize");
+            m_messages->Draw(GetFontListBase(3), rows);
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+        }
+    }
+    glFinish();
+    m_canvas->SwapBuffers();
+}
+
+std::string PYMDisplay::BuildTitle() const
+{
+    std::string connection;
+    if (m_isMain) {
+        if (SeamIsConnected())
+            connection = " - Connected to server: " + (gProfile != nullptr ? gProfile->GetString("Server") : std::string());
+        else
+            connection = " - Not connected";
+    }
+    std::string filters = (m_scope != nullptr && m_scope->AreFiltersActive()) || m_scope == nullptr
+                              ? " - Filters Enabled"
+                              : " - Filters Disabled";
+    std::string quicklook = m_scope != nullptr && m_scope->IsQuicklookOn() ? " - Quicklook Enabled" : "";
+    std::string profileName = gProfile != nullptr ? gProfile->GetSessionProfileName() : std::string();
+    std::string title = "[" + std::to_string(m_number) + "] " + kShortName + " " + kVersion + " - \"" + profileName +
+                        "\"" + connection + filters + quicklook;
+    if (title.size() > 255)
+        title.resize(255);
+    return title;
+}
+
+void PYMDisplay::UpdateTitle()
+{
+    if (m_frame != nullptr)
+        m_frame->SetTitle(platform::FromCp1252(BuildTitle()));
+}
+
+void PYMDisplay::UpdateMenu()
+{
+    if (m_frame == nullptr || m_scope == nullptr)
+        return;
+    wxMenuBar* menuBar = m_frame->GetMenuBar();
+    if (menuBar == nullptr)
+        return;
+    uint32_t toggles = m_scope->GetDisplayToggles();
+    for (const DisplayToggles::MenuItem& layer : DisplayToggles::MenuItems()) {
+        if (wxMenuItem* item = menuBar->FindItem(layer.commandId); item != nullptr && item->IsCheckable())
+            item->Check((toggles & layer.bit) != 0);
+    }
+    if (wxMenuItem* item = menuBar->FindItem(kQuicklook); item != nullptr)
+        item->Check(m_scope->IsQuicklookOn());
+    for (const RadarModeItem& mode : kRadarModeItems) {
+        if (wxMenuItem* item = menuBar->FindItem(mode.commandId); item != nullptr)
+            item->Check(mode.mode == m_scope->GetRadarMode());
+    }
+    if (wxMenuItem* item = menuBar->FindItem(kFiltersActive); item != nullptr)
+        item->Check(m_scope->AreFiltersActive());
+    if (m_isMain) {
+        bool connected = SeamIsConnected();
+        menuBar->Enable(106, !connected);
+        menuBar->Enable(107, connected);
+    }
+}
+
+void PYMDisplay::SetColorProfile(const std::string& name)
+{
+    m_colorProfile = name;
+    if (m_scope != nullptr) {
+        m_scope->SetBackgroundColor(name, SeamColor(name, "ColorBackground"));
+        m_scope->RebuildDisplayLists(0);
+    }
+}
+
+void PYMDisplay::SaveBookmark(int n)
+{
+    if (gProfile == nullptr || m_scope == nullptr || n < 1 || n > 9)
+        return;
+    GeoPoint center = m_scope->GetCenter();
+    GeoPoint ring = m_scope->GetRangeRingCenter();
+    m_scope->FromSceneCoords(center);
+    m_scope->FromSceneCoords(ring);
+    std::string suffix = std::to_string(n);
+    gProfile->SetFloat("BookmarkLon" + suffix, static_cast<float>(center.x));
+    gProfile->SetFloat("BookmarkLat" + suffix, static_cast<float>(center.y));
+    gProfile->SetFloat("BookmarkZoom" + suffix, static_cast<float>(m_scope->GetZoom()));
+    gProfile->SetFloat("BookmarkRingLon" + suffix, static_cast<float>(ring.x));
+    gProfile->SetFloat("BookmarkRingLat" + suffix, static_cast<float>(ring.y));
+    gProfile->SetModified(true);
+}
+
+void PYMDisplay::RecallBookmark(int n)
+{
+    if (gProfile == nullptr || m_scope == nullptr || n < 0 || n > 9)
+        return;
+    if (n == 0) {
+        // The view before the last recall; it is kept, so a second 0 gives the same view.
+        if (m_previousCenter.x == 0.0 || m_previousCenter.y == 0.0)
+            return;
+        m_scope->SetCenter(m_previousCenter);
+        m_scope->SetZoom(m_previousZoom);
+        m_scope->SetRangeRingCenter(m_previousRingCenter);
+        Render(true, 0);
+        return;
+    }
+    std::string suffix = std::to_string(n);
+    double lon = gProfile->GetFloat("BookmarkLon" + suffix);
+    double lat = gProfile->GetFloat("BookmarkLat" + suffix);
+    double zoom = gProfile->GetFloat("BookmarkZoom" + suffix);
+    if (lon == 0.0 || lat == 0.0 || zoom == 0.0)
+        return;
+    m_previousCenter = m_scope->GetCenter();
+    m_previousZoom = m_scope->GetZoom();
+    m_previousRingCenter = m_scope->GetRangeRingCenter();
+    GeoPoint center{lon, lat};
+    m_scope->ToSceneCoords(center);
+    m_scope->SetCenter(center);
+    m_scope->SetZoom(zoom);
+    GeoPoint ring{gProfile->GetFloat("BookmarkRingLon" + suffix), gProfile->GetFloat("BookmarkRingLat" + suffix)};
+    m_scope->ToSceneCoords(ring);
+    m_scope->SetRangeRingCenter(ring);
+    Render(true, 0);
+}
+
+bool PYMDisplay::Shutdown(bool quit)
+{
+    bool connected = SeamIsConnected();
+    if (connected && ProfileBool("PromptDisconnect", true) && !ConfirmDisconnect(m_frame))
+        return false;
+    if (gProfile != nullptr && gProfile->IsModified() && ProfileBool("PromptSaveProfile", true)) {
+        MessageAnswer answer = AskSaveProfile(m_frame);
+        if (answer == MessageAnswer::Cancel)
+            return false;
+        if (answer == MessageAnswer::Yes)
+            SaveSessionProfileOfDisplays(m_frame);
+    }
+    if (connected && Seams().disconnect)
+        Seams().disconnect();
+    if (Seams().clearControllers)
+        Seams().clearControllers();
+    if (gControllerList != nullptr)
+        gControllerList->Rebuild();
+    if (Seams().clearAircraft)
+        Seams().clearAircraft();
+    if (gAircraftList != nullptr)
+        gAircraftList->Refresh();
+    if (gDisplayManager != nullptr)
+        gDisplayManager->CloseAll();
+    if (gCommsPanel != nullptr)
+        gCommsPanel->ClearEntries();
+    for (PYMToolWindow* tool : std::initializer_list<PYMToolWindow*>{gControllerList, gCommsPanel, gFlightPlanEditor,
+                                                                     gWeatherPanel, gAircraftList}) {
+        if (tool != nullptr)
+            tool->Hide();
+    }
+    if (gChatManager != nullptr)
+        gChatManager->CloseAllChatWindows();
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->DestroyWindow();
+    if (ReopenLauncher)
+        CreateSessionProfileDialog();
+    if (quit)
+        RequestQuit(0);
+    return true;
+}
+
+void PYMDisplay::QueueCloseWindow()
+{
+    ReopenLauncher = false;
+    if (gDisplayManager != nullptr && m_frame != nullptr)
+        gDisplayManager->QueueClose(m_frame);
+}
+
+bool PYMDisplay::RequireConnected()
+{
+    if (SeamIsConnected())
+        return true;
+    ShowError("Not connected.");
+    return false;
+}
+
+void PYMDisplay::OnFrameTick()
+{
+    ++m_tickCounter;
+    bool tenth = m_tickCounter % 10 == 0;
+    if (tenth && Seams().networkTick)
+        Seams().networkTick();
+    bool has3D = gDisplayManager != nullptr && gDisplayManager->Has3DDisplay();
+    if (gDisplayManager != nullptr) {
+        if (tenth)
+            gDisplayManager->RedrawAll(false);
+        else if (has3D && m_tickCounter % 2 == 0)
+            gDisplayManager->RedrawAll(true);
+    }
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->OnTick();
+    if (tenth) {
+        if (gWeatherPanel != nullptr)
+            gWeatherPanel->RefreshAll(false);
+        if (Seams().controllerTick)
+            Seams().controllerTick();
+        if (Seams().aircraftTick)
+            Seams().aircraftTick();
+        if (gAircraftList != nullptr)
+            gAircraftList->Refresh();
+    }
+    if (m_tickCounter >= 10)
+        m_tickCounter = 0;
+}
+
+void PYMDisplay::ShowInfo(std::string text)
+{
+    if (gDisplayManager != nullptr)
+        gDisplayManager->ShowInfo(std::move(text));
+}
+
+void PYMDisplay::ShowError(std::string text)
+{
+    if (gDisplayManager != nullptr)
+        gDisplayManager->ShowError(std::move(text));
+}
+
+std::string PYMDisplay::GetSectorName() const
+{
+    return m_scope != nullptr ? m_scope->GetSectorName() : std::string();
+}
+
+std::string PYMDisplay::GetCommandLineText() const
+{
+    if (m_commandLine == nullptr)
+        return {};
+    std::string text = platform::ToCp1252(m_commandLine->GetValue());
+    if (text.size() > 1022)
+        text.resize(1022);
+    return text;
+}
+
+void PYMDisplay::SetCommandLineText(const std::string& text)
+{
+    if (m_commandLine != nullptr) {
+        m_commandLine->ChangeValue(platform::FromCp1252(text));
+        m_commandLine->SetInsertionPointEnd();
+    }
+}
+
+unsigned PYMDisplay::GetFontListBase(int fontId) const
+{
+    auto found = m_fonts.find(fontId);
+    return found == m_fonts.end() ? 0 : found->second->ListBase();
+}
+
+wxSize PYMDisplay::MeasureText(const std::string& text, int fontId) const
+{
+    auto found = m_fonts.find(fontId);
+    return found == m_fonts.end() ? wxSize(0, 0) : found->second->Measure(text);
+}
+
+void PYMDisplay::OnSize()
+{
+    if (m_frame != nullptr && !m_frame->IsIconized())
+        Render(true, 0);
+}
+
+void PYMDisplay::OnActivate(bool active, bool iconized)
+{
+    m_notMinimised = !iconized;
+    if (active && gDisplayManager != nullptr && m_frame != nullptr)
+        gDisplayManager->SetLastActiveDisplay(m_frame);
+}
+
+void PYMDisplay::OnIconize(bool iconized)
+{
+    m_notMinimised = !iconized;
+    if (!iconized)
+        Render(true, 0);
+}
+
+void PYMDisplay::OnClose()
+{
+    if (m_isMain) {
+        Shutdown(true);
+        return;
+    }
+    if (gProfile != nullptr)
+        gProfile->SetModified(true);
+    QueueCloseWindow();
+}
+
+void PYMDisplay::OnMenuCommand(int id)
+{
+    PYMDisplay* lastActive = gDisplayManager != nullptr ? gDisplayManager->GetLastActiveDisplay() : nullptr;
+    switch (id) {
+    case kExit:
+        ReopenLauncher = false;
+        Shutdown(true);
+        return;
+    case kOpenSessionProfile:
+        ReopenLauncher = true;
+        if (!Shutdown(false))
+            ReopenLauncher = false;
+        return;
+    case kCloseWindow:
+        QueueCloseWindow();
+        if (gProfile != nullptr)
+            gProfile->SetModified(true);
+        return;
+    case kNewWindow:
+        if (gDisplayManager != nullptr)
+            gDisplayManager->CloneDisplay(this);
+        if (gProfile != nullptr)
+            gProfile->SetModified(true);
+        return;
+    case kSaveSessionProfile:
+        SaveSessionProfileOfDisplays(m_frame);
+        return;
+    case kRadioHistory:
+        if (gDisplayManager != nullptr && gDisplayManager->GetMainScope() != nullptr) {
+            gDisplayManager->GetMainScope()->ToggleLayer(id);
+            gDisplayManager->GetMainDisplay()->UpdateMenu();
+        }
+        return;
+    case kQuicklook:
+        if (m_scope != nullptr) {
+            m_scope->ToggleQuicklook();
+            UpdateTitle();
+            UpdateMenu();
+        }
+        return;
+    case kFiltersActive:
+        if (lastActive != nullptr && lastActive->GetScope() != nullptr) {
+            lastActive->GetScope()->ToggleFilters();
+            lastActive->UpdateTitle();
+            lastActive->UpdateMenu();
+        }
+        return;
+    default: break;
+    }
+    for (const RadarModeItem& mode : kRadarModeItems) {
+        if (mode.commandId == id && m_scope != nullptr) {
+            m_scope->SetRadarMode(mode.mode);
+            UpdateMenu();
+            if (gDisplayManager != nullptr)
+                gDisplayManager->UpdateCursors();
+            if (gProfile != nullptr)
+                gProfile->SetModified(true);
+            return;
+        }
+    }
+    if (DisplayToggles::BitForCommand(id) != 0) {
+        if (gProfile != nullptr)
+            gProfile->SetModified(true);
+        if (lastActive != nullptr && lastActive->GetScope() != nullptr) {
+            lastActive->GetScope()->ToggleLayer(id);
+            lastActive->UpdateMenu();
+        }
+    }
+    // The other commands of the menu belong to the settings dialogs, tool
+    // windows and help pages.
+}
+
+void PYMDisplay::OnMouseWheel(int rotation, bool ctrlDown)
+{
+    if (m_scope == nullptr)
+        return;
+    if (rotation < 0)
+        m_scope->ZoomOut(ctrlDown);
+    else
+        m_scope->ZoomIn(ctrlDown);
+    Render(true, 0);
+}
+
+void PYMDisplay::OnCanvasChar(int keyCode, int unicodeKey)
+{
+    // Typing over any display types into the main display's command line.
+    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : this;
+    wxTextCtrl* line = main != nullptr ? main->GetCommandLine() : nullptr;
+    if (line == nullptr)
+        return;
+    if (keyCode == WXK_BACK) {
+        long end = line->GetLastPosition();
+        if (end > 0)
+            line->Remove(end - 1, end);
+    } else if (unicodeKey >= 32 && unicodeKey != 127) {
+        line->SetInsertionPointEnd();
+        line->WriteText(wxString(wxUniChar(static_cast<wxUint32>(unicodeKey))));
+    }
+}

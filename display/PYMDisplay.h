@@ -1,0 +1,123 @@
+#pragma once
+// One display window: a top-level window with a menu, an OpenGL canvas on
+// which its scope draws, and on the main display the command line, the ASEL
+// box and the message lines. Each display owns its GL context and the
+// bitmap-font lists made in it. Only the display manager creates and deletes
+// displays.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <wx/gdicmn.h>
+
+#include "display/DisplaySettings.h"
+#include "display/ScopeStandIn.h"
+#include "util/Geometry.h"
+
+class BitmapFontLists;
+class MessageList;
+class wxFrame;
+class wxGLCanvas;
+class wxGLContext;
+class wxTextCtrl;
+class wxWindow;
+
+class PYMDisplay {
+public:
+    // Opens the window from the record. The window or its GL context may fail
+    // to come up; the failure is reported and IsUsable() then says false.
+    PYMDisplay(DisplaySettings settings, bool isMain);
+    virtual ~PYMDisplay();
+    PYMDisplay(const PYMDisplay&) = delete;
+    PYMDisplay& operator=(const PYMDisplay&) = delete;
+
+    // Whether the window and its GL context exist.
+    bool IsUsable() const;
+    bool HasWindow() const { return m_frame != nullptr; }
+
+    // Draws one frame. A non-zero number different from the shown one is
+    // stored and the title updated first.
+    void Render(bool sizeChanged, int number);
+    // Makes the display's GL context current; false without one.
+    bool MakeCurrent();
+    void UpdateTitle();
+    std::string BuildTitle() const;
+    // Check marks of the layer, radar-mode and filter items.
+    void UpdateMenu();
+
+    void SetColorProfile(const std::string& name);
+    std::string GetColorProfileName() const { return m_colorProfile; }
+
+    void SaveBookmark(int n);       // 1 to 9
+    void RecallBookmark(int n);     // 1 to 9, or 0 for the view before the last recall
+
+    // Leaves the session (close box of the main display, Exit, Open Session
+    // Profile): prompts, disconnects, clears, closes every display and, with
+    // quit, ends the program. False when the user cancelled a prompt.
+    bool Shutdown(bool quit);
+    // Closes a secondary display at the next full redraw.
+    void QueueCloseWindow();
+    bool RequireConnected();
+
+    // The frame tick; the display manager calls it on the main display.
+    void OnFrameTick();
+    int GetTickCounter() const { return m_tickCounter; }
+
+    void ShowInfo(std::string text);
+    void ShowError(std::string text);
+
+    DisplayScope* GetScope() const { return m_scope.get(); }
+    MessageList* GetRadioHistory() const { return m_messages.get(); }
+    wxFrame* GetWindow() const { return m_frame; }
+    wxGLCanvas* GetGLWindow() const { return m_canvas; }
+    wxGLContext* GetGLContext() const { return m_context.get(); }
+    std::string GetSectorName() const;
+    bool IsMain() const { return m_isMain; }
+    bool IsNotMinimised() const { return m_notMinimised; }
+    int GetNumber() const { return m_number; }
+    std::string GetCommandLineText() const;
+    void SetCommandLineText(const std::string& text);
+    wxTextCtrl* GetCommandLine() const { return m_commandLine; }
+
+    // The list of the first character of font 1 to 5; 0 for another id or
+    // when the display has no fonts.
+    unsigned GetFontListBase(int fontId) const;
+    // The size of the text in a font, as its lists draw it.
+    wxSize MeasureText(const std::string& text, int fontId) const;
+
+    // Window events, called by the display's window.
+    void OnSize();
+    void OnActivate(bool active, bool iconized);
+    void OnClose();
+    void OnMenuCommand(int id);
+    void OnMouseWheel(int rotation, bool ctrlDown);
+    void OnCanvasChar(int keyCode, int unicodeKey);
+    void OnIconize(bool iconized);
+
+private:
+    class Window;
+    friend class Window;
+
+    bool SetUpOpenGL();
+    void CreateFonts();
+    void LayOut();
+    void StripSecondaryMenu();
+
+    std::unique_ptr<DisplayScope> m_scope;
+    std::unique_ptr<MessageList> m_messages;
+    bool m_isMain;
+    int m_number = 0;
+    wxFrame* m_frame = nullptr;
+    wxGLCanvas* m_canvas = nullptr;
+    wxTextCtrl* m_commandLine = nullptr;
+    wxTextCtrl* m_aselBox = nullptr;
+    std::unique_ptr<wxGLContext> m_context;
+    int m_tickCounter = 0;
+    std::string m_colorProfile;
+    std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
+    GeoPoint m_previousCenter;
+    double m_previousZoom = 0.0;
+    GeoPoint m_previousRingCenter;
+    bool m_notMinimised = true;
+};

@@ -1,0 +1,536 @@
+#include "display/PYMDisplayManager.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include "display/MessageList.h"
+#include "display/PYMDisplay.h"
+#include "display/ProgramState.h"
+#include "display/ScopeCursors.h"
+#include "display/SessionSeams.h"
+#include "platform/Text.h"
+#include "settings/PYMProfile.h"
+#include "settings/Sounds.h"
+#include "tools/PYMToolManagers.h"
+#include "tools/WindowHelpers.h"
+#include "util/MessageBox.h"
+
+PYMDisplayManager* gDisplayManager = nullptr;
+
+namespace {
+constexpr int kFrameIntervalMs = 10;
+}
+
+// Ticks every 10 ms on the user-interface thread. It is one-shot and is
+// started again once a tick has been handled, so ticks pause while the thread
+// is busy and never pile up; GTK runs it inside modal loops as well.
+class PYMDisplayManager::FrameTimer : public wxTimer {
+public:
+    explicit FrameTimer(PYMDisplayManager* manager) : m_manager(manager) {}
+    void Begin() { StartOnce(kFrameIntervalMs); }
+    void Notify() override
+    {
+        m_manager->RunFrameTick();
+        if (m_manager->GetMainDisplay() != nullptr && !IsRunning())
+            StartOnce(kFrameIntervalMs);
+    }
+
+private:
+    PYMDisplayManager* m_manager;
+};
+
+PYMDisplayManager::PYMDisplayManager() : m_frameTimer(std::make_unique<FrameTimer>(this))
+{
+    SetDisplayServices(this);
+}
+
+PYMDisplayManager::~PYMDisplayManager()
+{
+    m_frameTimer->Stop();
+    if (&Display() == this)
+        SetDisplayServices(nullptr);
+    m_mainDisplay = nullptr;
+    m_draggingScope = nullptr;
+    m_byNumber.clear();
+    m_numbers.clear();
+    m_pendingClose.clear();
+    m_displays.clear();
+    m_destroyed.clear();
+}
+
+PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
+{
+    if (!IsPointOnMonitor(settings.left, settings.top)) {
+        settings.left = 15;
+        settings.top = 15;
+    }
+    // A zoom of 0 (the default of a new profile) would make a view of no
+    // extent; the view always starts inside the zoom limits.
+    settings.zoom = ClampZoom(settings.zoom, settings.width);
+    bool isMain = m_displays.empty();
+    auto display = std::make_unique<PYMDisplay>(std::move(settings), isMain);
+    if (!display->IsUsable()) {
+        // Reported by the display already; a display without a window or GL
+        // context is never entered, so nothing later draws on it.
+        if (!display->HasWindow())
+            ShowMessageBox({"Error creating display window!", "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
+        m_destroyed.push_back(std::move(display));
+        if (m_tickDepth == 0)
+            FlushDestroyed();
+        return nullptr;
+    }
+    wxWindow* window = display->GetWindow();
+    int number = m_nextNumber++;
+    PYMDisplay* created = display.get();
+    m_displays[window] = std::move(display);
+    m_numbers[window] = number;
+    m_byNumber[number] = created;
+    if (m_displays.size() == 1) {
+        SharedInstanceWindow = window;
+        m_mainDisplay = created;
+        if (!m_frameTimer->IsRunning())
+            m_frameTimer->Begin();
+    }
+    created->Render(false, number);
+    return created;
+}
+
+PYMDisplay* PYMDisplayManager::CloneDisplay(PYMDisplay* source)
+{
+    if (source == nullptr || source->GetScope() == nullptr)
+        return nullptr;
+    const DisplayScope& scope = *source->GetScope();
+    DisplaySettings settings;
+    settings.left = 0;
+    settings.top = 0;
+    settings.width = 640;
+    settings.height = 480;
+    GeoPoint center = scope.GetCenter();
+    GeoPoint ring = scope.GetRangeRingCenter();
+    GeoPoint camera = scope.GetCameraPosition();
+    scope.FromSceneCoords(center);
+    scope.FromSceneCoords(ring);
+    scope.FromSceneCoords(camera);
+    settings.centerLon = center.x;
+    settings.centerLat = center.y;
+    settings.ringLon = ring.x;
+    settings.ringLat = ring.y;
+    settings.zoom = scope.GetZoom();
+    settings.radarMode = scope.GetRadarMode();
+    settings.sectorFile = scope.GetSectorFilePath();
+    settings.toggles = scope.GetDisplayToggles();
+    settings.cameraLon = camera.x;
+    settings.cameraLat = camera.y;
+    settings.cameraAltitude = scope.GetCameraAltitudeFeet();
+    settings.terrainAltitude = scope.GetTerrainAltitude();
+    settings.airspaceFloor = scope.GetAirspaceFloor();
+    settings.airspaceCeiling = scope.GetAirspaceCeiling();
+    settings.showTargetsAboveCeiling = scope.GetShowTargetsAboveCeiling();
+    settings.showTagsAboveCeiling = scope.GetShowTagsAboveCeiling();
+    settings.showTargetsBelowFloor = scope.GetShowTargetsBelowFloor();
+    settings.showTagsBelowFloor = scope.GetShowTagsBelowFloor();
+    settings.colorProfile = source->GetColorProfileName();
+    return CreateDisplay(std::move(settings));
+}
+
+void PYMDisplayManager::Reset()
+{
+    // The displays of the old session are all queued or gone by now; any
+    // still here are taken out and deleted safely.
+    for (auto& [window, display] : m_displays)
+        m_destroyed.push_back(std::move(display));
+    m_displays.clear();
+    m_numbers.clear();
+    m_byNumber.clear();
+    m_pendingClose.clear();
+    m_nextNumber = 1;
+    m_mainDisplay = nullptr;
+    m_draggingScope = nullptr;
+    if (m_tickDepth == 0)
+        FlushDestroyed();
+}
+
+void PYMDisplayManager::QueueClose(wxWindow* window)
+{
+    if (m_displays.count(window) != 0)
+        m_pendingClose[window] = true;
+}
+
+void PYMDisplayManager::CloseAll()
+{
+    for (const auto& entry : m_displays)
+        m_pendingClose[entry.first] = true;
+}
+
+bool PYMDisplayManager::IsPendingClose(const PYMDisplay* display) const
+{
+    return display != nullptr && m_pendingClose.count(display->GetWindow()) != 0;
+}
+
+void PYMDisplayManager::ForgetDisplay(PYMDisplay* display)
+{
+    if (display == m_mainDisplay) {
+        m_mainDisplay = nullptr;
+        m_frameTimer->Stop();
+    }
+    if (m_draggingScope != nullptr && m_draggingScope == display->GetScope())
+        m_draggingScope = nullptr;
+    if (SharedInstanceWindow == display->GetWindow())
+        SharedInstanceWindow = nullptr;
+}
+
+void PYMDisplayManager::DestroyDisplay(wxWindow* window)
+{
+    auto found = m_displays.find(window);
+    if (found == m_displays.end())
+        return;
+    auto number = m_numbers.find(window);
+    if (number != m_numbers.end()) {
+        m_byNumber.erase(number->second);
+        m_numbers.erase(number);
+    }
+    m_pendingClose.erase(window);
+    std::unique_ptr<PYMDisplay> display = std::move(found->second);
+    m_displays.erase(found);
+    ForgetDisplay(display.get());
+    if (display->GetWindow() != nullptr)
+        display->GetWindow()->Hide();
+    // The display may be the one whose tick or menu handler is running: it is
+    // deleted after that handler has returned, never inside it.
+    m_destroyed.push_back(std::move(display));
+    if (m_tickDepth == 0 && !m_flushQueued && wxTheApp != nullptr) {
+        m_flushQueued = true;
+        wxTheApp->CallAfter([] {
+            if (gDisplayManager != nullptr)
+                gDisplayManager->FlushDestroyed();
+        });
+    }
+}
+
+void PYMDisplayManager::FlushDestroyed()
+{
+    m_flushQueued = false;
+    std::vector<std::unique_ptr<PYMDisplay>> doomed;
+    doomed.swap(m_destroyed);
+    doomed.clear();
+}
+
+void PYMDisplayManager::RedrawAll(bool threeDOnly)
+{
+    if (!threeDOnly) {
+        std::vector<wxWindow*> closing;
+        for (const auto& entry : m_pendingClose)
+            closing.push_back(entry.first);
+        for (wxWindow* window : closing)
+            DestroyDisplay(window);
+        m_pendingClose.clear();
+    }
+    for (const auto& [window, display] : m_displays) {
+        if (!threeDOnly || (display->GetScope() != nullptr && display->GetScope()->GetRadarMode() == 6)) {
+            auto number = m_numbers.find(window);
+            display->Render(false, display.get() == m_mainDisplay ? 1 : (number != m_numbers.end() ? number->second : 0));
+        }
+    }
+}
+
+std::vector<DisplaySettings> PYMDisplayManager::GetLayout() const
+{
+    std::vector<const PYMDisplay*> ordered;
+    if (m_mainDisplay != nullptr)
+        ordered.push_back(m_mainDisplay);
+    for (int number = 2; number < m_nextNumber; ++number) {
+        auto found = m_byNumber.find(number);
+        if (found != m_byNumber.end() && found->second != m_mainDisplay)
+            ordered.push_back(found->second);
+    }
+    std::vector<DisplaySettings> layout;
+    for (const PYMDisplay* display : ordered) {
+        const DisplayScope* scope = display->GetScope();
+        const wxFrame* window = display->GetWindow();
+        if (scope == nullptr || window == nullptr)
+            continue;
+        DisplaySettings s;
+        wxRect rect = window->GetRect();
+        s.left = rect.x;
+        s.top = rect.y;
+        s.width = rect.width;
+        s.height = rect.height;
+        GeoPoint center = scope->GetCenter();
+        GeoPoint ring = scope->GetRangeRingCenter();
+        GeoPoint camera = scope->GetCameraPosition();
+        scope->FromSceneCoords(center);
+        scope->FromSceneCoords(ring);
+        scope->FromSceneCoords(camera);
+        s.centerLon = center.x;
+        s.centerLat = center.y;
+        s.ringLon = ring.x;
+        s.ringLat = ring.y;
+        s.zoom = scope->GetZoom();
+        s.radarMode = scope->GetRadarMode();
+        s.sectorFile = scope->GetSectorFilePath();
+        const DisplaySettings& shown = scope->Settings();
+        s.shownSIDs = shown.shownSIDs;
+        s.shownSTARs = shown.shownSTARs;
+        s.shownFixes = shown.shownFixes;
+        s.shownVORs = shown.shownVORs;
+        s.shownNDBs = shown.shownNDBs;
+        s.shownAirports = shown.shownAirports;
+        s.shownCenterlines = shown.shownCenterlines;
+        s.shownAirways = shown.shownAirways;
+        s.toggles = scope->GetDisplayToggles();
+        s.cameraLon = camera.x;
+        s.cameraLat = camera.y;
+        s.cameraAltitude = scope->GetCameraAltitudeFeet();
+        s.terrainAltitude = scope->GetTerrainAltitude();
+        s.airspaceFloor = scope->GetAirspaceFloor();
+        s.airspaceCeiling = scope->GetAirspaceCeiling();
+        s.showTargetsAboveCeiling = scope->GetShowTargetsAboveCeiling();
+        s.showTagsAboveCeiling = scope->GetShowTagsAboveCeiling();
+        s.showTargetsBelowFloor = scope->GetShowTargetsBelowFloor();
+        s.showTagsBelowFloor = scope->GetShowTagsBelowFloor();
+        s.colorProfile = display->GetColorProfileName();
+        s.minimized = window->IsIconized();
+        s.maximized = window->IsMaximized();
+        layout.push_back(std::move(s));
+    }
+    return layout;
+}
+
+wxFrame* PYMDisplayManager::GetMainWindow() const
+{
+    return m_mainDisplay != nullptr ? m_mainDisplay->GetWindow() : nullptr;
+}
+
+DisplayScope* PYMDisplayManager::GetMainScope() const
+{
+    return m_mainDisplay != nullptr ? m_mainDisplay->GetScope() : nullptr;
+}
+
+wxTextCtrl* PYMDisplayManager::GetMainCommandLine() const
+{
+    return m_mainDisplay != nullptr ? m_mainDisplay->GetCommandLine() : nullptr;
+}
+
+PYMDisplay* PYMDisplayManager::GetDisplayByNumber(int number) const
+{
+    auto found = m_byNumber.find(number);
+    return found == m_byNumber.end() ? nullptr : found->second;
+}
+
+int PYMDisplayManager::GetDisplayNumber(const PYMDisplay* display) const
+{
+    if (display == nullptr)
+        return 0;
+    auto found = m_numbers.find(display->GetWindow());
+    return found == m_numbers.end() ? 0 : found->second;
+}
+
+PYMDisplay* PYMDisplayManager::GetLastActiveDisplay() const
+{
+    auto found = m_displays.find(m_lastActiveWindow);
+    return found == m_displays.end() ? nullptr : found->second.get();
+}
+
+std::string PYMDisplayManager::GetMainSectorName() const
+{
+    return m_mainDisplay != nullptr ? m_mainDisplay->GetSectorName() : std::string();
+}
+
+bool PYMDisplayManager::Has3DDisplay() const
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr && entry.second->GetScope()->GetRadarMode() == 6)
+            return true;
+    }
+    return false;
+}
+
+void PYMDisplayManager::SetASELCallsign(const std::string& callsign)
+{
+    if (m_mainDisplay != nullptr && m_mainDisplay->GetWindow() != nullptr) {
+        if (auto* box = dynamic_cast<wxTextCtrl*>(m_mainDisplay->GetWindow()->FindWindow(1091)))
+            box->ChangeValue(platform::FromCp1252(callsign));
+    }
+    m_aselCallsign = callsign;
+    if (!callsign.empty() && gAircraftList != nullptr)
+        gAircraftList->ShowFlight(callsign);
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->Redraw();
+}
+
+bool PYMDisplayManager::ToggleSeeAll()
+{
+    m_seeAll = !m_seeAll;
+    return m_seeAll;
+}
+
+void PYMDisplayManager::RefreshMenus()
+{
+    for (const auto& entry : m_displays)
+        entry.second->UpdateMenu();
+}
+
+void PYMDisplayManager::UpdateTitles()
+{
+    for (const auto& entry : m_displays)
+        entry.second->UpdateTitle();
+}
+
+void PYMDisplayManager::UpdateCursors()
+{
+    int mode = GetMainScope() != nullptr ? GetMainScope()->GetRadarMode() : 0;
+    bool systemCursor = gProfile != nullptr && gProfile->GetBool("UseSystemCursor");
+    int frequency = gCommsPanel != nullptr ? gCommsPanel->GetPrimaryFrequency() : 0;
+    std::string positionId;
+    if (frequency != 0 && Seams().positionId)
+        positionId = Seams().positionId(gProfile != nullptr ? gProfile->GetString("Callsign") : std::string(), frequency);
+    m_scopeCursorId = ChooseScopeCursor(mode, systemCursor, frequency, positionId);
+    const wxCursor& cursor = ScopeCursor(m_scopeCursorId);
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetGLWindow() != nullptr)
+            entry.second->GetGLWindow()->SetCursor(cursor);
+    }
+}
+
+void PYMDisplayManager::RebuildButtonBar()
+{
+    // The button bar of the main display rebuilds its dynamic buttons here
+    // once it exists.
+}
+
+void PYMDisplayManager::ReplaceColorProfile(const std::string& oldName, const std::string& newName)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetColorProfileName() == oldName)
+            entry.second->SetColorProfile(newName);
+    }
+}
+
+void PYMDisplayManager::ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName)
+{
+    ReplaceColorProfile(oldName, newName);
+}
+
+void PYMDisplayManager::RebuildDisplayListsAll(uint32_t mask)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr)
+            entry.second->GetScope()->RebuildDisplayLists(mask);
+    }
+}
+
+void PYMDisplayManager::SetBackgroundColorAll(const std::string& colorProfile, uint32_t color)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr)
+            entry.second->GetScope()->SetBackgroundColor(colorProfile, color);
+    }
+}
+
+void PYMDisplayManager::Cascade()
+{
+    int offset = 50;
+    for (const auto& entry : m_displays) {
+        if (entry.second.get() == m_mainDisplay) {
+            entry.first->Move(0, 0);
+        } else {
+            entry.first->Move(offset, offset);
+            offset += 50;
+        }
+    }
+}
+
+void PYMDisplayManager::ShowInfo(std::string text)
+{
+    AddLine(MessageKind::Info, std::move(text));
+}
+
+void PYMDisplayManager::ShowError(std::string text)
+{
+    AddLine(MessageKind::Error, std::move(text));
+}
+
+void PYMDisplayManager::ShowServer(std::string text)
+{
+    AddLine(MessageKind::Server, std::move(text));
+}
+
+void PYMDisplayManager::ShowOverride(std::string text)
+{
+    AddLine(MessageKind::Override, std::move(text));
+}
+
+void PYMDisplayManager::ShowOverrideMessage(const std::string& sender, const std::string& text)
+{
+    AddLine(MessageKind::Override, sender + ": " + text);
+}
+
+void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
+{
+    if (!wxThread::IsMain()) {
+        // The lines belong to the user-interface thread; a worker's line waits for it.
+        if (wxTheApp != nullptr) {
+            wxTheApp->CallAfter([kind, text = std::move(text)]() mutable {
+                if (gDisplayManager != nullptr)
+                    gDisplayManager->AddLine(kind, std::move(text));
+            });
+        }
+        return;
+    }
+    if (m_mainDisplay == nullptr || m_mainDisplay->GetWindow() == nullptr || m_mainDisplay->GetRadioHistory() == nullptr)
+        return;
+    if (kind == MessageKind::Error)
+        PlaySettingSound("SoundError");
+    m_mainDisplay->GetRadioHistory()->Add(kind, std::move(text));
+}
+
+bool PYMDisplayManager::IsFrameTimerRunning() const
+{
+    return m_frameTimer->IsRunning();
+}
+
+void PYMDisplayManager::StopFrameTimer()
+{
+    m_frameTimer->Stop();
+}
+
+void PYMDisplayManager::RunFrameTick()
+{
+    if (m_mainDisplay == nullptr)
+        return;
+    ++m_ticks;
+    ++m_tickDepth;
+    m_mainDisplay->OnFrameTick();
+    --m_tickDepth;
+    if (m_tickDepth == 0 && !m_destroyed.empty())
+        FlushDestroyed();
+}
+
+void SaveSessionProfileOfDisplays(void* owner)
+{
+    if (gProfile != nullptr && gDisplayManager != nullptr)
+        WriteDisplayLayout(*gProfile, gDisplayManager->GetLayout());
+    if (Seams().saveSessionProfile)
+        Seams().saveSessionProfile(owner);
+}
+
+int ChooseScopeCursor(int radarMode, bool useSystemCursor, int primaryFrequency, const std::string& positionId)
+{
+    if (radarMode == 10)
+        return 376;
+    if (useSystemCursor)
+        return 0;
+    if (radarMode != 3 && radarMode != 11)
+        return 167;
+    if (primaryFrequency == 0 || positionId.size() != 1)
+        return 240;
+    char c = positionId[0];
+    if (c >= 'A' && c <= 'Z')
+        return 196 + (c - 'A');
+    if (c >= '0' && c <= '9')
+        return 186 + (c - '0');
+    return 240;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The display manager owns every display window of the session, knows the
+// main display, runs the frame loop (a tick every 10 ms on the user-interface
+// thread, also inside modal dialogs) and offers the message outputs through
+// which every folder writes lines for the user. It is the program's
+// DisplayServices.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/DisplaySettings.h"
+#include "display/ScopeStandIn.h"
+#include "util/DisplayServices.h"
+
+class MessageList;
+class PYMDisplay;
+class wxFrame;
+class wxTextCtrl;
+class wxWindow;
+
+class PYMDisplayManager : public DisplayServices {
+public:
+    // Installs itself as the program's DisplayServices; the frame timer is
+    // made here and starts with the first display.
+    PYMDisplayManager();
+    ~PYMDisplayManager() override;
+    PYMDisplayManager(const PYMDisplayManager&) = delete;
+    PYMDisplayManager& operator=(const PYMDisplayManager&) = delete;
+
+    // Opens one display window; the first since Reset becomes the main
+    // display and starts the frame timer. A window that cannot be made is
+    // reported by the display and is not kept. Returns the display or null.
+    PYMDisplay* CreateDisplay(DisplaySettings settings);
+    // File > New Window: a further display with the view of the source.
+    PYMDisplay* CloneDisplay(PYMDisplay* source);
+    // Forgets all displays and restarts numbering at 1.
+    void Reset();
+    void QueueClose(wxWindow* window);
+    void CloseAll();
+    // Takes the display out of the maps at once; the object and its window
+    // go when the handler that is running has returned.
+    void DestroyDisplay(wxWindow* window);
+    // Destroys the displays queued for closing (unless threeDOnly), then
+    // draws every display, or the 3D ones only.
+    void RedrawAll(bool threeDOnly);
+    // One record per open display: the main display first, then by number.
+    std::vector<DisplaySettings> GetLayout() const;
+
+    wxFrame* GetMainWindow() const;
+    PYMDisplay* GetMainDisplay() const { return m_mainDisplay; }
+    DisplayScope* GetMainScope() const;
+    wxTextCtrl* GetMainCommandLine() const;
+    PYMDisplay* GetDisplayByNumber(int number) const;
+    int GetDisplayCount() const { return static_cast<int>(m_displays.size()); }
+    int GetDisplayNumber(const PYMDisplay* display) const;
+    PYMDisplay* GetLastActiveDisplay() const;
+    void SetLastActiveDisplay(wxWindow* window) { m_lastActiveWindow = window; }
+    std::string GetMainSectorName() const;
+    bool Has3DDisplay() const;
+    bool IsPendingClose(const PYMDisplay* display) const;
+
+    std::string GetASELCallsign() const { return m_aselCallsign; }
+    void SetASELCallsign(const std::string& callsign);
+    bool IsSeeAll() const { return m_seeAll; }
+    bool ToggleSeeAll();
+    void ClearSeeAll() { m_seeAll = false; }
+    DisplayScope* GetDraggedNote() const { return m_draggingScope; }
+    void SetDraggedNote(DisplayScope* scope) { m_draggingScope = scope; }
+    void ClearDraggedNote() { m_draggingScope = nullptr; }
+
+    void RefreshMenus() override;
+    void UpdateTitles() override;
+    void UpdateCursors() override;
+    void RebuildButtonBar() override;
+    void ReplaceColorProfile(const std::string& oldName, const std::string& newName) override;
+    void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName);
+    void RebuildDisplayListsAll(uint32_t mask);
+    void SetBackgroundColorAll(const std::string& colorProfile, uint32_t color);
+    void Cascade();
+
+    // The message outputs. They do nothing while no main display exists;
+    // from another thread the line is handed to the user-interface thread.
+    void ShowInfo(std::string text) override;
+    void ShowError(std::string text) override;
+    void ShowServer(std::string text) override;
+    void ShowOverride(std::string text) override;
+    void ShowServerMessage(std::string text) { ShowServer(std::move(text)); }
+    void ShowOverrideMessage(const std::string& sender, const std::string& text);
+
+    // The scope cursor resource chosen by the last UpdateCursors.
+    int GetScopeCursorId() const { return m_scopeCursorId; }
+
+    // The frame timer: started by the first display, stopped when the main
+    // display goes. Tests drive ticks by hand with RunFrameTick.
+    bool IsFrameTimerRunning() const;
+    void StopFrameTimer();
+    void RunFrameTick();
+    int GetTickCount() const { return m_ticks; }
+
+private:
+    class FrameTimer;
+
+    void AddLine(MessageKind kind, std::string text);
+    void FlushDestroyed();
+    void ForgetDisplay(PYMDisplay* display);
+
+    std::map<wxWindow*, std::unique_ptr<PYMDisplay>> m_displays;
+    std::map<wxWindow*, int> m_numbers;
+    std::map<int, PYMDisplay*> m_byNumber;
+    int m_nextNumber = 1;
+    std::map<wxWindow*, bool> m_pendingClose;
+    std::unique_ptr<FrameTimer> m_frameTimer;
+    PYMDisplay* m_mainDisplay = nullptr;
+    wxWindow* m_lastActiveWindow = nullptr;
+    bool m_seeAll = false;
+    DisplayScope* m_draggingScope = nullptr;
+    std::string m_aselCallsign;
+    int m_scopeCursorId = 0;
+    // Displays taken out of the maps, deleted once no handler of theirs runs.
+    std::vector<std::unique_ptr<PYMDisplay>> m_destroyed;
+    int m_tickDepth = 0;
+    bool m_flushQueued = false;
+    int m_ticks = 0;
+};
+
+// Writes the layout of the open displays into the session profile's keys and
+// saves the profile (PYMProfile::SaveSessionProfile through its seam).
+void SaveSessionProfileOfDisplays(void* owner);
+
+// The scope cursor for the main scope's radar mode and the settings: 376 in
+// TAAATS, 0 (the system's precision cursor) with "UseSystemCursor", 167 in
+// any mode but ARTS and STARS; there, 186 to 195 for a position ID of one
+// digit, 196 to 221 for one letter, else 240 (also without a primary frequency).
+int ChooseScopeCursor(int radarMode, bool useSystemCursor, int primaryFrequency, const std::string& positionId);
+
+// The display manager of the process; created second at start-up.
+extern PYMDisplayManager* gDisplayManager;

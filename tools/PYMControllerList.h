@@ -1,0 +1,24 @@
+#pragma once
+// The list of the controllers on the network with their help requests. For now a shell: the window
+// exists and shows, and every operation does the least.
+
+#include <string>
+#include <vector>
+
+#include "tools/PYMToolWindow.h"
+
+class PYMControllerList : public PYMToolWindow {
+public:
+    PYMControllerList();
+    ~PYMControllerList() override;
+
+    // Makes the window anew (shown later with Show); on failure
+    // "Error creating controller list dialog!".
+    void Create();
+    // Rebuilds the rows from the controller database.
+    void Rebuild() {}
+    // Fills the information pane for the callsign.
+    void ShowInfo(const std::string& callsign) { (void)callsign; }
+};
+
+extern PYMControllerList* gControllerList;

@@ -1,0 +1,133 @@
+#include "tools/PYMToolServices.h"
+
+#include "tools/PYMToolManagers.h"
+
+void PYMToolServices::RefreshAircraftList()
+{
+    if (gAircraftList != nullptr)
+        gAircraftList->Refresh();
+}
+
+void PYMToolServices::ShowFlightInAircraftList(const std::string& callsign)
+{
+    if (gAircraftList != nullptr)
+        gAircraftList->ShowFlight(callsign);
+}
+
+void PYMToolServices::RebuildControllerList()
+{
+    if (gControllerList != nullptr)
+        gControllerList->Rebuild();
+}
+
+void PYMToolServices::ShowControllerInfo(const std::string& callsign)
+{
+    if (gControllerList != nullptr)
+        gControllerList->ShowInfo(callsign);
+}
+
+int PYMToolServices::PrimaryFrequency()
+{
+    return gCommsPanel != nullptr ? gCommsPanel->GetPrimaryFrequency() : 0;
+}
+
+std::vector<int> PYMToolServices::ReceiveFrequencies()
+{
+    return gCommsPanel != nullptr ? gCommsPanel->GetReceiveFrequencies() : ToolServices::ReceiveFrequencies();
+}
+
+std::vector<int> PYMToolServices::TransmitFrequencies()
+{
+    return gCommsPanel != nullptr ? gCommsPanel->GetTransmitFrequencies() : std::vector<int>{};
+}
+
+std::string PYMToolServices::FlightPlanEditorCallsign()
+{
+    return gFlightPlanEditor != nullptr ? gFlightPlanEditor->GetCallsign() : std::string();
+}
+
+void PYMToolServices::ShowFlightPlanInEditor(const std::string& callsign)
+{
+    if (gFlightPlanEditor != nullptr)
+        gFlightPlanEditor->ShowPlan(callsign);
+}
+
+void PYMToolServices::SetEditorSquawk(int code)
+{
+    if (gFlightPlanEditor != nullptr)
+        gFlightPlanEditor->SetSquawk(code);
+}
+
+void PYMToolServices::AddStrip(const std::string& callsign)
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->AddStrip(callsign);
+}
+
+void PYMToolServices::DeleteStrip(const std::string& callsign)
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->DeleteStrip(callsign);
+}
+
+bool PYMToolServices::HasStrip(const std::string& callsign)
+{
+    return gFlightStripBay != nullptr && gFlightStripBay->HasStrip(callsign);
+}
+
+void PYMToolServices::PushStrip(const std::string& callsign, const std::string& controller)
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->PushStrip(callsign, controller);
+}
+
+void PYMToolServices::OnStripPushed(const std::string& callsign, int stripType,
+                                    const std::vector<std::string>& annotations)
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->OnStripPushed(callsign, stripType, annotations);
+}
+
+void PYMToolServices::OnMetar(const std::string& report)
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->OnMetar(report);
+}
+
+void PYMToolServices::OnFlightPlanRemarks(const std::string& callsign, const std::string& remarks)
+{
+    if (gSELCALPanel != nullptr)
+        gSELCALPanel->OnFlightPlan(callsign, remarks);
+}
+
+void PYMToolServices::OnAircraftRemoved(const std::string& callsign)
+{
+    if (gSELCALPanel != nullptr)
+        gSELCALPanel->OnAircraftRemoved(callsign);
+}
+
+void PYMToolServices::OnTextMessage(const std::string& sender, const std::string& text)
+{
+    if (gChatManager != nullptr)
+        gChatManager->OnTextMessage(sender, text);
+}
+
+void PYMToolServices::UpdatePrivateChatTitle(const std::string& callsign)
+{
+    if (gChatManager != nullptr)
+        gChatManager->UpdatePrivateTitle(callsign);
+}
+
+void PYMToolServices::RefreshGroupMembers()
+{
+    if (gChatManager != nullptr)
+        gChatManager->RefreshGroupMembers();
+}
+
+bool PYMToolServices::ExpandAliases(const std::string& line, std::string& output)
+{
+    if (gAliasParser != nullptr)
+        return gAliasParser->Expand(line, output);
+    output = line;
+    return true;
+}

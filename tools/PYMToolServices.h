@@ -1,0 +1,31 @@
+#pragma once
+// The tool windows' answer to what the model and the network ask of them:
+// each call goes to the manager of that window when it exists.
+
+#include "util/ToolServices.h"
+
+class PYMToolServices : public ToolServices {
+public:
+    void RefreshAircraftList() override;
+    void ShowFlightInAircraftList(const std::string& callsign) override;
+    void RebuildControllerList() override;
+    void ShowControllerInfo(const std::string& callsign) override;
+    int PrimaryFrequency() override;
+    std::vector<int> ReceiveFrequencies() override;
+    std::vector<int> TransmitFrequencies() override;
+    std::string FlightPlanEditorCallsign() override;
+    void ShowFlightPlanInEditor(const std::string& callsign) override;
+    void SetEditorSquawk(int code) override;
+    void AddStrip(const std::string& callsign) override;
+    void DeleteStrip(const std::string& callsign) override;
+    bool HasStrip(const std::string& callsign) override;
+    void PushStrip(const std::string& callsign, const std::string& controller) override;
+    void OnStripPushed(const std::string& callsign, int stripType, const std::vector<std::string>& annotations) override;
+    void OnMetar(const std::string& report) override;
+    void OnFlightPlanRemarks(const std::string& callsign, const std::string& remarks) override;
+    void OnAircraftRemoved(const std::string& callsign) override;
+    void OnTextMessage(const std::string& sender, const std::string& text) override;
+    void UpdatePrivateChatTitle(const std::string& callsign) override;
+    void RefreshGroupMembers() override;
+    bool ExpandAliases(const std::string& line, std::string& output) override;
+};
