@@ -1,30 +1,81 @@
-// Program entry.
-#include <wx/wx.h>
+// Program entry: one instance per user, the data folder, the managers, the
+// launcher, and the message loop until the program quits.
+#include <cstdlib>
+#include <memory>
 
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "app/AppShell.h"
+#include "app/CrashDump.h"
+#include "app/Launcher.h"
+#include "app/SingleInstance.h"
+#include "display/ProgramState.h"
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "settings/PYMProfile.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+std::unique_ptr<SingleInstance> g_instance;
+int g_exitCode = 0;
 
 class PYMApp : public wxApp {
 public:
     bool OnInit() override
     {
-        auto folder = platform::DefaultDataFolder();
-        if (!folder)
+        StartClock = MonotonicMs();
+        std::optional<std::string> folder = platform::DefaultDataFolder();
+        if (!folder) {
+            g_exitCode = 1;
             return false;
+        }
         SetDataFolder(*folder);
+        // A new machine has no data folder yet; settings are saved into it.
         platform::EnsureFolder(*folder);
-        gProfile = new PYMProfile();
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "PYM");
-        frame->Show();
+        ReopenLauncher = false;
+        // The program quits only where it says so, not when its last window goes.
+        SetExitOnFrameDelete(false);
+        InstallWxMessageBoxes();
+        CreateManagers();
+        if (!ReadSettingsFile())
+            ShowMessageBox({"Could not read INI file!", "Error", MessageButtons::Ok, MessageIcon::Error, nullptr});
+        if (!CreateSessionProfileDialog()) {
+            // Without a launcher there is no window to go on with.
+            g_exitCode = 1;
+            DeleteManagers();
+            return false;
+        }
+        g_instance->Listen([] { RaiseInstanceWindow(SharedInstanceWindow); });
         return true;
     }
 
     int OnExit() override
     {
-        delete gProfile;
-        gProfile = nullptr;
-        return 0;
+        g_instance->StopListening();
+        DeleteManagers();
+        return g_exitCode;
     }
 };
 
-wxIMPLEMENT_APP(PYMApp);
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(PYMApp);
+
+int main(int argc, char** argv)
+{
+    if (int code = RunCrashPromptIfRequested(argc, argv); code >= 0)
+        return code;
+    // Window placement and snapping need X11 under GTK.
+    setenv("GDK_BACKEND", "x11", 1);
+    InstallCrashDump("PYM");
+
+    g_instance = std::make_unique<SingleInstance>(SingleInstance::DefaultName(), SingleInstance::DefaultFolder());
+    if (g_instance->IsAnotherRunning()) {
+        g_instance->AskFirstToRaise();
+        return 0;
+    }
+    int code = wxEntry(argc, argv);
+    g_instance.reset();
+    return g_exitCode != 0 ? g_exitCode : code;
+}

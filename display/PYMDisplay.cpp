@@ -114,7 +114,7 @@ private:
     void OnMenuEvent(wxCommandEvent& event)
     {
         if (m_owner != nullptr)
-            m_owner->OnMenuCommand(event.GetId());
+            m_owner->OnMenuCommand(CommandOfMenuId(event.GetId()));
     }
     void OnIconizeEvent(wxIconizeEvent& event)
     {
@@ -186,7 +186,7 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
             box->SetForegroundColour(*wxWHITE);
         }
         if (menuBar != nullptr) {
-            if (wxMenuItem* item = menuBar->FindItem(kCloseWindow); item != nullptr)
+            if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kCloseWindow)); item != nullptr)
                 item->GetMenu()->Destroy(item);
         }
     } else {
@@ -251,7 +251,7 @@ void PYMDisplay::StripSecondaryMenu()
     if (menuBar == nullptr)
         return;
     for (int id : {106, 107, 125, 123, 124, 108, 110, 109, 111, 113, 150}) {
-        if (wxMenuItem* item = menuBar->FindItem(id); item != nullptr)
+        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(id)); item != nullptr)
             item->GetMenu()->Destroy(item);
     }
     // What is left of the separators of File (three at position 2) and the
@@ -416,16 +416,16 @@ void PYMDisplay::UpdateMenu()
         return;
     uint32_t toggles = m_scope->GetDisplayToggles();
     for (const DisplayToggles::MenuItem& layer : DisplayToggles::MenuItems()) {
-        if (wxMenuItem* item = menuBar->FindItem(layer.commandId); item != nullptr && item->IsCheckable())
+        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(layer.commandId)); item != nullptr && item->IsCheckable())
             item->Check((toggles & layer.bit) != 0);
     }
-    if (wxMenuItem* item = menuBar->FindItem(kQuicklook); item != nullptr)
+    if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kQuicklook)); item != nullptr)
         item->Check(m_scope->IsQuicklookOn());
     for (const RadarModeItem& mode : kRadarModeItems) {
-        if (wxMenuItem* item = menuBar->FindItem(mode.commandId); item != nullptr)
+        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(mode.commandId)); item != nullptr)
             item->Check(mode.mode == m_scope->GetRadarMode());
     }
-    if (wxMenuItem* item = menuBar->FindItem(kFiltersActive); item != nullptr)
+    if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kFiltersActive)); item != nullptr)
         item->Check(m_scope->AreFiltersActive());
     if (m_isMain) {
         bool connected = SeamIsConnected();

@@ -1,0 +1,107 @@
+#include "app/AppShell.h"
+
+#include <wx/msgdlg.h>
+
+#include "app/Launcher.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "platform/Text.h"
+#include "settings/PYMProfile.h"
+#include "tools/PYMToolManagers.h"
+#include "tools/PYMToolServices.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+PYMToolServices* g_toolServices = nullptr;
+
+template <typename T>
+void DeleteManager(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+}  // namespace
+
+void CreateManagers()
+{
+    gProfile = new PYMProfile();
+    gDisplayManager = new PYMDisplayManager();
+    // The network manager (third) and the aircraft database (fourth) are created
+    // here once they are part of the program.
+    gAircraftList = new PYMAircraftList();
+    // The controller database (sixth) likewise.
+    gControllerList = new PYMControllerList();
+    gCommsPanel = new PYMCommsPanel();
+    gFlightPlanEditor = new PYMFlightPlanEditor();
+    gWeatherPanel = new PYMWeatherPanel();
+    gFlightStripBay = new PYMFlightStripBay();
+    gChatManager = new PYMChatManager();
+    gAliasParser = new PYMAliasParser();
+    gSELCALPanel = new PYMSELCALPanel();
+
+    g_toolServices = new PYMToolServices();
+    SetToolServices(g_toolServices);
+    PYMToolWindow::SetOwnerQuery([]() -> wxWindow* {
+        return gDisplayManager != nullptr ? gDisplayManager->GetMainWindow() : nullptr;
+    });
+    SetSessionProfileDialogFactory([] { return CreateLauncher(); });
+}
+
+void DeleteManagers()
+{
+    SetToolServices(nullptr);
+    SetSessionProfileDialogFactory(nullptr);
+    DeleteManager(gProfile);
+    DeleteManager(gDisplayManager);
+    // Network manager, aircraft database and controller database go between
+    // these once they exist, in that order.
+    DeleteManager(gAircraftList);
+    DeleteManager(gControllerList);
+    DeleteManager(gCommsPanel);
+    DeleteManager(gFlightPlanEditor);
+    DeleteManager(gWeatherPanel);
+    DeleteManager(gChatManager);
+    DeleteManager(gAliasParser);
+    DeleteManager(gFlightStripBay);
+    DeleteManager(gSELCALPanel);
+    DeleteManager(g_toolServices);
+}
+
+bool ReadSettingsFile()
+{
+    // PYMProfile::ReadIniFile (with the upgrade of older files) takes this place
+    // when it is part of the settings store.
+    return gProfile != nullptr && gProfile->GetIniFile().Load();
+}
+
+void InstallWxMessageBoxes()
+{
+    SetMessageBoxHandler([](const MessageBoxRequest& request) {
+        long style = 0;
+        switch (request.buttons) {
+        case MessageButtons::Ok: style |= wxOK; break;
+        case MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+        case MessageButtons::YesNo: style |= wxYES_NO; break;
+        case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+        }
+        switch (request.icon) {
+        case MessageIcon::Error: style |= wxICON_ERROR; break;
+        case MessageIcon::Warning: style |= wxICON_WARNING; break;
+        case MessageIcon::Question: style |= wxICON_QUESTION; break;
+        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+        case MessageIcon::None: break;
+        }
+        if (request.caption == "Confirm Delete")
+            style |= wxNO_DEFAULT;
+        wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), platform::FromCp1252(request.text),
+                               platform::FromCp1252(request.caption), style);
+        switch (dialog.ShowModal()) {
+        case wxID_YES: return MessageAnswer::Yes;
+        case wxID_NO: return MessageAnswer::No;
+        case wxID_CANCEL: return MessageAnswer::Cancel;
+        default: return MessageAnswer::Ok;
+        }
+    });
+}

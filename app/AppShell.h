@@ -1,0 +1,19 @@
+#pragma once
+// Start-up and shutdown of the program's managers, shared by the program
+// entry and the tests: the fourteen managers in their order, the services
+// through which the lower folders reach them, and the real message boxes.
+
+// Creates the managers in the program's order (settings store, display
+// manager, network manager, aircraft database, aircraft list, controller
+// database, controller list, comms panel, flight plan editor, weather panel,
+// strip bay, chat manager, alias expander, SELCAL panel) and installs the
+// display and tool services and the launcher.
+void CreateManagers();
+// Deletes them in the program's deletion order.
+void DeleteManagers();
+
+// Reads PYM.ini into the settings store; false when it cannot be read.
+bool ReadSettingsFile();
+
+// Message boxes of logic shown as wx dialogs.
+void InstallWxMessageBoxes();

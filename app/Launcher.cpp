@@ -1,0 +1,272 @@
+#include "app/Launcher.h"
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "display/ProgramState.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "resources/Resources.h"
+#include "settings/PYMProfile.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+constexpr const char* kSiteAddress = "https://pym.tollmere.org/";
+constexpr const char* kForumAddress = "https://forums.vatsim.net/c/11";
+
+enum Command {
+    kOk = wxID_OK,
+    kExitButton = wxID_EXIT,
+    kExit = 2,
+    kLoadSelected = 369,
+    kDeleteSelected = 370,
+    kImportSessions = 371,
+    kExportSessions = 373,
+    kMergeFromFile = 374,
+    kMergeExisting = 375,
+    kImportColors = 40058,
+    kExportColors = 40059,
+    kQuickStart = 181,
+    kCommandReference = 170,
+    kDocumentation = 117,
+    kForums = 182,
+    kWebSite = 171,
+    kAbout = 118,
+};
+
+wxFrame* g_launcher = nullptr;
+
+class LauncherWindow {
+public:
+    explicit LauncherWindow(wxFrame* frame) : m_frame(frame)
+    {
+        m_list = XRCCTRL(*frame, "1002", wxListBox);
+        frame->Bind(wxEVT_CLOSE_WINDOW, &LauncherWindow::OnClose, this);
+        frame->Bind(wxEVT_MENU, &LauncherWindow::OnCommand, this);
+        frame->Bind(wxEVT_BUTTON, &LauncherWindow::OnCommand, this);
+        frame->Bind(wxEVT_CHAR_HOOK, &LauncherWindow::OnKey, this);
+        frame->Bind(wxEVT_DESTROY, &LauncherWindow::OnDestroy, this);
+        if (m_list != nullptr) {
+            m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { LoadSelectedProfile(); });
+            FillProfileList(*m_list, true, true, false);
+            m_list->SetFocus();
+        }
+        if (auto* ok = dynamic_cast<wxButton*>(frame->FindWindow(wxID_OK)))
+            ok->SetDefault();
+    }
+
+private:
+    void OnClose(wxCloseEvent&)
+    {
+        // The close box ends the program; the managers go with the main loop.
+        RequestQuit(0);
+        m_frame->Destroy();
+    }
+
+    void OnDestroy(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        if (event.GetEventObject() != m_frame)
+            return;
+        if (g_launcher == m_frame)
+            g_launcher = nullptr;
+        if (SharedInstanceWindow == m_frame)
+            SharedInstanceWindow = nullptr;
+        delete this;
+    }
+
+    void OnKey(wxKeyEvent& event)
+    {
+        int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE) {
+            Quit();
+            return;
+        }
+        if (m_list != nullptr && m_list->HasFocus()) {
+            if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+                LoadSelectedProfile();
+                return;
+            }
+            if (key == WXK_DELETE) {
+                DeleteSelectedProfile();
+                return;
+            }
+        }
+        event.Skip();
+    }
+
+    void OnCommand(wxCommandEvent& event)
+    {
+        int command = CommandOfMenuId(event.GetId());
+        switch (command) {
+        case kOk:
+        case kLoadSelected: LoadSelectedProfile(); break;
+        case kExitButton:
+        case kExit: Quit(); break;
+        case kDeleteSelected: DeleteSelectedProfile(); break;
+        case kImportSessions:
+        case kExportSessions:
+        case kMergeFromFile:
+        case kMergeExisting:
+        case kImportColors:
+        case kExportColors:
+            if (Launcher().transfer)
+                Launcher().transfer(m_frame, command);
+            if (m_list != nullptr && (command == kImportSessions || command == kImportColors))
+                FillProfileList(*m_list, true, true, false);
+            break;
+        case kQuickStart: OpenPage("docs/quick_start_guide.shtml"); break;
+        case kCommandReference: OpenPage("docs/command_reference.shtml"); break;
+        case kDocumentation: OpenPage("docs/"); break;
+        case kForums: wxLaunchDefaultBrowser(kForumAddress); break;
+        case kWebSite: wxLaunchDefaultBrowser(kSiteAddress); break;
+        case kAbout: ShowAbout(); break;
+        default: event.Skip(); break;
+        }
+    }
+
+    static void OpenPage(const char* page)
+    {
+        wxString address(kSiteAddress);
+        address += page;
+        wxLaunchDefaultBrowser(address);
+    }
+
+    void Quit()
+    {
+        RequestQuit(0);
+        m_frame->Destroy();
+    }
+
+    std::string SelectedName() const
+    {
+        if (m_list == nullptr || m_list->GetSelection() == wxNOT_FOUND)
+            return {};
+        std::string name = platform::ToCp1252(m_list->GetString(static_cast<unsigned>(m_list->GetSelection())));
+        if (name.size() > 255)
+            name.resize(255);
+        return name;
+    }
+
+    void LoadSelectedProfile()
+    {
+        // No entry selected: there is no name to load, so nothing happens.
+        std::string name = SelectedName();
+        if (name.empty() || !Launcher().loadProfile)
+            return;
+        Launcher().loadProfile(m_frame, name);
+    }
+
+    void DeleteSelectedProfile()
+    {
+        if (m_list == nullptr)
+            return;
+        if (m_list->GetCount() == 1) {
+            ShowMessageBox({"You cannot delete the last session profile!", "Error", MessageButtons::Ok,
+                            MessageIcon::Error, m_frame});
+            return;
+        }
+        if (m_list->GetSelection() == wxNOT_FOUND)
+            return;
+        std::string name = SelectedName();
+        if (name == "Default") {
+            ShowMessageBox({"The default session profile cannot be deleted.", "Error", MessageButtons::Ok,
+                            MessageIcon::Warning, m_frame});
+            return;
+        }
+        MessageAnswer answer = ShowMessageBox(
+            {"Are you sure you want to delete the selected session profile? This action cannot be undone.",
+             "Confirm Delete", MessageButtons::YesNo, MessageIcon::Question, m_frame});
+        if (answer != MessageAnswer::Yes)
+            return;
+        if (Launcher().deleteProfile)
+            Launcher().deleteProfile(name);
+        FillProfileList(*m_list, true, true, false);
+    }
+
+    void ShowAbout()
+    {
+        std::string text = "Pymaris";
+        text += "\r\n\r\nVersion: ";
+        text += "1.3.0";
+        text += "\r\n\r\nAn ATC client for VATSIM written by the PYM developers. Portions\r\ncontributed by "
+                "its users and testers. Visit ";
+        text += kSiteAddress;
+        text += " for\r\ndocumentation or to download the latest version.";
+        ShowMessageBox({text, "About PYM", MessageButtons::Ok, MessageIcon::Information, m_frame});
+    }
+
+    wxFrame* m_frame;
+    wxListBox* m_list = nullptr;
+};
+
+}  // namespace
+
+LauncherHandlers& Launcher()
+{
+    static LauncherHandlers handlers;
+    return handlers;
+}
+
+wxFrame* GetLauncher()
+{
+    return g_launcher;
+}
+
+void FillProfileList(wxListBox& list, bool selectLast, bool includeDefault, bool colourProfiles)
+{
+    std::optional<std::string> last;
+    if (selectLast) {
+        last = platform::ReadRegistryString("", "LastProfile");
+        if (last && last->empty())
+            last.reset();
+    }
+    list.Clear();
+    std::vector<std::string> names;
+    if (gProfile != nullptr && !colourProfiles)
+        gProfile->GetSessionProfileNames(names);
+    // Colour-profile names join here once colour profiles are in the store.
+    for (const std::string& name : names) {
+        if (!includeDefault && name == "Default")
+            continue;
+        list.Append(platform::FromCp1252(name));
+    }
+    if (!selectLast || list.IsEmpty())
+        return;
+    if (!last) {
+        list.SetSelection(0);
+        return;
+    }
+    wxString wanted = platform::FromCp1252(*last);
+    int match = wxNOT_FOUND;
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
+        if (list.GetString(i) == wanted)
+            match = static_cast<int>(i);
+    }
+    if (match != wxNOT_FOUND)
+        list.SetSelection(match);
+}
+
+bool CreateLauncher()
+{
+    InitPYMResources();
+    wxFrame* frame = wxXmlResource::Get()->LoadFrame(nullptr, "SessionProfileDialog");
+    SharedInstanceWindow = frame;
+    if (frame == nullptr) {
+        ShowMessageBox({"Error creating session profile dialog!", "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
+        return false;
+    }
+    frame->SetTitle(" PYM 1.3.0");
+    new LauncherWindow(frame);
+    g_launcher = frame;
+    frame->Centre();
+    frame->Show();
+    frame->Update();
+    ReopenLauncher = false;
+    return true;
+}
