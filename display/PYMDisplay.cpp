@@ -378,6 +378,7 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     }
     glFinish();
     m_canvas->SwapBuffers();
+    ++m_framesDrawn;
 }
 
 std::string PYMDisplay::BuildTitle() const

@@ -63,6 +63,8 @@ public:
     // The frame tick; the display manager calls it on the main display.
     void OnFrameTick();
     int GetTickCounter() const { return m_tickCounter; }
+    // Frames drawn so far.
+    int GetFramesDrawn() const { return m_framesDrawn; }
 
     void ShowInfo(std::string text);
     void ShowError(std::string text);
@@ -114,6 +116,7 @@ private:
     wxTextCtrl* m_aselBox = nullptr;
     std::unique_ptr<wxGLContext> m_context;
     int m_tickCounter = 0;
+    int m_framesDrawn = 0;
     std::string m_colorProfile;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
     GeoPoint m_previousCenter;

@@ -509,6 +509,17 @@ void PYMDisplayManager::RunFrameTick()
         FlushDestroyed();
 }
 
+bool OpenDisplayWindows()
+{
+    if (gProfile == nullptr || gDisplayManager == nullptr)
+        return true;
+    int count = gProfile->IntValues().count("DisplayCount") != 0 ? gProfile->GetInt("DisplayCount") : 1;
+    gDisplayManager->Reset();
+    for (int number = 1; number <= count; ++number)
+        gDisplayManager->CreateDisplay(ReadDisplaySettings(*gProfile, number));
+    return true;
+}
+
 void SaveSessionProfileOfDisplays(void* owner)
 {
     if (gProfile != nullptr && gDisplayManager != nullptr)

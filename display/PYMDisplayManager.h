@@ -125,6 +125,10 @@ private:
     int m_ticks = 0;
 };
 
+// Opens one display window per display of the loaded session profile
+// ("DisplayCount", the keys numbered from 1) after Reset; always true.
+bool OpenDisplayWindows();
+
 // Writes the layout of the open displays into the session profile's keys and
 // saves the profile (PYMProfile::SaveSessionProfile through its seam).
 void SaveSessionProfileOfDisplays(void* owner);

@@ -1,0 +1,558 @@
+// Display windows under Xvfb: opening a profile's displays, titles and
+// sizes, the bitmap fonts read back from GL, the frame loop and its order,
+// closing with the prompts, and the message outputs.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "display/BitmapFonts.h"
+#include "display/MessageList.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "display/SessionSeams.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "resources/PymTerminalFont.h"
+#include "settings/PYMProfile.h"
+#include "tests/display/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class TestProfile : public PYMProfile {
+public:
+    void SetName(std::string name) { sessionProfileName = std::move(name); }
+};
+
+class DisplayGuiTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolder(dir.path());
+        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+        profile = new TestProfile();
+        profile->SetName("EDDF_APP");
+        profile->SetBool("UseSounds", false);
+        gProfile = profile;
+        gDisplayManager = new PYMDisplayManager();
+        Seams() = SessionSeams{};
+        SetQuitHandler([this](int code) { quitCodes.push_back(code); });
+        ReopenLauncher = false;
+    }
+
+    void TearDown() override
+    {
+        delete gDisplayManager;
+        gDisplayManager = nullptr;
+        delete gProfile;
+        gProfile = nullptr;
+        Seams() = SessionSeams{};
+        SetQuitHandler(nullptr);
+        test::Pump(std::chrono::milliseconds(30));
+    }
+
+    void SetDisplay(int n, int left, int top, int width, int height, int mode = 3)
+    {
+        std::string k = std::to_string(n);
+        profile->SetInt("DisplayLocX" + k, left);
+        profile->SetInt("DisplayLocY" + k, top);
+        profile->SetInt("DisplayWidth" + k, width);
+        profile->SetInt("DisplayHeight" + k, height);
+        profile->SetInt("DisplayMode" + k, mode);
+    }
+
+    PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
+    {
+        DisplaySettings s = ReadDisplaySettings(*profile, 99);
+        s.left = left;
+        s.top = top;
+        s.width = width;
+        s.height = height;
+        s.radarMode = mode;
+        return gDisplayManager->CreateDisplay(s);
+    }
+
+    test::TempDir dir;
+    TestProfile* profile = nullptr;
+    test::ScriptedMessageBoxes boxes;
+    std::vector<int> quitCodes;
+};
+
+// Pixel space of the display's canvas, cleared to black, for reading glyphs back.
+void BeginPixelDrawing(PYMDisplay& display)
+{
+    ASSERT_TRUE(display.MakeCurrent());
+    wxSize size = display.GetGLWindow()->GetClientSize();
+    glViewport(0, 0, size.x, size.y);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.x, 0, size.y, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3ub(255, 255, 255);
+}
+
+void DrawBytes(unsigned listBase, int x, int y, const std::string& bytes)
+{
+    glListBase(listBase);
+    glRasterPos2i(x, y);
+    glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+}
+
+// Lit pixels of a block, row 0 at the bottom.
+std::vector<uint8_t> ReadBlock(int x, int y, int width, int height)
+{
+    glFinish();
+    glReadBuffer(GL_BACK);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::vector<uint8_t> lit(static_cast<size_t>(width * height));
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = rgb[i * 3] > 128 ? 1 : 0;
+    return lit;
+}
+
+int Count(const std::vector<uint8_t>& lit)
+{
+    int n = 0;
+    for (uint8_t v : lit)
+        n += v;
+    return n;
+}
+
+TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
+{
+    profile->SetInt("DisplayCount", 2);
+    SetDisplay(1, 20, 30, 700, 500);
+    SetDisplay(2, 760, 40, 400, 300);
+    ASSERT_TRUE(OpenDisplayWindows());
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    PYMDisplay* main = gDisplayManager->GetDisplayByNumber(1);
+    PYMDisplay* second = gDisplayManager->GetDisplayByNumber(2);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
+    EXPECT_TRUE(main->IsMain());
+    EXPECT_FALSE(second->IsMain());
+    test::Pump(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
+    EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
+    EXPECT_EQ(main->GetWindow()->GetRect(), wxRect(20, 30, 700, 500));
+    EXPECT_EQ(second->GetWindow()->GetRect(), wxRect(760, 40, 400, 300));
+    EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
+    EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
+    EXPECT_GT(gDisplayManager->GetTickCount(), 5);
+
+    // The main display has the command line and ASEL box; the secondary
+    // display's menu is File, Settings and View without the main-only items.
+    EXPECT_NE(main->GetCommandLine(), nullptr);
+    EXPECT_EQ(second->GetCommandLine(), nullptr);
+    wxMenuBar* bar = second->GetWindow()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 3u);
+    EXPECT_EQ(bar->FindItem(108), nullptr);
+    EXPECT_NE(bar->FindItem(153), nullptr);
+    EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 3u);
+    EXPECT_EQ(main->GetWindow()->GetMenuBar()->FindItem(153), nullptr);
+    EXPECT_EQ(main->GetWindow()->GetMenuBar()->GetMenuCount(), 5u);
+
+    // With a connection and a long server name the title is cut at 255.
+    Seams().isConnected = [] { return true; };
+    profile->SetString("Server", std::string(300, 'S'));
+    gDisplayManager->UpdateTitles();
+    EXPECT_EQ(main->BuildTitle().size(), 255u);
+    EXPECT_EQ(main->BuildTitle().rfind("[1] PYM 1.3.0 - \"EDDF_APP\" - Connected to server: SSS", 0), 0u);
+    EXPECT_EQ(second->BuildTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
+}
+
+TEST_F(DisplayGuiTest, DisplayOffEveryMonitorOpensAt15And15WithItsSize)
+{
+    PYMDisplay* display = Open(5000, 5000, 500, 400);
+    ASSERT_NE(display, nullptr);
+    test::Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(display->GetWindow()->GetRect(), wxRect(15, 15, 500, 400));
+}
+
+// Every glyph is drawn from our own lists: the program's face exactly as
+// designed, and any byte outside a font's range as that font's '?'.
+TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRange)
+{
+    PYMDisplay* display = Open(40, 40, 640, 480);
+    ASSERT_NE(display, nullptr);
+    test::Pump(std::chrono::milliseconds(50));
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_NE(display->GetFontListBase(id), 0u) << id;
+    EXPECT_EQ(display->GetFontListBase(6), 0u);
+    EXPECT_EQ(display->GetFontListBase(0), 0u);
+    BeginPixelDrawing(*display);
+
+    // The airport symbol of "PYM Terminal" 11, pixel for pixel.
+    unsigned base2 = display->GetFontListBase(2);
+    std::optional<BitmapGlyph> airport = PymTerminalGlyph(196, 11);
+    ASSERT_TRUE(airport);
+    DrawBytes(base2 - 32, 100, 100, "\xC4");
+    std::vector<uint8_t> drawn = ReadBlock(100, 100 - airport->descent, airport->width, airport->height);
+    for (int row = 0; row < airport->height; ++row) {
+        for (int x = 0; x < airport->width; ++x) {
+            int glRow = airport->height - 1 - row;
+            EXPECT_EQ(drawn[static_cast<size_t>(glRow * airport->width + x)], airport->At(x, row) ? 1 : 0)
+                << "row " << row << " column " << x;
+        }
+    }
+    EXPECT_EQ(display->MeasureText("ABC", 2), wxSize(21, 11));
+
+    struct Row {
+        int font;
+        unsigned char outside;
+        const char* note;
+    } rows[] = {
+        {1, 200, "Terminal ends at 127"},
+        {1, 20, "below 32"},
+        {2, 250, "PYM Terminal has no glyph 250"},
+        {4, 'a', "Arial ends at 91"},
+        {3, 0x81, "a byte Windows-1252 leaves undefined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        BeginPixelDrawing(*display);
+        unsigned base = display->GetFontListBase(row.font);
+        DrawBytes(base - 32, 20, 200, "?");
+        DrawBytes(base - 32, 200, 200, std::string(1, static_cast<char>(row.outside)));
+        std::vector<uint8_t> question = ReadBlock(20, 180, 60, 60);
+        std::vector<uint8_t> outside = ReadBlock(200, 180, 60, 60);
+        EXPECT_GT(Count(question), 3);
+        EXPECT_EQ(outside, question);
+        EXPECT_EQ(display->MeasureText(std::string(1, static_cast<char>(row.outside)), row.font),
+                  display->MeasureText("?", row.font));
+    }
+
+    // Font 5 is the single ident mark, called with the base itself.
+    BeginPixelDrawing(*display);
+    unsigned base5 = display->GetFontListBase(5);
+    DrawBytes(base5, 300, 300, std::string(1, '\0'));
+    DrawBytes(base5 - 32, 20, 300, "?");
+    std::vector<uint8_t> mark = ReadBlock(300, 290, 30, 30);
+    EXPECT_GT(Count(mark), 60);
+    EXPECT_NE(mark, ReadBlock(20, 290, 30, 30));
+
+    // The font system's faces draw text too.
+    BeginPixelDrawing(*display);
+    DrawBytes(display->GetFontListBase(3) - 32, 20, 400, "Courier text");
+    DrawBytes(display->GetFontListBase(1) - 32, 20, 380, "Terminal text");
+    EXPECT_GT(Count(ReadBlock(20, 395, 200, 20)), 30);
+    EXPECT_GT(Count(ReadBlock(20, 375, 200, 16)), 30);
+}
+
+// The main display draws the message lines in its Courier font; a picture of
+// the screen is left in the build folder for a person to look at.
+TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
+{
+    profile->SetInt("DisplayCount", 2);
+    SetDisplay(1, 10, 10, 760, 520);
+    SetDisplay(2, 790, 10, 460, 360);
+    ASSERT_TRUE(OpenDisplayWindows());
+    PYMDisplay* main = gDisplayManager->GetMainDisplay();
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->ShowInfo("Performing version check...");
+    gDisplayManager->ShowError("Not connected.");
+    gDisplayManager->ShowServer("Welcome to the test server");
+    gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
+    test::Pump(std::chrono::milliseconds(300));
+    gDisplayManager->StopFrameTimer();
+
+    main->Render(true, 1);
+    ASSERT_TRUE(main->MakeCurrent());
+    wxSize size = main->GetGLWindow()->GetClientSize();
+    // The four message rows from the foot up are lit.
+    std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.x, 0, size.y, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Samples of the other fonts for the picture.
+    glColor3ub(0, 255, 0);
+    DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");
+    DrawBytes(main->GetFontListBase(2) - 32, 20, size.y - 60, "Font 2 PYM Terminal 11: \xC4 \xC5 \xC7 \xC9 { } \xDC AAL123 350{370");
+    DrawBytes(main->GetFontListBase(3) - 32, 20, size.y - 90, "Font 3 Courier New 12: .QX 45 AAL123");
+    DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
+    glColor3ub(255, 0, 255);
+    DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
+    glFinish();
+    main->GetGLWindow()->SwapBuffers();
+    EXPECT_GT(Count(rows), 200);
+
+    std::string picture = std::string(PYM_BUILD_DIR) + "/display-screenshot.png";
+    std::filesystem::remove(picture);
+    std::string command = "import -window root '" + picture + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// Tick order: network, redraw (3D displays also on even ticks), strip bay,
+// then the sweeps; the counter runs 1 to 10.
+TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecondTick)
+{
+    PYMDisplay* flat = Open(10, 10, 400, 300, 3);
+    PYMDisplay* threeD = Open(420, 10, 400, 300, 6);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(threeD, nullptr);
+    gDisplayManager->StopFrameTimer();
+    test::Pump(std::chrono::milliseconds(50));
+    std::vector<std::string> log;
+    int flatFrames = flat->GetFramesDrawn();
+    int threeDFrames = threeD->GetFramesDrawn();
+    Seams().networkTick = [&] { log.push_back("network " + std::to_string(flat->GetFramesDrawn() - flatFrames)); };
+    Seams().controllerTick = [&] { log.push_back("controllers " + std::to_string(flat->GetFramesDrawn() - flatFrames)); };
+    Seams().aircraftTick = [&] { log.push_back("aircraft"); };
+    std::vector<int> threeDByTick;
+    for (int tick = 1; tick <= 10; ++tick) {
+        gDisplayManager->RunFrameTick();
+        threeDByTick.push_back(threeD->GetFramesDrawn() - threeDFrames);
+        EXPECT_EQ(flat->GetTickCounter(), tick == 10 ? 0 : tick);
+    }
+    EXPECT_EQ(threeDByTick, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
+    EXPECT_EQ(flat->GetFramesDrawn() - flatFrames, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"network 0", "controllers 1", "aircraft"}));
+}
+
+// GTK runs the frame timer inside modal loops, as message boxes need.
+TEST_F(DisplayGuiTest, FrameTicksGoOnInsideAModalDialog)
+{
+    ASSERT_NE(Open(10, 10, 400, 300), nullptr);
+    ASSERT_TRUE(gDisplayManager->IsFrameTimerRunning());
+    wxDialog dialog(nullptr, wxID_ANY, "Modal");
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_OK); });
+    closer.StartOnce(400);
+    int before = gDisplayManager->GetTickCount();
+    dialog.ShowModal();
+    EXPECT_GE(gDisplayManager->GetTickCount() - before, 10);
+}
+
+// A display queued for closing stays until the next full redraw and is then
+// destroyed before anything is drawn; nothing keeps pointing at it.
+TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
+{
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    PYMDisplay* second = Open(420, 10, 400, 300);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    gDisplayManager->SetLastActiveDisplay(second->GetWindow());
+    second->GetWindow()->Close();  // the close box
+    EXPECT_TRUE(profile->IsModified());
+    for (int tick = 1; tick < 10; ++tick)
+        gDisplayManager->RunFrameTick();
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    gDisplayManager->RunFrameTick();
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
+    EXPECT_EQ(gDisplayManager->GetDisplayByNumber(2), nullptr);
+    EXPECT_EQ(gDisplayManager->GetLastActiveDisplay(), nullptr);
+
+    // Exit queues the main display too; its own tick destroys it and returns safely.
+    ASSERT_TRUE(main->Shutdown(true));
+    EXPECT_EQ(quitCodes, (std::vector<int>{0}));
+    for (int tick = 0; tick < 10; ++tick)
+        gDisplayManager->RunFrameTick();
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainWindow(), nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainScope(), nullptr);
+    EXPECT_EQ(SharedInstanceWindow, nullptr);
+    EXPECT_FALSE(gDisplayManager->IsFrameTimerRunning());
+    gDisplayManager->ShowError("after the session");  // no window: nothing, and no crash
+    gDisplayManager->RunFrameTick();
+
+    // The next session starts again at number 1.
+    gDisplayManager->Reset();
+    PYMDisplay* next = Open(10, 10, 300, 200);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(gDisplayManager->GetDisplayNumber(next), 1);
+    EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
+}
+
+TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollowsNumbers)
+{
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    PYMDisplay* second = Open(20, 20, 410, 300);
+    ASSERT_NE(Open(30, 30, 420, 300), nullptr);
+    gDisplayManager->StopFrameTimer();
+    main->GetScope()->SetCenter({8.5, 50.0});
+    gDisplayManager->QueueClose(second->GetWindow());
+    gDisplayManager->RedrawAll(false);
+    PYMDisplay* clone = gDisplayManager->CloneDisplay(main);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(gDisplayManager->GetDisplayNumber(clone), 4);
+    EXPECT_EQ(clone->GetScope()->GetCenter(), (GeoPoint{8.5, 50.0}));
+    test::Pump(std::chrono::milliseconds(50));
+    std::vector<DisplaySettings> layout = gDisplayManager->GetLayout();
+    ASSERT_EQ(layout.size(), 3u);
+    EXPECT_EQ(layout[0].width, 400);
+    EXPECT_EQ(layout[1].width, 420);
+    EXPECT_EQ(layout[2].width, 640);
+    EXPECT_EQ(layout[2].left, 0);
+    EXPECT_DOUBLE_EQ(layout[0].centerLon, 8.5);
+}
+
+TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
+{
+    int saves = 0;
+    int disconnects = 0;
+    bool connected = false;
+    Seams().saveSessionProfile = [&](void*) { ++saves; };
+    Seams().disconnect = [&] { ++disconnects; };
+    Seams().isConnected = [&] { return connected; };
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+
+    // Unsaved changes, Cancel: the session stays.
+    profile->SetModified(true);
+    boxes.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(main->Shutdown(true));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].caption, "Save Profile");
+    EXPECT_FALSE(gDisplayManager->IsPendingClose(main));
+    EXPECT_TRUE(quitCodes.empty());
+
+    // Connected, disconnect refused: nothing else is asked.
+    connected = true;
+    boxes.asked.clear();
+    boxes.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(main->Shutdown(true));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].caption, "Confirm Disconnect");
+    EXPECT_EQ(disconnects, 0);
+
+    // Both accepted: saved with the layout in the keys, disconnected, closed, quit.
+    boxes.asked.clear();
+    boxes.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
+    EXPECT_TRUE(main->Shutdown(true));
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(profile->GetInt("DisplayCount"), 1);
+    EXPECT_EQ(profile->GetInt("DisplayWidth1"), 500);
+    EXPECT_TRUE(gDisplayManager->IsPendingClose(main));
+    EXPECT_EQ(quitCodes, (std::vector<int>{0}));
+}
+
+TEST_F(DisplayGuiTest, ShutdownWithoutPromptsOrChangesAsksNothing)
+{
+    int saves = 0;
+    Seams().saveSessionProfile = [&](void*) { ++saves; };
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    profile->SetModified(true);
+    profile->SetBool("PromptSaveProfile", false);
+    EXPECT_TRUE(main->Shutdown(false));
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(quitCodes.empty());
+}
+
+// Open Session Profile closes the session and reopens the launcher.
+TEST_F(DisplayGuiTest, OpenSessionProfileReopensTheLauncher)
+{
+    int launchers = 0;
+    SetSessionProfileDialogFactory([&] {
+        ++launchers;
+        ReopenLauncher = false;
+        return true;
+    });
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    main->OnMenuCommand(125);
+    EXPECT_EQ(launchers, 1);
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_TRUE(gDisplayManager->IsPendingClose(main));
+    SetSessionProfileDialogFactory(nullptr);
+}
+
+TEST_F(DisplayGuiTest, MessageOutputsWriteLinesWithTheirPrefixesOnTheInterfaceThread)
+{
+    gDisplayManager->ShowInfo("before any display");
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->ShowInfo("Performing version check...");
+    gDisplayManager->ShowError("Not connected.");
+    gDisplayManager->ShowServerMessage("Welcome");
+    gDisplayManager->ShowOverrideMessage("SUP", "text");
+    main->ShowError("from the display");
+    Display().ShowInfo("through the services");
+    EXPECT_EQ(main->GetRadioHistory()->ShownLines(),
+              (std::vector<std::string>{"Performing version check...", "Error: Not connected.", "Server: Welcome",
+                                        "[OVERRIDE] SUP: text", "Error: from the display", "through the services"}));
+
+    std::thread worker([] { gDisplayManager->ShowInfo("Loading network information..."); });
+    worker.join();
+    EXPECT_EQ(main->GetRadioHistory()->ShownLines().size(), 6u);
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->ShownLines().size() == 7; }));
+    EXPECT_EQ(main->GetRadioHistory()->ShownLines().back(), "Loading network information...");
+}
+
+TEST_F(DisplayGuiTest, BookmarksSaveAndRecallTheViewAndZeroGoesBack)
+{
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    DisplayScope* scope = main->GetScope();
+    scope->SetCenter({-122.25, 47.5});
+    scope->SetZoom(0.5);
+    main->SaveBookmark(1);
+    EXPECT_TRUE(profile->IsModified());
+    EXPECT_FLOAT_EQ(profile->GetFloat("BookmarkLon1"), -122.25f);
+    scope->SetCenter({8.5, 50.0});
+    main->SaveBookmark(2);
+
+    main->RecallBookmark(0);  // no recall yet: nothing
+    EXPECT_EQ(scope->GetCenter(), (GeoPoint{8.5, 50.0}));
+    main->RecallBookmark(1);
+    EXPECT_EQ(scope->GetCenter(), (GeoPoint{-122.25, 47.5}));
+    main->RecallBookmark(2);
+    main->RecallBookmark(0);
+    EXPECT_EQ(scope->GetCenter(), (GeoPoint{-122.25, 47.5}));
+    main->RecallBookmark(0);
+    EXPECT_EQ(scope->GetCenter(), (GeoPoint{-122.25, 47.5}));
+
+    profile->SetFloat("BookmarkLon3", 10.0f);
+    profile->SetFloat("BookmarkLat3", 0.0f);
+    profile->SetFloat("BookmarkZoom3", 1.0f);
+    main->RecallBookmark(3);
+    EXPECT_EQ(scope->GetCenter(), (GeoPoint{-122.25, 47.5}));
+}
+
+// A zoom of 0 from the profile, or zooming out without end, never leaves the limits.
+TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
+{
+    PYMDisplay* display = Open(10, 10, 500, 400);
+    ASSERT_NE(display, nullptr);
+    test::Pump(std::chrono::milliseconds(50));
+    EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
+    for (int i = 0; i < 400; ++i)
+        display->OnMouseWheel(-120, true);
+    int width = display->GetScope()->GetViewportWidth();
+    ASSERT_GT(width, 0);
+    EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 16000.0 / width);
+    display->GetScope()->SetZoom(0.0);
+    EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
+}
+
+}  // namespace
