@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +289,9 @@ void CrashHandler(int signal, siginfo_t* info, void*)
     static char message[4400];
     Text result(message, sizeof(message));
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A file replaced from an earlier dump keeps its mode unless told.
+    if (fd >= 0)
+        fchmod(fd, 0600);
     if (fd < 0) {
         result.Add("Failed to create dump file '").Add(path).Add("' (error ").AddNumber(errno).Add(")");
         RunPrompt("result", result.Get());

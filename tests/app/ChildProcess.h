@@ -1,0 +1,20 @@
+#pragma once
+// Starting a program as a child with extra environment values and its
+// output in a file, for the tests that need a second process.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace test {
+
+// Starts the program; returns its process id (or -1).
+pid_t StartChild(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                 const std::string& outputFile);
+// Waits at most `seconds` for the child; its wait status, or -1 on time-out
+// (the child is then killed).
+int WaitChild(pid_t child, int seconds);
+// Standard output of a shell command.
+std::string CommandOutput(const std::string& command);
+
+}  // namespace test

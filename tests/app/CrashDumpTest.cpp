@@ -1,0 +1,93 @@
+// The crash dump with a child that crashes on purpose; the answers to the
+// questions come from the environment, and the prompt prints its final note.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/app/ChildProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string SelfPath()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    path[length > 0 ? length : 0] = '\0';
+    return path;
+}
+
+struct CrashRun {
+    int status = 0;
+    std::string output;
+};
+
+CrashRun Crash(const test::TempDir& dir, const std::string& answer)
+{
+    pid_t child = test::StartChild({SelfPath(), "--crash-child", dir.path()}, {"PYM_CRASH_ANSWER=" + answer},
+                                   dir.File("output.txt"));
+    CrashRun run;
+    run.status = test::WaitChild(child, 60);
+    run.output = dir.Read("output.txt");
+    return run;
+}
+
+TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
+{
+    test::TempDir dir;
+    dir.Write("crashtest.dmp", "an older dump");
+    CrashRun run = Crash(dir, "yes");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGSEGV);
+    std::string path = dir.File("crashtest.dmp");
+    EXPECT_EQ(run.output, "Saved dump file to '" + path + "'. Please attach this file to your bug report.\n");
+    std::string dump = dir.Read("crashtest.dmp");
+    EXPECT_EQ(dump.rfind("crashtest crash dump\nSignal: 11 (SIGSEGV)\n", 0), 0u);
+    EXPECT_NE(dump.find("Address: 0x10\n"), std::string::npos);
+    EXPECT_NE(dump.find("Full memory: no\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nBacktrace:\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nMemory map:\n"), std::string::npos);
+    EXPECT_NE(dump.find("[stack]"), std::string::npos);
+    EXPECT_EQ(dump.find("\nMemory:\n"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)
+{
+    test::TempDir dir;
+    CrashRun run = Crash(dir, "full");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    std::string dump = dir.Read("crashtest.dmp");
+    EXPECT_NE(dump.find("Full memory: yes\n"), std::string::npos);
+    size_t memory = dump.find("\nMemory:\nRegion 0x");
+    ASSERT_NE(memory, std::string::npos);
+    EXPECT_GT(dump.size() - memory, 100000u);
+}
+
+// Declining leaves the crash to the system, with no file and no further box.
+TEST(CrashDumpTest, NoLeavesTheCrashToTheSystem)
+{
+    test::TempDir dir;
+    CrashRun run = Crash(dir, "no");
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("crashtest.dmp")));
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(CrashDumpTest, AFileThatCannotBeCreatedIsReportedAndTheCrashGoesOn)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.File("crashtest.dmp"));
+    CrashRun run = Crash(dir, "yes");
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "' (error 21)\n");
+}
+
+}  // namespace
