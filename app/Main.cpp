@@ -25,6 +25,9 @@ public:
     bool OnInit() override
     {
         StartClock = MonotonicMs();
+        // Ready for a second start before any window exists; it raises
+        // whichever window the shared cell names when the request comes.
+        g_instance->Listen([] { RaiseInstanceWindow(SharedInstanceWindow); });
         std::optional<std::string> folder = platform::DefaultDataFolder();
         if (!folder) {
             g_exitCode = 1;
@@ -46,7 +49,6 @@ public:
             DeleteManagers();
             return false;
         }
-        g_instance->Listen([] { RaiseInstanceWindow(SharedInstanceWindow); });
         return true;
     }
 

@@ -158,7 +158,7 @@ TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
     EXPECT_EQ(second->GetWindow()->GetRect(), wxRect(760, 40, 400, 300));
     EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
     EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
-    EXPECT_GT(gDisplayManager->GetTickCount(), 5);
+    EXPECT_TRUE(test::PumpUntil([] { return gDisplayManager->GetTickCount() > 5; }));
 
     // The main display has the command line and ASEL box; the secondary
     // display's menu is File, Settings and View without the main-only items.
