@@ -10,6 +10,7 @@
 #include "display/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "resources/PymIcon.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "util/MessageBox.h"
@@ -262,6 +263,7 @@ bool CreateLauncher()
         return false;
     }
     frame->SetTitle(" PYM 1.3.0");
+    frame->SetIcons(PYMIcons());
     new LauncherWindow(frame);
     g_launcher = frame;
     frame->Centre();

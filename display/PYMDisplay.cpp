@@ -16,6 +16,7 @@
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
 #include "platform/Text.h"
+#include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
@@ -171,6 +172,7 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     InitPYMResources();
     auto* frame = new Window(this);
     m_frame = frame;
+    frame->SetIcons(PYMIcons());
     wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("DisplayMenu");
     if (menuBar != nullptr)
         frame->SetMenuBar(menuBar);

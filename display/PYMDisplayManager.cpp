@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/glcanvas.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
@@ -78,8 +79,7 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
         if (!display->HasWindow())
             ShowMessageBox({"Error creating display window!", "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
         m_destroyed.push_back(std::move(display));
-        if (m_tickDepth == 0)
-            FlushDestroyed();
+        ScheduleFlush();
         return nullptr;
     }
     wxWindow* window = display->GetWindow();
@@ -94,6 +94,8 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
         if (!m_frameTimer->IsRunning())
             m_frameTimer->Begin();
     }
+    if (m_cursorChosen && created->GetGLWindow() != nullptr)
+        created->GetGLWindow()->SetCursor(ScopeCursor(m_scopeCursorId));
     created->Render(false, number);
     return created;
 }
@@ -148,9 +150,15 @@ void PYMDisplayManager::Reset()
     m_pendingClose.clear();
     m_nextNumber = 1;
     m_mainDisplay = nullptr;
+    m_frameTimer->Stop();
     m_draggingScope = nullptr;
-    if (m_tickDepth == 0)
-        FlushDestroyed();
+    if (SharedInstanceWindow != nullptr) {
+        for (const auto& display : m_destroyed) {
+            if (display->GetWindow() == SharedInstanceWindow)
+                SharedInstanceWindow = nullptr;
+        }
+    }
+    ScheduleFlush();
 }
 
 void PYMDisplayManager::QueueClose(wxWindow* window)
@@ -201,13 +209,24 @@ void PYMDisplayManager::DestroyDisplay(wxWindow* window)
     // The display may be the one whose tick or menu handler is running: it is
     // deleted after that handler has returned, never inside it.
     m_destroyed.push_back(std::move(display));
-    if (m_tickDepth == 0 && !m_flushQueued && wxTheApp != nullptr) {
-        m_flushQueued = true;
-        wxTheApp->CallAfter([] {
-            if (gDisplayManager != nullptr)
-                gDisplayManager->FlushDestroyed();
-        });
+    ScheduleFlush();
+}
+
+void PYMDisplayManager::ScheduleFlush()
+{
+    // Inside a tick the tick's end deletes them; otherwise the event loop
+    // does, once the handler that is running has returned.
+    if (m_tickDepth > 0 || m_flushQueued || m_destroyed.empty())
+        return;
+    if (wxTheApp == nullptr) {
+        FlushDestroyed();
+        return;
     }
+    m_flushQueued = true;
+    wxTheApp->CallAfter([] {
+        if (gDisplayManager != nullptr)
+            gDisplayManager->FlushDestroyed();
+    });
 }
 
 void PYMDisplayManager::FlushDestroyed()
@@ -388,6 +407,7 @@ void PYMDisplayManager::UpdateCursors()
     if (frequency != 0 && Seams().positionId)
         positionId = Seams().positionId(gProfile != nullptr ? gProfile->GetString("Callsign") : std::string(), frequency);
     m_scopeCursorId = ChooseScopeCursor(mode, systemCursor, frequency, positionId);
+    m_cursorChosen = true;
     const wxCursor& cursor = ScopeCursor(m_scopeCursorId);
     for (const auto& entry : m_displays) {
         if (entry.second->GetGLWindow() != nullptr)

@@ -104,6 +104,7 @@ private:
 
     void AddLine(MessageKind kind, std::string text);
     void FlushDestroyed();
+    void ScheduleFlush();
     void ForgetDisplay(PYMDisplay* display);
 
     std::map<wxWindow*, std::unique_ptr<PYMDisplay>> m_displays;
@@ -118,6 +119,7 @@ private:
     DisplayScope* m_draggingScope = nullptr;
     std::string m_aselCallsign;
     int m_scopeCursorId = 0;
+    bool m_cursorChosen = false;
     // Displays taken out of the maps, deleted once no handler of theirs runs.
     std::vector<std::unique_ptr<PYMDisplay>> m_destroyed;
     int m_tickDepth = 0;
