@@ -346,14 +346,18 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     if (!m_canvas->IsShownOnScreen() || !MakeCurrent())
         return;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sizeChanged)
+        LayOut();
+    // GTK sizes the canvas after the layout asks, so its size is checked on
+    // every frame; a change counts as a resize for the scope.
     wxSize client = m_canvas->GetClientSize();
     int viewportHeight = std::max(1, client.y);
-    if (sizeChanged) {
-        LayOut();
-        client = m_canvas->GetClientSize();
-        viewportHeight = std::max(1, client.y);
-        glViewport(0, 0, std::max(0, client.x), viewportHeight);
+    if (client != m_viewportSize) {
+        m_viewportSize = client;
+        sizeChanged = true;
     }
+    if (sizeChanged)
+        glViewport(0, 0, std::max(0, client.x), viewportHeight);
     if (m_scope != nullptr)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {

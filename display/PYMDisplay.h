@@ -123,4 +123,5 @@ private:
     double m_previousZoom = 0.0;
     GeoPoint m_previousRingCenter;
     bool m_notMinimised = true;
+    wxSize m_viewportSize{-1, -1};
 };
