@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,7 +122,9 @@ int RunPrompt(const char* mode, const char* text)
         return 0;
     char* argv[] = {g_promptProgram, const_cast<char*>(kPromptFlag), const_cast<char*>(mode), const_cast<char*>(text),
                     g_appName, nullptr};
-    pid_t child = vfork();
+    // A plain clone: fork() would run the library's fork handlers, which may
+    // wait for locks the crashed thread holds.
+    pid_t child = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr));
     if (child == 0) {
         execve(g_promptProgram, argv, environ);
         _exit(0);

@@ -340,12 +340,20 @@ TEST_F(DisplayGuiTest, FrameTicksGoOnInsideAModalDialog)
     ASSERT_NE(Open(10, 10, 400, 300), nullptr);
     ASSERT_TRUE(gDisplayManager->IsFrameTimerRunning());
     wxDialog dialog(nullptr, wxID_ANY, "Modal");
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_OK); });
-    closer.StartOnce(400);
     int before = gDisplayManager->GetTickCount();
+    int ticksInside = 0;
+    auto started = std::chrono::steady_clock::now();
+    // Ends the modal loop once ten ticks have run inside it, or after ten seconds.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ticksInside = gDisplayManager->GetTickCount() - before;
+        if (ticksInside >= 10 || std::chrono::steady_clock::now() - started > std::chrono::seconds(10))
+            dialog.EndModal(wxID_OK);
+    });
+    closer.Start(20);
     dialog.ShowModal();
-    EXPECT_GE(gDisplayManager->GetTickCount() - before, 10);
+    closer.Stop();
+    EXPECT_GE(ticksInside, 10);
 }
 
 // A display queued for closing stays until the next full redraw and is then
