@@ -4,9 +4,11 @@
 
 #include "app/Launcher.h"
 #include "display/PYMDisplayManager.h"
+#include "display/SaveProfileAsDialog.h"
 #include "display/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
+#include "settings/SaveProfileAs.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/PYMToolServices.h"
 #include "util/MessageBox.h"
@@ -44,15 +46,17 @@ void CreateManagers()
     g_toolServices = new PYMToolServices();
     SetToolServices(g_toolServices);
     PYMToolWindow::SetOwnerQuery([]() -> wxWindow* {
-        return gDisplayManager != nullptr ? gDisplayManager->GetMainWindow() : nullptr;
+        return gDisplayManager != nullptr ? gDisplayManager->GetMainFrame() : nullptr;
     });
     SetSessionProfileDialogFactory([] { return CreateLauncher(); });
+    InstallSaveProfileAsDialog();
 }
 
 void DeleteManagers()
 {
     SetToolServices(nullptr);
     SetSessionProfileDialogFactory(nullptr);
+    SetSaveProfileAsDialogRunner(nullptr);
     DeleteManager(gProfile);
     DeleteManager(gDisplayManager);
     // Network manager, aircraft database and controller database go between
@@ -71,9 +75,7 @@ void DeleteManagers()
 
 bool ReadSettingsFile()
 {
-    // PYMProfile::ReadIniFile (with the upgrade of older files) takes this place
-    // when it is part of the settings store.
-    return gProfile != nullptr && gProfile->GetIniFile().Load();
+    return gProfile != nullptr && gProfile->ReadIniFile();
 }
 
 void InstallWxMessageBoxes()
@@ -93,8 +95,10 @@ void InstallWxMessageBoxes()
         case MessageIcon::Information: style |= wxICON_INFORMATION; break;
         case MessageIcon::None: break;
         }
-        if (request.caption == "Confirm Delete")
+        if (request.defaultAnswer == MessageAnswer::No)
             style |= wxNO_DEFAULT;
+        else if (request.defaultAnswer == MessageAnswer::Cancel)
+            style |= wxCANCEL_DEFAULT;
         wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), platform::FromCp1252(request.text),
                                platform::FromCp1252(request.caption), style);
         switch (dialog.ShowModal()) {

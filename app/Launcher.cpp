@@ -1,18 +1,22 @@
 #include "app/Launcher.h"
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/ProfileTransfer.h"
 #include "display/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "settings/SettingsFile.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -54,7 +58,7 @@ public:
         frame->Bind(wxEVT_DESTROY, &LauncherWindow::OnDestroy, this);
         if (m_list != nullptr) {
             m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { LoadSelectedProfile(); });
-            FillProfileList(*m_list, true, true, false);
+            Refill();
             m_list->SetFocus();
         }
         if (auto* ok = dynamic_cast<wxButton*>(frame->FindWindow(wxID_OK)))
@@ -110,17 +114,15 @@ private:
         case kExitButton:
         case kExit: Quit(); break;
         case kDeleteSelected: DeleteSelectedProfile(); break;
-        case kImportSessions:
-        case kExportSessions:
+        case kImportSessions: Import(TransferKind::SessionProfiles); break;
+        case kImportColors: Import(TransferKind::ColorProfiles); break;
+        case kExportSessions: RunExportDialog(m_frame, TransferKind::SessionProfiles); break;
+        case kExportColors: RunExportDialog(m_frame, TransferKind::ColorProfiles); break;
         case kMergeFromFile:
-        case kMergeExisting:
-        case kImportColors:
-        case kExportColors:
-            if (Launcher().transfer)
-                Launcher().transfer(m_frame, command);
-            if (m_list != nullptr && (command == kImportSessions || command == kImportColors))
-                FillProfileList(*m_list, true, true, false);
+            if (std::string path = ChooseFile("Select INI File to Merge Settings From"); !path.empty())
+                RunMergeDialog(m_frame, path);
             break;
+        case kMergeExisting: RunMergeDialog(m_frame, SettingsFilePath()); break;
         case kQuickStart: OpenPage("docs/quick_start_guide.shtml"); break;
         case kCommandReference: OpenPage("docs/command_reference.shtml"); break;
         case kDocumentation: OpenPage("docs/"); break;
@@ -136,6 +138,32 @@ private:
         wxString address(kSiteAddress);
         address += page;
         wxLaunchDefaultBrowser(address);
+    }
+
+    void Refill()
+    {
+        if (m_list != nullptr && gProfile != nullptr)
+            FillProfileList(m_list, *gProfile, SelectLastProfile::Yes, IncludeDefault::Yes, TransferKind::SessionProfiles);
+    }
+
+    std::string ChooseFile(const std::string& title)
+    {
+        if (Launcher().chooseFile)
+            return Launcher().chooseFile(m_frame, title);
+        wxFileDialog dialog(m_frame, platform::FromCp1252(title), wxGetCwd(), wxString(), "INI Files (*.ini)|*.ini",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return {};
+        return platform::ToCp1252(dialog.GetPath());
+    }
+
+    void Import(TransferKind kind)
+    {
+        std::string path = ChooseFile("Select INI File to Import From");
+        if (path.empty())
+            return;
+        RunImportDialog(m_frame, kind, path);
+        Refill();
     }
 
     void Quit()
@@ -180,14 +208,15 @@ private:
                             MessageIcon::Warning, m_frame});
             return;
         }
-        MessageAnswer answer = ShowMessageBox(
-            {"Are you sure you want to delete the selected session profile? This action cannot be undone.",
-             "Confirm Delete", MessageButtons::YesNo, MessageIcon::Question, m_frame});
-        if (answer != MessageAnswer::Yes)
+        MessageBoxRequest question{
+            "Are you sure you want to delete the selected session profile? This action cannot be undone.",
+            "Confirm Delete", MessageButtons::YesNo, MessageIcon::Question, m_frame};
+        question.defaultAnswer = MessageAnswer::No;
+        if (ShowMessageBox(question) != MessageAnswer::Yes)
             return;
-        if (Launcher().deleteProfile)
-            Launcher().deleteProfile(name);
-        FillProfileList(*m_list, true, true, false);
+        if (gProfile != nullptr)
+            gProfile->DeleteSessionProfile(name, m_frame);
+        Refill();
     }
 
     void ShowAbout()
@@ -217,40 +246,6 @@ LauncherHandlers& Launcher()
 wxFrame* GetLauncher()
 {
     return g_launcher;
-}
-
-void FillProfileList(wxListBox& list, bool selectLast, bool includeDefault, bool colourProfiles)
-{
-    std::optional<std::string> last;
-    if (selectLast) {
-        last = platform::ReadRegistryString("", "LastProfile");
-        if (last && last->empty())
-            last.reset();
-    }
-    list.Clear();
-    std::vector<std::string> names;
-    if (gProfile != nullptr && !colourProfiles)
-        gProfile->GetSessionProfileNames(names);
-    // Colour-profile names join here once colour profiles are in the store.
-    for (const std::string& name : names) {
-        if (!includeDefault && name == "Default")
-            continue;
-        list.Append(platform::FromCp1252(name));
-    }
-    if (!selectLast || list.IsEmpty())
-        return;
-    if (!last) {
-        list.SetSelection(0);
-        return;
-    }
-    wxString wanted = platform::FromCp1252(*last);
-    int match = wxNOT_FOUND;
-    for (unsigned i = 0; i < list.GetCount(); ++i) {
-        if (list.GetString(i) == wanted)
-            match = static_cast<int>(i);
-    }
-    if (match != wxNOT_FOUND)
-        list.SetSelection(match);
 }
 
 bool CreateLauncher()

@@ -1,8 +1,8 @@
 #pragma once
 // The session-profile launcher: the first window of the program, listing the
-// session profiles of the settings file. Loading a profile, deleting one and
-// the profile transfer dialogs reach their work through handlers that the
-// program installs as that work becomes available.
+// session profiles of the settings file, with the profile transfer dialogs,
+// the help pages and the About box. Loading a profile reaches its work
+// through a handler that the program installs.
 
 #include <functional>
 #include <string>
@@ -16,18 +16,11 @@ bool CreateLauncher();
 // The open launcher, or null.
 wxFrame* GetLauncher();
 
-// Fills a list box with the session-profile names (or colour-profile names)
-// of the settings store; with selectLast it selects the registry's
-// "LastProfile", or the first entry when there is none.
-class wxListBox;
-void FillProfileList(wxListBox& list, bool selectLast, bool includeDefault, bool colourProfiles);
-
 struct LauncherHandlers {
     // Loads the named profile and opens its session (launcher window, name).
     std::function<void(wxWindow*, const std::string&)> loadProfile;
-    // Removes the named profile from the settings file.
-    std::function<void(const std::string&)> deleteProfile;
-    // Import, export and merge, by the launcher's menu command.
-    std::function<void(wxWindow*, int command)> transfer;
+    // Chooses the INI file to import or merge from (launcher window, title);
+    // empty when the user cancelled. The file dialog when not set.
+    std::function<std::string(wxWindow*, const std::string&)> chooseFile;
 };
 LauncherHandlers& Launcher();

@@ -185,3 +185,81 @@ double ClampZoom(double zoom, int viewportWidth)
         return std::isinf(zoom) && zoom > 0 ? farthest : kClosest;
     return std::min(zoom, farthest);
 }
+
+DisplayLayoutRecord ToLayoutRecord(const DisplaySettings& s)
+{
+    DisplayLayoutRecord r;
+    r.left = s.left;
+    r.top = s.top;
+    r.width = s.width;
+    r.height = s.height;
+    r.maximized = s.maximized;
+    r.minimized = s.minimized;
+    r.centerLon = s.centerLon;
+    r.centerLat = s.centerLat;
+    r.ringLon = s.ringLon;
+    r.ringLat = s.ringLat;
+    r.zoom = s.zoom;
+    r.mode = s.radarMode;
+    r.sectorFile = s.sectorFile;
+    r.toggles = static_cast<int>(s.toggles);
+    r.visibleSIDs = s.shownSIDs;
+    r.visibleSTARs = s.shownSTARs;
+    r.visibleFixes = s.shownFixes;
+    r.visibleVORs = s.shownVORs;
+    r.visibleNDBs = s.shownNDBs;
+    r.visibleAirports = s.shownAirports;
+    r.visibleCenterlines = s.shownCenterlines;
+    r.visibleAirways = s.shownAirways;
+    r.colorProfile = s.colorProfile;
+    r.airspaceFloor = s.airspaceFloor;
+    r.airspaceCeiling = s.airspaceCeiling;
+    r.showTargetsAboveCeiling = s.showTargetsAboveCeiling;
+    r.showTagsAboveCeiling = s.showTagsAboveCeiling;
+    r.showTargetsBelowFloor = s.showTargetsBelowFloor;
+    r.showTagsBelowFloor = s.showTagsBelowFloor;
+    r.cameraLon = s.cameraLon;
+    r.cameraLat = s.cameraLat;
+    r.cameraAlt = s.cameraAltitude;
+    r.terrainAlt = s.terrainAltitude;
+    return r;
+}
+
+DisplaySettings FromLayoutRecord(const DisplayLayoutRecord& r)
+{
+    DisplaySettings s;
+    s.left = r.left;
+    s.top = r.top;
+    s.width = r.width;
+    s.height = r.height;
+    s.maximized = r.maximized;
+    s.minimized = r.minimized;
+    s.centerLon = r.centerLon;
+    s.centerLat = r.centerLat;
+    s.ringLon = r.ringLon;
+    s.ringLat = r.ringLat;
+    s.zoom = r.zoom;
+    s.radarMode = r.mode;
+    s.sectorFile = r.sectorFile;
+    s.toggles = static_cast<uint32_t>(r.toggles);
+    s.shownSIDs = r.visibleSIDs;
+    s.shownSTARs = r.visibleSTARs;
+    s.shownFixes = r.visibleFixes;
+    s.shownVORs = r.visibleVORs;
+    s.shownNDBs = r.visibleNDBs;
+    s.shownAirports = r.visibleAirports;
+    s.shownCenterlines = r.visibleCenterlines;
+    s.shownAirways = r.visibleAirways;
+    s.colorProfile = r.colorProfile;
+    s.airspaceFloor = r.airspaceFloor;
+    s.airspaceCeiling = r.airspaceCeiling;
+    s.showTargetsAboveCeiling = r.showTargetsAboveCeiling;
+    s.showTagsAboveCeiling = r.showTagsAboveCeiling;
+    s.showTargetsBelowFloor = r.showTargetsBelowFloor;
+    s.showTagsBelowFloor = r.showTagsBelowFloor;
+    s.cameraLon = r.cameraLon;
+    s.cameraLat = r.cameraLat;
+    s.cameraAltitude = r.cameraAlt;
+    s.terrainAltitude = r.terrainAlt;
+    return s;
+}

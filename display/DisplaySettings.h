@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/DisplayServices.h"
+
 class PYMProfile;
 
 // The layer bits of a display, one per View-menu item.
@@ -103,6 +105,10 @@ void WriteDisplaySettings(PYMProfile& profile, int number, const DisplaySettings
 
 // Stores the records as displays 1, 2, ... and sets "DisplayCount".
 void WriteDisplayLayout(PYMProfile& profile, const std::vector<DisplaySettings>& layout);
+
+// The same record in the form the settings store saves and loads.
+DisplayLayoutRecord ToLayoutRecord(const DisplaySettings& settings);
+DisplaySettings FromLayoutRecord(const DisplayLayoutRecord& record);
 
 // The zoom limits of the 2D view: never below 0.00001 NM per pixel, never so
 // far out that the view spans more than 16000 NM (16000 when the width is 0).

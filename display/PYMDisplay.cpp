@@ -287,7 +287,7 @@ bool PYMDisplay::SetUpOpenGL()
     wxSize client = m_canvas->GetClientSize();
     glViewport(0, 0, client.x, std::max(1, client.y));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    uint32_t background = SeamColor(m_colorProfile, "ColorBackground");
+    uint32_t background = gProfile != nullptr ? gProfile->GetColor(m_colorProfile, "ColorBackground") : 0;
     glClearColor(static_cast<float>(background & 0xFF) / 255.0f, static_cast<float>((background >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((background >> 16) & 0xFF) / 255.0f, 0.0f);
     CreateFonts();
@@ -445,7 +445,7 @@ void PYMDisplay::SetColorProfile(const std::string& name)
 {
     m_colorProfile = name;
     if (m_scope != nullptr) {
-        m_scope->SetBackgroundColor(name, SeamColor(name, "ColorBackground"));
+        m_scope->SetBackgroundColor(name, gProfile != nullptr ? gProfile->GetColor(name, "ColorBackground") : 0);
         m_scope->RebuildDisplayLists(0);
     }
 }

@@ -255,7 +255,7 @@ void PYMDisplayManager::RedrawAll(bool threeDOnly)
     }
 }
 
-std::vector<DisplaySettings> PYMDisplayManager::GetLayout() const
+std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
 {
     std::vector<const PYMDisplay*> ordered;
     if (m_mainDisplay != nullptr)
@@ -318,7 +318,20 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayout() const
     return layout;
 }
 
-wxFrame* PYMDisplayManager::GetMainWindow() const
+std::optional<std::vector<DisplayLayoutRecord>> PYMDisplayManager::GetLayout()
+{
+    std::vector<DisplayLayoutRecord> records;
+    for (const DisplaySettings& settings : GetLayoutSettings())
+        records.push_back(ToLayoutRecord(settings));
+    return records;
+}
+
+void* PYMDisplayManager::GetMainWindow()
+{
+    return GetMainFrame();
+}
+
+wxFrame* PYMDisplayManager::GetMainFrame() const
 {
     return m_mainDisplay != nullptr ? m_mainDisplay->GetWindow() : nullptr;
 }
@@ -542,10 +555,13 @@ bool OpenDisplayWindows()
 
 void SaveSessionProfileOfDisplays(void* owner)
 {
-    if (gProfile != nullptr && gDisplayManager != nullptr)
-        WriteDisplayLayout(*gProfile, gDisplayManager->GetLayout());
-    if (Seams().saveSessionProfile)
-        Seams().saveSessionProfile(owner);
+    (void)owner;
+    if (gProfile == nullptr)
+        return;
+    // The store's display keys follow the windows too, not only the file.
+    if (gDisplayManager != nullptr)
+        WriteDisplayLayout(*gProfile, gDisplayManager->GetLayoutSettings());
+    gProfile->SaveSessionProfile();
 }
 
 int ChooseScopeCursor(int radarMode, bool useSystemCursor, int primaryFrequency, const std::string& positionId)

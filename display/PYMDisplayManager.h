@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,13 @@ public:
     // draws every display, or the 3D ones only.
     void RedrawAll(bool threeDOnly);
     // One record per open display: the main display first, then by number.
-    std::vector<DisplaySettings> GetLayout() const;
+    std::vector<DisplaySettings> GetLayoutSettings() const;
+    // The same for the profile writer.
+    std::optional<std::vector<DisplayLayoutRecord>> GetLayout() override;
 
-    wxFrame* GetMainWindow() const;
+    // The main display's window (a wxFrame), null while there is none.
+    void* GetMainWindow() override;
+    wxFrame* GetMainFrame() const;
     PYMDisplay* GetMainDisplay() const { return m_mainDisplay; }
     DisplayScope* GetMainScope() const;
     wxTextCtrl* GetMainCommandLine() const;
@@ -75,7 +80,7 @@ public:
     void UpdateCursors() override;
     void RebuildButtonBar() override;
     void ReplaceColorProfile(const std::string& oldName, const std::string& newName) override;
-    void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName);
+    void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName) override;
     void RebuildDisplayListsAll(uint32_t mask);
     void SetBackgroundColorAll(const std::string& colorProfile, uint32_t color);
     void Cascade();
@@ -132,7 +137,7 @@ private:
 bool OpenDisplayWindows();
 
 // Writes the layout of the open displays into the session profile's keys and
-// saves the profile (PYMProfile::SaveSessionProfile through its seam).
+// saves the profile (PYMProfile::SaveSessionProfile).
 void SaveSessionProfileOfDisplays(void* owner);
 
 // The scope cursor for the main scope's radar mode and the settings: 376 in

@@ -11,20 +11,3 @@ bool SeamIsConnected()
     return Seams().isConnected && Seams().isConnected();
 }
 
-namespace {
-std::function<uint32_t(const std::string&, const std::string&)>& ColorQuery()
-{
-    static std::function<uint32_t(const std::string&, const std::string&)> query;
-    return query;
-}
-}  // namespace
-
-uint32_t SeamColor(const std::string& colorProfile, const std::string& key)
-{
-    return ColorQuery() ? ColorQuery()(colorProfile, key) : 0;
-}
-
-void SetSeamColorQuery(std::function<uint32_t(const std::string&, const std::string&)> query)
-{
-    ColorQuery() = std::move(query);
-}

@@ -1,8 +1,8 @@
 #pragma once
-// Calls the display windows make into the network manager, the aircraft and
-// controller databases and the settings writer. Those managers are not part
+// Calls the display windows make into the network manager and the aircraft and
+// controller databases. Those managers are not part
 // of the program yet; until they are, each call here does the least (not
-// connected, nothing to sweep, nothing saved). When a manager lands, its
+// connected, nothing to sweep). When a manager lands, its
 // entries are replaced by direct calls at the places that use them.
 
 #include <cstdint>
@@ -21,9 +21,6 @@ struct SessionSeams {
     std::function<void()> clearAircraft;
     // PYMControllerDB::ComputePositionId (callsign, frequency in kHz).
     std::function<std::string(const std::string&, int)> positionId;
-    // PYMProfile::SaveSessionProfile (owner window). The display layout is
-    // already in the store's keys when it runs.
-    std::function<void(void* owner)> saveSessionProfile;
 };
 
 // The seams of the process; every member may be empty.
@@ -31,8 +28,3 @@ SessionSeams& Seams();
 
 // Small wrappers that treat an empty seam as "nothing there".
 bool SeamIsConnected();
-
-// PYMProfile::GetColor (colour profile, colour key) as 0x00BBGGRR; black
-// until colour profiles are in the store.
-uint32_t SeamColor(const std::string& colorProfile, const std::string& key);
-void SetSeamColorQuery(std::function<uint32_t(const std::string&, const std::string&)> query);

@@ -131,3 +131,24 @@ bool PYMToolServices::ExpandAliases(const std::string& line, std::string& output
     output = line;
     return true;
 }
+
+std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolWindow window)
+{
+    PYMToolWindow* tool = nullptr;
+    switch (window) {
+    case ToolWindow::CommsPanel: tool = gCommsPanel; break;
+    case ToolWindow::WeatherPanel: tool = gWeatherPanel; break;
+    case ToolWindow::ControllerList: tool = gControllerList; break;
+    case ToolWindow::AircraftList: tool = gAircraftList; break;
+    case ToolWindow::FlightPlanEditor: tool = gFlightPlanEditor; break;
+    case ToolWindow::StripBay: tool = gFlightStripBay; break;
+    case ToolWindow::SELCALPanel: tool = gSELCALPanel; break;
+    }
+    if (tool == nullptr || tool->GetHwnd() == nullptr)
+        return std::nullopt;
+    wxRect rect = tool->GetWindowRect();
+    return ToolWindowPlacement{rect.x, rect.y, rect.height, tool->IsVisible()};
+}
+
+// The incoming chat log and the strip separators are answered by the chat
+// manager and the strip bay once they keep them; until then the stored keys stay.

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     std::string home = std::filesystem::temp_directory_path() / ("pym-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(home + "/PYM");
     std::ofstream(home + "/PYM/PYM.ini", std::ios::binary)
-        << "[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n[KSEA_TWR]\r\nCallsign=SEA_TWR\r\n";
+        << "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n[KSEA_TWR]\r\nCallsign=SEA_TWR\r\n";
 
     Display* x = XOpenDisplay(nullptr);
     if (x == nullptr) {

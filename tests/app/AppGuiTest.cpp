@@ -29,7 +29,7 @@ protected:
         SetDataFolder(dir.path());
         platform::SetRegistryFileForTesting(dir.File("registry.ini"));
         dir.Write("PYM.ini",
-                  "[Default]\r\nCallsign=TEST\r\n[KSEA_TWR]\r\nCallsign=SEA_TWR\r\n[:CP:Default]\r\n"
+                  "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[KSEA_TWR]\r\nCallsign=SEA_TWR\r\n[:CP:Default]\r\n"
                   "ColorBackground=0\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
         CreateManagers();
         SetQuitHandler([this](int code) { quitCodes.push_back(code); });
@@ -116,23 +116,15 @@ TEST_F(AppGuiTest, LauncherListsTheSessionProfilesSortedAndSelectsTheLastOne)
     Press(wxID_OK);
     EXPECT_EQ(loaded, (std::vector<std::string>{"KSEA_TWR"}));
 
-    // A last profile that is not listed selects nothing; none at all selects the first.
-    platform::WriteRegistryString("", "LastProfile", "GONE");
-    FillProfileList(*List(), true, true, false);
-    EXPECT_EQ(List()->GetSelection(), wxNOT_FOUND);
+    // With nothing selected there is no name to load.
+    List()->SetSelection(wxNOT_FOUND);
     Press(wxID_OK);
     EXPECT_EQ(loaded.size(), 1u);
-    platform::DeleteRegistryValue("", "LastProfile");
-    FillProfileList(*List(), true, false, false);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"EDDF_APP", "KSEA_TWR"}));
-    EXPECT_EQ(Selected(), "EDDF_APP");
 }
 
 TEST_F(AppGuiTest, DeletingRefusesTheDefaultAndTheLastProfileAndAsksFirst)
 {
     ASSERT_TRUE(ReadSettingsFile());
-    std::vector<std::string> deleted;
-    Launcher().deleteProfile = [&](const std::string& name) { deleted.push_back(name); };
     ASSERT_TRUE(CreateLauncher());
     auto deleteSelected = [&] {
         wxCommandEvent event(wxEVT_MENU, 370);
@@ -150,10 +142,12 @@ TEST_F(AppGuiTest, DeletingRefusesTheDefaultAndTheLastProfileAndAsksFirst)
     deleteSelected();
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[1].caption, "Confirm Delete");
-    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(boxes.asked[1].defaultAnswer, MessageAnswer::No);
+    EXPECT_NE(dir.Read("PYM.ini").find("[EDDF_APP]"), std::string::npos);
     boxes.answers = {MessageAnswer::Yes};
     deleteSelected();
-    EXPECT_EQ(deleted, (std::vector<std::string>{"EDDF_APP"}));
+    EXPECT_EQ(dir.Read("PYM.ini").find("[EDDF_APP]"), std::string::npos);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Default", "KSEA_TWR"}));
 
     List()->Clear();
     List()->Append("KSEA_TWR");

@@ -50,7 +50,7 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
 {
     test::TempDir home;
     std::filesystem::create_directories(home.File("PYM"));
-    home.Write("PYM/PYM.ini", "[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
+    home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
     std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config")};
 
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));

@@ -411,7 +411,7 @@ TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollo
     EXPECT_EQ(gDisplayManager->GetDisplayNumber(clone), 4);
     EXPECT_EQ(clone->GetScope()->GetCenter(), (GeoPoint{8.5, 50.0}));
     test::Pump(std::chrono::milliseconds(50));
-    std::vector<DisplaySettings> layout = gDisplayManager->GetLayout();
+    std::vector<DisplaySettings> layout = gDisplayManager->GetLayoutSettings();
     ASSERT_EQ(layout.size(), 3u);
     EXPECT_EQ(layout[0].width, 400);
     EXPECT_EQ(layout[1].width, 420);
@@ -422,10 +422,8 @@ TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollo
 
 TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
 {
-    int saves = 0;
     int disconnects = 0;
     bool connected = false;
-    Seams().saveSessionProfile = [&](void*) { ++saves; };
     Seams().disconnect = [&] { ++disconnects; };
     Seams().isConnected = [&] { return connected; };
     PYMDisplay* main = Open(10, 10, 500, 400);
@@ -450,30 +448,31 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_EQ(boxes.asked[0].caption, "Confirm Disconnect");
     EXPECT_EQ(disconnects, 0);
 
-    // Both accepted: saved with the layout in the keys, disconnected, closed, quit.
+    // Both accepted: saved with the layout, disconnected, closed, quit.
     boxes.asked.clear();
     boxes.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
     EXPECT_TRUE(main->Shutdown(true));
     EXPECT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(saves, 1);
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(profile->GetInt("DisplayCount"), 1);
     EXPECT_EQ(profile->GetInt("DisplayWidth1"), 500);
+    std::string saved = dir.Read("PYM.ini");
+    EXPECT_NE(saved.find("[EDDF_APP]\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DisplayWidth1=500\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DisplayCount=1\r\n"), std::string::npos) << saved;
     EXPECT_TRUE(gDisplayManager->IsPendingClose(main));
     EXPECT_EQ(quitCodes, (std::vector<int>{0}));
 }
 
 TEST_F(DisplayGuiTest, ShutdownWithoutPromptsOrChangesAsksNothing)
 {
-    int saves = 0;
-    Seams().saveSessionProfile = [&](void*) { ++saves; };
     PYMDisplay* main = Open(10, 10, 500, 400);
     ASSERT_NE(main, nullptr);
     profile->SetModified(true);
     profile->SetBool("PromptSaveProfile", false);
     EXPECT_TRUE(main->Shutdown(false));
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini")));
     EXPECT_TRUE(quitCodes.empty());
 }
 
