@@ -5,6 +5,8 @@
 #include "app/Launcher.h"
 #include "display/PYMDisplayManager.h"
 #include "display/SaveProfileAsDialog.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
 #include "display/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
@@ -30,10 +32,10 @@ void CreateManagers()
 {
     gProfile = new PYMProfile();
     gDisplayManager = new PYMDisplayManager();
-    // The network manager (third) and the aircraft database (fourth) are created
-    // here once they are part of the program.
+    // The network manager, third, is created here once it is part of the program.
+    gAircraftDB = new PYMAircraftDB();
     gAircraftList = new PYMAircraftList();
-    // The controller database (sixth) likewise.
+    gControllerDB = new PYMControllerDB();
     gControllerList = new PYMControllerList();
     gCommsPanel = new PYMCommsPanel();
     gFlightPlanEditor = new PYMFlightPlanEditor();
@@ -59,9 +61,10 @@ void DeleteManagers()
     SetSaveProfileAsDialogRunner(nullptr);
     DeleteManager(gProfile);
     DeleteManager(gDisplayManager);
-    // Network manager, aircraft database and controller database go between
-    // these once they exist, in that order.
+    // The network manager goes here once it exists.
+    DeleteManager(gAircraftDB);
     DeleteManager(gAircraftList);
+    DeleteManager(gControllerDB);
     DeleteManager(gControllerList);
     DeleteManager(gCommsPanel);
     DeleteManager(gFlightPlanEditor);

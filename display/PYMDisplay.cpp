@@ -15,6 +15,8 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -514,12 +516,12 @@ bool PYMDisplay::Shutdown(bool quit)
     }
     if (connected && Seams().disconnect)
         Seams().disconnect();
-    if (Seams().clearControllers)
-        Seams().clearControllers();
+    if (gControllerDB != nullptr)
+        gControllerDB->Clear();
     if (gControllerList != nullptr)
         gControllerList->Rebuild();
-    if (Seams().clearAircraft)
-        Seams().clearAircraft();
+    if (gAircraftDB != nullptr)
+        gAircraftDB->Clear();
     if (gAircraftList != nullptr)
         gAircraftList->Refresh();
     if (gDisplayManager != nullptr)
@@ -575,10 +577,10 @@ void PYMDisplay::OnFrameTick()
     if (tenth) {
         if (gWeatherPanel != nullptr)
             gWeatherPanel->RefreshAll(false);
-        if (Seams().controllerTick)
-            Seams().controllerTick();
-        if (Seams().aircraftTick)
-            Seams().aircraftTick();
+        if (gControllerDB != nullptr)
+            gControllerDB->Tick();
+        if (gAircraftDB != nullptr)
+            gAircraftDB->Tick();
         if (gAircraftList != nullptr)
             gAircraftList->Refresh();
     }

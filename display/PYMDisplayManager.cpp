@@ -12,6 +12,7 @@
 #include "display/ProgramState.h"
 #include "display/ScopeCursors.h"
 #include "display/SessionSeams.h"
+#include "model/PYMControllerDB.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
@@ -417,8 +418,9 @@ void PYMDisplayManager::UpdateCursors()
     bool systemCursor = gProfile != nullptr && gProfile->GetBool("UseSystemCursor");
     int frequency = gCommsPanel != nullptr ? gCommsPanel->GetPrimaryFrequency() : 0;
     std::string positionId;
-    if (frequency != 0 && Seams().positionId)
-        positionId = Seams().positionId(gProfile != nullptr ? gProfile->GetString("Callsign") : std::string(), frequency);
+    if (frequency != 0 && gControllerDB != nullptr)
+        positionId = gControllerDB->ComputePositionId(gProfile != nullptr ? gProfile->GetString("Callsign") : std::string(),
+                                                      frequency);
     m_scopeCursorId = ChooseScopeCursor(mode, systemCursor, frequency, positionId);
     m_cursorChosen = true;
     const wxCursor& cursor = ScopeCursor(m_scopeCursorId);

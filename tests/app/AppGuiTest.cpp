@@ -10,6 +10,8 @@
 #include "app/Launcher.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
@@ -74,6 +76,8 @@ TEST_F(AppGuiTest, ManagersAreCreatedAndInstalledAndDeletedAgain)
 {
     EXPECT_NE(gProfile, nullptr);
     EXPECT_NE(gDisplayManager, nullptr);
+    EXPECT_NE(gAircraftDB, nullptr);
+    EXPECT_NE(gControllerDB, nullptr);
     EXPECT_EQ(&Display(), static_cast<DisplayServices*>(gDisplayManager));
     for (const void* manager : {static_cast<const void*>(gAircraftList), static_cast<const void*>(gControllerList),
                                 static_cast<const void*>(gCommsPanel), static_cast<const void*>(gFlightPlanEditor),
@@ -92,6 +96,8 @@ TEST_F(AppGuiTest, ManagersAreCreatedAndInstalledAndDeletedAgain)
     EXPECT_EQ(gProfile, nullptr);
     EXPECT_EQ(gDisplayManager, nullptr);
     EXPECT_EQ(gSELCALPanel, nullptr);
+    EXPECT_EQ(gAircraftDB, nullptr);
+    EXPECT_EQ(gControllerDB, nullptr);
     EXPECT_NE(&Display(), nullptr);
     CreateManagers();
 }

@@ -22,6 +22,7 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
+#include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "resources/PymTerminalFont.h"
@@ -321,8 +322,6 @@ TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecon
     int flatFrames = flat->GetFramesDrawn();
     int threeDFrames = threeD->GetFramesDrawn();
     Seams().networkTick = [&] { log.push_back("network " + std::to_string(flat->GetFramesDrawn() - flatFrames)); };
-    Seams().controllerTick = [&] { log.push_back("controllers " + std::to_string(flat->GetFramesDrawn() - flatFrames)); };
-    Seams().aircraftTick = [&] { log.push_back("aircraft"); };
     std::vector<int> threeDByTick;
     for (int tick = 1; tick <= 10; ++tick) {
         gDisplayManager->RunFrameTick();
@@ -331,7 +330,8 @@ TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecon
     }
     EXPECT_EQ(threeDByTick, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
     EXPECT_EQ(flat->GetFramesDrawn() - flatFrames, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"network 0", "controllers 1", "aircraft"}));
+    // The network is polled once, before that tick's redraw.
+    EXPECT_EQ(log, (std::vector<std::string>{"network 0"}));
 }
 
 // GTK runs the frame timer inside modal loops, as message boxes need.
@@ -429,6 +429,11 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     PYMDisplay* main = Open(10, 10, 500, 400);
     ASSERT_NE(main, nullptr);
     gDisplayManager->StopFrameTimer();
+    PYMControllerDB controllers;
+    gControllerDB = &controllers;
+    ATCPositionReport report;
+    report.frequency = 134350;
+    controllers.AddOrUpdate("SEA_APP", report);
 
     // Unsaved changes, Cancel: the session stays.
     profile->SetModified(true);
@@ -438,6 +443,7 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_EQ(boxes.asked[0].caption, "Save Profile");
     EXPECT_FALSE(gDisplayManager->IsPendingClose(main));
     EXPECT_TRUE(quitCodes.empty());
+    EXPECT_NE(controllers.FindController("SEA_APP"), nullptr);
 
     // Connected, disconnect refused: nothing else is asked.
     connected = true;
@@ -462,6 +468,7 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_NE(saved.find("DisplayCount=1\r\n"), std::string::npos) << saved;
     EXPECT_TRUE(gDisplayManager->IsPendingClose(main));
     EXPECT_EQ(quitCodes, (std::vector<int>{0}));
+    EXPECT_EQ(controllers.FindController("SEA_APP"), nullptr);
 }
 
 TEST_F(DisplayGuiTest, ShutdownWithoutPromptsOrChangesAsksNothing)
