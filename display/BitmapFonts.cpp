@@ -113,7 +113,7 @@ void CompileGlyph(const BitmapGlyph& glyph)
 
 }  // namespace
 
-std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontSpec& spec)
+std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontDefinition& font)
 {
     GLuint block = glGenLists(kBlockSize);
     if (block == 0)
@@ -121,27 +121,27 @@ std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontSpec& sp
     std::unique_ptr<BitmapFontLists> lists(new BitmapFontLists());
     lists->m_block = block;
 
-    const std::optional<BitmapGlyph>& question = Glyph(spec.face, spec.pixelHeight, '?');
-    BitmapGlyph fallback = question ? *question : BitmapGlyph{1, spec.pixelHeight, 0, 1, std::vector<uint8_t>(spec.pixelHeight)};
+    const std::optional<BitmapGlyph>& question = Glyph(font.face, font.pixelHeight, '?');
+    BitmapGlyph fallback = question ? *question : BitmapGlyph{1, font.pixelHeight, 0, 1, std::vector<uint8_t>(font.pixelHeight)};
     lists->m_lineHeight = fallback.height;
 
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    bool single = spec.firstChar == spec.lastChar;
+    bool single = font.firstChar == font.lastChar;
     for (unsigned slot = 0; slot < kBlockSize; ++slot) {
         // With the base less 32, slot c is character c; a one-character font
         // has its character at the base itself.
         int character = -1;
         if (single) {
             if (slot == kLowSlack)
-                character = spec.firstChar;
-        } else if (slot < 256 && static_cast<int>(slot) >= spec.firstChar && static_cast<int>(slot) <= spec.lastChar) {
+                character = font.firstChar;
+        } else if (slot < 256 && static_cast<int>(slot) >= font.firstChar && static_cast<int>(slot) <= font.lastChar) {
             character = static_cast<int>(slot);
         }
         const BitmapGlyph* glyph = &fallback;
         if (character >= 0) {
-            const std::optional<BitmapGlyph>& drawn = Glyph(spec.face, spec.pixelHeight, static_cast<unsigned char>(character));
+            const std::optional<BitmapGlyph>& drawn = Glyph(font.face, font.pixelHeight, static_cast<unsigned char>(character));
             if (drawn)
                 glyph = &*drawn;
         }

@@ -11,7 +11,7 @@
 
 #include <wx/gdicmn.h>
 
-struct BitmapFontSpec {
+struct BitmapFontDefinition {
     int id = 0;
     std::string face;   // "PYM Terminal" is the program's own face; others go to the font system
     int pixelHeight = 0;  // character height
@@ -23,7 +23,7 @@ class BitmapFontLists {
 public:
     // Builds the lists in the GL context that is current; nothing when no
     // lists could be allocated.
-    static std::unique_ptr<BitmapFontLists> Build(const BitmapFontSpec& spec);
+    static std::unique_ptr<BitmapFontLists> Build(const BitmapFontDefinition& font);
     // Deletes the lists; the context that made them must be current.
     ~BitmapFontLists();
     BitmapFontLists(const BitmapFontLists&) = delete;

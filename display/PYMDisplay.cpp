@@ -51,7 +51,7 @@ struct RadarModeItem {
 constexpr RadarModeItem kRadarModeItems[] = {{1, 242}, {2, 128},   {3, 130},   {4, 129},   {5, 131},  {6, 241},
                                              {7, 127}, {8, 40049}, {9, 40047}, {10, 40048}, {11, 40070}};
 
-const BitmapFontSpec kFontSpecs[] = {
+const BitmapFontDefinition kFontDefinitions[] = {
     {1, "Terminal", 10, 32, 127},
     {2, kPymTerminalFaceName, 11, 32, 255},
     {3, "Courier New", 12, 32, 255},
@@ -300,9 +300,9 @@ bool PYMDisplay::SetUpOpenGL()
 
 void PYMDisplay::CreateFonts()
 {
-    for (const BitmapFontSpec& spec : kFontSpecs) {
-        if (auto lists = BitmapFontLists::Build(spec))
-            m_fonts[spec.id] = std::move(lists);
+    for (const BitmapFontDefinition& font : kFontDefinitions) {
+        if (auto lists = BitmapFontLists::Build(font))
+            m_fonts[font.id] = std::move(lists);
     }
 }
 
