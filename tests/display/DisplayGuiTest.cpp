@@ -27,10 +27,16 @@
 #include "platform/Registry.h"
 #include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/GlTestSupport.h"
 #include "tests/display/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using test::BeginPixelDrawing;
+using test::Count;
+using test::DrawBytes;
+using test::ReadBlock;
 
 class TestProfile : public PYMProfile {
 public:
@@ -90,52 +96,6 @@ protected:
     test::ScriptedMessageBoxes boxes;
     std::vector<int> quitCodes;
 };
-
-// Pixel space of the display's canvas, cleared to black, for reading glyphs back.
-void BeginPixelDrawing(PYMDisplay& display)
-{
-    ASSERT_TRUE(display.MakeCurrent());
-    wxSize size = display.GetGLWindow()->GetClientSize();
-    glViewport(0, 0, size.x, size.y);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.x, 0, size.y, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3ub(255, 255, 255);
-}
-
-void DrawBytes(unsigned listBase, int x, int y, const std::string& bytes)
-{
-    glListBase(listBase);
-    glRasterPos2i(x, y);
-    glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
-}
-
-// Lit pixels of a block, row 0 at the bottom.
-std::vector<uint8_t> ReadBlock(int x, int y, int width, int height)
-{
-    glFinish();
-    glReadBuffer(GL_BACK);
-    std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    std::vector<uint8_t> lit(static_cast<size_t>(width * height));
-    for (size_t i = 0; i < lit.size(); ++i)
-        lit[i] = rgb[i * 3] > 128 ? 1 : 0;
-    return lit;
-}
-
-int Count(const std::vector<uint8_t>& lit)
-{
-    int n = 0;
-    for (uint8_t v : lit)
-        n += v;
-    return n;
-}
 
 TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
 {
@@ -260,52 +220,6 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
     DrawBytes(display->GetFontListBase(1) - 32, 20, 380, "Terminal text");
     EXPECT_GT(Count(ReadBlock(20, 395, 200, 20)), 30);
     EXPECT_GT(Count(ReadBlock(20, 375, 200, 16)), 30);
-}
-
-// The main display draws the message lines in its Courier font; a picture of
-// the screen is left in the build folder for a person to look at.
-TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
-{
-    profile->SetInt("DisplayCount", 2);
-    SetDisplay(1, 10, 10, 760, 520);
-    SetDisplay(2, 790, 10, 460, 360);
-    ASSERT_TRUE(OpenDisplayWindows());
-    PYMDisplay* main = gDisplayManager->GetMainDisplay();
-    ASSERT_NE(main, nullptr);
-    gDisplayManager->ShowInfo("Performing version check...");
-    gDisplayManager->ShowError("Not connected.");
-    gDisplayManager->ShowServer("Welcome to the test server");
-    gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
-    test::Pump(std::chrono::milliseconds(300));
-    gDisplayManager->StopFrameTimer();
-
-    main->Render(true, 1);
-    ASSERT_TRUE(main->MakeCurrent());
-    wxSize size = main->GetGLWindow()->GetClientSize();
-    // The four message rows from the foot up are lit.
-    std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.x, 0, size.y, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Samples of the other fonts for the picture.
-    glColor3ub(0, 255, 0);
-    DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");
-    DrawBytes(main->GetFontListBase(2) - 32, 20, size.y - 60, "Font 2 PYM Terminal 11: \xC4 \xC5 \xC7 \xC9 { } \xDC AAL123 350{370");
-    DrawBytes(main->GetFontListBase(3) - 32, 20, size.y - 90, "Font 3 Courier New 12: .QX 45 AAL123");
-    DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
-    glColor3ub(255, 0, 255);
-    DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
-    glFinish();
-    main->GetGLWindow()->SwapBuffers();
-    EXPECT_GT(Count(rows), 200);
-
-    std::string picture = std::string(PYM_BUILD_DIR) + "/display-screenshot.png";
-    std::filesystem::remove(picture);
-    std::string command = "import -window root '" + picture + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 // Tick order: network, redraw (3D displays also on even ticks), strip bay,

@@ -1,0 +1,118 @@
+// A picture of two display windows with GL-drawn text in the bitmap fonts,
+// left in the build folder for a person to look at. It runs alone, so that no
+// other test's window covers the screen.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <wx/glcanvas.h>
+
+#include "display/MessageList.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "settings/PYMProfile.h"
+#include "tests/display/GlTestSupport.h"
+#include "tests/display/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace test;
+
+class TestProfile : public PYMProfile {
+public:
+    void SetName(std::string name) { sessionProfileName = std::move(name); }
+};
+
+class DisplayGuiTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolder(dir.path());
+        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+        profile = new TestProfile();
+        profile->SetName("EDDF_APP");
+        profile->SetBool("UseSounds", false);
+        // The colour profile the displays use, with its black background.
+        profile->SetColor("Default", "ColorBackground", 0x000000);
+        gProfile = profile;
+        gDisplayManager = new PYMDisplayManager();
+    }
+
+    void TearDown() override
+    {
+        delete gDisplayManager;
+        gDisplayManager = nullptr;
+        delete gProfile;
+        gProfile = nullptr;
+        test::Pump(std::chrono::milliseconds(30));
+    }
+
+    void SetDisplay(int n, int left, int top, int width, int height)
+    {
+        std::string k = std::to_string(n);
+        profile->SetInt("DisplayLocX" + k, left);
+        profile->SetInt("DisplayLocY" + k, top);
+        profile->SetInt("DisplayWidth" + k, width);
+        profile->SetInt("DisplayHeight" + k, height);
+    }
+
+    test::TempDir dir;
+    TestProfile* profile = nullptr;
+};
+
+// The main display draws the message lines in its Courier font; a picture of
+// the screen is left in the build folder for a person to look at.
+TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
+{
+    profile->SetInt("DisplayCount", 2);
+    SetDisplay(1, 10, 10, 760, 520);
+    SetDisplay(2, 790, 10, 460, 360);
+    ASSERT_TRUE(OpenDisplayWindows());
+    PYMDisplay* main = gDisplayManager->GetMainDisplay();
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->ShowInfo("Performing version check...");
+    gDisplayManager->ShowError("Not connected.");
+    gDisplayManager->ShowServer("Welcome to the test server");
+    gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
+    test::Pump(std::chrono::milliseconds(300));
+    gDisplayManager->StopFrameTimer();
+
+    main->Render(true, 1);
+    ASSERT_TRUE(main->MakeCurrent());
+    wxSize size = main->GetGLWindow()->GetClientSize();
+    // The four message rows from the foot up are lit.
+    std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.x, 0, size.y, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Samples of the other fonts for the picture.
+    glColor3ub(0, 255, 0);
+    DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");
+    DrawBytes(main->GetFontListBase(2) - 32, 20, size.y - 60, "Font 2 PYM Terminal 11: \xC4 \xC5 \xC7 \xC9 { } \xDC AAL123 350{370");
+    DrawBytes(main->GetFontListBase(3) - 32, 20, size.y - 90, "Font 3 Courier New 12: .QX 45 AAL123");
+    DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
+    glColor3ub(255, 0, 255);
+    DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
+    glFinish();
+    main->GetGLWindow()->SwapBuffers();
+    EXPECT_GT(Count(rows), 200);
+
+    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "display-screenshot.png";
+    std::filesystem::remove(picture);
+    std::string command = "import -window root '";
+    command += picture.string();
+    command += "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+}  // namespace
