@@ -7,6 +7,7 @@
 #include "display/SaveProfileAsDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
 #include "display/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
@@ -32,7 +33,7 @@ void CreateManagers()
 {
     gProfile = new PYMProfile();
     gDisplayManager = new PYMDisplayManager();
-    // The network manager, third, is created here once it is part of the program.
+    gNetworkManager = new PYMNetworkManager();
     gAircraftDB = new PYMAircraftDB();
     gAircraftList = new PYMAircraftList();
     gControllerDB = new PYMControllerDB();
@@ -61,7 +62,7 @@ void DeleteManagers()
     SetSaveProfileAsDialogRunner(nullptr);
     DeleteManager(gProfile);
     DeleteManager(gDisplayManager);
-    // The network manager goes here once it exists.
+    DeleteManager(gNetworkManager);
     DeleteManager(gAircraftDB);
     DeleteManager(gAircraftList);
     DeleteManager(gControllerDB);

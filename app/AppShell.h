@@ -4,7 +4,7 @@
 // through which the lower folders reach them, and the real message boxes.
 
 // Creates the managers in the program's order (settings store, display
-// manager, network manager (once it exists), aircraft database, aircraft list, controller
+// manager, network manager, aircraft database, aircraft list, controller
 // database, controller list, comms panel, flight plan editor, weather panel,
 // strip bay, chat manager, alias expander, SELCAL panel) and installs the
 // display and tool services and the launcher.

@@ -17,6 +17,7 @@
 #include "display/SessionSeams.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -563,8 +564,8 @@ void PYMDisplay::OnFrameTick()
 {
     ++m_tickCounter;
     bool tenth = m_tickCounter % 10 == 0;
-    if (tenth && Seams().networkTick)
-        Seams().networkTick();
+    if (tenth && gNetworkManager != nullptr)
+        gNetworkManager->Tick();
     bool has3D = gDisplayManager != nullptr && gDisplayManager->Has3DDisplay();
     if (gDisplayManager != nullptr) {
         if (tenth)

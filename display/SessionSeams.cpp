@@ -1,5 +1,7 @@
 #include "display/SessionSeams.h"
 
+#include "net/PYMNetworkManager.h"
+
 SessionSeams& Seams()
 {
     static SessionSeams seams;
@@ -8,6 +10,8 @@ SessionSeams& Seams()
 
 bool SeamIsConnected()
 {
-    return Seams().isConnected && Seams().isConnected();
+    if (Seams().isConnected)
+        return Seams().isConnected();
+    return gNetworkManager != nullptr && gNetworkManager->GetConnectionState() == ZOLTConnectionState::Connected;
 }
 

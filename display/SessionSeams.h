@@ -1,22 +1,22 @@
 #pragma once
-// Calls the display windows make into the network manager. It is not part of
-// the program yet; until it is, each call here does the least (not connected,
-// nothing to poll). When it lands, these entries are replaced by direct calls
-// at the places that use them.
+// Calls the display windows make into the network manager that it does not
+// offer yet (disconnecting), and a way for tests to say "connected". When the
+// manager has them, these entries give way to direct calls.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 struct SessionSeams {
-    // PYMNetworkManager::IsConnected, ::Disconnect, ::OnTick.
+    // Replaces the network manager's connection state when set.
     std::function<bool()> isConnected;
+    // PYMNetworkManager::Disconnect.
     std::function<void()> disconnect;
-    std::function<void()> networkTick;
 };
 
 // The seams of the process; every member may be empty.
 SessionSeams& Seams();
 
-// Small wrappers that treat an empty seam as "nothing there".
+// Whether the session is connected: the seam when set, else the network
+// manager's state (false without one).
 bool SeamIsConnected();

@@ -12,6 +12,7 @@
 #include "display/ProgramState.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
@@ -76,6 +77,7 @@ TEST_F(AppGuiTest, ManagersAreCreatedAndInstalledAndDeletedAgain)
 {
     EXPECT_NE(gProfile, nullptr);
     EXPECT_NE(gDisplayManager, nullptr);
+    EXPECT_NE(gNetworkManager, nullptr);
     EXPECT_NE(gAircraftDB, nullptr);
     EXPECT_NE(gControllerDB, nullptr);
     EXPECT_EQ(&Display(), static_cast<DisplayServices*>(gDisplayManager));
@@ -96,6 +98,7 @@ TEST_F(AppGuiTest, ManagersAreCreatedAndInstalledAndDeletedAgain)
     EXPECT_EQ(gProfile, nullptr);
     EXPECT_EQ(gDisplayManager, nullptr);
     EXPECT_EQ(gSELCALPanel, nullptr);
+    EXPECT_EQ(gNetworkManager, nullptr);
     EXPECT_EQ(gAircraftDB, nullptr);
     EXPECT_EQ(gControllerDB, nullptr);
     EXPECT_NE(&Display(), nullptr);

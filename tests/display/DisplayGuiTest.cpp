@@ -222,9 +222,9 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
     EXPECT_GT(Count(ReadBlock(20, 375, 200, 16)), 30);
 }
 
-// Tick order: network, redraw (3D displays also on even ticks), strip bay,
-// then the sweeps; the counter runs 1 to 10.
-TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecondTick)
+// The counter runs 1 to 10: a full redraw on the tenth tick, the 3D displays
+// also on every second tick.
+TEST_F(DisplayGuiTest, FrameTickRedrawsEveryTenthTickAnd3DDisplaysEverySecondTick)
 {
     PYMDisplay* flat = Open(10, 10, 400, 300, 3);
     PYMDisplay* threeD = Open(420, 10, 400, 300, 6);
@@ -232,10 +232,8 @@ TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecon
     ASSERT_NE(threeD, nullptr);
     gDisplayManager->StopFrameTimer();
     test::Pump(std::chrono::milliseconds(50));
-    std::vector<std::string> log;
     int flatFrames = flat->GetFramesDrawn();
     int threeDFrames = threeD->GetFramesDrawn();
-    Seams().networkTick = [&] { log.push_back("network " + std::to_string(flat->GetFramesDrawn() - flatFrames)); };
     std::vector<int> threeDByTick;
     for (int tick = 1; tick <= 10; ++tick) {
         gDisplayManager->RunFrameTick();
@@ -244,8 +242,6 @@ TEST_F(DisplayGuiTest, FrameTickRunsItsWorkInOrderAndRedraws3DDisplaysEverySecon
     }
     EXPECT_EQ(threeDByTick, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
     EXPECT_EQ(flat->GetFramesDrawn() - flatFrames, 1);
-    // The network is polled once, before that tick's redraw.
-    EXPECT_EQ(log, (std::vector<std::string>{"network 0"}));
 }
 
 // GTK runs the frame timer inside modal loops, as message boxes need.
