@@ -240,7 +240,7 @@ void DecodePackedPosition(const char* text, PositionReport& report)
     report.latitude = latitude / 111130.55555555556;
     report.longitude = longitude * (360.0 / 4294967296.0);
     const double feet = (altitude >> 16) / 0.3048 + (altitude & 0xFFFF) / 0.3048 * std::ldexp(1.0, -32);
-    report.trueAltitude = static_cast<int32_t>(feet);
+    report.altitude = static_cast<int32_t>(feet);
     const Attitude unpacked = UnpackAttitude(attitude);
     report.pitch = unpacked.pitch;
     report.bank = unpacked.bank;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/HttpClient.h"
+#include "net/NetSettings.h"
 #include "net/WebInternal.h"
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
@@ -13,27 +14,6 @@
 #include "util/Text.h"
 
 namespace {
-
-std::string ReadKey(const PYMProfile& profile, const char* key, const std::string& fallback)
-{
-    // The typed maps first (should the key catalogue ever hold the key), then
-    // the loaded profile's section of the file; never a getter, which would
-    // add the key to the profile.
-    const auto& strings = profile.StringValues();
-    auto found = strings.find(key);
-    if (found != strings.end()) {
-        std::string value = Trim(found->second);
-        if (!value.empty())
-            return value;
-    }
-    const std::string section = profile.GetSessionProfileName();
-    if (!section.empty()) {
-        std::string value = Trim(profile.GetIniFile().GetValue(section, key));
-        if (!value.empty())
-            return value;
-    }
-    return fallback;
-}
 
 bool IsHostCharacter(char c)
 {
@@ -59,11 +39,11 @@ bool IsUsableToken(const std::string& token)
 WebServiceSettings ReadWebServiceSettings(const PYMProfile& profile)
 {
     WebServiceSettings settings;
-    settings.statusHost = ReadKey(profile, kWebStatusHostKey, settings.statusHost);
-    settings.authHost = ReadKey(profile, kWebAuthHostKey, settings.authHost);
-    settings.locatorHost = ReadKey(profile, kWebLocatorHostKey, settings.locatorHost);
-    settings.versionHost = ReadKey(profile, kWebVersionHostKey, settings.versionHost);
-    std::string caFile = ReadKey(profile, kWebCAFileKey, "");
+    settings.statusHost = ReadOptionalSetting(profile, kWebStatusHostKey, settings.statusHost);
+    settings.authHost = ReadOptionalSetting(profile, kWebAuthHostKey, settings.authHost);
+    settings.locatorHost = ReadOptionalSetting(profile, kWebLocatorHostKey, settings.locatorHost);
+    settings.versionHost = ReadOptionalSetting(profile, kWebVersionHostKey, settings.versionHost);
+    std::string caFile = ReadOptionalSetting(profile, kWebCAFileKey, "");
     if (!caFile.empty())
         settings.caFile = DataFilePath(caFile);
     return settings;

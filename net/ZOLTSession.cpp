@@ -38,11 +38,25 @@ ZOLTSession::ZOLTSession(std::string clientName, int majorVersion, int minorVers
       m_identity(identity),
       m_capabilities(std::move(capabilities))
 {
+    NormaliseIdentity();
+}
+
+void ZOLTSession::NormaliseIdentity()
+{
     // The key is a text of at most 32 digits; without one, 32 zeros.
     if (m_identity.clientKey.empty())
         m_identity.clientKey.assign(32, '0');
     if (m_identity.clientKey.size() > 32)
         m_identity.clientKey.resize(32);
+}
+
+Status ZOLTSession::SetClientIdentity(const ClientIdentity& identity)
+{
+    if (m_state == ZOLTConnectionState::Connecting || m_state == ZOLTConnectionState::Connected)
+        return Error{"The client identity cannot change while connected."};
+    m_identity = identity;
+    NormaliseIdentity();
+    return Status::Ok();
 }
 
 ZOLTSession::~ZOLTSession()

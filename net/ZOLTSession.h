@@ -53,6 +53,10 @@ public:
     Status SetAtcLogin(const std::string& host, uint16_t port, const std::string& cid, const std::string& password,
                        const AtcLoginDetails& details);
 
+    // Replaces the client program's identity (the network-issued id, key and
+    // key slices) for the next login; refused while connecting or connected.
+    Status SetClientIdentity(const ClientIdentity& identity);
+
     // Starts a connection (states Idle, Disconnected and Failed only); false
     // when the host does not resolve. What follows arrives through
     // StateChanged: Connecting, then Connected once the login is complete.
@@ -204,6 +208,7 @@ private:
     int SendStatusReply(std::string_view to);
     int SendClientInformation(std::string_view to);
 
+    void NormaliseIdentity();
     void ReportState(ZOLTConnectionState newState);
     void ResetLogin();
 

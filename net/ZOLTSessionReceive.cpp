@@ -146,13 +146,13 @@ void ZOLTSession::OnPositionLine(Fields fields, const decltype(ZOLTSessionCallba
     report.rating = ReadInt(fields[3]);
     report.latitude = ReadDecimal(fields[4]);
     report.longitude = ReadDecimal(fields[5]);
-    report.trueAltitude = ReadTruncated(fields[6]);
+    report.altitude = ReadTruncated(fields[6]);
     report.groundSpeed = ReadTruncated(fields[7]);
     const Attitude attitude = UnpackAttitude(ReadUnsigned(fields[8]));
     report.pitch = attitude.pitch;
     report.bank = attitude.bank;
     report.heading = attitude.heading;
-    report.pressureAltitudeDifference = ReadTruncated(fields[9]);
+    report.pressureDifference = ReadTruncated(fields[9]);
     Call(*this, slot, fields[1], static_cast<const PositionReport&>(report));
 }
 
@@ -173,7 +173,7 @@ void ZOLTSession::OnAtcPositionLine(Fields fields)
     ATCPositionReport report;
     report.frequency = ParseWireFrequency(fields[1]);
     report.facility = ReadInt(fields[2]);
-    report.visibilityRange = ReadInt(fields[3]);
+    report.visRange = ReadInt(fields[3]);
     report.rating = ReadInt(fields[4]);
     report.latitude = ReadDecimal(fields[5]);
     report.longitude = ReadDecimal(fields[6]);

@@ -175,7 +175,7 @@ int ZOLTSession::SendAtcPosition(const ATCPositionReport& report)
 {
     Line line;
     line.Raw("%").Text(m_callsign).Raw(":").Int(int64_t(report.frequency) - 100000).Raw(":").Int(report.facility);
-    line.Raw(":").Int(report.visibilityRange).Raw(":").Int(m_rating).Raw(":").Fixed(report.latitude, 8);
+    line.Raw(":").Int(report.visRange).Raw(":").Int(m_rating).Raw(":").Fixed(report.latitude, 8);
     line.Raw(":").Fixed(report.longitude, 8).Raw(":").Int(report.altitude).End();
     const int queued = Queue(line);
     if (queued > 0) {

@@ -1,12 +1,14 @@
 #pragma once
 // The records, numbers and callback slots through which the protocol session
-// reports received packets. Records passed to a callback point into the
+// reports received packets. The position records are the model's own (the
+// session fills them directly). Records passed to a callback point into the
 // received line: they are valid only during the call, so a callback copies
 // what it keeps.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "model/PositionReport.h"
 #include "net/ZOLTConnectionState.h"
 
 class ZOLTSession;
@@ -45,30 +47,6 @@ enum class TrackOperationCode : int {
     WhoHas = 3,         // "WH" (broadcast)
     PointOut = 4,       // "PT" (to one controller)
     DepartureList = 5,  // "DP" (to one controller)
-};
-
-struct PositionReport {
-    double latitude = 0;   // degrees, north positive
-    double longitude = 0;  // degrees, east positive
-    int32_t trueAltitude = 0;
-    int32_t pressureAltitudeDifference = 0;
-    int32_t groundSpeed = 0;
-    double heading = 0;  // [0, 360)
-    double bank = 0;     // [-180, 180)
-    double pitch = 0;    // (-180, 180]
-    int16_t squawk = 0;  // the code's digits read as a decimal number
-    int32_t transponderMode = 0;  // the mode letter, 0 when absent
-    int32_t rating = 0;
-};
-
-struct ATCPositionReport {
-    int32_t frequency = 0;  // kHz
-    int32_t facility = 0;
-    int32_t visibilityRange = 0;  // nautical miles
-    int32_t rating = 0;
-    double latitude = 0;
-    double longitude = 0;
-    int32_t altitude = 0;
 };
 
 // Key, value, key, value, ... ended by a null pointer.

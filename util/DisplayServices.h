@@ -12,6 +12,8 @@
 #include "util/Geometry.h"
 
 enum class MessageKind { Info, Error, Server, Override };
+// A text to everyone, or to the supervisors only.
+enum class BroadcastKind { Broadcast, Wallop };
 
 struct MessageLine {
     MessageKind kind;
@@ -115,6 +117,30 @@ public:
     }
     // The main scope's scene origin: geographic + origin = scene.
     virtual GeoPoint MainScopeSceneOrigin() { return {}; }
+
+    // For the network client. The main display's radio history: a broadcast
+    // ("[BROADCAST] %s: %s") or supervisors' wallop ("[WALLOP] %s: %s") with
+    // its sound. Until the radio history exists it is an information line.
+    virtual void AddBroadcast(const std::string& sender, BroadcastKind kind, const std::string& text)
+    {
+        ShowInfo(std::string(kind == BroadcastKind::Wallop ? "[WALLOP] " : "[BROADCAST] ") + sender + ": " + text);
+    }
+    // Radio text received on a frequency (kHz) the user listens to, in the
+    // form the frequency selects (controllers' channel 149999, guard 121500,
+    // the primary frequency, any other) with its sound. Until the radio
+    // history exists it is an information line.
+    virtual void AddRadioMessage(const std::string& sender, int frequency, const std::string& text)
+    {
+        (void)frequency;
+        ShowInfo(sender + ": " + text);
+    }
+    // The name of the sector loaded in the main display's scope; empty when none.
+    virtual std::string MainSectorName() { return {}; }
+    // Centres the main display's scope on a geographic point (x = longitude).
+    virtual void RecenterMainScope(GeoPoint geographic) { (void)geographic; }
+    // The aircraft whose flight plan the user last asked for (typed command,
+    // target click); the network shows "no flight plan" errors only for it.
+    virtual std::string LastFlightPlanRequestCallsign() { return {}; }
 };
 
 // Keeps every line; the stand-in before the display manager exists.

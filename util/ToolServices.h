@@ -101,6 +101,14 @@ public:
         (void)column;
         return std::nullopt;
     }
+
+    // Weather panel: asks at once for the METAR of every monitored station
+    // (on connecting), whatever the time since the last refresh.
+    virtual void RefreshAllWeatherNow() {}
+    // Alias language: the callsign its $ variables refer to (the ATIS reply
+    // points them at the asking pilot for the time of the reply).
+    virtual std::string AliasSubjectCallsign() { return {}; }
+    virtual void SetAliasSubjectCallsign(const std::string& callsign) { (void)callsign; }
 };
 
 // The installed services; a do-nothing instance when none is installed.

@@ -29,8 +29,8 @@ std::string Text(const char* text)
 
 std::string Position(const PositionReport& r)
 {
-    return Number(r.latitude) + "," + Number(r.longitude) + "," + std::to_string(r.trueAltitude) + "," +
-           std::to_string(r.pressureAltitudeDifference) + "," + std::to_string(r.groundSpeed) + "," +
+    return Number(r.latitude) + "," + Number(r.longitude) + "," + std::to_string(r.altitude) + "," +
+           std::to_string(r.pressureDifference) + "," + std::to_string(r.groundSpeed) + "," +
            Number(r.heading) + "," + Number(r.bank) + "," + Number(r.pitch) + "," + std::to_string(r.squawk) +
            "," + std::to_string(r.transponderMode) + "," + std::to_string(r.rating);
 }
@@ -86,7 +86,7 @@ SessionRecorder::SessionRecorder(ZOLTSession& s)
     s.SetAtcPositionCallback([](S&, const char* c, const ATCPositionReport& r, void* u) {
         Record(u, "AtcPosition", Text(c),
                std::to_string(r.frequency) + "," + std::to_string(r.facility) + "," +
-                   std::to_string(r.visibilityRange) + "," + std::to_string(r.rating) + "," + Number(r.latitude) +
+                   std::to_string(r.visRange) + "," + std::to_string(r.rating) + "," + Number(r.latitude) +
                    "," + Number(r.longitude) + "," + std::to_string(r.altitude));
     }, this);
     s.SetKillCallback([](S&, const char* r, void* u) { Record(u, "Kill", Text(r)); }, this);
