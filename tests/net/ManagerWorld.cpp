@@ -218,6 +218,48 @@ bool TickUntilEvent(const std::vector<ManagerWorld*>& worlds, const PeerProcess&
         deadline);
 }
 
+SentLines::SentLines(ManagerWorld& world, PeerProcess& peer, int conn)
+    : m_world(world), m_peer(peer), m_conn(conn), m_seen(ReceivedLines(peer, conn).size())
+{
+}
+
+std::vector<std::string> SentLines::Take()
+{
+    const std::string text = "step " + std::to_string(++m_marks);
+    // What the tick sends by itself at this time belongs to this step.
+    m_world.Tick();
+    m_world.manager->SendTextMessage("SERVER", text);
+    const std::string mark = "#TM" + m_world.callsign + ":SERVER:" + text;
+    std::vector<std::string> lines;
+    const bool arrived = TickUntil({&m_world}, [&] {
+        lines = ReceivedLines(m_peer, m_conn);
+        return std::find(lines.begin() + static_cast<long>(std::min(m_seen, lines.size())), lines.end(), mark) !=
+               lines.end();
+    });
+    EXPECT_TRUE(arrived) << "the mark " << mark << " did not arrive";
+    if (!arrived)
+        return {};
+    auto begin = lines.begin() + static_cast<long>(m_seen);
+    auto end = std::find(begin, lines.end(), mark);
+    std::vector<std::string> step(begin, end);
+    m_seen = static_cast<size_t>(end - lines.begin()) + 1;
+    return step;
+}
+
+bool Deliver(ManagerWorld& world, PeerProcess& peer, int conn, const std::string& line)
+{
+    static int sentinels = 0;
+    const std::string text = "sentinel " + std::to_string(++sentinels);
+    const std::string chat = "chat|SERVER|" + text;
+    if (!peer.Send(conn, line) || !peer.Send(conn, "#TMSERVER:" + world.callsign + ":" + text))
+        return false;
+    const bool arrived = TickUntil({&world}, [&] { return world.tools.Has(chat); });
+    EXPECT_TRUE(arrived) << "nothing came back after " << line;
+    auto& lines = world.tools.lines;
+    lines.erase(std::remove(lines.begin(), lines.end(), chat), lines.end());
+    return arrived;
+}
+
 std::string TestLoopbackAddress()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -145,6 +145,29 @@ bool TickUntil(const std::vector<ManagerWorld*>& worlds, const std::function<boo
 bool TickUntilEvent(const std::vector<ManagerWorld*>& worlds, const PeerProcess& peer, const std::string& event,
                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
+// The lines a client sends the peer, taken step by step: each step ends with
+// a text to SERVER that the peer logs and nobody answers, so a step holds
+// exactly what was sent since the last one.
+class SentLines {
+public:
+    SentLines(ManagerWorld& world, PeerProcess& peer, int conn);
+    // Ticks the world until the step's mark has arrived; the lines before it,
+    // with what the tick sends by itself at this time.
+    std::vector<std::string> Take();
+
+private:
+    ManagerWorld& m_world;
+    PeerProcess& m_peer;
+    int m_conn;
+    int m_marks = 0;
+    size_t m_seen = 0;
+};
+
+// Has the peer send the line to the client, then a text from SERVER, and
+// ticks until that text reaches the chat: everything the line caused has
+// happened by then. The text's chat line is taken out again.
+bool Deliver(ManagerWorld& world, PeerProcess& peer, int conn, const std::string& line);
+
 // A 127.x address of the running test's own, so that tests run in parallel.
 std::string TestLoopbackAddress();
 
