@@ -1,9 +1,10 @@
 #pragma once
 // The identity that the network issues to this client program: its id, its
 // private key and the table that cuts the key into slices for the challenge
-// answers. These are settings: the values here are the defaults (test
-// values) that the program passes into the session until they are configured.
-// They are secrets of the client program: never log or show them.
+// answers. These are settings ("ClientId", "ClientKey", "ClientKeySlices",
+// read at every connect, see NetSettings.h): the values here are the defaults
+// (test values) that stand until they are configured. They are secrets of the
+// client program: never log or show them.
 
 #include <array>
 #include <cstdint>
