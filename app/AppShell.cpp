@@ -82,29 +82,46 @@ bool ReadSettingsFile()
     return gProfile != nullptr && gProfile->ReadIniFile();
 }
 
+long MessageDialogStyle(const MessageBoxRequest& request)
+{
+    long style = 0;
+    switch (request.buttons) {
+    case MessageButtons::Ok: style |= wxOK; break;
+    case MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+    case MessageButtons::YesNo: style |= wxYES_NO; break;
+    case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+    }
+    switch (request.icon) {
+    case MessageIcon::Error: style |= wxICON_ERROR; break;
+    case MessageIcon::Warning: style |= wxICON_WARNING; break;
+    case MessageIcon::Question: style |= wxICON_QUESTION; break;
+    case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+    case MessageIcon::None: break;
+    }
+    if (request.defaultAnswer == MessageAnswer::No)
+        style |= wxNO_DEFAULT;
+    else if (request.defaultAnswer == MessageAnswer::Cancel)
+        style |= wxCANCEL_DEFAULT;
+    return style;
+}
+
+std::string MessageDialogText(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        plain += text[i];
+    }
+    return plain;
+}
+
 void InstallWxMessageBoxes()
 {
     SetMessageBoxHandler([](const MessageBoxRequest& request) {
-        long style = 0;
-        switch (request.buttons) {
-        case MessageButtons::Ok: style |= wxOK; break;
-        case MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
-        case MessageButtons::YesNo: style |= wxYES_NO; break;
-        case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
-        }
-        switch (request.icon) {
-        case MessageIcon::Error: style |= wxICON_ERROR; break;
-        case MessageIcon::Warning: style |= wxICON_WARNING; break;
-        case MessageIcon::Question: style |= wxICON_QUESTION; break;
-        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
-        case MessageIcon::None: break;
-        }
-        if (request.defaultAnswer == MessageAnswer::No)
-            style |= wxNO_DEFAULT;
-        else if (request.defaultAnswer == MessageAnswer::Cancel)
-            style |= wxCANCEL_DEFAULT;
-        wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), platform::FromCp1252(request.text),
-                               platform::FromCp1252(request.caption), style);
+        wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), platform::FromCp1252(MessageDialogText(request.text)),
+                               platform::FromCp1252(request.caption), MessageDialogStyle(request));
         switch (dialog.ShowModal()) {
         case wxID_YES: return MessageAnswer::Yes;
         case wxID_NO: return MessageAnswer::No;

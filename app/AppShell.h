@@ -3,6 +3,10 @@
 // entry and the tests: the fourteen managers in their order, the services
 // through which the lower folders reach them, and the real message boxes.
 
+#include <string>
+
+#include "util/MessageBox.h"
+
 // Creates the managers in the program's order (settings store, display
 // manager, network manager, aircraft database, aircraft list, controller
 // database, controller list, comms panel, flight plan editor, weather panel,
@@ -17,3 +21,9 @@ bool ReadSettingsFile();
 
 // Message boxes of logic shown as wx dialogs.
 void InstallWxMessageBoxes();
+// The wx dialog style of a box: its buttons, icon and default answer (No or
+// Cancel as the default where the box asks for it).
+long MessageDialogStyle(const MessageBoxRequest& request);
+// The text of a box as wx shows it: Windows line ends become plain ones,
+// which GTK would otherwise show as an extra blank line each.
+std::string MessageDialogText(const std::string& text);

@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/ProfileTransfer.h"
+#include "app/SessionLoader.h"
 #include "display/ProgramState.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -186,9 +187,13 @@ private:
     {
         // No entry selected: there is no name to load, so nothing happens.
         std::string name = SelectedName();
-        if (name.empty() || !Launcher().loadProfile)
+        if (name.empty())
             return;
-        Launcher().loadProfile(m_frame, name);
+        // The load destroys this window (and this object with it, later).
+        if (Launcher().loadProfile)
+            Launcher().loadProfile(m_frame, name);
+        else
+            OpenSessionProfile(m_frame, name);
     }
 
     void DeleteSelectedProfile()
@@ -246,6 +251,20 @@ LauncherHandlers& Launcher()
 wxFrame* GetLauncher()
 {
     return g_launcher;
+}
+
+void CloseLauncher()
+{
+    wxFrame* frame = g_launcher;
+    if (frame == nullptr)
+        return;
+    g_launcher = nullptr;
+    if (SharedInstanceWindow == frame)
+        SharedInstanceWindow = nullptr;
+    // Deleted once its handler that loads the profile has returned; gone from
+    // the screen before the displays open.
+    frame->Hide();
+    frame->Destroy();
 }
 
 bool CreateLauncher()

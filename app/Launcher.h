@@ -1,8 +1,8 @@
 #pragma once
 // The session-profile launcher: the first window of the program, listing the
 // session profiles of the settings file, with the profile transfer dialogs,
-// the help pages and the About box. Loading a profile reaches its work
-// through a handler that the program installs.
+// the help pages and the About box. Loading a profile opens the session
+// (SessionLoader.h); tests may put a handler of their own in its place.
 
 #include <functional>
 #include <string>
@@ -15,9 +15,13 @@ class wxWindow;
 bool CreateLauncher();
 // The open launcher, or null.
 wxFrame* GetLauncher();
+// Destroys the open launcher once a profile is loaded; the window a second
+// start raises is then the main display's, as soon as it exists.
+void CloseLauncher();
 
 struct LauncherHandlers {
-    // Loads the named profile and opens its session (launcher window, name).
+    // Loads the named profile and opens its session (launcher window, name);
+    // OpenSessionProfile when not set.
     std::function<void(wxWindow*, const std::string&)> loadProfile;
     // Chooses the INI file to import or merge from (launcher window, title);
     // empty when the user cancelled. The file dialog when not set.

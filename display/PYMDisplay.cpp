@@ -290,7 +290,7 @@ bool PYMDisplay::SetUpOpenGL()
     wxSize client = m_canvas->GetClientSize();
     glViewport(0, 0, client.x, std::max(1, client.y));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    uint32_t background = gProfile != nullptr ? gProfile->GetColor(m_colorProfile, "ColorBackground") : 0;
+    uint32_t background = gProfile != nullptr ? gProfile->GetDisplayColor(m_colorProfile, "ColorBackground") : 0;
     glClearColor(static_cast<float>(background & 0xFF) / 255.0f, static_cast<float>((background >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((background >> 16) & 0xFF) / 255.0f, 0.0f);
     CreateFonts();
@@ -448,7 +448,7 @@ void PYMDisplay::SetColorProfile(const std::string& name)
 {
     m_colorProfile = name;
     if (m_scope != nullptr) {
-        m_scope->SetBackgroundColor(name, gProfile != nullptr ? gProfile->GetColor(name, "ColorBackground") : 0);
+        m_scope->SetBackgroundColor(name, gProfile != nullptr ? gProfile->GetDisplayColor(name, "ColorBackground") : 0);
         m_scope->RebuildDisplayLists(0);
     }
 }
@@ -513,7 +513,7 @@ bool PYMDisplay::Shutdown(bool quit)
         if (answer == MessageAnswer::Cancel)
             return false;
         if (answer == MessageAnswer::Yes)
-            SaveSessionProfileOfDisplays(m_frame);
+            gProfile->SaveSessionProfile();
     }
     if (connected && Seams().disconnect)
         Seams().disconnect();
@@ -692,7 +692,9 @@ void PYMDisplay::OnMenuCommand(int id)
             gProfile->SetModified(true);
         return;
     case kSaveSessionProfile:
-        SaveSessionProfileOfDisplays(m_frame);
+        // The store takes the layout of the open displays through GetLayout.
+        if (gProfile != nullptr)
+            gProfile->SaveSessionProfile();
         return;
     case kRadioHistory:
         if (gDisplayManager != nullptr && gDisplayManager->GetMainScope() != nullptr) {

@@ -122,13 +122,13 @@ PYMDisplay* PYMDisplayManager::CloneDisplay(PYMDisplay* source)
     settings.ringLon = ring.x;
     settings.ringLat = ring.y;
     settings.zoom = scope.GetZoom();
-    settings.radarMode = scope.GetRadarMode();
+    settings.mode = scope.GetRadarMode();
     settings.sectorFile = scope.GetSectorFilePath();
-    settings.toggles = scope.GetDisplayToggles();
+    settings.toggles = static_cast<int>(scope.GetDisplayToggles());
     settings.cameraLon = camera.x;
     settings.cameraLat = camera.y;
-    settings.cameraAltitude = scope.GetCameraAltitudeFeet();
-    settings.terrainAltitude = scope.GetTerrainAltitude();
+    settings.cameraAlt = scope.GetCameraAltitudeFeet();
+    settings.terrainAlt = scope.GetTerrainAltitude();
     settings.airspaceFloor = scope.GetAirspaceFloor();
     settings.airspaceCeiling = scope.GetAirspaceCeiling();
     settings.showTargetsAboveCeiling = scope.GetShowTargetsAboveCeiling();
@@ -289,22 +289,22 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
         s.ringLon = ring.x;
         s.ringLat = ring.y;
         s.zoom = scope->GetZoom();
-        s.radarMode = scope->GetRadarMode();
+        s.mode = scope->GetRadarMode();
         s.sectorFile = scope->GetSectorFilePath();
         const DisplaySettings& shown = scope->Settings();
-        s.shownSIDs = shown.shownSIDs;
-        s.shownSTARs = shown.shownSTARs;
-        s.shownFixes = shown.shownFixes;
-        s.shownVORs = shown.shownVORs;
-        s.shownNDBs = shown.shownNDBs;
-        s.shownAirports = shown.shownAirports;
-        s.shownCenterlines = shown.shownCenterlines;
-        s.shownAirways = shown.shownAirways;
-        s.toggles = scope->GetDisplayToggles();
+        s.visibleSIDs = shown.visibleSIDs;
+        s.visibleSTARs = shown.visibleSTARs;
+        s.visibleFixes = shown.visibleFixes;
+        s.visibleVORs = shown.visibleVORs;
+        s.visibleNDBs = shown.visibleNDBs;
+        s.visibleAirports = shown.visibleAirports;
+        s.visibleCenterlines = shown.visibleCenterlines;
+        s.visibleAirways = shown.visibleAirways;
+        s.toggles = static_cast<int>(scope->GetDisplayToggles());
         s.cameraLon = camera.x;
         s.cameraLat = camera.y;
-        s.cameraAltitude = scope->GetCameraAltitudeFeet();
-        s.terrainAltitude = scope->GetTerrainAltitude();
+        s.cameraAlt = scope->GetCameraAltitudeFeet();
+        s.terrainAlt = scope->GetTerrainAltitude();
         s.airspaceFloor = scope->GetAirspaceFloor();
         s.airspaceCeiling = scope->GetAirspaceCeiling();
         s.showTargetsAboveCeiling = scope->GetShowTargetsAboveCeiling();
@@ -321,10 +321,7 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
 
 std::optional<std::vector<DisplayLayoutRecord>> PYMDisplayManager::GetLayout()
 {
-    std::vector<DisplayLayoutRecord> records;
-    for (const DisplaySettings& settings : GetLayoutSettings())
-        records.push_back(ToLayoutRecord(settings));
-    return records;
+    return GetLayoutSettings();
 }
 
 void* PYMDisplayManager::GetMainWindow()
@@ -548,22 +545,11 @@ bool OpenDisplayWindows()
 {
     if (gProfile == nullptr || gDisplayManager == nullptr)
         return true;
-    int count = gProfile->IntValues().count("DisplayCount") != 0 ? gProfile->GetInt("DisplayCount") : 1;
+    int count = gProfile->GetInt("DisplayCount");
     gDisplayManager->Reset();
     for (int number = 1; number <= count; ++number)
-        gDisplayManager->CreateDisplay(ReadDisplaySettings(*gProfile, number));
+        gDisplayManager->CreateDisplay(gProfile->GetDisplayLayout(number));
     return true;
-}
-
-void SaveSessionProfileOfDisplays(void* owner)
-{
-    (void)owner;
-    if (gProfile == nullptr)
-        return;
-    // The store's display keys follow the windows too, not only the file.
-    if (gDisplayManager != nullptr)
-        WriteDisplayLayout(*gProfile, gDisplayManager->GetLayoutSettings());
-    gProfile->SaveSessionProfile();
 }
 
 int ChooseScopeCursor(int radarMode, bool useSystemCursor, int primaryFrequency, const std::string& positionId)

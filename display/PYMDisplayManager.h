@@ -133,12 +133,9 @@ private:
 };
 
 // Opens one display window per display of the loaded session profile
-// ("DisplayCount", the keys numbered from 1) after Reset; always true.
+// ("DisplayCount", the keys numbered from 1; none for a count below 1)
+// after Reset; always true.
 bool OpenDisplayWindows();
-
-// Writes the layout of the open displays into the session profile's keys and
-// saves the profile (PYMProfile::SaveSessionProfile).
-void SaveSessionProfileOfDisplays(void* owner);
 
 // The scope cursor for the main scope's radar mode and the settings: 376 in
 // TAAATS, 0 (the system's precision cursor) with "UseSystemCursor", 167 in

@@ -7,8 +7,8 @@
 ScopeStandIn::ScopeStandIn(PYMDisplay* display, const DisplaySettings& settings)
     : m_display(display),
       m_settings(settings),
-      m_radarMode(settings.radarMode),
-      m_toggles(settings.toggles)
+      m_radarMode(settings.mode),
+      m_toggles(static_cast<uint32_t>(settings.toggles))
 {
     GeoPoint center{settings.centerLon, settings.centerLat};
     GeoPoint ring{settings.ringLon, settings.ringLat};

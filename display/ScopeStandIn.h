@@ -61,8 +61,8 @@ public:
     void ToggleQuicklook() { m_quicklook = !m_quicklook; }
 
     GeoPoint GetCameraPosition() const { return m_camera; }
-    int GetCameraAltitudeFeet() const { return m_settings.cameraAltitude; }
-    int GetTerrainAltitude() const { return m_settings.terrainAltitude; }
+    int GetCameraAltitudeFeet() const { return m_settings.cameraAlt; }
+    int GetTerrainAltitude() const { return m_settings.terrainAlt; }
     int GetAirspaceFloor() const { return m_settings.airspaceFloor; }
     int GetAirspaceCeiling() const { return m_settings.airspaceCeiling; }
     bool GetShowTargetsAboveCeiling() const { return m_settings.showTargetsAboveCeiling; }

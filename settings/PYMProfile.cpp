@@ -178,42 +178,79 @@ bool PYMProfile::LoadSessionProfile(const std::string& name)
     return true;
 }
 
-DisplayLayoutRecord PYMProfile::GetDisplayLayout(int display)
+namespace {
+
+// The catalogue's default of a display key, for keys the store lacks.
+const std::string& DisplayKeyDefault(const char* format)
+{
+    for (const SettingKey& entry : SettingsKeyCatalogue::DisplayKeys()) {
+        if (entry.name == format)
+            return entry.defaultText;
+    }
+    static const std::string none;
+    return none;
+}
+
+}  // namespace
+
+DisplaySettings PYMProfile::GetDisplayLayout(int display) const
 {
     auto key = [display](const char* format) { return SettingsKeyCatalogue::DisplayKey(format, display); };
-    DisplayLayoutRecord record;
-    record.left = GetInt(key("DisplayLocX%d"));
-    record.top = GetInt(key("DisplayLocY%d"));
-    record.width = GetInt(key("DisplayWidth%d"));
-    record.height = GetInt(key("DisplayHeight%d"));
-    record.maximized = GetBool(key("DisplayMaximized%d"));
+    auto getInt = [&](const char* format) {
+        auto found = intValues.find(key(format));
+        return found != intValues.end() ? found->second : AtoI(DisplayKeyDefault(format));
+    };
+    auto getBool = [&](const char* format) {
+        auto found = boolValues.find(key(format));
+        return found != boolValues.end() ? found->second : AtoI(DisplayKeyDefault(format)) != 0;
+    };
+    // Single precision, as the store keeps it.
+    auto getFloat = [&](const char* format) {
+        auto found = floatValues.find(key(format));
+        return static_cast<double>(found != floatValues.end() ? found->second
+                                                               : static_cast<float>(AtoF(DisplayKeyDefault(format))));
+    };
+    auto getString = [&](const char* format) {
+        auto found = stringValues.find(key(format));
+        return found != stringValues.end() ? found->second : DisplayKeyDefault(format);
+    };
+    auto getList = [&](const char* format) {
+        auto found = listValues.find(key(format));
+        return found != listValues.end() ? found->second : std::vector<std::string>{};
+    };
+    DisplaySettings record;
+    record.left = getInt("DisplayLocX%d");
+    record.top = getInt("DisplayLocY%d");
+    record.width = getInt("DisplayWidth%d");
+    record.height = getInt("DisplayHeight%d");
+    record.maximized = getBool("DisplayMaximized%d");
     record.minimized = false;
-    record.centerLon = GetFloat(key("DisplayCenterLon%d"));
-    record.centerLat = GetFloat(key("DisplayCenterLat%d"));
-    record.ringLon = GetFloat(key("DisplayRingLon%d"));
-    record.ringLat = GetFloat(key("DisplayRingLat%d"));
-    record.zoom = GetFloat(key("DisplayZoom%d"));
-    record.mode = GetInt(key("DisplayMode%d"));
-    record.sectorFile = GetString(key("DisplaySectorFile%d"));
-    record.toggles = GetInt(key("DisplayToggles%d"));
-    record.visibleSIDs = GetStringList(key("VisibleSIDs%d"));
-    record.visibleSTARs = GetStringList(key("VisibleSTARs%d"));
-    record.visibleFixes = GetStringList(key("VisibleFixes%d"));
-    record.visibleVORs = GetStringList(key("VisibleVORs%d"));
-    record.visibleNDBs = GetStringList(key("VisibleNDBs%d"));
-    record.visibleAirports = GetStringList(key("VisibleAirports%d"));
-    record.visibleCenterlines = GetStringList(key("VisibleCenterlines%d"));
-    record.visibleAirways = GetStringList(key("VisibleAirways%d"));
-    record.colorProfile = GetString(key("ColorProfile%d"));
-    record.airspaceFloor = GetInt(key("AirspaceFloor%d"));
-    record.airspaceCeiling = GetInt(key("AirspaceCeiling%d"));
-    record.showTargetsAboveCeiling = GetBool(key("ShowTargetsAboveCeiling%d"));
-    record.showTagsAboveCeiling = GetBool(key("ShowTagsAboveCeiling%d"));
-    record.showTargetsBelowFloor = GetBool(key("ShowTargetsBelowFloor%d"));
-    record.showTagsBelowFloor = GetBool(key("ShowTagsBelowFloor%d"));
-    record.cameraLon = GetFloat(key("DisplayCameraLon%d"));
-    record.cameraLat = GetFloat(key("DisplayCameraLat%d"));
-    record.cameraAlt = GetInt(key("DisplayCameraAlt%d"));
-    record.terrainAlt = GetInt(key("DisplayTerrainAlt%d"));
+    record.centerLon = getFloat("DisplayCenterLon%d");
+    record.centerLat = getFloat("DisplayCenterLat%d");
+    record.ringLon = getFloat("DisplayRingLon%d");
+    record.ringLat = getFloat("DisplayRingLat%d");
+    record.zoom = getFloat("DisplayZoom%d");
+    record.mode = getInt("DisplayMode%d");
+    record.sectorFile = getString("DisplaySectorFile%d");
+    record.toggles = getInt("DisplayToggles%d");
+    record.visibleSIDs = getList("VisibleSIDs%d");
+    record.visibleSTARs = getList("VisibleSTARs%d");
+    record.visibleFixes = getList("VisibleFixes%d");
+    record.visibleVORs = getList("VisibleVORs%d");
+    record.visibleNDBs = getList("VisibleNDBs%d");
+    record.visibleAirports = getList("VisibleAirports%d");
+    record.visibleCenterlines = getList("VisibleCenterlines%d");
+    record.visibleAirways = getList("VisibleAirways%d");
+    record.colorProfile = getString("ColorProfile%d");
+    record.airspaceFloor = getInt("AirspaceFloor%d");
+    record.airspaceCeiling = getInt("AirspaceCeiling%d");
+    record.showTargetsAboveCeiling = getBool("ShowTargetsAboveCeiling%d");
+    record.showTagsAboveCeiling = getBool("ShowTagsAboveCeiling%d");
+    record.showTargetsBelowFloor = getBool("ShowTargetsBelowFloor%d");
+    record.showTagsBelowFloor = getBool("ShowTagsBelowFloor%d");
+    record.cameraLon = getFloat("DisplayCameraLon%d");
+    record.cameraLat = getFloat("DisplayCameraLat%d");
+    record.cameraAlt = getInt("DisplayCameraAlt%d");
+    record.terrainAlt = getInt("DisplayTerrainAlt%d");
     return record;
 }

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/DisplaySettings.h"
 #include "settings/IniFile.h"
-#include "util/DisplayServices.h"
 
 class PYMProfile {
 public:
@@ -68,8 +68,10 @@ public:
     // brought into 1..16, the password from the secret store. False with
     // GetLastError() holding the reason.
     bool LoadSessionProfile(const std::string& name);
-    // The display window record of display n (from 1) from the typed maps.
-    DisplayLayoutRecord GetDisplayLayout(int display);
+    // The record of display n (from 1) from the typed maps: the one reader
+    // of the display keys. A key the store lacks gives its catalogue default
+    // and is not added.
+    DisplaySettings GetDisplayLayout(int display) const;
 
     // Colour profiles. Names are compared without regard to case (the INI
     // file folds the case of section names, so two profiles whose names
@@ -77,6 +79,11 @@ public:
     // White when no profile has the name; a key the profile lacks gives the
     // default colour (a key the default table lacks is added there as black).
     uint32_t GetColor(const std::string& profileName, const std::string& key);
+    // The colour a display window draws with: GetColor of its profile, or,
+    // when no profile has the name (a file without ":CP:Default", a profile
+    // deleted elsewhere), of "Default", which displays fall back to, and
+    // without that either the default colour table.
+    uint32_t GetDisplayColor(const std::string& profileName, const std::string& key);
     // Creates the profile and key as needed; touches no flag.
     void SetColor(const std::string& profileName, const std::string& key, uint32_t color);
     // Every profile name in byte order.

@@ -55,6 +55,15 @@ uint32_t PYMProfile::GetColor(const std::string& profileName, const std::string&
     return defaultColors.try_emplace(key, 0).first->second;
 }
 
+uint32_t PYMProfile::GetDisplayColor(const std::string& profileName, const std::string& key)
+{
+    if (FindColorProfile(profileName) != colorProfiles.end())
+        return GetColor(profileName, key);
+    if (FindColorProfile("Default") != colorProfiles.end())
+        return GetColor("Default", key);
+    return defaultColors.try_emplace(key, 0).first->second;
+}
+
 void PYMProfile::SetColor(const std::string& profileName, const std::string& key, uint32_t color)
 {
     auto profile = FindColorProfile(profileName);

@@ -151,7 +151,7 @@ bool PYMProfile::SaveSessionProfile()
     if (auto layout = Display().GetLayout()) {
         file.SetInt(section, "DisplayCount", static_cast<int>(layout->size()));
         int display = 0;
-        for (const DisplayLayoutRecord& record : *layout) {
+        for (const DisplaySettings& record : *layout) {
             ++display;
             auto key = [display](const char* format) { return SettingsKeyCatalogue::DisplayKey(format, display); };
             if (!record.minimized) {

@@ -16,7 +16,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
-#include "tests/display/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/WindowHelpers.h"

@@ -4,17 +4,10 @@
 #include <cstring>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "app/CrashDump.h"
+#include "tests/support/GuiTestMain.h"
 
 namespace {
-class TestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 [[noreturn]] void CrashOnPurpose(const char* directory)
 {
@@ -26,6 +19,7 @@ public:
     *address = 42;
     std::_Exit(4);
 }
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -34,15 +28,5 @@ int main(int argc, char** argv)
         return code;
     if (argc >= 3 && std::strcmp(argv[1], "--crash-child") == 0)
         CrashOnPurpose(argv[2]);
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new TestApp());
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return test::RunGuiTests(argc, argv);
 }

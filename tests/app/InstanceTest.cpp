@@ -10,7 +10,7 @@
 #include <wx/frame.h>
 
 #include "tests/app/ChildProcess.h"
-#include "tests/display/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use.

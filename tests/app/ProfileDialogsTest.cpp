@@ -10,7 +10,7 @@
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
-#include "tests/app/DialogTestSupport.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/settings/SettingsTestSupport.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/GlTestSupport.h"
-#include "tests/display/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -82,12 +82,12 @@ protected:
 
     PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
     {
-        DisplaySettings s = ReadDisplaySettings(*profile, 99);
+        DisplaySettings s;
         s.left = left;
         s.top = top;
         s.width = width;
         s.height = height;
-        s.radarMode = mode;
+        s.mode = mode;
         return gDisplayManager->CreateDisplay(s);
     }
 
@@ -370,8 +370,6 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_TRUE(main->Shutdown(true));
     EXPECT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(disconnects, 1);
-    EXPECT_EQ(profile->GetInt("DisplayCount"), 1);
-    EXPECT_EQ(profile->GetInt("DisplayWidth1"), 500);
     std::string saved = dir.Read("PYM.ini");
     EXPECT_NE(saved.find("[EDDF_APP]\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("DisplayWidth1=500\r\n"), std::string::npos) << saved;
@@ -466,7 +464,9 @@ TEST_F(DisplayGuiTest, BookmarksSaveAndRecallTheViewAndZeroGoesBack)
 // A zoom of 0 from the profile, or zooming out without end, never leaves the limits.
 TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
 {
-    PYMDisplay* display = Open(10, 10, 500, 400);
+    DisplaySettings settings;
+    settings.zoom = 0.0;
+    PYMDisplay* display = gDisplayManager->CreateDisplay(settings);
     ASSERT_NE(display, nullptr);
     test::Pump(std::chrono::milliseconds(50));
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);

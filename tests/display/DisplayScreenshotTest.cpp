@@ -18,7 +18,7 @@
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/GlTestSupport.h"
-#include "tests/display/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The display record against the profile keys, the layer bits, the zoom
-// limits and the choice of the scope cursor.
+// The display record read from the profile keys, the colours a display
+// draws with, the layer bits, the zoom limits and the choice of the scope
+// cursor.
 #include <gtest/gtest.h>
 
 #include "display/DisplaySettings.h"
@@ -17,26 +18,36 @@ protected:
     PYMProfile profile;
 };
 
-// A profile without display keys opens the documented default display.
-TEST_F(DisplaySettingsTest, MissingKeysGiveTheDisplayDefaults)
+// A profile without display keys opens the default display of the key
+// catalogue; reading the record adds nothing to the store.
+TEST_F(DisplaySettingsTest, MissingKeysGiveTheCatalogueDefaults)
 {
-    DisplaySettings s = ReadDisplaySettings(profile, 1);
+    DisplaySettings s = profile.GetDisplayLayout(1);
     EXPECT_EQ(s.left, 10);
     EXPECT_EQ(s.top, 10);
     EXPECT_EQ(s.width, 640);
     EXPECT_EQ(s.height, 480);
-    EXPECT_EQ(s.radarMode, 3);
-    EXPECT_EQ(s.toggles, 0x3FCC40Eu);
+    EXPECT_EQ(s.mode, 3);
+    EXPECT_EQ(static_cast<uint32_t>(s.toggles), DisplayToggles::Default);
     EXPECT_EQ(s.colorProfile, "Default");
-    EXPECT_EQ(s.cameraAltitude, 500);
-    EXPECT_EQ(s.terrainAltitude, 20);
+    EXPECT_EQ(s.cameraAlt, 500);
+    EXPECT_EQ(s.terrainAlt, 20);
     EXPECT_TRUE(s.showTargetsAboveCeiling && s.showTagsAboveCeiling && s.showTargetsBelowFloor && s.showTagsBelowFloor);
     EXPECT_FALSE(s.maximized);
     EXPECT_FALSE(s.minimized);
-    EXPECT_EQ(s.zoom, 0.0);
-    // The defaults are now in the store under the keys of display 1.
-    EXPECT_EQ(profile.GetInt("DisplayWidth1"), 640);
-    EXPECT_EQ(profile.GetString("ColorProfile1"), "Default");
+    EXPECT_DOUBLE_EQ(s.centerLon, 83.0);
+    EXPECT_DOUBLE_EQ(s.centerLat, -70.0);
+    EXPECT_DOUBLE_EQ(s.ringLon, 83.0);
+    EXPECT_DOUBLE_EQ(s.ringLat, -70.0);
+    EXPECT_DOUBLE_EQ(s.zoom, 1.0);
+    EXPECT_EQ(profile.IntValues().count("DisplayWidth1"), 0u);
+
+    // The record's own defaults are the same.
+    DisplaySettings plain;
+    EXPECT_EQ(plain.width, s.width);
+    EXPECT_EQ(plain.toggles, s.toggles);
+    EXPECT_DOUBLE_EQ(plain.centerLon, s.centerLon);
+    EXPECT_DOUBLE_EQ(plain.zoom, s.zoom);
 }
 
 // Values stored for display 2 are read with that number; floats keep single precision.
@@ -51,44 +62,35 @@ TEST_F(DisplaySettingsTest, ReadsTheKeysOfItsNumber)
     profile.SetStringList("VisibleFixes2", {"ALPSE", "BANGR"});
     profile.SetBool("DisplayMaximized2", true);
     profile.SetBool("ShowTagsBelowFloor2", false);
-    DisplaySettings s = ReadDisplaySettings(profile, 2);
+    profile.SetString("ColorProfile2", "");
+    DisplaySettings s = profile.GetDisplayLayout(2);
     EXPECT_EQ(s.left, 300);
     EXPECT_EQ(s.width, 800);
     EXPECT_EQ(s.centerLon, static_cast<double>(-122.3125f));
     EXPECT_EQ(s.centerLat, static_cast<double>(47.45f));
     EXPECT_NE(s.centerLat, 47.45);
-    EXPECT_EQ(s.radarMode, 11);
+    EXPECT_EQ(s.mode, 11);
     EXPECT_EQ(s.sectorFile, "zse.sct2");
-    EXPECT_EQ(s.shownFixes, (std::vector<std::string>{"ALPSE", "BANGR"}));
+    EXPECT_EQ(s.visibleFixes, (std::vector<std::string>{"ALPSE", "BANGR"}));
     EXPECT_TRUE(s.maximized);
     EXPECT_FALSE(s.showTagsBelowFloor);
-    EXPECT_EQ(ReadDisplaySettings(profile, 1).width, 640);
+    EXPECT_EQ(s.colorProfile, "") << "a present empty value is not the default";
+    EXPECT_EQ(profile.GetDisplayLayout(1).width, 640);
 }
 
-// Writing numbers the records from 1, sets the count, and keeps the stored
-// rectangle of a minimised window.
-TEST_F(DisplaySettingsTest, LayoutIsWrittenFromOneAndMinimisedKeepsItsRectangle)
+// A display draws with its colour profile; without one of that name with
+// "Default", and without that too with the built-in default colours, never
+// with the white that an unknown profile gives.
+TEST_F(DisplaySettingsTest, DisplayColoursFallBackToDefaultNotWhite)
 {
-    profile.SetInt("DisplayLocX2", 111);
-    profile.SetBool("DisplayMaximized2", true);
-    DisplaySettings first = ReadDisplaySettings(profile, 1);
-    first.left = 50;
-    first.zoom = 0.25;
-    DisplaySettings second = ReadDisplaySettings(profile, 2);
-    second.left = 999;
-    second.maximized = false;
-    second.minimized = true;
-    second.radarMode = 6;
-    WriteDisplayLayout(profile, {first, second});
-    EXPECT_EQ(profile.GetInt("DisplayCount"), 2);
-    EXPECT_EQ(profile.GetInt("DisplayLocX1"), 50);
-    EXPECT_FLOAT_EQ(profile.GetFloat("DisplayZoom1"), 0.25f);
-    EXPECT_EQ(profile.GetInt("DisplayLocX2"), 111);
-    EXPECT_TRUE(profile.GetBool("DisplayMaximized2"));
-    EXPECT_EQ(profile.GetInt("DisplayMode2"), 6);
-    DisplaySettings back = ReadDisplaySettings(profile, 1);
-    EXPECT_EQ(back.left, 50);
-    EXPECT_EQ(back.toggles, first.toggles);
+    EXPECT_EQ(profile.GetColor("Default", "ColorBackground"), 0xFFFFFFu);
+    EXPECT_EQ(profile.GetDisplayColor("Default", "ColorBackground"), 0x000000u);
+    EXPECT_EQ(profile.GetDisplayColor("Night", "ColorVOR"), 0x002E5Bu);
+    profile.SetColor("Default", "ColorBackground", 0x102030);
+    EXPECT_EQ(profile.GetDisplayColor("Night", "ColorBackground"), 0x102030u);
+    profile.SetColor("Night", "ColorBackground", 0x0000FF);
+    EXPECT_EQ(profile.GetDisplayColor("Night", "ColorBackground"), 0x0000FFu);
+    EXPECT_EQ(profile.GetDisplayColor("Night", "ColorVOR"), 0x002E5Bu) << "a key the profile lacks";
 }
 
 TEST(DisplayTogglesTest, EveryLayerHasOneBitAndOneCommand)

@@ -6,7 +6,7 @@
 #include "display/SaveProfileAsDialog.h"
 #include "settings/PYMProfile.h"
 #include "settings/SaveProfileAs.h"
-#include "tests/display/DialogTestSupport.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/settings/SettingsTestSupport.h"
 
 namespace {

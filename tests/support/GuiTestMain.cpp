@@ -1,5 +1,5 @@
-// The main of the profile dialog tests: a wx application without a main loop
-// of its own; each test runs its dialog modally.
+#include "tests/support/GuiTestMain.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,18 +16,22 @@ public:
 };
 }  // namespace
 
-int main(int argc, char** argv)
+namespace test {
+
+int RunGuiTests(int argc, char** argv)
 {
-    setenv("GDK_BACKEND", "x11", 0);
+    // Window placement needs X11 under GTK, and no test makes a sound.
+    setenv("GDK_BACKEND", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("NO_AT_BRIDGE", "1", 0);
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no X server.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start wx (no X display?)\n");
-        return 1;
+        return 2;
     }
     wxTheApp->CallOnInit();
     InitPYMResources();
@@ -36,3 +40,5 @@ int main(int argc, char** argv)
     wxEntryCleanup();
     return result;
 }
+
+}  // namespace test

@@ -1,0 +1,7 @@
+#include "app/NetworkWorkersSeam.h"
+
+NetworkWorkersSeam& NetworkWorkers()
+{
+    static NetworkWorkersSeam seam;
+    return seam;
+}

@@ -1,0 +1,333 @@
+// Loading a session profile from the launcher with a real PYM.ini, position,
+// alias and type files in a temporary data folder: the windows it opens, the
+// failures it reports, closing with the prompts, and the launcher that comes
+// back for the next profile.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/listbox.h>
+
+#include "app/AppShell.h"
+#include "app/Launcher.h"
+#include "app/NetworkWorkersSeam.h"
+#include "display/MessageList.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "settings/PYMProfile.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PYMToolManagers.h"
+
+namespace {
+
+// Two displays, placed tool windows, the three files; no ":CP:Default", so
+// the displays take the built-in default colours.
+const char* const kSettingsFile =
+    "[:META]\r\nVersion=4\r\n"
+    "[Default]\r\nCallsign=TEST\r\n"
+    "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nPOFFile=facility.pof\r\nAliasFile=aliases.txt\r\n"
+    "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=620\r\n"
+    "ControllerListLocX=1250\r\nControllerListLocY=40\r\nControllerListHeight=320\r\n"
+    "WeatherPanelVisible=0\r\n"
+    "StripBaySeparators0=ARR|DEP\r\nWxStations=EDDF|EDDM\r\n"
+    "DisplayCount=2\r\n"
+    "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=760\r\nDisplayHeight1=520\r\n"
+    "DisplayLocX2=790\r\nDisplayLocY2=420\r\nDisplayWidth2=450\r\nDisplayHeight2=340\r\nDisplayMode2=11\r\n"
+    "ColorProfile2=Night\r\n"
+    "[KSEA_TWR]\r\nCallsign=SEA_TWR\r\nPOFFile=missing.pof\r\nAliasFile=\r\n"
+    "DisplayLocX1=30\r\nDisplayLocY1=30\r\nDisplayWidth1=500\r\nDisplayHeight1=400\r\n";
+
+const char* const kPositionFile =
+    "; Langen\r\nLangen Radar:Langen:120.800:AR:R:EDDF:APP\r\nFrankfurt Tower:Frankfurt:119.900:TF:T:EDDF:TWR\r\n";
+const char* const kAliasFile = ".hi Hello $callsign\r\n";
+const char* const kTypeFile = "version=2024-01\tx\tx\t1\tJ\tM\t1\t1\tA\r\nA320\tAirbus\tA320\t2\tJ\tM\t1500\t2000\tF\r\n";
+
+class SessionLoadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolder(dir.path());
+        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+        dir.Write("PYM.ini", kSettingsFile);
+        dir.Write("facility.pof", kPositionFile);
+        dir.Write("aliases.txt", kAliasFile);
+        dir.Write("aircraft_info.dat", kTypeFile);
+        CreateManagers();
+        ASSERT_TRUE(ReadSettingsFile());
+        gProfile->SetBool("UseSounds", false);
+        SetQuitHandler([this](int code) { quitCodes.push_back(code); });
+        NetworkWorkers().isServerListLoaded = [this] { return listLoaded; };
+        NetworkWorkers().startVersionCheck = [this] { ++versionChecks; };
+        NetworkWorkers().startServerListDownload = [this] { ++downloads; };
+    }
+
+    void TearDown() override
+    {
+        CloseLauncher();
+        test::Pump(std::chrono::milliseconds(30));
+        DeleteManagers();
+        test::Pump(std::chrono::milliseconds(30));
+        SetQuitHandler(nullptr);
+        NetworkWorkers() = NetworkWorkersSeam{};
+        platform::SetRegistryFileForTesting("");
+    }
+
+    wxListBox* List() { return dynamic_cast<wxListBox*>(GetLauncher()->FindWindow(1002)); }
+
+    // The launcher's OK button with the entry selected.
+    void Load(const std::string& name)
+    {
+        ASSERT_NE(GetLauncher(), nullptr);
+        ASSERT_TRUE(List()->SetStringSelection(name));
+        wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+        event.SetEventObject(GetLauncher());
+        GetLauncher()->ProcessWindowEvent(event);
+    }
+
+    std::vector<std::string> RadioLines()
+    {
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        return main != nullptr ? main->GetRadioHistory()->ShownLines() : std::vector<std::string>{};
+    }
+
+    // Runs frame ticks until the displays queued for closing are gone.
+    void RunTicks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            gDisplayManager->RunFrameTick();
+        test::Pump(std::chrono::milliseconds(20));
+    }
+
+    test::TempDir dir;
+    test::ScriptedMessageBoxes boxes;
+    std::vector<int> quitCodes;
+    bool listLoaded = false;
+    int versionChecks = 0;
+    int downloads = 0;
+};
+
+TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
+{
+    ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
+    ASSERT_TRUE(CreateLauncher());
+    EXPECT_EQ(List()->GetStringSelection(), "EDDF_APP");
+    wxFrame* launcher = GetLauncher();
+    Load("EDDF_APP");
+
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text;
+    EXPECT_EQ(GetLauncher(), nullptr);
+    EXPECT_FALSE(launcher->IsShown());
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    PYMDisplay* main = gDisplayManager->GetDisplayByNumber(1);
+    PYMDisplay* second = gDisplayManager->GetDisplayByNumber(2);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
+    EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
+    test::Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
+    EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
+    EXPECT_EQ(main->GetWindow()->GetRect(), wxRect(10, 10, 760, 520));
+    EXPECT_EQ(second->GetWindow()->GetRect(), wxRect(790, 420, 450, 340));
+    EXPECT_EQ(second->GetScope()->GetRadarMode(), 11);
+    EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
+
+    // The tool windows exist, placed and shown as the profile says.
+    EXPECT_TRUE(gCommsPanel->IsVisible());
+    EXPECT_EQ(gCommsPanel->GetWindowRect().GetTopLeft(), wxPoint(700, 620));
+    EXPECT_TRUE(gControllerList->IsVisible()) << "visible by default";
+    EXPECT_EQ(gControllerList->GetWindowRect(), wxRect(1250, 40, 212, 320));
+    EXPECT_FALSE(gWeatherPanel->IsVisible());
+    EXPECT_FALSE(gAircraftList->IsVisible());
+    EXPECT_NE(gWeatherPanel->GetHwnd(), nullptr);
+    EXPECT_NE(gFlightStripBay->GetHwnd(), nullptr);
+    EXPECT_NE(gSELCALPanel->GetHwnd(), nullptr);
+    EXPECT_NE(gFlightPlanEditor->GetHwnd(), nullptr);
+    EXPECT_EQ(gCommsPanel->GetHwnd()->GetParent(), main->GetWindow());
+
+    EXPECT_EQ(gControllerDB->GetPositionEntries().size(), 2u);
+    EXPECT_EQ(gAircraftDB->GetTypeTable().count("A320"), 1u);
+    EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "EDDF_APP");
+    EXPECT_FALSE(gProfile->IsModified());
+    EXPECT_EQ(RadioLines(), (std::vector<std::string>{"Performing version check...", "Loading network information..."}));
+    EXPECT_EQ(versionChecks, 1);
+    EXPECT_EQ(downloads, 1);
+
+    // Neither display has a colour profile in the file: both clear to the
+    // default black, not white.
+    for (PYMDisplay* display : {main, second}) {
+        ASSERT_TRUE(display->MakeCurrent());
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        unsigned char pixel[3] = {255, 255, 255};
+        glReadBuffer(GL_BACK);
+        glReadPixels(20, 20, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << display->GetColorProfileName();
+    }
+}
+
+// The store's error text in an "Error" box owned by the launcher, which
+// stays; missing files of a loaded profile are reported and the session opens.
+TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLauncher)
+{
+    ASSERT_TRUE(CreateLauncher());
+    wxFrame* launcher = GetLauncher();
+
+    // The section went from the file after the list was filled.
+    std::string text = kSettingsFile;
+    dir.Write("PYM.ini", text.substr(0, text.find("[KSEA_TWR]")));
+    Load("KSEA_TWR");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Specified profile not found in INI file!");
+    EXPECT_EQ(boxes.asked[0].caption, "Error");
+    EXPECT_EQ(boxes.asked[0].icon, MessageIcon::Error);
+    EXPECT_EQ(boxes.asked[0].owner, static_cast<void*>(static_cast<wxWindow*>(launcher)));
+    EXPECT_EQ(GetLauncher(), launcher);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
+
+    dir.Write("PYM.ini", std::string("\x01 not a settings file\r\n"));
+    Load("EDDF_APP");
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text, "Could not read and/or parse PYM.ini");
+    EXPECT_EQ(GetLauncher(), launcher);
+
+    // A named position file that is missing: reported, the session opens;
+    // an empty alias file name is no error.
+    dir.Write("PYM.ini", kSettingsFile);
+    Load("KSEA_TWR");
+    ASSERT_EQ(boxes.asked.size(), 3u);
+    EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!");
+    EXPECT_EQ(boxes.asked[2].owner, nullptr);
+    EXPECT_EQ(GetLauncher(), nullptr);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
+    EXPECT_EQ(gDisplayManager->GetMainFrame()->GetRect(), wxRect(30, 30, 500, 400));
+}
+
+TEST_F(SessionLoadTest, MissingAliasFileIsReportedWithoutOwner)
+{
+    std::filesystem::remove(dir.File("aliases.txt"));
+    ASSERT_TRUE(CreateLauncher());
+    Load("EDDF_APP");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Error loading alias file!");
+    EXPECT_EQ(boxes.asked[0].caption, "Error");
+    EXPECT_EQ(boxes.asked[0].owner, nullptr);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
+}
+
+// Closing the main display asks about the changed profile, saves the layout
+// of the open windows when told to, and ends the program.
+TEST_F(SessionLoadTest, ClosingAsksAndWritesTheProfileWhenTold)
+{
+    ASSERT_TRUE(CreateLauncher());
+    Load("EDDF_APP");
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    test::Pump(std::chrono::milliseconds(100));
+    gDisplayManager->GetDisplayByNumber(2)->GetWindow()->Move(820, 400);
+    test::Pump(std::chrono::milliseconds(100));
+
+    gDisplayManager->StopFrameTimer();
+    gProfile->SetModified(true);
+    boxes.answers = {MessageAnswer::Cancel};
+    gDisplayManager->GetMainFrame()->Close();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].caption, "Save Profile");
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_EQ(dir.Read("PYM.ini"), kSettingsFile) << "nothing written after Cancel";
+
+    boxes.answers = {MessageAnswer::Yes};
+    gDisplayManager->GetMainFrame()->Close();
+    EXPECT_EQ(quitCodes, (std::vector<int>{0}));
+    std::string saved = dir.Read("PYM.ini");
+    EXPECT_NE(saved.find("DisplayCount=2\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DisplayLocX2=820\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DisplayLocY2=400\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("CommsPanelVisible=1\r\n"), std::string::npos) << saved;
+    RunTicks(10);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
+    EXPECT_EQ(SharedInstanceWindow, nullptr);
+}
+
+// "Open Session Profile" closes the session and brings the launcher back,
+// with the last profile selected; the next load runs in the same process and
+// starts the workers again only while no server list has been loaded.
+TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
+{
+    ASSERT_TRUE(CreateLauncher());
+    Load("EDDF_APP");
+    ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
+    gDisplayManager->StopFrameTimer();
+    gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(quitCodes.empty());
+    ASSERT_NE(GetLauncher(), nullptr);
+    EXPECT_TRUE(GetLauncher()->IsShown());
+    EXPECT_EQ(SharedInstanceWindow, GetLauncher());
+    EXPECT_FALSE(ReopenLauncher);
+    EXPECT_EQ(List()->GetStringSelection(), "EDDF_APP");
+    EXPECT_FALSE(gCommsPanel->IsVisible());
+    RunTicks(10);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
+    EXPECT_EQ(SharedInstanceWindow, GetLauncher());
+
+    // A download still runs: both start again.
+    Load("KSEA_TWR");
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 1);
+    EXPECT_EQ(gDisplayManager->GetDisplayNumber(gDisplayManager->GetMainDisplay()), 1);
+    EXPECT_EQ(gDisplayManager->GetMainFrame()->GetTitle(),
+              "[1] PYM 1.3.0 - \"KSEA_TWR\" - Not connected - Filters Enabled");
+    EXPECT_EQ(RadioLines().size(), 2u);
+    EXPECT_EQ(versionChecks, 2);
+    EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "KSEA_TWR");
+
+    // Once a download has finished, a later load starts neither.
+    listLoaded = true;
+    boxes.asked.clear();
+    gDisplayManager->StopFrameTimer();
+    gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
+    RunTicks(10);
+    EXPECT_EQ(List()->GetStringSelection(), "KSEA_TWR");
+    Load("EDDF_APP");
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    EXPECT_TRUE(RadioLines().empty());
+    EXPECT_EQ(versionChecks, 2);
+    EXPECT_EQ(downloads, 2);
+}
+
+TEST(MessageDialogTest, StyleAndTextOfTheRealBoxes)
+{
+    MessageBoxRequest question{"Delete?", "Confirm Delete", MessageButtons::YesNo, MessageIcon::Question, nullptr};
+    question.defaultAnswer = MessageAnswer::No;
+    EXPECT_EQ(MessageDialogStyle(question), wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT);
+    MessageBoxRequest save{"Save?", "Save Profile", MessageButtons::YesNoCancel, MessageIcon::Warning, nullptr};
+    EXPECT_EQ(MessageDialogStyle(save), wxYES_NO | wxCANCEL | wxICON_WARNING);
+    save.defaultAnswer = MessageAnswer::Cancel;
+    EXPECT_EQ(MessageDialogStyle(save), wxYES_NO | wxCANCEL | wxICON_WARNING | wxCANCEL_DEFAULT);
+    EXPECT_EQ(MessageDialogStyle({"x", "Error", MessageButtons::Ok, MessageIcon::Error, nullptr}), wxOK | wxICON_ERROR);
+
+    struct Row {
+        const char* text;
+        const char* expected;
+        const char* note;
+    } rows[] = {
+        {"Pymaris\r\n\r\nVersion: 1.3.0", "Pymaris\n\nVersion: 1.3.0", "Windows line ends"},
+        {"one\ntwo", "one\ntwo", "plain line ends stay"},
+        {"a\rb\r", "a\rb\r", "a lone CR stays"},
+        {"end\r\n", "end\n", "at the end"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        EXPECT_EQ(MessageDialogText(row.text), row.expected);
+    }
+}
+
+}  // namespace

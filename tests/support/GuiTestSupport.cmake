@@ -1,0 +1,13 @@
+# The support library of the GUI tests: the shared wx test main and the
+# helpers that pump events, answer message boxes and drive modal dialogs.
+# Included by every folder with GUI tests; defined once.
+include_guard(GLOBAL)
+
+add_library(pym_testsupport_gui STATIC
+  ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/GuiMain.cpp)
+target_include_directories(pym_testsupport_gui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(pym_testsupport_gui PUBLIC pym_testsupport pym_resources pym_wx_gui)
+pym_set_warnings(pym_testsupport_gui)
+pym_sanitize(pym_testsupport_gui)
+target_precompile_headers(pym_testsupport_gui REUSE_FROM pym_pch_wx)
