@@ -58,7 +58,10 @@ public:
         frame->Bind(wxEVT_CHAR_HOOK, &LauncherWindow::OnKey, this);
         frame->Bind(wxEVT_DESTROY, &LauncherWindow::OnDestroy, this);
         if (m_list != nullptr) {
-            m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { LoadSelectedProfile(); });
+            m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+                if (!IsClosing())
+                    LoadSelectedProfile();
+            });
             Refill();
             m_list->SetFocus();
         }
@@ -86,8 +89,14 @@ private:
         delete this;
     }
 
+    // A launcher that has loaded a profile waits for its deletion; input that
+    // still reaches it must not load or delete anything again.
+    bool IsClosing() const { return g_launcher != m_frame; }
+
     void OnKey(wxKeyEvent& event)
     {
+        if (IsClosing())
+            return;
         int key = event.GetKeyCode();
         if (key == WXK_ESCAPE) {
             Quit();
@@ -108,6 +117,8 @@ private:
 
     void OnCommand(wxCommandEvent& event)
     {
+        if (IsClosing())
+            return;
         int command = CommandOfMenuId(event.GetId());
         switch (command) {
         case kOk:

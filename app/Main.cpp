@@ -4,7 +4,10 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "app/AppShell.h"
 #include "app/CrashDump.h"
@@ -36,9 +39,17 @@ public:
         SetDataFolder(*folder);
         // A new machine has no data folder yet; settings are saved into it.
         platform::EnsureFolder(*folder);
+        // Nor the folder of the per-user values ("LastProfile"), which the
+        // toolkit's configuration file does not make itself.
+        platform::EnsureFolder(
+            wxFileName(wxFileConfig::GetLocalFileName("PYM", wxCONFIG_USE_SUBDIR)).GetPath().utf8_string());
         ReopenLauncher = false;
         // The program quits only where it says so, not when its last window goes.
         SetExitOnFrameDelete(false);
+        // The program tells the user of its failures in its own words; what
+        // the toolkit logs (a settings file of wx it could not write, for
+        // one) goes to the standard error instead of a box of its own.
+        delete wxLog::SetActiveTarget(new wxLogStderr());
         InstallWxMessageBoxes();
         CreateManagers();
         if (!ReadSettingsFile())

@@ -133,6 +133,12 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
+    // A key or click that still reaches the launcher before it is deleted loads nothing again.
+    wxCommandEvent again(wxEVT_BUTTON, wxID_OK);
+    again.SetEventObject(launcher);
+    launcher->ProcessWindowEvent(again);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
     test::Pump(std::chrono::milliseconds(200));
     EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
     EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");

@@ -1,0 +1,75 @@
+// A picture of a session loaded through the launcher from a real PYM.ini:
+// two display windows, the main one with its radio history drawn by GL in
+// the bitmap font. It is left in the build folder for a person to look at,
+// and runs alone so that no other test's window covers the screen.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/listbox.h>
+
+#include "app/AppShell.h"
+#include "app/Launcher.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "tests/display/GlTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
+{
+    test::TempDir dir;
+    SetDataFolder(dir.path());
+    platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+    dir.Write("PYM.ini",
+              "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
+              "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nUseSounds=0\r\nControllerListVisible=0\r\n"
+              "CommsPanelVisible=1\r\nCommsPanelLocX=790\r\nCommsPanelLocY=420\r\n"
+              "DisplayCount=2\r\n"
+              "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=760\r\nDisplayHeight1=560\r\n"
+              "DisplayLocX2=790\r\nDisplayLocY2=10\r\nDisplayWidth2=480\r\nDisplayHeight2=360\r\n");
+    ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
+    test::ScriptedMessageBoxes boxes;
+    CreateManagers();
+    ASSERT_TRUE(ReadSettingsFile());
+    ASSERT_TRUE(CreateLauncher());
+    auto* list = dynamic_cast<wxListBox*>(GetLauncher()->FindWindow(1002));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetStringSelection(), "EDDF_APP");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(GetLauncher());
+    GetLauncher()->ProcessWindowEvent(ok);
+
+    EXPECT_TRUE(boxes.asked.empty());
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
+    PYMDisplay* main = gDisplayManager->GetMainDisplay();
+    ASSERT_NE(main, nullptr);
+    test::Pump(std::chrono::milliseconds(400));
+    gDisplayManager->StopFrameTimer();
+
+    // The two information lines of the load, drawn from the foot up.
+    main->Render(true, 1);
+    ASSERT_TRUE(main->MakeCurrent());
+    EXPECT_GT(test::Count(test::ReadBlock(12, 8, 300, 40)), 100);
+
+    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "launcher-load-screenshot.png";
+    std::filesystem::remove(picture);
+    std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+
+    DeleteManagers();
+    test::Pump(std::chrono::milliseconds(30));
+    platform::SetRegistryFileForTesting("");
+}
+
+}  // namespace
