@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "app/Launcher.h"
@@ -45,6 +46,13 @@ void CreateManagers()
     gChatManager = new PYMChatManager();
     gAliasParser = new PYMAliasParser();
     gSELCALPanel = new PYMSELCALPanel();
+
+    // The server-list and version-check workers hand their results to the
+    // user-interface thread through the event loop.
+    gNetworkManager->SetUiTaskPoster([](UiTask task) {
+        if (wxTheApp != nullptr)
+            wxTheApp->CallAfter(std::move(task));
+    });
 
     g_toolServices = new PYMToolServices();
     SetToolServices(g_toolServices);

@@ -3,11 +3,11 @@
 #include <wx/frame.h>
 
 #include "app/Launcher.h"
-#include "app/NetworkWorkersSeam.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "tools/PYMToolManagers.h"
@@ -45,15 +45,12 @@ void Place(PYMToolWindow& window, const std::string& prefix, bool withHeight)
 // one is still running.
 void StartNetworkInformation()
 {
-    NetworkWorkersSeam& workers = NetworkWorkers();
-    if (workers.isServerListLoaded && workers.isServerListLoaded())
+    if (gNetworkManager == nullptr || gNetworkManager->IsServerListLoaded())
         return;
     gDisplayManager->ShowInfo("Performing version check...");
-    if (workers.startVersionCheck)
-        workers.startVersionCheck();
+    gNetworkManager->StartVersionCheck();
     gDisplayManager->ShowInfo("Loading network information...");
-    if (workers.startServerListDownload)
-        workers.startServerListDownload();
+    gNetworkManager->StartServerListDownload();
 }
 
 }  // namespace

@@ -515,8 +515,8 @@ bool PYMDisplay::Shutdown(bool quit)
         if (answer == MessageAnswer::Yes)
             gProfile->SaveSessionProfile();
     }
-    if (connected && Seams().disconnect)
-        Seams().disconnect();
+    if (connected)
+        SeamDisconnect();
     if (gControllerDB != nullptr)
         gControllerDB->Clear();
     if (gControllerList != nullptr)

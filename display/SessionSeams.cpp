@@ -12,6 +12,13 @@ bool SeamIsConnected()
 {
     if (Seams().isConnected)
         return Seams().isConnected();
-    return gNetworkManager != nullptr && gNetworkManager->GetConnectionState() == ZOLTConnectionState::Connected;
+    return gNetworkManager != nullptr && gNetworkManager->IsConnected();
 }
 
+void SeamDisconnect()
+{
+    if (Seams().disconnect)
+        Seams().disconnect();
+    else if (gNetworkManager != nullptr)
+        gNetworkManager->Disconnect();
+}

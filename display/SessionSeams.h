@@ -1,22 +1,22 @@
 #pragma once
-// Calls the display windows make into the network manager that it does not
-// offer yet (disconnecting), and a way for tests to say "connected". When the
-// manager has them, these entries give way to direct calls.
+// The display windows' view of the network connection, with a way for tests
+// to stand in for it: whether the session is connected, and disconnecting.
+// Without a stand-in both go to the network manager.
 
-#include <cstdint>
 #include <functional>
-#include <string>
 
 struct SessionSeams {
     // Replaces the network manager's connection state when set.
     std::function<bool()> isConnected;
-    // PYMNetworkManager::Disconnect.
+    // Replaces PYMNetworkManager::Disconnect when set.
     std::function<void()> disconnect;
 };
 
-// The seams of the process; every member may be empty.
+// The stand-ins of the process; every member may be empty.
 SessionSeams& Seams();
 
-// Whether the session is connected: the seam when set, else the network
-// manager's state (false without one).
+// Whether the session is connected: the stand-in when set, else the network
+// manager (false without one).
 bool SeamIsConnected();
+// Disconnects through the stand-in when set, else the network manager.
+void SeamDisconnect();

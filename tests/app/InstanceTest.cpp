@@ -13,6 +13,7 @@
 
 #include "tests/app/ChildProcess.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/HttpService.h"
 #include "tests/support/TestSupport.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use.
@@ -130,10 +131,14 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
 // raises the main display.
 TEST(InstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
 {
+    // The load asks the loopback web services for the server list and version.
+    auto web = test::HttpService::Start();
+    ASSERT_TRUE(web) << web.error();
     test::TempDir home;
     std::filesystem::create_directories(home.File("PYM"));
     home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\nControllerListVisible=0\r\n"
-                              "DisplayLocX1=40\r\nDisplayLocY1=40\r\nDisplayWidth1=600\r\nDisplayHeight1=400\r\n");
+                              "DisplayLocX1=40\r\nDisplayLocY1=40\r\nDisplayWidth1=600\r\nDisplayHeight1=400\r\n"
+                              "WebStatusHost=" + web.value()->BaseUrl() + "\r\nWebVersionHost=" + web.value()->BaseUrl() + "\r\n");
     std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config")};
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     ASSERT_GT(first, 0);
@@ -166,6 +171,7 @@ TEST(InstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
         },
         std::chrono::seconds(10));
     ASSERT_EQ(display.size(), 1u) << home.Read("first.txt");
+    EXPECT_TRUE(web.value()->WaitForRequest("GET", test::HttpService::kStatusPath));
 
     // The load raises the new main display; let that settle before covering it.
     test::Pump(std::chrono::milliseconds(300));

@@ -16,23 +16,30 @@
 #include "app/AppShell.h"
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
+#include "display/MessageList.h"
 #include "display/PYMDisplayManager.h"
+#include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/HttpService.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
 {
+    auto web = test::HttpService::Start();
+    ASSERT_TRUE(web) << web.error();
+    std::string base = web.value()->BaseUrl();
     test::TempDir dir;
     SetDataFolder(dir.path());
     platform::SetRegistryFileForTesting(dir.File("registry.ini"));
     dir.Write("PYM.ini",
               "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
               "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nUseSounds=0\r\nControllerListVisible=0\r\n"
+              "WebStatusHost=" + base + "\r\nWebVersionHost=" + base + "\r\n"
               "CommsPanelVisible=1\r\nCommsPanelLocX=790\r\nCommsPanelLocY=420\r\n"
               "DisplayCount=2\r\n"
               "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=760\r\nDisplayHeight1=560\r\n"
@@ -53,13 +60,17 @@ TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
     PYMDisplay* main = gDisplayManager->GetMainDisplay();
     ASSERT_NE(main, nullptr);
-    test::Pump(std::chrono::milliseconds(400));
+    // The workers' answers from the loopback services reach the radio history.
+    gNetworkManager->WaitForWorkers();
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->ShownLines().size() >= 4; }));
+    test::Pump(std::chrono::milliseconds(300));
     gDisplayManager->StopFrameTimer();
+    EXPECT_TRUE(boxes.asked.empty());
 
-    // The two information lines of the load, drawn from the foot up.
+    // The lines of the load, drawn from the foot up.
     main->Render(true, 1);
     ASSERT_TRUE(main->MakeCurrent());
-    EXPECT_GT(test::Count(test::ReadBlock(12, 8, 300, 40)), 100);
+    EXPECT_GT(test::Count(test::ReadBlock(12, 8, 300, 60)), 200);
 
     std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "launcher-load-screenshot.png";
     std::filesystem::remove(picture);

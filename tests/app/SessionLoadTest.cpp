@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/frame.h>
@@ -13,28 +14,31 @@
 
 #include "app/AppShell.h"
 #include "app/Launcher.h"
-#include "app/NetworkWorkersSeam.h"
 #include "display/MessageList.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/HttpService.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PYMToolManagers.h"
 
 namespace {
 
 // Two displays, placed tool windows, the three files; no ":CP:Default", so
-// the displays take the built-in default colours.
-const char* const kSettingsFile =
+// the displays take the built-in default colours. "@WEB@" stands for the
+// loopback web services.
+const char* const kSettingsTemplate =
     "[:META]\r\nVersion=4\r\n"
     "[Default]\r\nCallsign=TEST\r\n"
     "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nPOFFile=facility.pof\r\nAliasFile=aliases.txt\r\n"
+    "WebStatusHost=@WEB@\r\nWebVersionHost=@WEB@\r\n"
     "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=620\r\n"
     "ControllerListLocX=1250\r\nControllerListLocY=40\r\nControllerListHeight=320\r\n"
     "WeatherPanelVisible=0\r\n"
@@ -44,6 +48,7 @@ const char* const kSettingsFile =
     "DisplayLocX2=790\r\nDisplayLocY2=420\r\nDisplayWidth2=450\r\nDisplayHeight2=340\r\nDisplayMode2=11\r\n"
     "ColorProfile2=Night\r\n"
     "[KSEA_TWR]\r\nCallsign=SEA_TWR\r\nPOFFile=missing.pof\r\nAliasFile=\r\n"
+    "WebStatusHost=@WEB@\r\nWebVersionHost=@WEB@\r\n"
     "DisplayLocX1=30\r\nDisplayLocY1=30\r\nDisplayWidth1=500\r\nDisplayHeight1=400\r\n";
 
 const char* const kPositionFile =
@@ -55,9 +60,15 @@ class SessionLoadTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        auto started = test::HttpService::Start();
+        ASSERT_TRUE(started) << started.error();
+        web = std::move(started.value());
+        settingsFile = kSettingsTemplate;
+        for (size_t at = settingsFile.find("@WEB@"); at != std::string::npos; at = settingsFile.find("@WEB@"))
+            settingsFile.replace(at, 5, web->BaseUrl());
         SetDataFolder(dir.path());
         platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-        dir.Write("PYM.ini", kSettingsFile);
+        dir.Write("PYM.ini", settingsFile);
         dir.Write("facility.pof", kPositionFile);
         dir.Write("aliases.txt", kAliasFile);
         dir.Write("aircraft_info.dat", kTypeFile);
@@ -65,9 +76,8 @@ protected:
         ASSERT_TRUE(ReadSettingsFile());
         gProfile->SetBool("UseSounds", false);
         SetQuitHandler([this](int code) { quitCodes.push_back(code); });
-        NetworkWorkers().isServerListLoaded = [this] { return listLoaded; };
-        NetworkWorkers().startVersionCheck = [this] { ++versionChecks; };
-        NetworkWorkers().startServerListDownload = [this] { ++downloads; };
+        // Worker results wait in the manager until a test runs them.
+        gNetworkManager->SetUiTaskPoster({});
     }
 
     void TearDown() override
@@ -77,7 +87,6 @@ protected:
         DeleteManagers();
         test::Pump(std::chrono::milliseconds(30));
         SetQuitHandler(nullptr);
-        NetworkWorkers() = NetworkWorkersSeam{};
         platform::SetRegistryFileForTesting("");
     }
 
@@ -110,9 +119,8 @@ protected:
     test::TempDir dir;
     test::ScriptedMessageBoxes boxes;
     std::vector<int> quitCodes;
-    bool listLoaded = false;
-    int versionChecks = 0;
-    int downloads = 0;
+    std::unique_ptr<test::HttpService> web;
+    std::string settingsFile;
 };
 
 TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
@@ -165,8 +173,14 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "EDDF_APP");
     EXPECT_FALSE(gProfile->IsModified());
     EXPECT_EQ(RadioLines(), (std::vector<std::string>{"Performing version check...", "Loading network information..."}));
-    EXPECT_EQ(versionChecks, 1);
-    EXPECT_EQ(downloads, 1);
+    EXPECT_TRUE(web->WaitForRequest("GET", test::HttpService::kVersionPath));
+    EXPECT_TRUE(web->WaitForRequest("GET", test::HttpService::kStatusPath));
+    // Their results reach the radio history on the interface thread.
+    gNetworkManager->WaitForWorkers();
+    gNetworkManager->RunPostedTasks();
+    std::vector<std::string> lines = RadioLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Version check complete. You have the latest version."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Network info loaded. 2 servers found."), lines.end());
 
     // Neither display has a colour profile in the file: both clear to the
     // default black, not white.
@@ -189,8 +203,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     wxFrame* launcher = GetLauncher();
 
     // The section went from the file after the list was filled.
-    std::string text = kSettingsFile;
-    dir.Write("PYM.ini", text.substr(0, text.find("[KSEA_TWR]")));
+    dir.Write("PYM.ini", settingsFile.substr(0, settingsFile.find("[KSEA_TWR]")));
     Load("KSEA_TWR");
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "Specified profile not found in INI file!");
@@ -208,7 +221,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
 
     // A named position file that is missing: reported, the session opens;
     // an empty alias file name is no error.
-    dir.Write("PYM.ini", kSettingsFile);
+    dir.Write("PYM.ini", settingsFile);
     Load("KSEA_TWR");
     ASSERT_EQ(boxes.asked.size(), 3u);
     EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!");
@@ -248,7 +261,7 @@ TEST_F(SessionLoadTest, ClosingAsksAndWritesTheProfileWhenTold)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].caption, "Save Profile");
     EXPECT_TRUE(quitCodes.empty());
-    EXPECT_EQ(dir.Read("PYM.ini"), kSettingsFile) << "nothing written after Cancel";
+    EXPECT_EQ(dir.Read("PYM.ini"), settingsFile) << "nothing written after Cancel";
 
     boxes.answers = {MessageAnswer::Yes};
     gDisplayManager->GetMainFrame()->Close();
@@ -268,9 +281,12 @@ TEST_F(SessionLoadTest, ClosingAsksAndWritesTheProfileWhenTold)
 // starts the workers again only while no server list has been loaded.
 TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
 {
+    // The first download is still running at the second load.
+    ASSERT_TRUE(web->SetDelay(test::HttpService::kStatusPath, std::chrono::milliseconds(1500)));
     ASSERT_TRUE(CreateLauncher());
     Load("EDDF_APP");
     ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
+    ASSERT_TRUE(web->WaitForRequest("GET", test::HttpService::kVersionPath));
     gDisplayManager->StopFrameTimer();
     gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
     EXPECT_TRUE(boxes.asked.empty());
@@ -285,18 +301,19 @@ TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
     EXPECT_EQ(SharedInstanceWindow, GetLauncher());
 
-    // A download still runs: both start again.
+    ASSERT_FALSE(gNetworkManager->IsServerListLoaded());
     Load("KSEA_TWR");
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 1);
     EXPECT_EQ(gDisplayManager->GetDisplayNumber(gDisplayManager->GetMainDisplay()), 1);
     EXPECT_EQ(gDisplayManager->GetMainFrame()->GetTitle(),
               "[1] PYM 1.3.0 - \"KSEA_TWR\" - Not connected - Filters Enabled");
-    EXPECT_EQ(RadioLines().size(), 2u);
-    EXPECT_EQ(versionChecks, 2);
+    EXPECT_EQ(RadioLines(), (std::vector<std::string>{"Performing version check...", "Loading network information..."}));
+    EXPECT_TRUE(web->WaitForRequest("GET", test::HttpService::kVersionPath)) << "a second check";
     EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "KSEA_TWR");
 
-    // Once a download has finished, a later load starts neither.
-    listLoaded = true;
+    // Once the downloads have finished, a later load starts neither.
+    gNetworkManager->WaitForWorkers();
+    ASSERT_TRUE(gNetworkManager->IsServerListLoaded());
     boxes.asked.clear();
     gDisplayManager->StopFrameTimer();
     gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
@@ -305,8 +322,7 @@ TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
     Load("EDDF_APP");
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
     EXPECT_TRUE(RadioLines().empty());
-    EXPECT_EQ(versionChecks, 2);
-    EXPECT_EQ(downloads, 2);
+    EXPECT_FALSE(web->WaitForRequest("GET", test::HttpService::kVersionPath, std::chrono::milliseconds(300)));
 }
 
 TEST(MessageDialogTest, StyleAndTextOfTheRealBoxes)

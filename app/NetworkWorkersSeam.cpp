@@ -1,7 +1,0 @@
-#include "app/NetworkWorkersSeam.h"
-
-NetworkWorkersSeam& NetworkWorkers()
-{
-    static NetworkWorkersSeam seam;
-    return seam;
-}
