@@ -1,0 +1,86 @@
+#pragma once
+// The real program's windows seen from a test on the same X server: window
+// ids found by xdotool, the stacking order of the root's children, and a
+// window of the test raised over one of the program's.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "tests/app/ChildProcess.h"
+#include "tests/support/GuiTestSupport.h"
+
+// Last: Xlib defines short macro names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+
+namespace test {
+
+inline std::vector<unsigned long> WindowIds(const std::string& xdotoolArguments)
+{
+    std::istringstream lines(CommandOutput("xdotool search " + xdotoolArguments + " 2>/dev/null"));
+    std::vector<unsigned long> ids;
+    unsigned long id = 0;
+    while (lines >> id)
+        ids.push_back(id);
+    return ids;
+}
+
+// The place of a top-level window in the stacking order of the root's children.
+inline int StackIndex(Display* x, unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int index = -1;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == window)
+                index = static_cast<int>(i);
+        }
+        XFree(children);
+    }
+    return index;
+}
+
+// A window of the test over one of the program's: shown, then raised with
+// Xlib until it is above the target, so that no raise still pending in
+// either process can reorder the two after the check.
+class Cover {
+public:
+    Cover(Display* x, const std::string& title) : m_x(x)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(1600, 1000));
+        m_frame->Show();
+        std::vector<unsigned long> ids;
+        PumpUntil([&] {
+            ids = WindowIds("--onlyvisible --name '^" + title + "$'");
+            return !ids.empty();
+        });
+        if (ids.size() == 1)
+            m_id = ids[0];
+    }
+    ~Cover() { m_frame->Destroy(); }
+
+    unsigned long id() const { return m_id; }
+
+    bool RaiseAbove(unsigned long window)
+    {
+        bool above = PumpUntil([&] {
+            XRaiseWindow(m_x, m_id);
+            XSync(m_x, False);
+            return StackIndex(m_x, m_id) > StackIndex(m_x, window);
+        });
+        Pump(std::chrono::milliseconds(100));
+        return above && StackIndex(m_x, m_id) > StackIndex(m_x, window);
+    }
+
+private:
+    Display* m_x;
+    wxFrame* m_frame = nullptr;
+    unsigned long m_id = 0;
+};
+
+}  // namespace test
