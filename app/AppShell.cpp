@@ -12,6 +12,7 @@
 #include "display/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
+#include "settings/SettingsFile.h"
 #include "settings/SaveProfileAs.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/PYMToolServices.h"
@@ -87,7 +88,10 @@ void DeleteManagers()
 
 bool ReadSettingsFile()
 {
-    return gProfile != nullptr && gProfile->ReadIniFile();
+    if (gProfile == nullptr)
+        return false;
+    CreateStarterSettingsFile(gProfile->GetDefaultColors());
+    return gProfile->ReadIniFile();
 }
 
 long MessageDialogStyle(const MessageBoxRequest& request)

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "platform/DataFolder.h"
@@ -94,4 +95,21 @@ void ShowErrorBox(const std::string& text, void* owner)
     request.icon = MessageIcon::Error;
     request.owner = owner;
     ShowMessageBox(request);
+}
+
+bool CreateStarterSettingsFile(const std::map<std::string, uint32_t>& defaultColors)
+{
+    std::string path = SettingsFilePath();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT)
+        return false;
+    CIniFile starter(path);
+    starter.SetFileAccess(FileAccess::OwnerOnly);
+    starter.SetInt(":META", "Version", kSettingsFileVersion);
+    // The profile's keys take their defaults when it is first loaded and are
+    // written with its first save.
+    starter.AddSection("Default");
+    for (const auto& [key, color] : defaultColors)
+        starter.SetInt(":CP:Default", key, static_cast<int>(color));
+    return starter.Save().ok();
 }

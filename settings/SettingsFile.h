@@ -3,6 +3,8 @@
 // object may be written back over it, the registry value of the last profile,
 // and the "Error" box that reports a refused or failed write.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -38,3 +40,10 @@ void WriteLastProfile(const std::string& name);
 
 // A message box with caption "Error" and the error icon.
 void ShowErrorBox(const std::string& text, void* owner);
+
+// A new machine has no PYM.ini, and a launcher without a single profile leaves
+// the user nothing to open. When no file exists at all (not when one exists
+// but cannot be read), this writes a current-version file holding the session
+// profile "Default" and the colour profile "Default" with the built-in colours.
+// False when a file exists already or the write failed.
+bool CreateStarterSettingsFile(const std::map<std::string, uint32_t>& defaultColors);

@@ -391,3 +391,29 @@ TEST_F(ProfileFile, WithoutASecretStorePasswordsAreKeptForTheSessionOnly)
 }
 
 }  // namespace
+
+namespace {
+
+using StarterFileTest = test::SettingsTest;
+
+// A first start writes a file that the launcher can list and load; a file that
+// exists, readable or not, is never replaced.
+TEST_F(StarterFileTest, OnlyAMissingFileGetsTheStarterProfiles)
+{
+    PYMProfile profile;
+    ASSERT_TRUE(CreateStarterSettingsFile(profile.GetDefaultColors()));
+    ASSERT_TRUE(profile.ReadIniFile());
+    std::vector<std::string> names;
+    profile.GetSessionProfileNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"Default"});
+    EXPECT_TRUE(profile.HasColorProfile("Default"));
+    EXPECT_EQ(SettingsFileVersion(profile.GetIniFile()), 4);
+    EXPECT_TRUE(profile.LoadSessionProfile("Default"));
+    EXPECT_EQ(profile.GetInt("VisRange"), 150);
+
+    WriteFile("PYM.ini", "\t broken\n");
+    EXPECT_FALSE(CreateStarterSettingsFile(profile.GetDefaultColors()));
+    EXPECT_EQ(ReadFile("PYM.ini"), "\t broken\r\n");
+}
+
+}  // namespace
