@@ -61,6 +61,9 @@ protected:
     {
         const std::string text = "mark " + std::to_string(++marks);
         world.Activate();
+        // What the tick sends by itself at this time goes out before the mark,
+        // so every line of this step has arrived once the mark has.
+        world.Tick();
         world.manager->SendTextMessage("SERVER", text);
         const std::string wanted = "RECV " + std::to_string(conn) + " #TM" + world.callsign + ":SERVER:" + text;
         ASSERT_TRUE(test::TickUntil({&world}, [&] {
