@@ -4,8 +4,6 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -39,10 +37,6 @@ public:
         SetDataFolder(*folder);
         // A new machine has no data folder yet; settings are saved into it.
         platform::EnsureFolder(*folder);
-        // Nor the folder of the per-user values ("LastProfile"), which the
-        // toolkit's configuration file does not make itself.
-        platform::EnsureFolder(
-            wxFileName(wxFileConfig::GetLocalFileName("PYM", wxCONFIG_USE_SUBDIR)).GetPath().utf8_string());
         ReopenLauncher = false;
         // The program quits only where it says so, not when its last window goes.
         SetExitOnFrameDelete(false);

@@ -565,7 +565,7 @@ void PYMDisplay::OnFrameTick()
     ++m_tickCounter;
     bool tenth = m_tickCounter % 10 == 0;
     if (tenth && gNetworkManager != nullptr)
-        gNetworkManager->Tick();
+        gNetworkManager->OnTick();
     bool has3D = gDisplayManager != nullptr && gDisplayManager->Has3DDisplay();
     if (gDisplayManager != nullptr) {
         if (tenth)

@@ -68,8 +68,6 @@ public:
     // The periodic work of every tenth frame tick: a pending reconnect, the
     // own position, the secondary centres, one poll of the session.
     void OnTick();
-    // The same, under the name the frame loop first called it by.
-    void Tick() { OnTick(); }
     // Tests point the manager at a loopback server's port.
     void SetServerPort(uint16_t port) { serverPort = port; }
 

@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include "platform/DataFolder.h"
 
 #include "platform/Text.h"
 
@@ -18,6 +21,11 @@ std::unique_ptr<wxFileConfig> OpenConfig()
         return std::make_unique<wxFileConfig>("PYM", "Tollmere", wxString::FromUTF8(g_testFile), wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE);
     }
+    // The toolkit writes its file into a folder of the user's that it does not
+    // make itself; without it nothing would ever be saved on a new machine.
+    static const bool folderReady = platform::EnsureFolder(
+        wxFileName(wxFileConfig::GetLocalFileName("PYM", wxCONFIG_USE_SUBDIR)).GetPath().utf8_string());
+    (void)folderReady;
     return std::make_unique<wxFileConfig>("PYM", "Tollmere", wxEmptyString, wxEmptyString,
                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_SUBDIR);
 }
