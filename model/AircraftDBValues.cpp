@@ -18,25 +18,6 @@ constexpr int32_t kAirborneSpeed = 50;
 constexpr double kDepartureRadius = 5.0;
 constexpr int64_t kStripSoundDelay = 10;
 
-std::string WithColonsAsBlanks(std::string text)
-{
-    std::replace(text.begin(), text.end(), ':', ' ');
-    return text;
-}
-
-std::string WithTabsAsBlanks(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\t', ' ');
-    return text;
-}
-
-std::string WithoutAll(std::string text, std::string_view tag)
-{
-    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at))
-        text.erase(at, tag.size());
-    return text;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -100,8 +81,8 @@ void PYMAircraftDB::OnFlightPlan(const std::string& callsign, FlightPlan plan)
     if (voiceType >= 0)
         State(callsign).voiceType = voiceType;
 
-    plan.route = WithTabsAsBlanks(std::move(plan.route));
-    plan.remarks = WithTabsAsBlanks(std::move(plan.remarks));
+    plan.route = ReplaceChar(std::move(plan.route), '\t', ' ');
+    plan.remarks = ReplaceChar(std::move(plan.remarks), '\t', ' ');
     plan.noPlan = false;
     StorePlan(callsign, plan);
 
@@ -185,7 +166,7 @@ void PYMAircraftDB::AmendRoute(const std::string& callsign, const std::string& r
         return;
     FlightPlan plan = StoredPlanOrEmpty(callsign);
     plan.noPlan = false;
-    plan.route = "+" + WithColonsAsBlanks(route);
+    plan.route = "+" + ReplaceChar(route, ':', ' ');
     amendedSet.insert(callsign);
     Network().SendAmendedFlightPlan(callsign, plan);
     StorePlan(callsign, plan);
@@ -200,7 +181,7 @@ void PYMAircraftDB::AmendRemarks(const std::string& callsign, const std::string&
     plan.noPlan = false;
     if (!plan.IsAmended())
         plan.route = "+" + plan.route;
-    plan.remarks = WithColonsAsBlanks(remarks);
+    plan.remarks = ReplaceChar(remarks, ':', ' ');
     amendedSet.insert(callsign);
     Network().SendAmendedFlightPlan(callsign, plan);
     StorePlan(callsign, plan);
@@ -286,7 +267,7 @@ void PYMAircraftDB::SetVoiceType(const std::string& callsign, const std::string&
         if (state != nullptr && state->plan && !state->plan->noPlan) {
             std::string rest = state->plan->remarks;
             for (const char* tag : {"/v/", "/V/", "/r/", "/R/", "/t/", "/T/"})
-                rest = WithoutAll(std::move(rest), tag);
+                rest = RemoveAll(std::move(rest), tag);
             AmendRemarks(callsign, letter.empty() ? rest : "/" + letter + "/" + rest);
         }
         if (!letter.empty())

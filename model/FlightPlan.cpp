@@ -10,17 +10,6 @@ FlightPlan FlightPlan::Placeholder()
     return plan;
 }
 
-namespace {
-
-std::string RemoveAll(std::string text, std::string_view search)
-{
-    for (size_t at = text.find(search); at != std::string::npos; at = text.find(search, at))
-        text.erase(at, search.size());
-    return text;
-}
-
-}  // namespace
-
 std::string NormalizeCruiseAltitude(std::string_view text)
 {
     std::string altitude = ToUpper(text);

@@ -48,19 +48,6 @@ std::string FourDigits(int code)
     return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
 }
 
-std::string WithColonsAsBlanks(std::string text)
-{
-    std::replace(text.begin(), text.end(), ':', ' ');
-    return text;
-}
-
-std::string WithoutAll(std::string text, std::string_view tag)
-{
-    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at))
-        text.erase(at, tag.size());
-    return text;
-}
-
 std::string Limited(std::string text, size_t length)
 {
     if (text.size() > length)
@@ -550,7 +537,7 @@ void PYMNetworkManager::SendStripPush(const std::string& aircraft, const std::st
     std::vector<std::string> fields;
     fields.reserve(annotations.size());
     for (const std::string& annotation : annotations)
-        fields.push_back(WithColonsAsBlanks(annotation));
+        fields.push_back(ReplaceChar(annotation, ':', ' '));
     m_session->SendStripPush(controller, aircraft, stripType, fields);
 }
 
@@ -678,16 +665,16 @@ void PYMNetworkManager::SendAtisReply(const std::string& asker)
     if (GetServerCapability("ATCINFO") == "1") {
         int count = 0;
         for (const std::string& text : lines) {
-            const std::string line = WithoutAll(WithoutAll(text, "$mypvtrw"), "$myrw");
+            const std::string line = RemoveAll(RemoveAll(text, "$mypvtrw"), "$myrw");
             if (line.empty())
                 continue;
             ++count;
             // The colons go after the expansion, so that no expanded text can
             // split the reply packet into other fields.
-            m_session->SendAtisLine(asker, 'T', WithColonsAsBlanks(expand(line)));
+            m_session->SendAtisLine(asker, 'T', ReplaceChar(expand(line), ':', ' '));
         }
         if (!logoffTime.empty()) {
-            m_session->SendAtisLine(asker, 'Z', WithColonsAsBlanks(logoffTime));
+            m_session->SendAtisLine(asker, 'Z', ReplaceChar(logoffTime, ':', ' '));
             ++count;
         }
         m_session->SendAtisLine(asker, 'E', FormatInt(count + 1));

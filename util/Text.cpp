@@ -1,5 +1,6 @@
 #include "util/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -206,4 +207,19 @@ std::string Trim(std::string_view text)
     while (end > begin && blank(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
+}
+
+std::string ReplaceChar(std::string text, char from, char to)
+{
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
+}
+
+std::string RemoveAll(std::string text, std::string_view tag)
+{
+    if (tag.empty())
+        return text;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at))
+        text.erase(at, tag.size());
+    return text;
 }

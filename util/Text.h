@@ -40,5 +40,9 @@ double AtoF(std::string_view text);
 // "%d" and "%f" (six decimals) in the "C" locale.
 std::string FormatInt(int64_t value);
 std::string FormatFixed(double value, int decimals = 6);
+// Every `from` byte replaced by `to` (':' in a text bound for a packet field).
+std::string ReplaceChar(std::string text, char from, char to);
+// Every occurrence of tag removed, left to right, one pass.
+std::string RemoveAll(std::string text, std::string_view tag);
 // Removes spaces, tabs, CR and LF at both ends.
 std::string Trim(std::string_view text);
