@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -38,64 +39,7 @@ using test::Count;
 using test::DrawBytes;
 using test::ReadBlock;
 
-class TestProfile : public PYMProfile {
-public:
-    void SetName(std::string name) { sessionProfileName = std::move(name); }
-};
-
-class DisplayGuiTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetDataFolder(dir.path());
-        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-        profile = new TestProfile();
-        profile->SetName("EDDF_APP");
-        profile->SetBool("UseSounds", false);
-        gProfile = profile;
-        gDisplayManager = new PYMDisplayManager();
-        Seams() = SessionSeams{};
-        SetQuitHandler([this](int code) { quitCodes.push_back(code); });
-        ReopenLauncher = false;
-    }
-
-    void TearDown() override
-    {
-        delete gDisplayManager;
-        gDisplayManager = nullptr;
-        delete gProfile;
-        gProfile = nullptr;
-        Seams() = SessionSeams{};
-        SetQuitHandler(nullptr);
-        test::Pump(std::chrono::milliseconds(30));
-    }
-
-    void SetDisplay(int n, int left, int top, int width, int height, int mode = 3)
-    {
-        std::string k = std::to_string(n);
-        profile->SetInt("DisplayLocX" + k, left);
-        profile->SetInt("DisplayLocY" + k, top);
-        profile->SetInt("DisplayWidth" + k, width);
-        profile->SetInt("DisplayHeight" + k, height);
-        profile->SetInt("DisplayMode" + k, mode);
-    }
-
-    PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
-    {
-        DisplaySettings s;
-        s.left = left;
-        s.top = top;
-        s.width = width;
-        s.height = height;
-        s.mode = mode;
-        return gDisplayManager->CreateDisplay(s);
-    }
-
-    test::TempDir dir;
-    TestProfile* profile = nullptr;
-    test::ScriptedMessageBoxes boxes;
-    std::vector<int> quitCodes;
-};
+using DisplayGuiTest = test::DisplayWindowsTest;
 
 TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
 {

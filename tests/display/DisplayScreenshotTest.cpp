@@ -17,6 +17,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -25,46 +26,14 @@ namespace {
 
 using namespace test;
 
-class TestProfile : public PYMProfile {
-public:
-    void SetName(std::string name) { sessionProfileName = std::move(name); }
-};
-
-class DisplayGuiTest : public testing::Test {
+class DisplayGuiTest : public DisplayWindowsTest {
 protected:
     void SetUp() override
     {
-        SetDataFolder(dir.path());
-        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-        profile = new TestProfile();
-        profile->SetName("EDDF_APP");
-        profile->SetBool("UseSounds", false);
+        DisplayWindowsTest::SetUp();
         // The colour profile the displays use, with its black background.
         profile->SetColor("Default", "ColorBackground", 0x000000);
-        gProfile = profile;
-        gDisplayManager = new PYMDisplayManager();
     }
-
-    void TearDown() override
-    {
-        delete gDisplayManager;
-        gDisplayManager = nullptr;
-        delete gProfile;
-        gProfile = nullptr;
-        test::Pump(std::chrono::milliseconds(30));
-    }
-
-    void SetDisplay(int n, int left, int top, int width, int height)
-    {
-        std::string k = std::to_string(n);
-        profile->SetInt("DisplayLocX" + k, left);
-        profile->SetInt("DisplayLocY" + k, top);
-        profile->SetInt("DisplayWidth" + k, width);
-        profile->SetInt("DisplayHeight" + k, height);
-    }
-
-    test::TempDir dir;
-    TestProfile* profile = nullptr;
 };
 
 // The main display draws the message lines in its Courier font; a picture of

@@ -1,0 +1,84 @@
+#pragma once
+// The fixture of the display-window tests: a temporary data folder and
+// registry, a settings store named after a profile, the display manager, and
+// the display keys set one display at a time. Message boxes are scripted and
+// quit requests recorded.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/DisplaySettings.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
+#include "display/SessionSeams.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "settings/PYMProfile.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace test {
+
+class NamedTestProfile : public PYMProfile {
+public:
+    void SetName(std::string name) { sessionProfileName = std::move(name); }
+};
+
+class DisplayWindowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolder(dir.path());
+        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+        profile = new NamedTestProfile();
+        profile->SetName("EDDF_APP");
+        profile->SetBool("UseSounds", false);
+        gProfile = profile;
+        gDisplayManager = new PYMDisplayManager();
+        Seams() = SessionSeams{};
+        SetQuitHandler([this](int code) { quitCodes.push_back(code); });
+        ReopenLauncher = false;
+    }
+
+    void TearDown() override
+    {
+        delete gDisplayManager;
+        gDisplayManager = nullptr;
+        delete gProfile;
+        gProfile = nullptr;
+        Seams() = SessionSeams{};
+        SetQuitHandler(nullptr);
+        Pump(std::chrono::milliseconds(30));
+    }
+
+    void SetDisplay(int n, int left, int top, int width, int height, int mode = 3)
+    {
+        std::string k = std::to_string(n);
+        profile->SetInt("DisplayLocX" + k, left);
+        profile->SetInt("DisplayLocY" + k, top);
+        profile->SetInt("DisplayWidth" + k, width);
+        profile->SetInt("DisplayHeight" + k, height);
+        profile->SetInt("DisplayMode" + k, mode);
+    }
+
+    PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
+    {
+        DisplaySettings s;
+        s.left = left;
+        s.top = top;
+        s.width = width;
+        s.height = height;
+        s.mode = mode;
+        return gDisplayManager->CreateDisplay(s);
+    }
+
+    TempDir dir;
+    NamedTestProfile* profile = nullptr;
+    ScriptedMessageBoxes boxes;
+    std::vector<int> quitCodes;
+};
+
+}  // namespace test
