@@ -39,25 +39,11 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
     ASSERT_EQ(launcher.size(), 1u) << home.Read("first.txt");
     EXPECT_TRUE(std::filesystem::exists(home.File("PYM")));
 
-    Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr);
-    Cover cover(x, "cover " + std::to_string(getpid()));
-    ASSERT_NE(cover.id(), 0u);
-    ASSERT_TRUE(cover.RaiseAbove(launcher[0]));
-
-    pid_t second = test::StartChild({PYM_BINARY}, environment, home.File("second.txt"));
-    int status = test::WaitChild(second, 20);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(test::PumpUntil([&] { return StackIndex(x, launcher[0]) > StackIndex(x, cover.id()); },
-                                std::chrono::seconds(10)))
-        << launcher[0] << test::CommandOutput("xwininfo -root -children") << home.Read("first.txt");
-    // The second start opened no window of its own.
-    EXPECT_TRUE(WindowIds("--pid " + std::to_string(second)).empty());
+    test::ExpectSecondStartRaises(launcher[0], "cover " + std::to_string(getpid()), environment,
+                                  home.File("second.txt"), home.Read("first.txt"));
 
     kill(first, SIGTERM);
     test::WaitChild(first, 10);
-    XCloseDisplay(x);
 }
 
 }  // namespace

@@ -70,24 +70,11 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
 
     // The load raises the new main display; let that settle before covering it.
     test::Pump(std::chrono::milliseconds(300));
-    Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr);
-    Cover cover(x, "session cover " + std::to_string(getpid()));
-    ASSERT_NE(cover.id(), 0u);
-    ASSERT_TRUE(cover.RaiseAbove(display[0]));
-
-    pid_t second = test::StartChild({PYM_BINARY}, environment, home.File("second.txt"));
-    int status = test::WaitChild(second, 20);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(test::PumpUntil([&] { return StackIndex(x, display[0]) > StackIndex(x, cover.id()); },
-                                std::chrono::seconds(10)))
-        << StackIndex(x, display[0]) << " " << StackIndex(x, cover.id()) << " " << display[0] << " "
-        << test::CommandOutput("xwininfo -root -children") << home.Read("first.txt");
+    test::ExpectSecondStartRaises(display[0], "session cover " + std::to_string(getpid()), environment,
+                                  home.File("second.txt"), home.Read("first.txt"));
 
     kill(first, SIGTERM);
     test::WaitChild(first, 10);
-    XCloseDisplay(x);
 }
 
 }  // namespace

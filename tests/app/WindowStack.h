@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include "tests/app/ChildProcess.h"
@@ -82,5 +85,32 @@ private:
     wxFrame* m_frame = nullptr;
     unsigned long m_id = 0;
 };
+
+// Starts the program a second time while a window of the test covers the
+// first one's `window`: the second start must exit 0, open no window of its
+// own, and bring `window` above the cover.
+inline void ExpectSecondStartRaises(unsigned long window, const std::string& coverTitle,
+                                    const std::vector<std::string>& environment, const std::string& outputFile,
+                                    const std::string& firstOutput)
+{
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    {
+        Cover cover(x, coverTitle);
+        ASSERT_NE(cover.id(), 0u);
+        ASSERT_TRUE(cover.RaiseAbove(window));
+
+        pid_t second = StartChild({PYM_BINARY}, environment, outputFile);
+        int status = WaitChild(second, 20);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(PumpUntil([&] { return StackIndex(x, window) > StackIndex(x, cover.id()); },
+                              std::chrono::seconds(10)))
+            << StackIndex(x, window) << " " << StackIndex(x, cover.id()) << " " << window << " "
+            << CommandOutput("xwininfo -root -children") << firstOutput;
+        EXPECT_TRUE(WindowIds("--pid " + std::to_string(second)).empty());
+    }
+    XCloseDisplay(x);
+}
 
 }  // namespace test
