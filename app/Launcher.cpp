@@ -12,6 +12,7 @@
 #include "app/ProfileTransfer.h"
 #include "app/SessionLoader.h"
 #include "display/ProgramState.h"
+#include "net/WebServices.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
@@ -22,7 +23,12 @@
 
 namespace {
 
-constexpr const char* kSiteAddress = "https://pym.tollmere.org/";
+// The maker's site: the same address the version check names.
+const std::string& SiteAddress()
+{
+    static const std::string address = WebServiceSettings{}.makerSite;
+    return address;
+}
 constexpr const char* kForumAddress = "https://forums.vatsim.net/c/11";
 
 enum Command {
@@ -139,7 +145,7 @@ private:
         case kCommandReference: OpenPage("docs/command_reference.shtml"); break;
         case kDocumentation: OpenPage("docs/"); break;
         case kForums: wxLaunchDefaultBrowser(kForumAddress); break;
-        case kWebSite: wxLaunchDefaultBrowser(kSiteAddress); break;
+        case kWebSite: wxLaunchDefaultBrowser(SiteAddress()); break;
         case kAbout: ShowAbout(); break;
         default: event.Skip(); break;
         }
@@ -147,7 +153,7 @@ private:
 
     static void OpenPage(const char* page)
     {
-        wxString address(kSiteAddress);
+        wxString address(SiteAddress());
         address += page;
         wxLaunchDefaultBrowser(address);
     }
@@ -242,7 +248,7 @@ private:
         text += "1.3.0";
         text += "\r\n\r\nAn ATC client for VATSIM written by the PYM developers. Portions\r\ncontributed by "
                 "its users and testers. Visit ";
-        text += kSiteAddress;
+        text += SiteAddress();
         text += " for\r\ndocumentation or to download the latest version.";
         ShowMessageBox({text, "About PYM", MessageButtons::Ok, MessageIcon::Information, m_frame});
     }
