@@ -23,20 +23,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-const char* VoiceLetter(int32_t type)
-{
-    switch (type) {
-    case VoiceTypeVoice:
-        return "v";
-    case VoiceTypeReceiveOnly:
-        return "r";
-    case VoiceTypeTextOnly:
-        return "t";
-    default:
-        return "";
-    }
-}
-
 }  // namespace
 
 FlightPlan PYMAircraftDB::GetFlightPlan(const std::string& callsign) const
@@ -262,7 +248,7 @@ void PYMAircraftDB::SetVoiceType(const std::string& callsign, const std::string&
         // A refused change sends nothing, the voice-type broadcast included.
         if (!CheckControl(callsign))
             return;
-        std::string letter = VoiceLetter(type);
+        std::string letter = VoiceTypeLetter(type);
         const CallsignState* state = FindState(callsign);
         if (state != nullptr && state->plan && !state->plan->noPlan) {
             std::string rest = state->plan->remarks;

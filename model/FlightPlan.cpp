@@ -27,3 +27,13 @@ int32_t CruiseAltitudeFeet(std::string_view text)
 {
     return AtoI(NormalizeCruiseAltitude(text));
 }
+
+const char* VoiceTypeLetter(int32_t type)
+{
+    switch (type) {
+    case VoiceTypeVoice: return "v";
+    case VoiceTypeReceiveOnly: return "r";
+    case VoiceTypeTextOnly: return "t";
+    default: return "";
+    }
+}

@@ -40,6 +40,10 @@ enum VoiceType : int32_t {
     VoiceTypeVoice = 3,
 };
 
+// The letter of a voice type on the wire and in the remarks tag ("v", "r",
+// "t"); empty for none.
+const char* VoiceTypeLetter(int32_t type);
+
 // The cruise altitude text as received plans are normalised: upper-cased,
 // every "FL" dropped with "00" appended, every 'F' and 'A' dropped, and a
 // value of 1 to 999 read as hundreds. "FL350" and "F350" give "35000", "A080"

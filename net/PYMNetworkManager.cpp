@@ -55,20 +55,6 @@ std::string Limited(std::string text, size_t length)
     return text;
 }
 
-const char* VoiceLetter(int32_t type)
-{
-    switch (type) {
-    case VoiceTypeVoice:
-        return "v";
-    case VoiceTypeReceiveOnly:
-        return "r";
-    case VoiceTypeTextOnly:
-        return "t";
-    default:
-        return "";
-    }
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -515,7 +501,7 @@ void PYMNetworkManager::SendTrackState(const std::string& aircraft, const std::s
     m_session->SendTrackOperation(TrackOperationCode::IHave, aircraft, asker);
     m_session->SendCcpValue(CcpValueKey::TemporaryAltitude, aircraft,
                             FormatInt(gAircraftDB->GetTemporaryAltitude(aircraft)), asker);
-    m_session->SendCcpValue(CcpValueKey::VoiceType, aircraft, VoiceLetter(gAircraftDB->GetVoiceType(aircraft)),
+    m_session->SendCcpValue(CcpValueKey::VoiceType, aircraft, VoiceTypeLetter(gAircraftDB->GetVoiceType(aircraft)),
                             asker);
     // The code I assigned, which the asker keeps as the assigned code; the
     // code the pilot squawks the asker reads from the pilot's own reports.
