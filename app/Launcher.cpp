@@ -18,6 +18,7 @@
 #include "resources/PymIcon.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "settings/ProfileTransfer.h"
 #include "settings/SettingsFile.h"
 #include "util/MessageBox.h"
 
@@ -217,28 +218,13 @@ private:
     {
         if (m_list == nullptr)
             return;
-        if (m_list->GetCount() == 1) {
-            ShowMessageBox({"You cannot delete the last session profile!", "Error", MessageButtons::Ok,
-                            MessageIcon::Error, m_frame});
-            return;
-        }
-        if (m_list->GetSelection() == wxNOT_FOUND)
-            return;
-        std::string name = SelectedName();
-        if (name == "Default") {
-            ShowMessageBox({"The default session profile cannot be deleted.", "Error", MessageButtons::Ok,
-                            MessageIcon::Warning, m_frame});
-            return;
-        }
-        MessageBoxRequest question{
-            "Are you sure you want to delete the selected session profile? This action cannot be undone.",
-            "Confirm Delete", MessageButtons::YesNo, MessageIcon::Question, m_frame};
-        question.defaultAnswer = MessageAnswer::No;
-        if (ShowMessageBox(question) != MessageAnswer::Yes)
-            return;
-        if (gProfile != nullptr)
-            gProfile->DeleteSessionProfile(name, m_frame);
-        Refill();
+        std::optional<std::string> selected;
+        if (m_list->GetSelection() != wxNOT_FOUND)
+            selected = SelectedName();
+        // A refused or cancelled delete keeps the list and its selection.
+        if (gProfile != nullptr &&
+            DeleteSelectedSessionProfile(*gProfile, static_cast<int>(m_list->GetCount()), selected, m_frame))
+            Refill();
     }
 
     void ShowAbout()

@@ -95,14 +95,9 @@ bool DeleteSelectedSessionProfile(PYMProfile& profile, int listedCount, const st
         ShowMessageBox(request);
         return false;
     }
-    MessageBoxRequest question;
-    question.text = "Are you sure you want to delete the selected session profile? This action cannot be undone.";
-    question.caption = "Confirm Delete";
-    question.buttons = MessageButtons::YesNo;
-    question.icon = MessageIcon::Question;
-    question.owner = owner;
-    question.defaultAnswer = MessageAnswer::No;
-    if (ShowMessageBox(question) != MessageAnswer::Yes)
+    if (!AskYesNoDefaultNo(
+            "Are you sure you want to delete the selected session profile? This action cannot be undone.",
+            "Confirm Delete", owner))
         return false;
     return profile.DeleteSessionProfile(*selected, owner);
 }

@@ -39,14 +39,8 @@ SaveAsOutcome SubmitSaveProfileAsName(PYMProfile& profile, const std::string& na
         return SaveAsOutcome::Refused;
     }
     if (profile.HasSessionProfile(name)) {
-        MessageBoxRequest request;
-        request.text = "A session profile with that name already exists. Would you like to overwrite it?";
-        request.caption = "Confirm Delete";
-        request.buttons = MessageButtons::YesNo;
-        request.icon = MessageIcon::Question;
-        request.owner = owner;
-        request.defaultAnswer = MessageAnswer::No;
-        if (ShowMessageBox(request) != MessageAnswer::Yes)
+        if (!AskYesNoDefaultNo("A session profile with that name already exists. Would you like to overwrite it?",
+                               "Confirm Delete", owner))
             return SaveAsOutcome::Refused;
     }
     profile.SaveSessionProfileAs(name);

@@ -53,3 +53,10 @@ MessageAnswer AskSaveProfile(void* owner)
                               "Save Profile", MessageButtons::YesNoCancel, MessageIcon::Question, owner};
     return ShowMessageBox(request);
 }
+
+bool AskYesNoDefaultNo(const std::string& text, const std::string& caption, void* owner)
+{
+    MessageBoxRequest question{text, caption, MessageButtons::YesNo, MessageIcon::Question, owner};
+    question.defaultAnswer = MessageAnswer::No;
+    return ShowMessageBox(question) == MessageAnswer::Yes;
+}

@@ -27,6 +27,9 @@ MessageAnswer ShowMessageBox(const MessageBoxRequest& request);
 // An empty handler restores the default, which answers Ok / Yes.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// A yes/no question with the question icon whose default button is No, for
+// questions whose yes cannot be undone.
+bool AskYesNoDefaultNo(const std::string& text, const std::string& caption, void* owner);
 // "You are still connected to the network. Press OK to disconnect."
 bool ConfirmDisconnect(void* owner);
 // "The currently active session profile contains unsaved changes. ..."

@@ -234,21 +234,26 @@ void RawServer::Send(const std::string& bytes)
     }
 }
 
+void RawServer::Drain()
+{
+    char chunk[4096];
+    while (true) {
+        const ssize_t got = ::recv(m_client, chunk, sizeof chunk, 0);
+        if (got == 0)
+            m_clientClosed = true;
+        if (got <= 0)
+            break;
+        m_buffer.append(chunk, static_cast<size_t>(got));
+    }
+}
+
 std::optional<std::string> RawServer::ReadLine(ZOLTSession& session, std::chrono::milliseconds deadline)
 {
     std::optional<std::string> line;
     WaitFor(
         [&] {
             session.Poll();
-            char chunk[4096];
-            while (true) {
-                const ssize_t got = ::recv(m_client, chunk, sizeof chunk, 0);
-                if (got == 0)
-                    m_clientClosed = true;
-                if (got <= 0)
-                    break;
-                m_buffer.append(chunk, static_cast<size_t>(got));
-            }
+            Drain();
             const size_t end = m_buffer.find("\r\n");
             if (end == std::string::npos)
                 return false;
@@ -265,15 +270,7 @@ bool RawServer::WaitForClientClose(ZOLTSession& session, std::chrono::millisecon
     return WaitFor(
         [&] {
             session.Poll();
-            char chunk[4096];
-            while (true) {
-                const ssize_t got = ::recv(m_client, chunk, sizeof chunk, 0);
-                if (got == 0)
-                    m_clientClosed = true;
-                if (got <= 0)
-                    break;
-                m_buffer.append(chunk, static_cast<size_t>(got));
-            }
+            Drain();
             return m_clientClosed;
         },
         deadline);

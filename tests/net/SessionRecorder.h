@@ -40,6 +40,8 @@ public:
     void CloseClient();
 
 private:
+    // Appends what the client has sent so far; notes a close.
+    void Drain();
     int m_listen = -1;
     int m_client = -1;
     uint16_t m_port = 0;
