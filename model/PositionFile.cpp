@@ -94,8 +94,8 @@ PositionFileContents ParsePositionFile(std::string_view text)
             contents.entries.push_back(std::move(*entry));
             continue;
         }
-        contents.errors.push_back(PositionFileError{
-            lineNumber, std::string(line), "the frequency \"" + fields[2] + "\" is not a usable frequency; line skipped"});
+        std::string message = "the frequency \"" + fields[2] + "\" is not a usable frequency; line skipped";
+        contents.errors.push_back(PositionFileError{lineNumber, std::string(line), std::move(message)});
     }
     return contents;
 }

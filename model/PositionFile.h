@@ -26,7 +26,7 @@ struct PositionEntry {
     bool namesSectorId = false;
 };
 
-// A line the file names but that cannot be used; the line is left out.
+// A line of the file that cannot be used; it is left out of the entries.
 struct PositionFileError {
     int32_t lineNumber = 0;  // 1 for the first line
     std::string lineText;    // without its line end

@@ -84,12 +84,11 @@ TEST_F(PositionFileTest, UnusableFrequencyIsALineError)
     const std::vector<PositionEntry>& entries = controllers().GetPositionEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "Tower");
-    std::string file = folder.path() + "/bad.pof";
-    EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "Position file " + file + ", line 1: the frequency \"1e10\" is not a usable frequency; line skipped.",
-                            "Position file " + file + ", line 4: the frequency \"nan\" is not a usable frequency; line skipped.",
-                            "Position file " + file + ", line 5: the frequency \"inf\" is not a usable frequency; line skipped.",
-                        }));
+    auto line = [&](const std::string& number, const std::string& frequency) {
+        return "Position file " + folder.path() + "/bad.pof, line " + number + ": the frequency \"" + frequency +
+               "\" is not a usable frequency; line skipped.";
+    };
+    EXPECT_EQ(Errors(), (std::vector<std::string>{line("1", "1e10"), line("4", "nan"), line("5", "inf")}));
 
     PositionFileContents contents = ParsePositionFile("North:-:1e10:N:N:LON:CTR\r\n");
     ASSERT_EQ(contents.errors.size(), 1u);
