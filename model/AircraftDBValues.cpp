@@ -221,10 +221,8 @@ void PYMAircraftDB::SetBeaconCode(const std::string& callsign, const std::string
             Tools().SetEditorSquawk(code);
         return;
     }
-    // The command line checks first; other callers must not send a code for
-    // an aircraft that is not mine either.
-    if (!CheckControl(callsign))
-        return;
+    // No control check here: the command line checks before it calls, and
+    // other callers set codes without one.
     if (code == -1) {
         SquawkRange range;
         if (gControllerDB != nullptr)
@@ -244,17 +242,17 @@ void PYMAircraftDB::SetBeaconCode(const std::string& callsign, const std::string
 
 void PYMAircraftDB::SetVoiceType(const std::string& callsign, const std::string& from, int32_t type)
 {
-    if (IsMe(from)) {
-        // A refused change sends nothing, the voice-type broadcast included.
-        if (!CheckControl(callsign))
-            return;
+    // A refused change sends nothing, the voice-type broadcast included; the
+    // type is still kept here in every case.
+    if (IsMe(from) && CheckControl(callsign)) {
         std::string letter = VoiceTypeLetter(type);
         const CallsignState* state = FindState(callsign);
         if (state != nullptr && state->plan && !state->plan->noPlan) {
             std::string rest = state->plan->remarks;
             for (const char* tag : {"/v/", "/V/", "/r/", "/R/", "/t/", "/T/"})
                 rest = RemoveAll(std::move(rest), tag);
-            AmendRemarks(callsign, letter.empty() ? rest : "/" + letter + "/" + rest);
+            // Without a letter (type 0) the tag is "//".
+            AmendRemarks(callsign, "/" + letter + "/" + rest);
         }
         if (!letter.empty())
             Network().SendVoiceType(callsign, letter);

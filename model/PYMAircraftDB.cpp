@@ -364,13 +364,13 @@ std::vector<std::string> PYMAircraftDB::MatchCallsigns(const std::string& text) 
 double PYMAircraftDB::GetDestinationDistance(const std::string& callsign) const
 {
     const CallsignState* state = FindState(callsign);
-    return state != nullptr ? state->destinationDistance : -1.0;
+    return state != nullptr ? state->destinationDistance : 0.0;
 }
 
 double PYMAircraftDB::GetDepartureDistance(const std::string& callsign) const
 {
     const CallsignState* state = FindState(callsign);
-    return state != nullptr ? state->departureDistance : -1.0;
+    return state != nullptr ? state->departureDistance : 0.0;
 }
 
 double PYMAircraftDB::GetNearestVisCenterBearing(const std::string& callsign) const

@@ -69,7 +69,9 @@ public:
     // The callsigns containing the upper-cased text, in callsign order; an
     // exact match alone when there is one.
     std::vector<std::string> MatchCallsigns(const std::string& text) const;
-    // Nautical miles to the filed airports; -1 when not computed.
+    // Nautical miles to the filed airports; -1 when not computed for a
+    // target, 0 for a callsign that never had one (as if an entry of 0 were
+    // made for it, without making one: a lookup creates no aircraft state).
     double GetDestinationDistance(const std::string& callsign) const;
     double GetDepartureDistance(const std::string& callsign) const;
     // Towards the nearest visibility centre of the main scope: bearing in
@@ -217,8 +219,9 @@ private:
         std::string scratchpad;
         bool inConflict = false;
         std::string conflictPartner;
-        double destinationDistance = -1.0;
-        double departureDistance = -1.0;
+        // 0 until the callsign gets a target, which sets both to -1.
+        double destinationDistance = 0.0;
+        double departureDistance = 0.0;
         std::string autoStripKey;
         std::optional<ModelInfo> modelInfo;
         double nearestBearing = 45.0;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
+#include "util/DisplayServices.h"
 #include "util/Files.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
@@ -211,7 +212,11 @@ bool PYMControllerDB::LoadPositionFile()
     std::optional<std::string> text = ReadFileBytes(DataFilePath(fileName));
     if (!text)
         return false;
-    SetPositionEntries(ParsePositionFile(*text));
+    PositionFileContents contents = ParsePositionFile(*text);
+    for (const PositionFileError& error : contents.errors)
+        Display().ShowError("Position file " + fileName + ", line " + FormatInt(error.lineNumber) + ": " +
+                            error.message + ".");
+    SetPositionEntries(std::move(contents.entries));
     return true;
 }
 

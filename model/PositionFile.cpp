@@ -1,12 +1,22 @@
 #include "model/PositionFile.h"
 
+#include <cmath>
+#include <limits>
+
 #include "util/Text.h"
 
-int32_t PositionFrequencyKhz(std::string_view megahertz)
+std::optional<int32_t> PositionFrequencyKhz(std::string_view megahertz)
 {
-    float value = static_cast<float>(AtoF(megahertz));
+    // Converting a value that the target type cannot hold is undefined, so
+    // both conversions are guarded; a NaN fails every comparison.
+    double read = AtoF(megahertz);
+    if (!(std::fabs(read) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+    float value = static_cast<float>(read);
     value = value + 0.0005f;
     value = value * 1000.0f;
+    if (!(value >= -2147483648.0f && value < 2147483648.0f))
+        return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
@@ -32,7 +42,8 @@ bool EntryMatches(const PositionEntry& entry, const CallsignParts& parts, int32_
 
 namespace {
 
-PositionEntry EntryFromFields(const std::vector<std::string>& fields)
+// The entry of a line's fields; nothing when its frequency cannot be used.
+std::optional<PositionEntry> EntryFromFields(const std::vector<std::string>& fields)
 {
     auto field = [&](size_t index) -> const std::string& {
         static const std::string empty;
@@ -41,7 +52,12 @@ PositionEntry EntryFromFields(const std::vector<std::string>& fields)
     PositionEntry entry;
     entry.name = field(0);
     entry.radioName = field(1) == "-" ? field(0) : field(1);
-    entry.frequency = fields.size() > 2 ? PositionFrequencyKhz(field(2)) : 0;
+    if (fields.size() > 2) {
+        std::optional<int32_t> frequency = PositionFrequencyKhz(field(2));
+        if (!frequency)
+            return std::nullopt;
+        entry.frequency = *frequency;
+    }
     entry.sectorId = field(3);
     entry.positionId = field(4);
     entry.callsignPrefix = field(5);
@@ -56,11 +72,13 @@ PositionEntry EntryFromFields(const std::vector<std::string>& fields)
 
 }  // namespace
 
-std::vector<PositionEntry> ParsePositionFile(std::string_view text)
+PositionFileContents ParsePositionFile(std::string_view text)
 {
-    std::vector<PositionEntry> entries;
+    PositionFileContents contents;
     size_t start = 0;
+    int32_t lineNumber = 0;
     while (start < text.size()) {
+        ++lineNumber;
         size_t end = text.find('\n', start);
         std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
@@ -72,7 +90,12 @@ std::vector<PositionEntry> ParsePositionFile(std::string_view text)
         SplitByString(line, ":", fields, /*keepEmpty=*/true);
         if (fields.size() < 2)
             continue;
-        entries.push_back(EntryFromFields(fields));
+        if (std::optional<PositionEntry> entry = EntryFromFields(fields)) {
+            contents.entries.push_back(std::move(*entry));
+            continue;
+        }
+        std::string message = "the frequency \"" + fields[2] + "\" is not a usable frequency; line skipped";
+        contents.errors.push_back(PositionFileError{lineNumber, std::string(line), std::move(message)});
     }
-    return entries;
+    return contents;
 }

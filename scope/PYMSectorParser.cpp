@@ -657,11 +657,14 @@ private:
             }
             first = 1;
         } else {
+            // The name column names the diagram even when the rest of the
+            // line is unusable, so that the continuation lines after it are
+            // not added to the diagram before.
+            m_diagramName.assign(TrimRightView(text.substr(0, 26)));
             if (!MatchLinePattern(LinePattern::DiagramFirst, text, fields)) {
                 AddError(m_unrecognized);
                 return;
             }
-            m_diagramName.assign(TrimRightView(fields[1]));
             first = 2;
         }
         std::optional<SectorSegment> segment = ReadSegment(fields, first, -1);

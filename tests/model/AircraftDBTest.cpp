@@ -146,9 +146,34 @@ TEST_F(ModelTest, GettersCreateNoEntries)
     EXPECT_EQ(db().GetVoiceType("GHOST"), 0);
     EXPECT_EQ(db().GetTemporaryAltitude("GHOST"), 0);
     EXPECT_FALSE(db().IsInConflict("GHOST"));
-    EXPECT_EQ(db().GetDestinationDistance("GHOST"), -1.0);
+    EXPECT_EQ(db().GetDestinationDistance("GHOST"), 0.0);
     EXPECT_FALSE(db().CheckControl("GHOST")) << "a getter must not make a phantom aircraft controllable";
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Aircraft not found."}));
+}
+
+TEST_F(ModelTest, AirportDistancesWithAndWithoutATarget)
+{
+    FlightPlan plan;
+    plan.departure = "LFPG";
+    plan.destination = "EGLL";  // neither is a point of the scope
+    db().OnFlightPlan("PLANONLY", plan);
+    db().OnFlightPlan("BAW1", plan);
+    AddTarget("BAW1");
+    struct Row {
+        const char* callsign;
+        double distance;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"GHOST", 0.0, "never seen: 0"},
+        {"PLANONLY", 0.0, "a plan but never a target: 0"},
+        {"BAW1", -1.0, "a target whose airports are not found: -1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        EXPECT_EQ(db().GetDestinationDistance(row.callsign), row.distance);
+        EXPECT_EQ(db().GetDepartureDistance(row.callsign), row.distance);
+    }
 }
 
 TEST_F(ModelTest, ConnectionEndClearsEverything)

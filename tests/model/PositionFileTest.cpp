@@ -46,7 +46,7 @@ TEST_F(PositionFileTest, FrequencyConversion)
 {
     struct Row {
         const char* text;
-        int32_t khz;
+        std::optional<int32_t> khz;
         const char* note;
     };
     const Row rows[] = {
@@ -54,12 +54,46 @@ TEST_F(PositionFileTest, FrequencyConversion)
         {"118.200", 118200, "long form"},
         {"121.375", 121375, "three decimals"},
         {"122.8", 122800, "binary fraction below the value"},
-        {"abc", 0, "not a number"},
+        {"abc", 0, "not a number reads as 0"},
+        {"", 0, "empty"},
+        {"2147483.5", 2147483520, "the largest kHz still fit"},
+        {"-2147483.5", -2147483520, "and the smallest"},
+        {"1e10", std::nullopt, "kHz beyond an int"},
+        {"-1e10", std::nullopt, "below it"},
+        {"1e39", std::nullopt, "beyond single precision"},
+        {"nan", std::nullopt, "not a number the reader accepts"},
+        {"inf", std::nullopt, "infinite"},
+        {"-infinity", std::nullopt, "negative infinite"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
         EXPECT_EQ(PositionFrequencyKhz(row.text), row.khz);
     }
+}
+
+TEST_F(PositionFileTest, UnusableFrequencyIsALineError)
+{
+    test::TempDir folder;
+    folder.Write("bad.pof", "North:-:1e10:N:N:LON:CTR\r\n"
+                            "Tower:-:118.5:T:T:EGLL:TWR\r\n"
+                            "; comment:nan\r\n"
+                            "West:-:nan:W:W:LON:CTR\r\n"
+                            "East:-:inf:E:E:LON:CTR\n");
+    profile.SetString("POFFile", folder.path() + "/bad.pof");
+    ASSERT_TRUE(controllers().LoadPositionFile()) << "bad lines do not fail the load";
+    const std::vector<PositionEntry>& entries = controllers().GetPositionEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Tower");
+    auto line = [&](const std::string& number, const std::string& frequency) {
+        return "Position file " + folder.path() + "/bad.pof, line " + number + ": the frequency \"" + frequency +
+               "\" is not a usable frequency; line skipped.";
+    };
+    EXPECT_EQ(Errors(), (std::vector<std::string>{line("1", "1e10"), line("4", "nan"), line("5", "inf")}));
+
+    PositionFileContents contents = ParsePositionFile("North:-:1e10:N:N:LON:CTR\r\n");
+    ASSERT_EQ(contents.errors.size(), 1u);
+    EXPECT_EQ(contents.errors[0].lineNumber, 1);
+    EXPECT_EQ(contents.errors[0].lineText, "North:-:1e10:N:N:LON:CTR") << "without its line end";
 }
 
 TEST_F(PositionFileTest, MatchingControllersTakeTheFileIdentifiers)

@@ -116,7 +116,8 @@ TEST_F(ModelTest, RandomSquawksAreFreeOctalCodes)
 TEST_F(ModelTest, SquawkRangeOfMyPosition)
 {
     controllers().SetPositionEntries(ParsePositionFile("South:-:129.425:S:S:LON:CTR:::4401:4407\n"
-                                                       "Tower:-:118.5:T:T:EGLL:TWR\n"));
+                                                       "Tower:-:118.5:T:T:EGLL:TWR\n")
+                                         .entries);
     SquawkRange south = controllers().GetSquawkRange("lon_s_ctr", 129425);
     EXPECT_EQ(south.low, 4401);
     EXPECT_EQ(south.high, 4407);

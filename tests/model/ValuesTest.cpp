@@ -203,14 +203,33 @@ TEST_F(ModelTest, RefusedChangesSendNothing)
     db().AmendRoute("BAW1", "DCT");
     db().AmendFlightPlan("BAW1", PlanWithRemarks(""));
     db().SetVoiceType("BAW1", kMe, VoiceTypeTextOnly);
-    db().SetBeaconCode("BAW1", kMe, 1234);
     EXPECT_TRUE(network.Calls().empty()) << "not even the voice type";
-    EXPECT_EQ(Errors(), std::vector<std::string>(7, "Not your control."));
+    EXPECT_EQ(Errors(), std::vector<std::string>(6, "Not your control."));
     EXPECT_EQ(db().GetScratchpad("BAW1"), "");
     EXPECT_EQ(db().GetTemporaryAltitude("BAW1"), 0);
-    EXPECT_EQ(db().GetVoiceType("BAW1"), VoiceTypeVoice);
-    EXPECT_EQ(db().GetAssignedSquawk("BAW1"), 0);
+    EXPECT_EQ(db().GetVoiceType("BAW1"), VoiceTypeTextOnly) << "the voice type is kept here all the same";
     EXPECT_EQ(db().GetFlightPlan("BAW1").route, "DVR UL9 KONAN");
+    EXPECT_EQ(db().GetFlightPlan("BAW1").remarks, "/v/");
+}
+
+TEST_F(ModelTest, MyBeaconCodeNeedsNoControlCheck)
+{
+    // The command line checks control before it sets a code; the database
+    // itself sets mine on any aircraft, also one another controller tracks.
+    controllers().SetPositionEntries(ParsePositionFile("South:-:129.425:S:S:LON:CTR:::4401:4407\n").entries);
+    tools.primaryFrequency = 129425;
+    AddTarget("BAW1");
+    db().OnTrackedBy("BAW1", "LON_N_CTR");
+    ClearRecords();
+    db().SetBeaconCode("BAW1", kMe, 1234);
+    db().SetBeaconCode("BAW1", kMe, -1);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(network.Calls(),
+              (std::vector<Call>{{"SendBeaconCode", {"BAW1", "1234"}}, {"SendBeaconCode", {"BAW1", "4401"}}}));
+    EXPECT_EQ(db().GetAssignedSquawk("BAW1"), 4401);
+    EXPECT_TRUE(db().IsAutoAssignedSquawk("BAW1", 4401));
+    EXPECT_EQ(db().GetCounters().squawksAssigned, 2);
+    EXPECT_EQ(db().GetOwner("BAW1"), "LON_N_CTR");
 }
 
 TEST_F(ModelTest, ValuesFromOtherControllersAreStored)
@@ -254,7 +273,7 @@ TEST_F(ModelTest, MyValuesAreCountedAndSent)
 
 TEST_F(ModelTest, AutomaticCodeFromMyPosition)
 {
-    controllers().SetPositionEntries(ParsePositionFile("South:-:129.425:S:S:LON:CTR:::4401:4407\n"));
+    controllers().SetPositionEntries(ParsePositionFile("South:-:129.425:S:S:LON:CTR:::4401:4407\n").entries);
     tools.primaryFrequency = 129425;
     AddMyTarget("BAW1");
     AddTarget("AFR2", 10000);
@@ -268,14 +287,31 @@ TEST_F(ModelTest, AutomaticCodeFromMyPosition)
 
 TEST_F(ModelTest, VoiceTypeRewritesTheRemarks)
 {
+    struct Row {
+        const char* remarks;
+        int32_t type;
+        const char* expected;
+        std::vector<Call> letters;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"/V/ PBN/A1", VoiceTypeReceiveOnly, "/r/ PBN/A1", {{"SendVoiceType", {"BAW1", "r"}}}, "upper-case tag replaced"},
+        {"A /r/ B /T/", VoiceTypeVoice, "/v/A  B ", {{"SendVoiceType", {"BAW1", "v"}}}, "every tag removed"},
+        {"/v/ PBN/A1", VoiceTypeNone, "// PBN/A1", {}, "no letter: an empty tag, nothing broadcast"},
+        {"PBN/A1", 7, "//PBN/A1", {}, "an unknown type has no letter either"},
+    };
     AddMyTarget("BAW1");
-    db().OnFlightPlan("BAW1", PlanWithRemarks("/V/ PBN/A1"));
-    network.ClearCalls();
-    db().SetVoiceType("BAW1", kMe, VoiceTypeReceiveOnly);
-    EXPECT_EQ(db().GetFlightPlan("BAW1").remarks, "/r/ PBN/A1");
-    EXPECT_EQ(db().GetVoiceType("BAW1"), VoiceTypeReceiveOnly);
-    EXPECT_EQ(Sent("SendVoiceType"), (std::vector<Call>{{"SendVoiceType", {"BAW1", "r"}}}));
-    EXPECT_EQ(Sent("SendAmendedFlightPlan").size(), 1u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        db().OnFlightPlan("BAW1", PlanWithRemarks(row.remarks));
+        network.ClearCalls();
+        db().SetVoiceType("BAW1", kMe, row.type);
+        EXPECT_EQ(db().GetFlightPlan("BAW1").remarks, row.expected);
+        EXPECT_EQ(db().GetVoiceType("BAW1"), row.type);
+        EXPECT_EQ(Sent("SendVoiceType"), row.letters);
+        ASSERT_EQ(Sent("SendAmendedFlightPlan").size(), 1u);
+        EXPECT_EQ(network.LastAmendedPlan()->remarks, row.expected);
+    }
 
     AddMyTarget("AFR2");
     network.ClearCalls();

@@ -133,17 +133,18 @@ TEST_F(TwoClientsTest, TrackHandOffAcceptRefuseAndPointOut)
     EXPECT_EQ(sentByA->Take(), (Lines{"$CQEDDF_APP:@94835:BC:BAW1:4321", "#TMEDDF_APP:FP:BAW1 SET 4321",
                                       "$CQEDDF_APP:@94835:SC:BAW1:RW25", "$CQEDDF_APP:@94835:TA:BAW1:7000"}));
 
-    // B may not change A's aircraft: refused, and nothing of it reaches the network.
+    // B may not change A's aircraft: refused, and nothing of it reaches the
+    // network (the voice type is kept on B's side only). Beacon codes are
+    // checked by B's command line, not by the database.
     b->Activate();
     b->aircraft->SetScratchpad("BAW1", "EDDF_TWR", "XX", false);
     b->aircraft->SetVoiceType("BAW1", "EDDF_TWR", VoiceTypeVoice);
-    b->aircraft->SetBeaconCode("BAW1", "EDDF_TWR", 1111);
     b->aircraft->SetTemporaryAltitude("BAW1", "EDDF_TWR", 3000);
     b->aircraft->InitiateHandoff("BAW1", sectorOfA);
-    EXPECT_EQ(b->display.Take(), Lines(5, "error|Not your control."));
+    EXPECT_EQ(b->display.Take(), Lines(4, "error|Not your control."));
     EXPECT_EQ(sentByB->Take(), Lines{});
     EXPECT_EQ(b->aircraft->GetScratchpad("BAW1"), "RW25");
-    EXPECT_EQ(b->aircraft->GetVoiceType("BAW1"), VoiceTypeNone);
+    EXPECT_EQ(b->aircraft->GetVoiceType("BAW1"), VoiceTypeVoice);
 
     // B asks who has it; A answers with its values, the code it assigned among them.
     b->Activate();

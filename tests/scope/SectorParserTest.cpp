@@ -358,6 +358,39 @@ TEST(SectorParser, DiagramNameAfterSecondHeader)
     EXPECT_EQ(run.data.sids.at("B")[0].colour, 255);
 }
 
+TEST(SectorParser, RejectedFirstLineStillNamesItsDiagram)
+{
+    struct Row {
+        const char* section;
+        std::string firstLine;
+        const char* name;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"SID", Named("REJECTED") + "N040.00.00.000 W073.00.00.000", "REJECTED", "too few fields after the name column"},
+        {"STAR", "SHORT NAME", "SHORT NAME", "a line shorter than the name column"},
+    };
+    const std::string segment = "N040.00.00.000 W073.00.00.000 N040.01.00.000 W073.01.00.000";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        ParseRun run;
+        ASSERT_TRUE(run.ParseText(kInfo + "[" + row.section + "]\n" + Named("PREVIOUS") + segment + "\n" +
+                                  row.firstLine + "\n" + "\t" + segment + "\n" + "\t" + segment + " 255\n"));
+        EXPECT_EQ(run.Messages(),
+                  (std::vector<std::string>{"Unrecognized formatting in " + std::string(row.section) + " section"}));
+        ASSERT_EQ(run.parser.GetErrors().size(), 1u);
+        EXPECT_EQ(run.parser.GetErrors()[0].lineNumber, 13);
+        bool sid = std::string(row.section) == "SID";
+        const auto& diagrams = sid ? run.data.sids : run.data.stars;
+        const auto& names = sid ? run.data.sidNames : run.data.starNames;
+        EXPECT_EQ(names, (std::vector<std::string>{"PREVIOUS", row.name}));
+        EXPECT_EQ(diagrams.at("PREVIOUS").size(), 1u) << "the lines after the rejected one are not added here";
+        ASSERT_EQ(diagrams.count(row.name), 1u);
+        ASSERT_EQ(diagrams.at(row.name).size(), 2u);
+        EXPECT_EQ(diagrams.at(row.name)[1].colour, 255);
+    }
+}
+
 TEST(SectorParser, InfoLinesAndColourDefinitions)
 {
     ParseRun run;
