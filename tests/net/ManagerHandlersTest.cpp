@@ -175,8 +175,8 @@ TEST_F(ManagerHandlersTest, ReceivedPacketsReachTheirPlaces)
              EXPECT_EQ(w.manager->GetServerCapability("FOO"), "BAR");
          },
          "the server's capabilities"},
-        {"$CRserver:EDDF_APP:CAPS:SECPOS=1", {}, {},
-         [](W& w) { EXPECT_EQ(w.manager->GetServerCapability("SECPOS"), "1"); },
+        {"$CRserver:EDDF_APP:CAPS:FOO=BAZ", {}, {},
+         [](W& w) { EXPECT_EQ(w.manager->GetServerCapability("FOO"), "BAZ"); },
          "the server's capabilities, its name in small letters"},
         {"$CRLON_CTR:EDDF_APP:CAPS:ATCINFO=1:SECPOS=0", {}, {},
          [](W& w) {
