@@ -147,8 +147,8 @@ public:
     // callsign as sender and returns the number of characters queued: 0
     // when there is no connection or the login is not complete (the line is
     // dropped), -1 when a piece would exceed kMaxPieceLength or the line
-    // kMaxLineLength (nothing is queued). Line breaks inside the texts become blanks, so one call never
-    // sends two lines.
+    // kMaxLineLength (nothing is queued). Line breaks inside the texts
+    // become blanks, so one call never sends two lines.
     int SendAtcPosition(const ATCPositionReport& report);
     int SendSecondaryCentre(int index, double latitude, double longitude);
     int SendText(std::string_view to, std::string_view text);
