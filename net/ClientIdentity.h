@@ -18,7 +18,7 @@ struct KeySlice {
 
 struct ClientIdentity {
     uint16_t clientId = 0x7a31;
-    // At most 32 lower-case hexadecimal digits.
+    // At most 32 hexadecimal digits, hashed as given: the letter case counts.
     std::string clientKey = "5f1c2a9b7e3d4c8a1b6e0f9d2c7a4b3e";
     std::array<KeySlice, 3> keySlices{{{0, 12}, {12, 10}, {22, 10}}};
 };

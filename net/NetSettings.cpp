@@ -70,7 +70,8 @@ Result<ClientIdentity> ReadClientIdentity(const PYMProfile& profile)
     if (!key.empty()) {
         if (key.size() > 32 || !std::all_of(key.begin(), key.end(), IsHexDigit))
             return Unusable(kClientKeyKey);
-        identity.clientKey = ToLower(key);
+        // As typed: the server hashes the key's bytes, so its letters keep their case.
+        identity.clientKey = key;
     }
 
     const std::string slices = ReadOptionalSetting(profile, kClientKeySlicesKey, "");

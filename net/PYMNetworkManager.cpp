@@ -188,7 +188,16 @@ void PYMNetworkManager::Connect()
         Display().ShowError(kConnectionFailedText);
         return;
     }
-    const std::string callsign = SettingString("Callsign");
+    // The servers take callsigns in capitals only. The program goes on with
+    // the callsign it logs in with, so the setting takes the capitals too.
+    const std::string callsign = ToUpper(SettingString("Callsign"));
+    if (Status valid = ZOLTSession::CheckLoginCallsign(callsign); !valid) {
+        Display().ShowError(valid.error());
+        Display().ShowError(kConnectionFailedText);
+        return;
+    }
+    if (callsign != SettingString("Callsign"))
+        gProfile->SetString("Callsign", callsign);
     const std::string realName = SettingString("RealName");
     const int32_t rating = SettingInt("Rating");
 
@@ -524,6 +533,34 @@ void PYMNetworkManager::SendStripPush(const std::string& aircraft, const std::st
     fields.reserve(annotations.size());
     for (const std::string& annotation : annotations)
         fields.push_back(ReplaceChar(annotation, ':', ' '));
+    if (!m_session->StripPushFits(controller, aircraft, stripType, fields)) {
+        // A server cuts a longer line: the longest notes give up their ends,
+        // each kept to the same greatest length that lets the line fit.
+        auto capped = [&](size_t cap) {
+            std::vector<std::string> shortened = fields;
+            for (std::string& note : shortened)
+                note.resize(std::min(note.size(), cap));
+            return shortened;
+        };
+        size_t fitting = 0;
+        size_t tooLong = 0;
+        for (const std::string& note : fields)
+            tooLong = std::max(tooLong, note.size());
+        if (!m_session->StripPushFits(controller, aircraft, stripType, capped(0))) {
+            Display().ShowError("The flight strip for " + aircraft + " cannot be pushed to " + controller + ".");
+            return;
+        }
+        while (tooLong - fitting > 1) {
+            const size_t middle = fitting + (tooLong - fitting) / 2;
+            if (m_session->StripPushFits(controller, aircraft, stripType, capped(middle)))
+                fitting = middle;
+            else
+                tooLong = middle;
+        }
+        fields = capped(fitting);
+        Display().ShowInfo("The notes of the flight strip for " + aircraft +
+                           " were shortened to fit one network line.");
+    }
     m_session->SendStripPush(controller, aircraft, stripType, fields);
 }
 
@@ -786,8 +823,14 @@ void PYMNetworkManager::HandleTextMessage(const std::string& from, const std::st
         // refuses messages as well shows it instead of answering it, and a
         // sender gets one only now and then, so that two clients cannot keep
         // answering each other.
-        if (!autoReply.empty() && TakeAutoReplyTurn(sender))
-            m_session->SendText(sender, autoReply.compare(0, 3, "***") == 0 ? autoReply : "*** " + autoReply);
+        // Without a text of its own the reply is the bare mark: the sender
+        // still learns that the message was not read.
+        if (TakeAutoReplyTurn(sender)) {
+            const std::string reply = autoReply.compare(0, 3, "***") == 0 ? autoReply
+                                      : autoReply.empty()                 ? std::string("***")
+                                                                          : "*** " + autoReply;
+            m_session->SendText(sender, reply);
+        }
         return;
     }
     Tools().OnTextMessage(from, text);
@@ -932,7 +975,8 @@ void PYMNetworkManager::OnClientResponse(ZOLTSession&, const char* from, ClientQ
 
 void PYMNetworkManager::OnCapabilities(ZOLTSession&, const char* from, KeyValueList pairs, void* manager)
 {
-    if (Text(from) != "SERVER")
+    // Servers write their own name in either case.
+    if (ToUpper(Text(from)) != "SERVER")
         return;
     for (KeyValueList pair = pairs; pair[0] != nullptr && pair[1] != nullptr; pair += 2)
         Manager(manager).SetServerCapability(pair[0], pair[1]);

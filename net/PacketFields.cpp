@@ -25,6 +25,17 @@ const char* SkipBlanks(const char* text)
 
 }  // namespace
 
+bool IsReceivableCallsign(const char* callsign)
+{
+    size_t length = 0;
+    for (const char* c = callsign; *c != '\0'; ++c, ++length) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte <= ' ' || byte == 0x7F || byte == ':' || length == kMaxCallsignLength)
+            return false;
+    }
+    return true;
+}
+
 bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitLimit, std::vector<char*>& fields)
 {
     fields.clear();

@@ -38,5 +38,9 @@ int32_t ReadTruncated(const char* field);
 // strtoul of a 32-bit unsigned long: a minus sign wraps, overflow saturates.
 uint32_t ReadUnsigned(const char* field);
 
+// Whether a callsign from a received packet may be used and sent back: at most
+// kMaxCallsignLength bytes, without control bytes, blanks or ':'.
+bool IsReceivableCallsign(const char* callsign);
+
 // The 24-character packed position of a plane-information "I" line.
 void DecodePackedPosition(const char* text, PositionReport& report);

@@ -93,6 +93,10 @@ Result<std::string> RequestLoginToken(const LoginCredentials& credentials, const
     if (base.compare(0, 8, "https://") != 0)
         return Error{"The authentication service must be reached over HTTPS."};
 
+    // A NUL would end the password early on the way to the service.
+    if (credentials.password.find('\0') != std::string::npos)
+        return Error{"The password must not contain a NUL character."};
+
     HttpRequest request;
     request.url = base + "/api/fsd-jwt";
     request.headers = {{"User-Agent", std::string(kWebProductName) + "/" + kWebProductVersion}};
@@ -125,10 +129,14 @@ Result<std::string> RequestLoginToken(const LoginCredentials& credentials, const
         auto message = document.find("error_msg");
         if (message == document.end() || !message->is_string())
             return Error{kAuthBadResponseText};
-        std::string text = ServiceText(message->get<std::string>());
+        // The password goes before the text is trimmed or cleaned, which
+        // could change the password's own bytes (a blank at its end, a tab).
+        std::string raw = message->get<std::string>();
+        raw = RedactSecret(std::move(raw), platform::Cp1252ToUtf8(credentials.password));
+        std::string text = RedactSecret(ServiceText(raw), credentials.password);
         if (text.empty())
             return Error{kAuthBadResponseText};
-        return Error{RedactSecret(text, credentials.password)};
+        return Error{text};
     }
     auto token = document.find("token");
     if (token == document.end() || !token->is_string() || !IsUsableToken(token->get<std::string>()))

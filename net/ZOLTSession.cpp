@@ -71,14 +71,25 @@ bool ZOLTSession::StartNetworking()
     return ::StartNetworking();
 }
 
+Status ZOLTSession::CheckLoginCallsign(std::string_view callsign)
+{
+    if (callsign.empty())
+        return Error{"Callsign is empty."};
+    if (callsign.size() > kMaxCallsignLength)
+        return Error{"Callsign is too long (at most " + std::to_string(kMaxCallsignLength) + " characters)."};
+    for (char c : callsign) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return Error{"Callsign may hold only the letters A to Z, digits, '_' and '-'."};
+    }
+    return Status::Ok();
+}
+
 Status ZOLTSession::SetAtcLogin(const std::string& host, uint16_t port, const std::string& cid,
                                 const std::string& password, const AtcLoginDetails& details)
 {
     if (m_state == ZOLTConnectionState::Connecting || m_state == ZOLTConnectionState::Connected)
         return Error{"The login cannot change while connected."};
-    if (details.callsign.empty())
-        return Error{"Callsign is empty."};
-    for (const Status& check : {CheckLoginText("Callsign", details.callsign, kMaxCallsignLength),
+    for (const Status& check : {CheckLoginCallsign(details.callsign),
                                 CheckLoginText("Real name", details.realName, kMaxPieceLength / 4),
                                 CheckLoginText("CID", cid, kMaxPieceLength / 4),
                                 CheckLoginText("Password", password, kMaxPieceLength / 2)}) {

@@ -31,6 +31,9 @@ public:
     static constexpr size_t kMaxPieceLength = 1023;
     // Own challenges still waiting for the server's answer.
     static constexpr size_t kMaxOutstandingChallenges = 32;
+    // The longest line a server takes, CR LF included; it cuts longer ones,
+    // so a longer line is not sent at all.
+    static constexpr size_t kMaxLineLength = 4096;
 
     // A new session in state Idle. The identity is copied.
     static std::unique_ptr<ZOLTSession> Create(std::string clientName, int majorVersion, int minorVersion,
@@ -42,14 +45,18 @@ public:
 
     static bool StartNetworking();
 
+    // The network's servers take callsigns of capitals, digits, '_' and '-',
+    // at most kMaxCallsignLength of them; the error says what is wrong.
+    static Status CheckLoginCallsign(std::string_view callsign);
+
     struct AtcLoginDetails {
         std::string callsign;
         std::string realName;
         int rating = 0;
     };
-    // Sets the controller login; refused while connecting or connected, and
-    // for texts that do not fit into a packet field (a callsign of more than
-    // kMaxCallsignLength characters, a ':' or a line break).
+    // Sets the controller login; refused while connecting or connected, for
+    // a callsign that CheckLoginCallsign refuses and for texts that do not
+    // fit into a packet field (a ':' or a line break).
     Status SetAtcLogin(const std::string& host, uint16_t port, const std::string& cid, const std::string& password,
                        const AtcLoginDetails& details);
 
@@ -139,9 +146,9 @@ public:
     // Senders. Each queues one line (some in several pieces) with our
     // callsign as sender and returns the number of characters queued: 0
     // when there is no connection or the login is not complete (the line is
-    // dropped), -1 when a piece would exceed kMaxPieceLength (nothing is
-    // queued). Line breaks inside the texts become blanks, so one call never
-    // sends two lines.
+    // dropped), -1 when a piece would exceed kMaxPieceLength or the line
+    // kMaxLineLength (nothing is queued). Line breaks inside the texts
+    // become blanks, so one call never sends two lines.
     int SendAtcPosition(const ATCPositionReport& report);
     int SendSecondaryCentre(int index, double latitude, double longitude);
     int SendText(std::string_view to, std::string_view text);
@@ -171,6 +178,10 @@ public:
     int SendVersionQuery(std::string_view callsign);
     int SendStripPush(std::string_view controller, std::string_view aircraft, int stripType,
                       std::span<const std::string> annotations);
+    // Whether that strip push fits into one line (each piece and the whole
+    // line within their limits), whether connected or not.
+    bool StripPushFits(std::string_view controller, std::string_view aircraft, int stripType,
+                       std::span<const std::string> annotations) const;
     int SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan);
     int SendMetarRequest(std::string_view station);
     int SendPlaneInfoRequest(std::string_view pilot);
@@ -199,6 +210,8 @@ private:
                 int protocolRevision, const ClientIdentity& identity, std::string capabilities);
 
     int Queue(Line& line, LineKind kind = LineKind::Normal);
+    Line StripPushLine(std::string_view controller, std::string_view aircraft, int stripType,
+                       std::span<const std::string> annotations) const;
     int SendIdentification(std::string_view ownChallenge);
     int SendLogin();
     int SendChallengeAnswer(std::string_view answer);
@@ -223,6 +236,7 @@ private:
     void OnPingLine(Fields fields);
     void OnPongLine(Fields fields);
     void OnFlightPlanLine(Fields fields);
+    void OnAmendmentLine(Fields fields);
     void OnHandoffLine(Fields fields);
     void OnHandoffAcceptLine(Fields fields);
     void OnMetarReplyLine(Fields fields);

@@ -65,6 +65,8 @@ const ZOLTSession::ReceiveRow ZOLTSession::kReceiveTable[] = {
     {"$PI", 3, 3, 3, 3, &ZOLTSession::OnPingLine},
     {"$PO", 3, 3, 3, 3, &ZOLTSession::OnPongLine},
     {"$FP", 3, 17, 17, 17, &ZOLTSession::OnFlightPlanLine},
+    // Another controller's amendment, as the server passes it on.
+    {"$AM", 3, 18, 18, 18, &ZOLTSession::OnAmendmentLine},
     {"$HO", 3, 3, 3, 3, &ZOLTSession::OnHandoffLine},
     {"$HA", 3, 3, 3, 3, &ZOLTSession::OnHandoffAcceptLine},
     {"$AR", 3, 3, 4, 4, &ZOLTSession::OnMetarReplyLine},
@@ -107,7 +109,7 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
 bool ZOLTSession::AcceptCallsigns(std::initializer_list<const char*> callsigns)
 {
     for (const char* callsign : callsigns) {
-        if (std::strlen(callsign) > kMaxCallsignLength) {
+        if (!IsReceivableCallsign(callsign)) {
             ++m_refusedPackets;
             return false;
         }
@@ -117,7 +119,8 @@ bool ZOLTSession::AcceptCallsigns(std::initializer_list<const char*> callsigns)
 
 bool ZOLTSession::AcceptFromServer(const char* from)
 {
-    if (Equal(from, kServer))
+    // Servers write their own name in either case.
+    if (EqualNoCase(from, kServer))
         return true;
     ++m_refusedPackets;
     return false;
@@ -203,32 +206,52 @@ void ZOLTSession::OnPongLine(Fields fields)
     Call(*this, m_callbacks.PingReply, fields[0], static_cast<int>(elapsed));
 }
 
+namespace {
+
+// The 15 plan fields, from the flight rules on.
+FlightPlanFields ReadPlan(std::span<char* const> fields)
+{
+    FlightPlanFields plan;
+    plan.flightRules = static_cast<unsigned char>(fields[0][0]);
+    plan.aircraftType = fields[1];
+    plan.trueAirspeed = ReadInt(fields[2]);
+    plan.departure = fields[3];
+    plan.estimatedDepartureTime = ReadInt(fields[4]);
+    plan.actualDepartureTime = ReadInt(fields[5]);
+    plan.cruiseAltitude = fields[6];
+    plan.destination = fields[7];
+    plan.hoursEnroute = ReadInt(fields[8]);
+    plan.minutesEnroute = ReadInt(fields[9]);
+    plan.hoursFuel = ReadInt(fields[10]);
+    plan.minutesFuel = ReadInt(fields[11]);
+    plan.alternate = fields[12];
+    plan.remarks = fields[13];
+    plan.route = fields[14];
+    return plan;
+}
+
+}  // namespace
+
 void ZOLTSession::OnFlightPlanLine(Fields fields)
 {
     if (!AcceptCallsigns({fields[0]}))
         return;
-    FlightPlanFields plan;
-    plan.flightRules = static_cast<unsigned char>(fields[2][0]);
-    plan.aircraftType = fields[3];
-    plan.trueAirspeed = ReadInt(fields[4]);
-    plan.departure = fields[5];
-    plan.estimatedDepartureTime = ReadInt(fields[6]);
-    plan.actualDepartureTime = ReadInt(fields[7]);
-    plan.cruiseAltitude = fields[8];
-    plan.destination = fields[9];
-    plan.hoursEnroute = ReadInt(fields[10]);
-    plan.minutesEnroute = ReadInt(fields[11]);
-    plan.hoursFuel = ReadInt(fields[12]);
-    plan.minutesFuel = ReadInt(fields[13]);
-    plan.alternate = fields[14];
-    plan.remarks = fields[15];
-    plan.route = fields[16];
-    Call(*this, m_callbacks.FlightPlanReceived, fields[0], static_cast<const FlightPlanFields&>(plan));
+    const FlightPlanFields plan = ReadPlan(fields.subspan(2));
+    Call(*this, m_callbacks.FlightPlanReceived, fields[0], plan);
     // Tells the server's plan service that the plan has been received.
     if (m_protocolRevision >= 10) {
         const std::string note = std::string(fields[0]) + " GET";
         SendText("FP", note);
     }
+}
+
+void ZOLTSession::OnAmendmentLine(Fields fields)
+{
+    // The amending controller, the server, the aircraft, then the plan.
+    if (!AcceptCallsigns({fields[0], fields[2]}))
+        return;
+    const FlightPlanFields plan = ReadPlan(fields.subspan(3));
+    Call(*this, m_callbacks.FlightPlanReceived, fields[2], plan);
 }
 
 void ZOLTSession::OnHandoffLine(Fields fields)
@@ -247,7 +270,8 @@ void ZOLTSession::OnHandoffAcceptLine(Fields fields)
 
 void ZOLTSession::OnMetarReplyLine(Fields fields)
 {
-    Call(*this, m_callbacks.MetarReply, At(fields, 3));
+    // Servers send the report either after a "METAR" field or in its place.
+    Call(*this, m_callbacks.MetarReply, fields.size() == 3 ? fields[2] : fields[3]);
 }
 
 void ZOLTSession::OnMetarRequestLine(Fields fields)

@@ -74,6 +74,13 @@ public:
         return *this;
     }
     Line& Char(char c) { return Text(std::string_view(&c, 1)); }
+    // Text for a field of its own: a ':' inside it would split the field.
+    Line& Field(std::string_view text)
+    {
+        for (char c : text)
+            m_text.push_back(c == '\r' || c == '\n' || c == '\0' || c == ':' ? ' ' : c);
+        return *this;
+    }
     Line& Int(int64_t value)
     {
         char buffer[24];
@@ -109,7 +116,7 @@ public:
     }
     Line& End() { return Raw("\r\n").EndPiece(); }
 
-    bool tooLong() const { return m_tooLong; }
+    bool tooLong() const { return m_tooLong || m_text.size() > kMaxLineLength; }
     const std::string& text() const { return m_text; }
 
 private:
@@ -371,8 +378,8 @@ int ZOLTSession::SendVersionQuery(std::string_view callsign)
     return Queue(line);
 }
 
-int ZOLTSession::SendStripPush(std::string_view controller, std::string_view aircraft, int stripType,
-                               std::span<const std::string> annotations)
+ZOLTSession::Line ZOLTSession::StripPushLine(std::string_view controller, std::string_view aircraft, int stripType,
+                                             std::span<const std::string> annotations) const
 {
     Line line;
     line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:ST:").Text(aircraft).EndPiece();
@@ -380,23 +387,40 @@ int ZOLTSession::SendStripPush(std::string_view controller, std::string_view air
     for (const std::string& annotation : annotations)
         line.Raw(":").Text(annotation).EndPiece();
     line.End();
+    return line;
+}
+
+int ZOLTSession::SendStripPush(std::string_view controller, std::string_view aircraft, int stripType,
+                               std::span<const std::string> annotations)
+{
+    Line line = StripPushLine(controller, aircraft, stripType, annotations);
     return Queue(line);
+}
+
+bool ZOLTSession::StripPushFits(std::string_view controller, std::string_view aircraft, int stripType,
+                                std::span<const std::string> annotations) const
+{
+    return !StripPushLine(controller, aircraft, stripType, annotations).tooLong();
 }
 
 int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan)
 {
     auto text = [](const char* value) { return std::string_view(value != nullptr ? value : ""); };
     Line line;
-    line.Raw("$AM").Text(m_callsign).Raw(":SERVER:").Text(aircraft).Raw(":");
+    line.Raw("$AM").Text(m_callsign).Raw(":SERVER:").Field(aircraft).Raw(":");
     // A plan without flight rules leaves the field empty (never a NUL byte).
-    if (plan.flightRules != 0)
-        line.Char(static_cast<char>(plan.flightRules));
-    line.Raw(":").Text(text(plan.aircraftType)).Raw(":").Int(plan.trueAirspeed).Raw(":").Text(text(plan.departure));
+    if (plan.flightRules != 0) {
+        const char rules = static_cast<char>(plan.flightRules);
+        line.Field(std::string_view(&rules, 1));
+    }
+    line.Raw(":").Field(text(plan.aircraftType)).Raw(":").Int(plan.trueAirspeed);
+    line.Raw(":").Field(text(plan.departure));
     line.Raw(":").Int(plan.estimatedDepartureTime).Raw(":").Int(plan.actualDepartureTime);
-    line.Raw(":").Text(text(plan.cruiseAltitude)).Raw(":").Text(text(plan.destination));
+    line.Raw(":").Field(text(plan.cruiseAltitude)).Raw(":").Field(text(plan.destination));
     line.Raw(":").Int(plan.hoursEnroute).Raw(":").Int(plan.minutesEnroute);
     line.Raw(":").Int(plan.hoursFuel).Raw(":").Int(plan.minutesFuel);
-    line.Raw(":").Text(text(plan.alternate)).Raw(":").Text(text(plan.remarks)).Raw(":").Text(text(plan.route));
+    line.Raw(":").Field(text(plan.alternate)).Raw(":").Field(text(plan.remarks));
+    line.Raw(":").Field(text(plan.route));
     line.End();
     return Queue(line);
 }

@@ -175,6 +175,9 @@ TEST_F(ManagerHandlersTest, ReceivedPacketsReachTheirPlaces)
              EXPECT_EQ(w.manager->GetServerCapability("FOO"), "BAR");
          },
          "the server's capabilities"},
+        {"$CRserver:EDDF_APP:CAPS:FOO=BAZ", {}, {},
+         [](W& w) { EXPECT_EQ(w.manager->GetServerCapability("FOO"), "BAZ"); },
+         "the server's capabilities, its name in small letters"},
         {"$CRLON_CTR:EDDF_APP:CAPS:ATCINFO=1:SECPOS=0", {}, {},
          [](W& w) {
              EXPECT_EQ(w.manager->GetServerCapability("ATCINFO"), "0");
@@ -289,8 +292,16 @@ TEST_F(ManagerHandlersTest, RefusedMessagesGetOneMarkedAutomaticReply)
     client->manager->SetRejectPilotMessages(false, "");
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMBAW2:EDDF_APP:hi"));
     EXPECT_EQ(client->tools.Take(), (Lines{"chat|BAW2|hi"}));
+    // Without a text of its own the automatic reply is the bare mark, once a minute as ever.
+    client->manager->RejectAllMessages("");
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMBAW2:EDDF_APP:hello?"));
+    EXPECT_EQ(sent->Take(), (Lines{"#TMEDDF_APP:BAW2:***"}));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMBAW2:EDDF_APP:anyone?"));
+    EXPECT_EQ(sent->Take(), Lines{});
+    EXPECT_EQ(client->tools.Take(), Lines{});
     EXPECT_EQ(client->display.Texts("info"),
-              (Lines{"You are now rejecting all private messages.", "You are no longer rejecting private messages."}));
+              (Lines{"You are now rejecting all private messages.", "You are no longer rejecting private messages.",
+                     "You are now rejecting all private messages."}));
 }
 
 TEST_F(ManagerHandlersTest, ServerErrorsThatEndTheConnectionDisconnectFirst)

@@ -1,6 +1,7 @@
 // Every sender of the network manager against the loopback peer: the exact
 // lines the peer receives for each call, the ones that send nothing, and the
 // ATIS reply in its two forms.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
         ASSERT_TRUE(test::TickUntil({client.get()}, [&] {
             return client->manager->IsValidAtc() && client->manager->GetServerCapability("ATCINFO") == "1";
         }));
+        ASSERT_TRUE(test::Deliver(*client, *peer, 1, "%LON_CTR:27500:6:300:5:51.5:-0.1:0"));
         ASSERT_TRUE(test::Deliver(*client, *peer, 1, "@N:BAW1:1200:1:50.1:8.6:5000:250:0:0"));
         ASSERT_TRUE(test::Deliver(*client, *peer, 1, "@N:BAW2:2000:1:50.2:8.7:6000:260:0:0"));
         client->aircraft->SetBeaconCode("BAW1", "LON_CTR", 123);
@@ -195,6 +197,45 @@ TEST_F(ManagerSendersTest, EverySenderSendsItsExactLines)
                      "You are now rejecting private messages from pilots and out of range ATC."}));
     EXPECT_TRUE(client->manager->IsRejectingPilotMessages());
     EXPECT_FALSE(client->manager->IsHelpRequested());
+}
+
+TEST_F(ManagerSendersTest, AStripPushTooLongForOneLineHasItsNotesShortened)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    sent->Take();
+    client->display.Take();
+    // Five long notes and a short one: more than the 4096 bytes a server takes.
+    std::vector<std::string> notes(5, std::string(1000, 'x'));
+    notes.push_back("FL350");
+    client->manager->SendStripPush("BAW1", "LON_CTR", 1, notes);
+    const Lines lines = sent->Take();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    EXPECT_LE(line.size() + 2, 4096u);
+    EXPECT_GE(line.size() + 2, 4096u - 5) << "shortened no more than needed";
+    const std::string head = "#PCEDDF_APP:LON_CTR:CCP:ST:BAW1:1:";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    // Each long note keeps the same share; the short one stays whole.
+    std::vector<std::string> fields;
+    std::string rest = line.substr(head.size());
+    for (size_t colon; (colon = rest.find(':')) != std::string::npos; rest.erase(0, colon + 1))
+        fields.push_back(rest.substr(0, colon));
+    fields.push_back(rest);
+    ASSERT_EQ(fields.size(), 6u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(fields[i], std::string(fields[0].size(), 'x'));
+    EXPECT_EQ(fields[5], "FL350");
+    EXPECT_EQ(client->display.Take(),
+              (Lines{"info|The notes of the flight strip for BAW1 were shortened to fit one network line."}));
+    const auto events = peer->Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("CUT", 0) == 0; }),
+              0);
+
+    // A note longer than one piece of a line is shortened too.
+    client->manager->SendStripPush("BAW1", "LON_CTR", 1, {std::string(1500, 'y')});
+    const Lines single = sent->Take();
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0], head + std::string(1022, 'y'));
 }
 
 TEST_F(ManagerSendersTest, NothingGoesOutWithoutAConnection)

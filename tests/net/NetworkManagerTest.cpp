@@ -355,7 +355,8 @@ TEST_F(NetworkManagerTest, TheClientIdentityComesFromTheSettings)
     // A peer that knows another identity takes only a client configured with it.
     test::PeerProcess::Options options;
     options.host = test::TestLoopbackAddress();
-    options.arguments = {"--client-id", "4660", "--client-key", "0123456789abcdef0123456789abcdef", "--slices",
+    // The key's letters are capitals: the server compares the key's bytes.
+    options.arguments = {"--client-id", "4660", "--client-key", "0123456789ABCDEF0123456789ABCDEF", "--slices",
                          "1,8;9,11;20,12"};
     auto other = test::StartPeer(options);
     ASSERT_TRUE(other);
@@ -376,7 +377,7 @@ TEST_F(NetworkManagerTest, TheClientIdentityComesFromTheSettings)
         {"", "0123456789abcdefXYZ", "", "The setting ClientKey is not valid.", "not hexadecimal"},
         {"", "", "1,8;9,11", "The setting ClientKeySlices is not valid.", "two slices"},
         {"", "", "1,8;9,11;20,13", "The setting ClientKeySlices is not valid.", "a slice beyond the key"},
-        {"0x1234", "0123456789ABCDEF0123456789ABCDEF", "1,8; 9,11; 20,12", "", "the issued values"},
+        {"0x1234", "0123456789ABCDEF0123456789ABCDEF", "1,8; 9,11; 20,12", "", "the issued values, as typed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
@@ -396,6 +397,43 @@ TEST_F(NetworkManagerTest, TheClientIdentityComesFromTheSettings)
         for (const std::string& line : client->display.lines)
             EXPECT_EQ(line.find("0123456789"), std::string::npos) << line;
     }
+}
+
+TEST_F(NetworkManagerTest, TheCallsignGoesOutInCapitalsOrNotAtAll)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServices());
+    auto client = MakeClient();
+    const std::string onlyThese = "error|Callsign may hold only the letters A to Z, digits, '_' and '-'.";
+    const struct {
+        std::string callsign;
+        std::string error;
+        const char* note;
+    } refused[] = {
+        {"EDDF APP", onlyThese, "a blank"},
+        {"EDDF.APP", onlyThese, "a full stop"},
+        {"EDDF:APP", onlyThese, "a colon"},
+        {"EDDF\tAPP", onlyThese, "a tab"},
+        {"\xC9""DDF_APP", onlyThese, "a letter outside A to Z"},
+        {std::string(32, 'A'), "error|Callsign is too long (at most 31 characters).", "32 characters"},
+        {"", "error|Callsign is empty.", "none"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.note);
+        client->profile.SetString("Callsign", row.callsign);
+        client->manager->Connect();
+        EXPECT_EQ(client->display.Take(), (std::vector<std::string>{row.error, "error|Connection failed."}));
+    }
+    // Refused before anything was asked or sent.
+    EXPECT_FALSE(http->WaitForRequest("POST", test::HttpService::kTokenPath, 200ms));
+    EXPECT_TRUE(test::ReceivedLines(*peer, 1).empty());
+
+    // Small letters go out as capitals, and the program goes on with the callsign it sent.
+    client->profile.SetString("Callsign", "eddf_app");
+    client->manager->Connect();
+    ASSERT_TRUE(test::TickUntil({client.get()}, [&] { return client->manager->IsValidAtc(); }))
+        << ::testing::PrintToString(peer->Events());
+    EXPECT_EQ(client->profile.GetString("Callsign"), "EDDF_APP");
+    EXPECT_TRUE(peer->WaitForEvent([](const std::string& e) { return e == "LOGIN 1 EDDF_APP"; }));
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ struct Client {
 
 class PeerTest : public ::testing::Test {
 protected:
-    bool StartPeer(const std::string& misbehave = "none")
+    bool StartPeer(const std::string& misbehave = "none", std::vector<std::string> arguments = {})
     {
         test::PeerProcess::Options options;
         options.misbehave = misbehave;
+        options.arguments = std::move(arguments);
         options.host = DistinctLoopbackAddress();
         auto started = test::PeerProcess::Start(options);
         EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
@@ -169,6 +170,59 @@ TEST_F(PeerTest, ChallengesInBothDirections)
     EXPECT_EQ(std::count(events.begin(), events.end(), "RECV 1 #DAEGLL_TWR:SERVER"), 0);
 }
 
+TEST_F(PeerTest, ChallengesOfOddLength)
+{
+    SKIP_WITHOUT_PEER();
+    // The halves of an odd challenge leave its last character out; a server
+    // that splits it otherwise gets a wrong answer.
+    const struct {
+        const char* length;
+        const char* split;
+        const char* verdict;
+    } rows[] = {
+        {"31", "drop", "ZR-OK 1"},
+        {"33", "drop", "ZR-OK 1"},
+        {"1", "drop", "ZR-OK 1"},
+        {"31", "first", "ZR-BAD 1"},
+        {"33", "second", "ZR-BAD 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.length) + " " + row.split);
+        clients.clear();
+        ASSERT_TRUE(StartPeer("none", {"--challenge-length", row.length, "--odd-split", row.split}));
+        LogIn("EGLL_TWR");
+        peer->Challenge(1);
+        EXPECT_TRUE(PollUntilEvent([&](const std::string& e) { return e == row.verdict; }));
+        EXPECT_EQ(peer->WaitForEvent([](const std::string& e) { return e.rfind("ZR-", 0) == 0; }, 100ms),
+                  std::nullopt);
+    }
+}
+
+TEST_F(PeerTest, ServerThatWritesItsNameInSmallLetters)
+{
+    SKIP_WITHOUT_PEER();
+    ASSERT_TRUE(StartPeer("none", {"--server-name", "server", "--metar-fields", "3", "--metar", "27010KT"}));
+    Client& client = LogIn("EGLL_TWR");
+    peer->Challenge(1);
+    EXPECT_TRUE(PollUntilEvent([](const std::string& e) { return e == "ZR-OK 1"; }));
+    auto next = [&] {
+        PollUntil([&] { return !client.recorder.calls.empty(); });
+        return client.recorder.Take();
+    };
+    client.session->SendMetarRequest("EGLL");
+    EXPECT_EQ(next(), "MetarReply|EGLL 27010KT");
+    client.session->SendClientQuery(ClientQueryType::Ip, "");
+    EXPECT_EQ(next().rfind("ClientResponse|server|8|127.", 0), 0u);
+    client.session->SendClientQuery(ClientQueryType::Atc, "EGLL_TWR");
+    EXPECT_EQ(next(), "ClientResponse|server|6|N|EGLL_TWR");
+    client.session->SendAtcPosition({118700, 4, 50, 5, 51.47, -0.46, 0});
+    client.session->SendClientQuery(ClientQueryType::Atc, "EGLL_TWR");
+    EXPECT_EQ(next(), "ClientResponse|server|6|Y|EGLL_TWR");
+    client.session->SendText("NOBODY", "hello");
+    EXPECT_EQ(next(), "ServerError|7|No such callsign|NOBODY");
+    EXPECT_EQ(client.session->GetState(), State::Connected);
+}
+
 TEST_F(PeerTest, WrongAnswerLeadsToDeleteAndClose)
 {
     SKIP_WITHOUT_PEER();
@@ -243,6 +297,10 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
     ASSERT_TRUE(StartPeer());
     Client& first = LogIn("EGLL_TWR");
     Client& second = LogIn("LON_CTR");
+    // The second is a controller: its position carries a facility.
+    second.session->SendAtcPosition({127500, 6, 300, 5, 51.5, -0.1, 0});
+    ASSERT_TRUE(PollUntil([&] { return !first.recorder.calls.empty(); }));
+    EXPECT_EQ(first.recorder.Take(), "AtcPosition|LON_CTR|127500,6,300,5,51.5,-0.1,0");
     using Q = ClientQueryType;
     using T = TrackOperationCode;
     FlightPlanFields plan;
@@ -333,7 +391,10 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
          "ClientResponse|SERVER|6|Y|LON_CTR", "ATC query"},
         {[](ZOLTSession& s) { s.SendClientQuery(Q::Capabilities, "SERVER"); }, "$CQEGLL_TWR:SERVER:CAPS", "",
          "Capabilities|SERVER|*", "server capabilities"},
-        {[](ZOLTSession& s) { s.SendGhost("x"); }, "$OBEGLL_TWR:x", "-", "-", "ghost"},
+        {[](ZOLTSession& s) { s.SendGhost("x"); }, "$OBEGLL_TWR:x", "", "ServerError|4|Syntax error|",
+         "ghost: a packet the server does not know"},
+        {[](ZOLTSession& s) { s.SendText("NOBODY", "x"); }, "#TMEGLL_TWR:NOBODY:x", "",
+         "ServerError|7|No such callsign|NOBODY", "text to a callsign nobody has"},
     };
     for (const RelayCase& row : cases) {
         SCOPED_TRACE(row.note);
@@ -360,6 +421,9 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
         EXPECT_TRUE(Matches(relayed, row.relayed)) << relayed << " instead of " << row.relayed;
         EXPECT_TRUE(Matches(answered, row.answered)) << answered << " instead of " << row.answered;
     }
+    const auto events = peer->Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("CUT", 0) == 0; }),
+              0);
 }
 
 TEST_F(PeerTest, ServerAnswersItsQueries)

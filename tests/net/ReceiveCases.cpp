@@ -39,6 +39,11 @@ const std::vector<ReceiveCase> kCases = {
     {"$ERLON_CTR:EGLL_TWR:1::x", "", "error from a client is refused"},
     {"$XXSERVER:EGLL_TWR:please", "ReconnectRequest|please", "reconnect request"},
     {"$XXLON_CTR:EGLL_TWR:please", "", "reconnect request from a client is refused"},
+    // The server may write its own name in small letters.
+    {"$ERserver:EGLL_TWR:002::Invalid callsign", "ServerError|2|Invalid callsign|", "error from \"server\""},
+    {"$!!Server:EGLL_TWR:bye", "Kill|bye", "kill from \"Server\""},
+    {"$XXserver:EGLL_TWR:x", "ReconnectRequest|x", "reconnect request from \"server\""},
+    {"$CRserver:EGLL_TWR:ATC:Y:EGLL_TWR", "ClientResponse|server|6|Y|EGLL_TWR", "ATC answer from \"server\""},
     // Ping and plans.
     {"$PIABC:EGLL_TWR:12345", "", "ping is answered, not reported"},
     {"$FPBAW123:*A:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:/v/ remarks:DVR UL9 KONAN",
@@ -48,11 +53,16 @@ const std::vector<ReceiveCase> kCases = {
      "FlightPlanReceived|BAW123|0,B738,450,EGLL,1200,1205,FL350,LFPG,1,5,3,0,EGLL,rmk,A:B",
      "18 parts: the route keeps the last colon; empty rules give 0"},
     {"$FPBAW123:*A:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:rmk", "", "16 fields are dropped"},
+    {"$AMLON_CTR:SERVER:BAW123:V:C172:100:EDFE:0:0:A045:EDFM:1:0:2:0::none:DCT",
+     "FlightPlanReceived|BAW123|86,C172,100,EDFE,0,0,A045,EDFM,1,0,2,0,,none,DCT",
+     "another controller's amendment"},
+    {"$AMLON_CTR:SERVER:BAW123:V:C172:100", "", "amendment with too few fields"},
     // Handoffs and weather.
     {"$HOLON_CTR:EGLL_TWR:BAW123", "HandoffRequest|LON_CTR|BAW123", "handoff offer"},
     {"$HALON_CTR:EGLL_TWR:BAW123", "HandoffAccepted|EGLL_TWR|LON_CTR|BAW123", "handoff accepted"},
     {"$ARserver:EGLL_TWR:METAR:EGLL 121250Z 27010KT", "MetarReply|EGLL 121250Z 27010KT", "METAR reply"},
-    {"$ARserver:EGLL_TWR:METAR", "MetarReply|", "METAR reply without report"},
+    {"$ARserver:EGLL_TWR:EGLL 121250Z 27010KT", "MetarReply|EGLL 121250Z 27010KT",
+     "METAR reply in three fields: the third is the report"},
     {"$AXLON_CTR:SERVER:METAR:EGLL", "MetarRequest|LON_CTR|EGLL", "METAR request"},
     // Client queries.
     {"$CQABC:EGLL_TWR:C?", "ClientQuery|ABC|1", "frequency query"},

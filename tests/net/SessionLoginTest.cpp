@@ -280,6 +280,11 @@ TEST(SessionLogin, LoginTextsThatDoNotFitAreRefused)
         {std::string(32, 'A'), "Jane", "1", false, "32-character callsign is not cut"},
         {"", "Jane", "1", false, "empty callsign"},
         {"EGLL:TWR", "Jane", "1", false, "colon in the callsign"},
+        {"EDDF_N-APP9", "Jane", "1", true, "capitals, digits, '_' and '-'"},
+        {"egll_twr", "Jane", "1", false, "small letters: the server refuses them"},
+        {"EGLL TWR", "Jane", "1", false, "blank in the callsign"},
+        {"EGLL.TWR", "Jane", "1", false, "full stop in the callsign"},
+        {"\xC9GLL_TWR", "Jane", "1", false, "letter outside A to Z"},
         {"EGLL_TWR", "Jane\r\nDoe", "1", false, "line break in the name"},
         {"EGLL_TWR", "Jane", "12:3", false, "colon in the CID"},
     };

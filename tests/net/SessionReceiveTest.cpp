@@ -35,7 +35,7 @@ TEST(SessionReceive, PingReplyGivesSecondsSinceThePing)
     EXPECT_EQ(recorder.Take(), "PingReply|ABC|3");
 }
 
-TEST(SessionReceive, CallsignsLongerThanTheModelKeepsAreRefused)
+TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
 {
     auto session = test::MakeTestSession();
     test::SessionRecorder recorder(*session);
@@ -53,6 +53,14 @@ TEST(SessionReceive, CallsignsLongerThanTheModelKeepsAreRefused)
         {"$CQLON_CTR:@94835:HLP:" + std::string(60, 'x'), "HelpRequest|LON_CTR|1|" + std::string(60, 'x'),
          "a help message is not a callsign"},
         {"#TM" + kLongCallsign + ":DEF:x", "", "sender of a text"},
+        {"#TMAB C:DEF:x", "", "a blank in the sender"},
+        {"#TMAB\tC:DEF:x", "", "a tab in the sender"},
+        {"#DAAB\x01", "", "a control byte"},
+        {"#DAAB\x7f", "", "DEL"},
+        {"$HOLON_CTR:EGLL_TWR:BAW1:X", "", "a colon in the aircraft of a handoff"},
+        {"$HALON_CTR:EGLL_TWR:BAW 1", "", "a blank in the aircraft of an accepted handoff"},
+        {"$CQLON_CTR:@94835:HT:BAW1:EG LL", "", "a blank in the controller of a handover"},
+        {"#DA\xC9LAN_CTR", "AtcDeleted|\xC9LAN_CTR", "bytes above 127 pass"},
     };
     uint64_t refusedBefore = session->GetCounters().refusedPackets;
     for (const auto& row : rows) {
@@ -61,7 +69,7 @@ TEST(SessionReceive, CallsignsLongerThanTheModelKeepsAreRefused)
         session->DispatchLine(line.data(), line.size());
         EXPECT_EQ(recorder.Take(), row.expected);
     }
-    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 6u);
+    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 13u);
 }
 
 TEST(SessionReceive, AddressAnswerFromServerBecomesOwnAddress)

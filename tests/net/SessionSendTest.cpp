@@ -82,6 +82,21 @@ TEST(SessionSend, TableOfSenders)
     plan.route = "DVR UL9";
     FlightPlanFields noRules = plan;
     noRules.flightRules = 0;
+    // A colon in any field would shift every field after it.
+    FlightPlanFields colons;
+    colons.flightRules = ':';
+    colons.aircraftType = "B7:38";
+    colons.departure = "EG:LL";
+    colons.cruiseAltitude = "FL:350";
+    colons.destination = "LF:PG";
+    colons.alternate = "EG:KK";
+    colons.remarks = "a:b";
+    colons.route = "DCT:X";
+    // Lines of exactly the most a server takes (CR LF included), and one byte more.
+    const std::vector<std::string> fullLine = {std::string(1015, 'x'), std::string(1015, 'x'),
+                                               std::string(1015, 'x'), std::string(1010, 'x')};
+    std::vector<std::string> overLine = fullLine;
+    overLine.back() += 'x';
     const std::vector<std::string> annotations = {"a", "b c"};
     using Q = ClientQueryType;
     using T = TrackOperationCode;
@@ -170,6 +185,9 @@ TEST(SessionSend, TableOfSenders)
          "strip push without annotations"},
         {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW123", plan); },
          "$AMEGLL_TWR:SERVER:BAW123:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:/v/:DVR UL9", "amendment"},
+        {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BA:W1", colons); },
+         "$AMEGLL_TWR:SERVER:BA W1: :B7 38:0:EG LL:0:0:FL 350:LF PG:0:0:0:0:EG KK:a b:DCT X",
+         "amendment: colons in every field become blanks"},
         {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW123", noRules); },
          "$AMEGLL_TWR:SERVER:BAW123::B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:/v/:DVR UL9",
          "amendment without flight rules"},
@@ -188,6 +206,12 @@ TEST(SessionSend, TableOfSenders)
          "#PCEGLL_TWR:LON_CTR:CCP:ST:BAW123:1:" + std::string(1000, 'x') + ":" + std::string(1000, 'x') + ":" +
              std::string(1000, 'x'),
          "the limit holds per piece"},
+        {[&](ZOLTSession& s) { EXPECT_EQ(s.SendStripPush("LON_CTR", "BAW123", 1, fullLine), 4096); },
+         "#PCEGLL_TWR:LON_CTR:CCP:ST:BAW123:1:" + fullLine[0] + ":" + fullLine[1] + ":" + fullLine[2] + ":" +
+             fullLine[3],
+         "a line of 4096 bytes goes out"},
+        {[&](ZOLTSession& s) { EXPECT_EQ(s.SendStripPush("LON_CTR", "BAW123", 1, overLine), -1); }, "",
+         "a line of 4097 bytes is not sent, not even cut"},
         // Automatic replies.
         {Receive("$PIABC:EGLL_TWR:12345"), "$POEGLL_TWR:ABC:12345", "ping answered"},
         {Receive("$CQABC:EGLL_TWR:CAPS"),
@@ -201,6 +225,16 @@ TEST(SessionSend, TableOfSenders)
         {Receive("$CQLON_CTR:@94835:VER"), "#TMEGLL_TWR:LON_CTR:PYM 1.3.0", "version answered"},
         {Receive("$FPBAW123:*A:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:rmk:DCT"),
          "#TMEGLL_TWR:FP:BAW123 GET", "plan received note"},
+        {Receive("$AMLON_CTR:SERVER:BAW123:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:rmk:DCT"), "",
+         "another controller's amendment gets no note"},
+        // A callsign that no server hands out is never written back into a packet.
+        {Receive("$PIAB C:EGLL_TWR:12345"), "", "ping from a callsign with a blank"},
+        {Receive("$CQAB\x01C:EGLL_TWR:CAPS"), "", "capabilities query from a callsign with a control byte"},
+        {Receive("$CQAB C:EGLL_TWR:INF"), "", "information query from a callsign with a blank"},
+        {Receive("#PCLON\tCTR:EGLL_TWR:CCP:ID"), "", "status query from a callsign with a tab"},
+        {Receive("$CQLON CTR:@94835:VER"), "", "version query from a callsign with a blank"},
+        {Receive("$FPBAW 1:*A:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:rmk:DCT"), "",
+         "plan of a callsign with a blank"},
     };
     for (const SendCase& row : cases) {
         SCOPED_TRACE(row.note);

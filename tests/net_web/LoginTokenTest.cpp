@@ -48,6 +48,13 @@ TEST_F(LoginTokenTest, EveryAnswerGivesATokenOrAReason)
          "Wrong password ******** for 1234567", "a reason that repeats the password"},
         {200, R"({"success": false, "error_msg": "Caf\u00e9 closed"})", kGood, "", "Caf\xE9 closed",
          "the reason in the program's own text"},
+        // The password is taken out before the reason is trimmed or cleaned.
+        {200, R"({"success": false, "error_msg": "Wrong password secret "})", {"1234567", "secret ", ""}, "",
+         "Wrong password ********", "a password that ends in a blank"},
+        {200, R"({"success": false, "error_msg": "Wrong password sec\tret!"})", {"1234567", "sec\tret", ""}, "",
+         "Wrong password ********!", "a password with a tab"},
+        {200, R"({"success": false, "error_msg": "Wrong password s\u00e9cret"})", {"1234567", "s\xE9""cret", ""},
+         "", "Wrong password ********", "a password outside ASCII, as the service read it"},
         {200, "[true]", kGood, "", bad, "JSON that is not an object"},
         {200, "<html>garbage", kGood, "", bad, "not JSON"},
         {200, "", kGood, "", bad, "an empty body"},
@@ -69,6 +76,16 @@ TEST_F(LoginTokenTest, EveryAnswerGivesATokenOrAReason)
         EXPECT_EQ(token.error(), row.error);
         EXPECT_EQ(token.error().find(row.credentials.password), std::string::npos);
     }
+}
+
+TEST_F(LoginTokenTest, APasswordWithANulByteIsRefusedBeforeAnythingIsSent)
+{
+    auto https = test::StartService("127.0.62.7", test::Tls::Yes);
+    ASSERT_TRUE(https);
+    auto token = RequestLoginToken({"1234567", std::string("sec\0ret", 7), ""}, test::SettingsFor(*https));
+    ASSERT_FALSE(token.ok());
+    EXPECT_EQ(token.error(), "The password must not contain a NUL character.");
+    EXPECT_FALSE(https->WaitForRequest("POST", "/api/fsd-jwt", 300ms));
 }
 
 TEST_F(LoginTokenTest, SendsTheFormTheServiceExpects)

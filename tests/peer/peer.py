@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A loopback FSD-style server for the network tests.
 
-It speaks the line protocol from the server's side: it greets every client
-with "$DI", checks the "$ID" and "#AA" login lines, runs both challenge
-chains, answers the queries a client sends to SERVER, and relays packets
-between logged-in clients. A test drives it through stdin commands and
-watches it through stdout events; tests/peer/README.md describes both.
+It speaks the line protocol from the server's side, as strictly as the
+network's servers do: it greets every client with "$DI", checks the "$ID" and
+"#AA" login lines (nothing else may come first), runs both challenge chains,
+answers the queries a client sends to the server, relays packets between
+logged-in clients, and answers what a server refuses with its "$ER" error
+lines. A test drives it through stdin commands and watches it through stdout
+events; tests/peer/README.md describes both.
 
 Standard library only, so that it runs wherever python3 does.
 """
@@ -24,18 +26,43 @@ import traceback
 
 MODES = ("none", "silent", "wrong-answer", "garbage", "close-mid-line", "no-relay")
 
+ODD_SPLITS = ("drop", "first", "second")
+
 SERVER_GREETING = "VATSIM FSD V3.43"
 HEX32 = re.compile(r"[0-9a-f]{32}")
-CALLSIGN = re.compile(r"[A-Za-z0-9_\-]{1,32}")
+# A callsign as the network takes it: capitals, digits, '_' and '-'.
+CALLSIGN = re.compile(r"[A-Z0-9_\-]{1,31}")
+# A line is cut after this many bytes, its CR LF included.
+MAX_LINE_BYTES = 4096
 
-# Error codes of "$ER" lines that the peer sends.
+# Error codes of "$ER" lines and the server's text for each.
 ERR_CALLSIGN_IN_USE = 1
+ERR_CALLSIGN_INVALID = 2
 ERR_SYNTAX = 4
 ERR_SOURCE_CALLSIGN = 5
 ERR_CID_PASSWORD = 6
+ERR_NO_SUCH_CALLSIGN = 7
 ERR_NO_FLIGHT_PLAN = 8
 ERR_REVISION = 10
 ERR_CLIENT_SOFTWARE = 16
+ERROR_TEXTS = {
+    ERR_CALLSIGN_IN_USE: "Callsign in use",
+    ERR_CALLSIGN_INVALID: "Invalid callsign",
+    ERR_SYNTAX: "Syntax error",
+    ERR_SOURCE_CALLSIGN: "Invalid source callsign",
+    ERR_CID_PASSWORD: "Invalid CID/password",
+    ERR_NO_SUCH_CALLSIGN: "No such callsign",
+    ERR_NO_FLIGHT_PLAN: "No flightplan",
+    ERR_REVISION: "Invalid protocol revision",
+    ERR_CLIENT_SOFTWARE: "Unauthorized client software",
+}
+
+# The packets a client may send; anything else is a syntax error.
+CLIENT_PREFIXES = frozenset((
+    "#AA", "#AP", "#DA", "#DP", "#TM", "#PC", "#SB", "#WX", "#WD", "#CD", "#TD",
+    "$ID", "$HO", "$HA", "$FP", "$AM", "$PI", "$PO", "$AX", "$AR", "$CQ", "$CR",
+    "$!!", "$ZC", "$ZR", "@", "%", "'", "~",
+))
 
 
 # ---------------------------------------------------------------------------
@@ -45,14 +72,24 @@ def md5_hex(text):
     return hashlib.md5(text.encode("latin-1")).hexdigest()
 
 
-def challenge_answer(key, challenge, client_id, slices):
+def challenge_halves(challenge, odd_split="drop"):
+    """The two halves of a challenge. An odd length leaves one character over:
+    "drop" leaves it out, "first" gives it to the first half, "second" to the
+    second."""
+    half = len(challenge) // 2
+    if len(challenge) % 2 == 0 or odd_split == "drop":
+        return challenge[:half], challenge[half:2 * half]
+    if odd_split == "first":
+        return challenge[:half + 1], challenge[half + 1:]
+    return challenge[:half], challenge[half:]
+
+
+def challenge_answer(key, challenge, client_id, slices, odd_split="drop"):
     """MD5 over three key slices interleaved with the two challenge halves."""
     start = client_id % 3
     ordered = [slices[(start + i) % 3] for i in range(3)]
     pieces = [key[offset:offset + length] for offset, length in ordered]
-    half = len(challenge) // 2
-    first_half = challenge[:half]
-    second_half = challenge[half:2 * half]
+    first_half, second_half = challenge_halves(challenge, odd_split)
     if client_id % 2:
         first_half, second_half = second_half, first_half
     return md5_hex(pieces[0] + first_half + pieces[1] + second_half + pieces[2])
@@ -62,8 +99,8 @@ def chain_next(seed, value):
     return md5_hex(seed + value)
 
 
-def make_challenge():
-    return secrets.token_bytes(16).hex()
+def make_challenge(length=32):
+    return secrets.token_hex((length + 1) // 2)[:length]
 
 
 def parse_slices(text):
@@ -103,7 +140,10 @@ class Connection:
         self.closed = False
         self.callsign = None      # set by a valid "#AA"
         self.logged_in = False
+        self.ever_logged_in = False  # before the first login only "$ID" and "#AA" may come
+        self.facility = 0         # from the client's "%" positions
         self.identification = None  # (callsign, cid) of a valid "$ID"
+        self.cid = None
         self.claimed_callsign = None  # from the last "$ID", valid or not
         self.delete_announced = False
         # Server chain: the client answers our "$ZC" with it.
@@ -136,7 +176,11 @@ class Peer:
         self.stdin_buffer = b""
         self.running = True
         self.flight_plans = {}
+        # Clients of the network that are not connected here (positions a
+        # test sends in): callsign upper-cased -> facility (None for a pilot).
+        self.remote_clients = {}
         self.garbage_random = random.Random(6809)
+        self.name = options.server_name
 
     # -- events --------------------------------------------------------------
 
@@ -189,7 +233,7 @@ class Peer:
             self.selector.register(sock, selectors.EVENT_READ, connection)
             self.emit("CONNECTED", connection.number)
             if connection.mode != "silent":
-                self.send_server_challenge(connection, make_challenge())
+                self.send_server_challenge(connection, make_challenge(self.options.challenge_length))
 
     def receive(self, connection):
         try:
@@ -208,6 +252,10 @@ class Peer:
                 break
             line = connection.inbuf[:end].decode("latin-1")
             connection.inbuf = connection.inbuf[end + 2:]
+            if len(line) + 2 > MAX_LINE_BYTES:
+                # The server keeps what fits and drops the rest.
+                self.emit("CUT", connection.number, len(line) + 2)
+                line = line[:MAX_LINE_BYTES - 2]
             self.emit("RECV", connection.number, show(line))
             try:
                 self.handle_line(connection, line)
@@ -266,19 +314,26 @@ class Peer:
         self.emit("CLOSED", connection.number)
         if connection.logged_in and not connection.delete_announced:
             connection.delete_announced = True
-            self.relay_to_others(connection, "#DA%s:SERVER" % connection.callsign)
+            self.announce_delete(connection)
 
     # -- login and challenges --------------------------------------------------
 
+    def send_error(self, connection, code, parameter="", text=None):
+        self.send_line(connection, "$ER%s:%s:%03d:%s:%s" % (
+            self.name, connection.addressee(), code, parameter, text or ERROR_TEXTS.get(code, "Error")))
+
+    def compute(self, key, challenge):
+        options = self.options
+        return challenge_answer(key, challenge, options.client_id, options.slices, options.odd_split)
+
     def send_server_challenge(self, connection, challenge):
-        self.send_line(connection, "$DISERVER:CLIENT:%s:%s" % (SERVER_GREETING, challenge))
+        self.send_line(connection, "$DI%s:CLIENT:%s:%s" % (self.name, SERVER_GREETING, challenge))
         self.start_login(connection, challenge)
 
     def start_login(self, connection, challenge):
         """A "$DI" went out: both chains start again and the client logs in anew."""
-        options = self.options
         connection.server_challenge = challenge
-        connection.server_seed = challenge_answer(options.client_key, challenge, options.client_id, options.slices)
+        connection.server_seed = self.compute(self.options.client_key, challenge)
         connection.server_key = connection.server_seed
         connection.pending_challenges.clear()
         connection.client_seed = None
@@ -288,7 +343,7 @@ class Peer:
 
     def refuse_login(self, connection, code, reason):
         self.emit("LOGINFAIL", connection.number, reason)
-        self.send_line(connection, "$ERSERVER:%s:%03d::%s" % (connection.addressee(), code, reason))
+        self.send_error(connection, code)
         self.close(connection)
 
     def handle_identification(self, connection, fields):
@@ -301,8 +356,8 @@ class Peer:
         callsign, to, client_id, _name, major, minor, cid, _serial, challenge = fields
         connection.claimed_callsign = callsign
         if not CALLSIGN.fullmatch(callsign):
-            return self.refuse_login(connection, ERR_SYNTAX, "invalid callsign")
-        if to != "SERVER":
+            return self.refuse_login(connection, ERR_CALLSIGN_INVALID, "invalid callsign")
+        if to.upper() != "SERVER":
             return self.refuse_login(connection, ERR_SYNTAX, "$ID not addressed to SERVER")
         if client_id != "%04x" % options.client_id:
             return self.refuse_login(connection, ERR_CLIENT_SOFTWARE, "wrong client id " + client_id)
@@ -313,7 +368,7 @@ class Peer:
         if not HEX32.fullmatch(challenge):
             return self.refuse_login(connection, ERR_SYNTAX, "client challenge is not 32 hex digits")
         connection.identification = (callsign, cid)
-        connection.client_seed = challenge_answer(options.client_key, challenge, options.client_id, options.slices)
+        connection.client_seed = self.compute(options.client_key, challenge)
         connection.client_key = connection.client_seed
 
     def handle_login(self, connection, fields):
@@ -325,7 +380,7 @@ class Peer:
         id_callsign, id_cid = connection.identification
         if callsign != id_callsign:
             return self.refuse_login(connection, ERR_SOURCE_CALLSIGN, "callsign differs from $ID")
-        if to != "SERVER":
+        if to.upper() != "SERVER":
             return self.refuse_login(connection, ERR_SYNTAX, "#AA not addressed to SERVER")
         if cid != id_cid:
             return self.refuse_login(connection, ERR_CID_PASSWORD, "CID differs from $ID")
@@ -338,7 +393,9 @@ class Peer:
         if self.find_client(callsign, other_than=connection):
             return self.refuse_login(connection, ERR_CALLSIGN_IN_USE, "callsign in use")
         connection.callsign = callsign
+        connection.cid = cid
         connection.logged_in = True
+        connection.ever_logged_in = True
         connection.delete_announced = False
         # The misbehaviour goes out before the event, so a test that has seen
         # LOGIN knows it is on its way ahead of anything it sends itself.
@@ -351,27 +408,25 @@ class Peer:
     def handle_client_challenge(self, connection, fields):
         if connection.client_key is None or len(fields) < 3:
             return
-        options = self.options
-        answer = challenge_answer(connection.client_key, fields[2], options.client_id, options.slices)
+        answer = self.compute(connection.client_key, fields[2])
         connection.client_key = chain_next(connection.client_seed, answer)
         if connection.mode == "wrong-answer":
             answer = md5_hex("not the answer to " + answer)
-        self.send_line(connection, "$ZRSERVER:%s:%s" % (connection.addressee(), answer))
+        self.send_line(connection, "$ZR%s:%s:%s" % (self.name, connection.addressee(), answer))
 
     def handle_client_answer(self, connection, fields):
         if not connection.pending_challenges or len(fields) < 3:
             self.emit("ZR-BAD", connection.number)
             return
-        options = self.options
         challenge = connection.pending_challenges.popleft()
-        expected = challenge_answer(connection.server_key, challenge, options.client_id, options.slices)
+        expected = self.compute(connection.server_key, challenge)
         connection.server_key = chain_next(connection.server_seed, expected)
         self.emit("ZR-OK" if fields[2] == expected else "ZR-BAD", connection.number)
 
     def challenge_client(self, connection):
-        challenge = make_challenge()
+        challenge = make_challenge(self.options.challenge_length)
         connection.pending_challenges.append(challenge)
-        self.send_line(connection, "$ZCSERVER:%s:%s" % (connection.addressee(), challenge))
+        self.send_line(connection, "$ZC%s:%s:%s" % (self.name, connection.addressee(), challenge))
 
     # -- misbehaviour ----------------------------------------------------------
 
@@ -401,14 +456,14 @@ class Peer:
             b"#SBGARB6:" + me.encode("latin-1") + b":I:short",
             b"#SBGARB7:" + me.encode("latin-1") + b":PI:X",
             b"$CQGARB8:@94835",
-            b"$CQGARB9:@94835:HT:ONLYONE",
             b":::::::::::",
             b"#TM:::",
         ]
         self.send_bytes(connection, b"".join(line + b"\r\n" for line in lines))
 
     def close_mid_line(self, connection):
-        self.send_bytes(connection, b"#TMSERVER:" + connection.callsign.encode("latin-1") + b":this line never end")
+        self.send_bytes(connection, b"#TM" + self.name.encode("latin-1") + b":" +
+                        connection.callsign.encode("latin-1") + b":this line never end")
         self.close(connection)
 
     # -- packets ---------------------------------------------------------------
@@ -420,6 +475,14 @@ class Peer:
                 return connection
         return None
 
+    def is_controller(self, callsign):
+        """A controller with a facility above 0 (observers have 0), here or elsewhere on the network."""
+        connection = self.find_client(callsign)
+        if connection is not None:
+            return connection.facility > 0
+        facility = self.remote_clients.get(callsign.upper())
+        return facility is not None and facility > 0
+
     def relays(self, connection):
         return connection.mode != "no-relay"
 
@@ -430,60 +493,79 @@ class Peer:
             if connection is not sender and connection.logged_in and self.relays(connection):
                 self.send_line(connection, line)
 
+    def announce_delete(self, connection):
+        # The others hear of a controller that leaves with its member id.
+        self.relay_to_others(connection, "#DA%s:%s" % (connection.callsign, connection.cid))
+
     def handle_line(self, connection, line):
         if connection.mode == "silent":
             return
         prefix, fields = split_packet(line)
-        if not fields:
-            return
+        if not connection.ever_logged_in and prefix not in ("$ID", "#AA"):
+            return self.refuse_login(connection, ERR_SYNTAX, "%s before the login" % (prefix or "an empty line"))
         if prefix == "$ID":
             return self.handle_identification(connection, fields)
         if prefix == "#AA":
             return self.handle_login(connection, fields)
+        if not connection.logged_in:
+            return  # lines that crossed a scripted "$DI" on their way
+        if prefix not in CLIENT_PREFIXES or not fields:
+            return self.send_error(connection, ERR_SYNTAX)
         if prefix == "$ZC":
             return self.handle_client_challenge(connection, fields)
         if prefix == "$ZR":
             return self.handle_client_answer(connection, fields)
-        if not connection.logged_in:
-            return
         if prefix in ("@", "~"):
             return  # pilot positions; a controller client has none to give
         sender = fields[0]
-        if sender.upper() != connection.callsign.upper():
-            self.send_line(connection, "$ERSERVER:%s:%03d:%s:Invalid source callsign"
-                           % (connection.callsign, ERR_SOURCE_CALLSIGN, sender))
-            return
+        if sender != connection.callsign:
+            return self.send_error(connection, ERR_SOURCE_CALLSIGN, sender)
         if prefix == "#DA":
             connection.delete_announced = True
-            self.relay_to_others(connection, line)
+            self.announce_delete(connection)
             self.close(connection)
             return
         if prefix == "%":
+            if len(fields) < 8:
+                return self.send_error(connection, ERR_SYNTAX)
+            connection.facility = int(fields[2]) if fields[2].isdigit() else 0
             return self.relay_to_others(connection, line)
         if prefix == "'":
             return  # secondary visibility centres are for the server only
         if len(fields) < 2:
-            return
+            return self.send_error(connection, ERR_SYNTAX)
         to = fields[1]
-        if to == "SERVER":
-            return self.answer_server_packet(connection, prefix, fields)
+        if to.upper() == "SERVER":
+            return self.answer_server_packet(connection, prefix, fields, line)
+        if to.upper() == "FP":
+            return  # the flight-plan service's commands get no answer here
         if to.startswith("*") or to.startswith("@"):
             return self.relay_to_others(connection, line)
         target = self.find_client(to, other_than=connection)
-        if target is not None and self.relays(connection) and self.relays(target):
-            self.send_line(target, line)
+        if target is not None:
+            if self.relays(connection) and self.relays(target):
+                self.send_line(target, line)
+            return
+        if to.upper() in self.remote_clients:
+            return  # on its way to another server of the network
+        self.send_error(connection, ERR_NO_SUCH_CALLSIGN, to)
 
-    def answer_server_packet(self, connection, prefix, fields):
+    def answer_server_packet(self, connection, prefix, fields, line):
         me = connection.callsign
         if prefix == "$PI" and len(fields) >= 3:
-            self.send_line(connection, "$POSERVER:%s:%s" % (me, fields[2]))
+            self.send_line(connection, "$PO%s:%s:%s" % (self.name, me, fields[2]))
         elif prefix == "$AX" and len(fields) >= 4:
-            station = fields[3].upper()
-            self.send_line(connection, "$ARSERVER:%s:METAR:%s %s" % (me, station, self.options.metar))
-        elif prefix == "$AM" and len(fields) == 18:
+            report = "%s %s" % (fields[3].upper(), self.options.metar)
+            if self.options.metar_fields == 3:
+                self.send_line(connection, "$AR%s:%s:%s" % (self.name, me, report))
+            else:
+                self.send_line(connection, "$AR%s:%s:METAR:%s" % (self.name, me, report))
+        elif prefix == "$AM":
+            if len(fields) != 18:
+                return self.send_error(connection, ERR_SYNTAX)
             aircraft = fields[2]
             self.flight_plans[aircraft.upper()] = (aircraft, fields[3:])
-            self.relay_to_others(connection, "$FP%s:*A:%s" % (aircraft, ":".join(fields[3:])))
+            self.relay_to_others(connection, line)
         elif prefix == "$CQ" and len(fields) >= 3:
             self.answer_query(connection, fields)
 
@@ -491,19 +573,36 @@ class Peer:
         me = connection.callsign
         kind = fields[2]
         if kind == "ATC":
-            asked = fields[3] if len(fields) >= 4 else me
-            valid = "Y" if self.find_client(asked) is not None else "N"
-            self.send_line(connection, "$CRSERVER:%s:ATC:%s:%s" % (me, valid, asked))
+            if len(fields) < 4 or not fields[3]:
+                return self.send_error(connection, ERR_SYNTAX)
+            asked = fields[3]
+            valid = "Y" if self.is_controller(asked) else "N"
+            self.send_line(connection, "$CR%s:%s:ATC:%s:%s" % (self.name, me, valid, asked))
         elif kind == "CAPS":
-            self.send_line(connection, "$CRSERVER:%s:CAPS:%s" % (me, self.options.caps))
+            self.send_line(connection, "$CR%s:%s:CAPS:%s" % (self.name, me, self.options.caps))
         elif kind == "IP":
-            self.send_line(connection, "$CRSERVER:%s:IP:%s" % (me, connection.address[0]))
+            self.send_line(connection, "$CR%s:%s:IP:%s" % (self.name, me, connection.address[0]))
         elif kind == "FP" and len(fields) >= 4:
             plan = self.flight_plans.get(fields[3].upper())
             if plan is None:
-                self.send_line(connection, "$ERSERVER:%s:%03d:%s:No flightplan" % (me, ERR_NO_FLIGHT_PLAN, fields[3]))
+                self.send_error(connection, ERR_NO_FLIGHT_PLAN, fields[3])
             else:
                 self.send_line(connection, "$FP%s:%s:%s" % (plan[0], me, ":".join(plan[1])))
+
+    def note_scripted_line(self, line):
+        """The sender of a line a test sends in stands for a client of another
+        server of the network, until its "#DA" or "#DP"; a "%" position makes
+        it a controller with that facility."""
+        prefix, fields = split_packet(line)
+        sender = fields[1] if prefix in ("@", "~") and len(fields) >= 2 else fields[0] if fields else ""
+        if not sender or sender.upper() == "SERVER":
+            return
+        if prefix in ("#DA", "#DP"):
+            self.remote_clients.pop(sender.upper(), None)
+        elif prefix == "%" and len(fields) >= 3:
+            self.remote_clients[sender.upper()] = int(fields[2]) if fields[2].isdigit() else 0
+        else:
+            self.remote_clients.setdefault(sender.upper(), None)
 
     # -- commands --------------------------------------------------------------
 
@@ -557,6 +656,7 @@ class Peer:
         if connections is None:
             return self.emit("ERROR", verb, "unknown connection", word)
         if verb == "SEND":
+            self.note_scripted_line(argument)
             for connection in connections:
                 self.send_line(connection, argument)
                 parts = argument[3:].split(":")
@@ -602,12 +702,20 @@ def main():
     parser.add_argument("--client-key", default="5f1c2a9b7e3d4c8a1b6e0f9d2c7a4b3e")
     parser.add_argument("--slices", type=parse_slices, default=parse_slices("0,12;12,10;22,10"))
     parser.add_argument("--misbehave", choices=MODES, default="none")
+    parser.add_argument("--server-name", default="SERVER",
+                        help="how the server writes its own name in the packets it sends")
+    parser.add_argument("--challenge-length", type=int, default=32,
+                        help="the number of hexadecimal digits of the server's challenges")
+    parser.add_argument("--odd-split", choices=ODD_SPLITS, default="drop",
+                        help="where the odd character of an odd-length challenge goes")
     parser.add_argument("--password", default=None,
                         help="the password (login token) that #AA must carry; any when not given")
     parser.add_argument("--caps", default="VERSION=1:ATCINFO=1:SECPOS=1",
                         help="the capabilities the server reports")
     parser.add_argument("--metar", default="011200Z 27010KT 9999 FEW030 15/08 Q1013",
                         help="the weather report after the station name in METAR answers")
+    parser.add_argument("--metar-fields", type=int, choices=(3, 4), default=4,
+                        help="4: weather answers carry a \"METAR\" field before the report; 3: they do not")
     options = parser.parse_args()
     try:
         Peer(options).run()

@@ -26,9 +26,17 @@ def md5(text):
     return hashlib.md5(text.encode("latin-1")).hexdigest()
 
 
-def answer(key, challenge):
+def answer(key, challenge, odd_split="drop"):
     # 31281 % 3 == 0: slices (0,12) (12,10) (22,10); 31281 is odd: second half first.
-    return md5(key[0:12] + challenge[16:32] + key[12:22] + challenge[0:16] + key[22:32])
+    # An odd challenge leaves one character over: dropped, or part of the first
+    # or the second half.
+    half = len(challenge) // 2
+    first, second = challenge[:half], challenge[half:2 * half]
+    if len(challenge) % 2 and odd_split == "first":
+        first, second = challenge[:half + 1], challenge[half + 1:]
+    elif len(challenge) % 2 and odd_split == "second":
+        second = challenge[half:]
+    return md5(key[0:12] + second + key[12:22] + first + key[22:32])
 
 
 class PeerProcess:
@@ -112,19 +120,23 @@ class Client:
                 return data
             data += chunk
 
-    def login(self, callsign, client_id=CLIENT_ID, revision="100", cid="1234567"):
-        server_challenge = self.line().split(":")[3]
+    def login(self, callsign, client_id=CLIENT_ID, revision="100", cid="1234567", before=(), odd_split="drop"):
+        self.greeting = self.line()
+        server_challenge = self.greeting.split(":")[3]
         own_challenge = os.urandom(16).hex()
-        self.server_seed = answer(KEY, server_challenge)
+        self.odd_split = odd_split
+        self.server_seed = answer(KEY, server_challenge, odd_split)
         self.server_key = self.server_seed
         self.client_seed = answer(KEY, own_challenge)
         self.client_key = self.client_seed
         self.callsign = callsign
+        for line in before:
+            self.send(line)
         self.send("$ID%s:SERVER:%s:PYM 1.3.0:1:3:%s:-12345:%s" % (callsign, client_id, cid, own_challenge))
         self.send("#AA%s:SERVER:Jane Doe:%s:token:5:%s" % (callsign, cid, revision))
 
     def answer_server(self, challenge, right=True):
-        reply = answer(self.server_key, challenge)
+        reply = answer(self.server_key, challenge, self.odd_split)
         self.server_key = md5(self.server_seed + reply)
         self.send("$ZR%s:SERVER:%s" % (self.callsign, reply if right else reply.upper()))
 
@@ -145,10 +157,10 @@ class PeerTest(unittest.TestCase):
         self.addCleanup(peer.stop)
         return peer
 
-    def connect(self, peer, callsign):
+    def connect(self, peer, callsign, odd_split="drop"):
         client = Client(peer)
         self.addCleanup(client.close)
-        client.login(callsign)
+        client.login(callsign, odd_split=odd_split)
         peer.wait(lambda e: e.startswith("LOGIN ") and e.endswith(" " + callsign))
         return client
 
@@ -175,26 +187,37 @@ class PeerTest(unittest.TestCase):
         self.assertEqual(got, expected)
 
     def test_login_failures(self):
+        position = "%LOWW_APP:28050:5:150:5:48.1:16.5:0"
         rows = [
-            ({"client_id": "7a32"}, "wrong client id 7a32", "016"),
-            ({"revision": "9"}, "wrong protocol revision 9", "010"),
+            ({"client_id": "7a32"}, "wrong client id 7a32", "LOWW_APP:016::Unauthorized client software"),
+            ({"revision": "9"}, "wrong protocol revision 9", "LOWW_APP:010::Invalid protocol revision"),
+            ({"callsign": "loww_app"}, "invalid callsign", "loww_app:002::Invalid callsign"),
+            ({"callsign": "LOWW.APP"}, "invalid callsign", "LOWW.APP:002::Invalid callsign"),
+            ({"callsign": "LOWW APP"}, "invalid callsign", "LOWW APP:002::Invalid callsign"),
+            ({"callsign": "A" * 32}, "invalid callsign", "A" * 32 + ":002::Invalid callsign"),
+            ({"before": [position]}, "% before the login", "CLIENT:004::Syntax error"),
+            ({"before": ["$ZCLOWW_APP:SERVER:" + "ab" * 16]}, "$ZC before the login", "CLIENT:004::Syntax error"),
+            ({"before": [""]}, "an empty line before the login", "CLIENT:004::Syntax error"),
         ]
         peer = self.start()
-        for number, (change, reason, code) in enumerate(rows, start=1):
+        for number, (change, reason, error) in enumerate(rows, start=1):
             with self.subTest(reason):
                 client = Client(peer)
-                client.login("LOWW_APP", **change)
+                arguments = {"callsign": "LOWW_APP"}
+                arguments.update(change)
+                client.login(**arguments)
                 self.assertEqual(peer.wait(lambda e: e.startswith("LOGINFAIL ")),
                                  "LOGINFAIL %d %s" % (number, reason))
-                self.assertTrue(client.expect("$ER").startswith("$ERSERVER:LOWW_APP:%s:" % code))
+                self.assertEqual(client.expect("$ER"), "$ERSERVER:" + error)
                 peer.wait(lambda e: e == "CLOSED %d" % number)
+                self.assertEqual(client.read_to_end(), b"")
                 client.close()
 
     def test_password_and_callsign_in_use(self):
         peer = self.start("--password", "token")
         self.connect(peer, "EGLL_N_TWR")
         twin = Client(peer)
-        twin.login("egll_n_twr")
+        twin.login("EGLL_N_TWR")
         self.assertEqual(peer.wait(lambda e: e.startswith("LOGINFAIL")), "LOGINFAIL 2 callsign in use")
         twin.close()
 
@@ -205,31 +228,57 @@ class PeerTest(unittest.TestCase):
         a.send("$HOKJFK_APP:kjfk_twr:AAL1")
         self.assertEqual(b.line(), "$HOKJFK_APP:kjfk_twr:AAL1")
         a.send("$CQKJFK_APP:NOBODY:RN")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:007:NOBODY:No such callsign")
         a.send("$CQKJFK_APP:@94835:IT:AAL1")
         self.assertEqual(b.line(), "$CQKJFK_APP:@94835:IT:AAL1")
+        # A one-field "HT" is a packet like any other.
+        a.send("$CQKJFK_APP:@94835:HT:AAL1")
+        self.assertEqual(b.line(), "$CQKJFK_APP:@94835:HT:AAL1")
+        # Validity: a controller is one whose position has a facility above 0.
+        a.send("$CQKJFK_APP:SERVER:ATC:KJFK_APP")
+        self.assertEqual(a.line(), "$CRSERVER:KJFK_APP:ATC:N:KJFK_APP")
         a.send("%KJFK_APP:28050:5:150:5:40.640000:-73.780000:0")
         self.assertTrue(b.line().startswith("%KJFK_APP:"))
+        b.send("%KJFK_TWR:19100:0:50:5:40.640000:-73.780000:0")
+        self.assertTrue(a.line().startswith("%KJFK_TWR:"))
         a.send("$CQKJFK_APP:SERVER:ATC:KJFK_APP")
-        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:ATC:Y:KJFK_APP")
+        self.assertEqual(a.line(), "$CRSERVER:KJFK_APP:ATC:Y:KJFK_APP")
+        a.send("$CQKJFK_APP:SERVER:ATC:KJFK_TWR")
+        self.assertEqual(a.line(), "$CRSERVER:KJFK_APP:ATC:N:KJFK_TWR")
         a.send("$CQKJFK_APP:SERVER:ATC:KJFK_DEP")
-        self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:ATC:N:KJFK_DEP")
+        self.assertEqual(a.line(), "$CRSERVER:KJFK_APP:ATC:N:KJFK_DEP")
+        a.send("$CQKJFK_APP:SERVER:ATC")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:004::Syntax error")
+        # Packets a server does not know.
+        a.send("$OBKJFK_APP:x")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:004::Syntax error")
+        a.send("$QQKJFK_APP:KJFK_TWR:x")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:004::Syntax error")
         a.send("$CQKJFK_APP:SERVER:CAPS")
         self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:CAPS:VERSION=1:ATCINFO=1:SECPOS=1")
         a.send("$CQKJFK_APP:SERVER:IP")
         self.assertEqual(a.expect("$CR"), "$CRSERVER:KJFK_APP:IP:" + a.sock.getsockname()[0])
         a.send("$CQKJFK_APP:SERVER:FP:AAL1")
         self.assertEqual(a.expect("$ER"), "$ERSERVER:KJFK_APP:008:AAL1:No flightplan")
-        a.send("$AMKJFK_APP:SERVER:AAL1:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
-        self.assertEqual(b.line(), "$FPAAL1:*A:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
+        amendment = "$AMKJFK_APP:SERVER:AAL1:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3"
+        a.send(amendment)
+        self.assertEqual(b.line(), amendment)
         b.send("$CQKJFK_TWR:SERVER:FP:AAL1")
         self.assertEqual(b.line(), "$FPAAL1:KJFK_TWR:I:B738:450:KJFK:1200:0:FL350:KBOS:1:0:3:0:KPVD:/v/:MERIT ROBUC3")
         a.send("$PIKJFK_APP:SERVER:1700000000")
         self.assertEqual(a.expect("$PO"), "$POSERVER:KJFK_APP:1700000000")
-        # A packet that claims another sender is refused, not relayed.
+        # A packet that claims another sender, or its own in other letters, is refused, not relayed.
         a.send("#TMKJFK_TWR:*:spoofed")
-        self.assertTrue(a.expect("$ER").startswith("$ERSERVER:KJFK_APP:005:KJFK_TWR:"))
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:005:KJFK_TWR:Invalid source callsign")
+        a.send("#TMkjfk_app:*:lower")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:005:kjfk_app:Invalid source callsign")
+        # A line longer than a server takes is cut.
+        a.send("#TMKJFK_APP:KJFK_TWR:" + "x" * 5000)
+        self.assertEqual(b.line(), "#TMKJFK_APP:KJFK_TWR:" + "x" * (4094 - 21))
+        peer.wait(lambda e: e == "CUT 1 5023")
+        # The others hear of a controller that leaves with its member id.
         a.send("#DAKJFK_APP:SERVER")
-        self.assertEqual(b.line(), "#DAKJFK_APP:SERVER")
+        self.assertEqual(b.line(), "#DAKJFK_APP:1234567")
         self.assertEqual(a.read_to_end(), b"")
         peer.wait(lambda e: e == "CLOSED 1")
 
@@ -246,7 +295,7 @@ class PeerTest(unittest.TestCase):
         self.assertEqual(peer.command("MODE 1 sulky"), "ERROR MODE unknown mode sulky")
         self.assertEqual(peer.command("CLOSE 1"), "OK CLOSE")
         self.assertEqual(a.read_to_end(), b"")
-        self.assertEqual(b.line(), "#DAA_GND:SERVER")
+        self.assertEqual(b.line(), "#DAA_GND:1234567")
         b.send("")
         b.send("$")
         b.send("#TMB_GND:A_GND:gone")
@@ -290,6 +339,48 @@ class PeerTest(unittest.TestCase):
         peer.wait(lambda e: e == "RECV 5 #TMQUIET_CTR:WRONG_CTR:not relayed either")
         peer.command("SEND 4 #TMSERVER:WRONG_CTR:marker")
         self.assertEqual(wrong.line(), "#TMSERVER:WRONG_CTR:marker")
+
+    def test_server_name_weather_form_and_clients_elsewhere(self):
+        peer = self.start("--server-name", "server", "--metar-fields", "3", "--metar", "27010KT")
+        a = self.connect(peer, "EDDF_APP")
+        self.assertTrue(a.greeting.startswith("$DIserver:CLIENT:"))
+        a.send("$AXEDDF_APP:SERVER:METAR:eddf")
+        self.assertEqual(a.line(), "$ARserver:EDDF_APP:EDDF 27010KT")
+        a.send("$PIEDDF_APP:SERVER:7")
+        self.assertEqual(a.line(), "$POserver:EDDF_APP:7")
+        # Positions a test sends in stand for clients of other servers.
+        a.send("#TMEDDF_APP:LON_CTR:hi")
+        self.assertEqual(a.line(), "$ERserver:EDDF_APP:007:LON_CTR:No such callsign")
+        peer.command("SEND 1 %LON_CTR:27500:6:300:5:51.5:-0.1:0")
+        self.assertTrue(a.line().startswith("%LON_CTR:"))
+        a.send("#TMEDDF_APP:LON_CTR:hi")
+        a.send("$CQEDDF_APP:SERVER:ATC:LON_CTR")
+        self.assertEqual(a.line(), "$CRserver:EDDF_APP:ATC:Y:LON_CTR")
+        peer.command("SEND 1 #DALON_CTR:SERVER")
+        self.assertEqual(a.line(), "#DALON_CTR:SERVER")
+        a.send("$CQEDDF_APP:SERVER:ATC:LON_CTR")
+        self.assertEqual(a.line(), "$CRserver:EDDF_APP:ATC:N:LON_CTR")
+
+    def test_odd_challenge_lengths(self):
+        for length, split in [(31, "drop"), (33, "drop"), (31, "first"), (33, "second"), (32, "first")]:
+            with self.subTest(length=length, split=split):
+                peer = self.start("--challenge-length", str(length), "--odd-split", split)
+                client = self.connect(peer, "EDDM_TWR", odd_split=split)
+                self.assertEqual(len(client.greeting.split(":")[3]), length)
+                peer.command("CHALLENGE 1")
+                challenge = client.expect("$ZC").split(":")[2]
+                self.assertEqual(len(challenge), length)
+                client.answer_server(challenge)
+                self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-OK 1")
+                if length % 2 and split != "drop":
+                    # A client that leaves the odd character out answers wrongly here.
+                    peer.command("CHALLENGE 1")
+                    challenge = client.expect("$ZC").split(":")[2]
+                    reply = answer(client.server_key, challenge, "drop")
+                    client.server_key = md5(client.server_seed + answer(client.server_key, challenge, split))
+                    client.send("$ZREDDM_TWR:SERVER:" + reply)
+                    self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-BAD 1")
+                peer.stop()
 
     def test_scripted_di_starts_a_new_login(self):
         peer = self.start()
