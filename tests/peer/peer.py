@@ -291,7 +291,7 @@ class Peer:
         wanted = selectors.EVENT_READ | (selectors.EVENT_WRITE if connection.outbuf else 0)
         self.selector.modify(connection.sock, wanted, connection)
 
-    def close(self, connection):
+    def close(self, connection, drain=False):
         if connection.closed:
             return
         # What is queued still goes out (a half line of close-mid-line, a
@@ -305,6 +305,17 @@ class Peer:
             connection.outbuf.clear()
         connection.closed = True
         self.selector.unregister(connection.sock)
+        if drain:
+            # Closing with unread input makes the kernel send a reset, which can
+            # destroy the "$ER" still on its way; a client that sent several
+            # lines at once gets them read (for at most half a second) first.
+            try:
+                connection.sock.shutdown(socket.SHUT_WR)
+                connection.sock.settimeout(0.5)
+                while connection.sock.recv(65536):
+                    pass
+            except OSError:
+                pass
         try:
             connection.sock.shutdown(socket.SHUT_RDWR)
         except OSError:
@@ -344,7 +355,7 @@ class Peer:
     def refuse_login(self, connection, code, reason):
         self.emit("LOGINFAIL", connection.number, reason)
         self.send_error(connection, code)
-        self.close(connection)
+        self.close(connection, drain=True)
 
     def handle_identification(self, connection, fields):
         options = self.options
