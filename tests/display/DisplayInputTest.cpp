@@ -253,10 +253,13 @@ TEST_F(DisplayInputTest, ResizingLaysTheWindowOutForItsNewSize)
     struct Row {
         PYMDisplay* display;
         wxSize size;
-    } rows[] = {{main, {820, 610}}, {main, {480, 330}}, {second, {520, 380}}, {second, {300, 240}}};
+        bool drawn;  // a display that draws no frame (minimised) is laid out all the same
+    } rows[] = {{main, {820, 610}, true},   {main, {480, 330}, true},   {second, {520, 380}, true},
+                {second, {300, 240}, true}, {second, {460, 330}, false}, {main, {700, 500}, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.size.x) + "x" + std::to_string(row.size.y));
         wxFrame* frame = row.display->GetWindow();
+        row.display->OnIconize(!row.drawn);
         frame->SetSize(row.size);
         ASSERT_TRUE(test::PumpUntil([&] { return frame->GetSize() == row.size; }));
         test::Pump(std::chrono::milliseconds(50));
@@ -272,6 +275,7 @@ TEST_F(DisplayInputTest, ResizingLaysTheWindowOutForItsNewSize)
         } else {
             EXPECT_EQ(canvas->GetRect(), wxRect(3, 3, client.x - 6, client.y - 6));
         }
+        row.display->OnIconize(false);
     }
 }
 
