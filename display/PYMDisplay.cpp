@@ -220,6 +220,11 @@ private:
     }
     void OnKeyDown(wxKeyEvent& event)
     {
+        // Alt with a key belongs to the window's menus.
+        if (event.AltDown()) {
+            event.Skip();
+            return;
+        }
         if (m_owner != nullptr)
             m_owner->OnCanvasKey(event);
         // A key that types a character goes on to its char event; the others
@@ -229,6 +234,10 @@ private:
     }
     void OnChar(wxKeyEvent& event)
     {
+        if (event.AltDown()) {
+            event.Skip();
+            return;
+        }
         if (m_owner != nullptr)
             m_owner->OnCanvasKey(event);
     }

@@ -57,6 +57,11 @@ void CommandLineCtrl::PostKey(const wxKeyEvent& event, wxWindow* source)
 
 void CommandLineCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    // Alt with a key is a menu key, never the line's.
+    if (event.AltDown()) {
+        event.Skip();
+        return;
+    }
     if (m_owner != nullptr &&
         m_owner->OnCommandLineKey(platform::WxKeyToVirtualKey(event.GetKeyCode()), event.GetModifiers()))
         return;

@@ -32,24 +32,28 @@ namespace {
 using DisplayInputTest = test::DisplayWindowsTest;
 
 // A key as the toolkit delivers it over a window: the key-down and, when the
-// handler lets it go on, the char event with the character it types.
-void Press(wxWindow* window, int keyCode, wxChar character = WXK_NONE, int modifiers = wxMOD_NONE)
+// handler lets it go on, the char event with the character it types. True
+// when the window left the key to the toolkit (menus, accelerators).
+bool Press(wxWindow* window, int keyCode, wxChar character = WXK_NONE, int modifiers = wxMOD_NONE)
 {
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = keyCode;
     down.m_uniChar = character == static_cast<wxChar>(WXK_NONE) ? character : static_cast<wxChar>(wxToupper(character));
     down.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
     down.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+    down.m_altDown = (modifiers & wxMOD_ALT) != 0;
     down.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(down);
     if (!down.GetSkipped() || character == WXK_NONE)
-        return;
+        return down.GetSkipped();
     wxKeyEvent typed(wxEVT_CHAR);
     typed.m_keyCode = character;
     typed.m_uniChar = character;
     typed.m_controlDown = down.m_controlDown;
+    typed.m_altDown = down.m_altDown;
     typed.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(typed);
+    return typed.GetSkipped();
 }
 
 void Type(wxWindow* window, const std::string& text)
@@ -151,6 +155,13 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
 
         for (int key : {WXK_LEFT, WXK_DELETE, WXK_END, WXK_HOME, WXK_F5, WXK_ESCAPE, WXK_RETURN, WXK_UP, WXK_DOWN})
             EXPECT_NE(std::find(reached.begin(), reached.end(), key), reached.end()) << "key " << key;
+
+        // Alt with a letter opens the window's menu; the line never sees it.
+        reached.clear();
+        EXPECT_TRUE(Press(scope, 'F', 'f', wxMOD_ALT));
+        Settle();
+        EXPECT_TRUE(reached.empty());
+        EXPECT_EQ(main->GetCommandLineText(), "");
     }
     EXPECT_EQ(main->GetCommandHistory()->Entries().size(), 3u);
     EXPECT_EQ(second->GetCommandHistory(), nullptr);
