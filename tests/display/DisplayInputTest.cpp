@@ -189,6 +189,10 @@ TEST_F(DisplayInputTest, CtrlUpAndDownSizeTheRadioHistoryWithinItsLimits)
         EXPECT_TRUE(profile->IsModified());
         EXPECT_EQ(main->GetCommandLineText(), "kept");
     }
+    // With Alt the arrows are the toolkit's, also typed in the line itself.
+    main->AddToCommandHistory(".qd 45");
+    EXPECT_TRUE(Press(main->GetCommandLine(), WXK_UP, WXK_NONE, wxMOD_ALT));
+    EXPECT_EQ(main->GetCommandLineText(), "kept");
 }
 
 // The buttons over a scope reach the scope's handlers with the buttons and
