@@ -227,10 +227,24 @@ private:
         }
         if (m_owner != nullptr)
             m_owner->OnCanvasKey(event);
-        // A key that types a character goes on to its char event; the others
-        // (arrows, function keys) must not move the focus.
-        if (event.GetUnicodeKey() != WXK_NONE)
+        // The key goes on to its char event and to the window's accelerators,
+        // except the arrows, which would move the focus off the scope.
+        if (!IsArrowKey(event.GetKeyCode()))
             event.Skip();
+    }
+    static bool IsArrowKey(int keyCode)
+    {
+        switch (keyCode) {
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_UP:
+        case WXK_DOWN:
+        case WXK_NUMPAD_LEFT:
+        case WXK_NUMPAD_RIGHT:
+        case WXK_NUMPAD_UP:
+        case WXK_NUMPAD_DOWN: return true;
+        default: return false;
+        }
     }
     void OnChar(wxKeyEvent& event)
     {

@@ -116,7 +116,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         main->SetCommandLineText("");
 
         Type(scope, "abc");
-        Press(scope, WXK_LEFT);
+        EXPECT_FALSE(Press(scope, WXK_LEFT)) << "an arrow never moves the focus off the scope";
         Press(scope, WXK_LEFT);
         Press(scope, WXK_DELETE);
         Settle();
@@ -125,7 +125,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         Press(scope, WXK_BACK, WXK_BACK);
         Press(scope, WXK_HOME);
         Type(scope, "x");
-        Press(scope, WXK_F5);
+        EXPECT_TRUE(Press(scope, WXK_F5)) << "the window's accelerators see it too";
         Settle();
         EXPECT_EQ(main->GetCommandLineText(), "xa") << "Home on a line with text moves the caret";
 
