@@ -322,7 +322,7 @@ PYMDisplay::~PYMDisplay()
 {
     // Lists and context go while the canvas still exists; the window is
     // deleted by wx once its events are done.
-    ReleaseGraphics();
+    DetachWindow();
     m_scope.reset();
     m_messages.reset();
     m_commandHistory.reset();
@@ -336,7 +336,7 @@ PYMDisplay::~PYMDisplay()
     }
 }
 
-void PYMDisplay::ReleaseGraphics()
+void PYMDisplay::DetachWindow()
 {
     if (m_canvas != nullptr)
         static_cast<DisplayCanvas*>(m_canvas)->Detach();
@@ -352,8 +352,9 @@ void PYMDisplay::ReleaseGraphics()
 
 void PYMDisplay::OnWindowDestroyed()
 {
-    // The canvas still exists here; its children go after the window itself.
-    ReleaseGraphics();
+    // The canvas still exists here: a window deletes its children only after
+    // its own destructor has run.
+    DetachWindow();
     if (SharedInstanceWindow == m_frame)
         SharedInstanceWindow = nullptr;
     m_frame = nullptr;

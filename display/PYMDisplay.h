@@ -99,8 +99,9 @@ public:
     // records into the main display's.
     PYMCommandHistory* GetCommandHistory() const;
     void AddToCommandHistory(const std::string& text);
-    // Runs a typed line. Blanks are collapsed and, with addToHistory, the line
-    // is recorded in the main display's history.
+    // Where every typed line goes (Enter in the command line, target clicks,
+    // chat windows). Blanks are collapsed and, with addToHistory, the line is
+    // recorded in the main display's history; no command word acts yet.
     void ProcessCommand(std::string text, bool expandAliases, bool addToHistory);
     // A key pressed in the main display's command line, or over any display
     // (virtual-key code, wx modifier flags); true when the command line
@@ -132,7 +133,9 @@ private:
     // The window is being deleted before the display (a secondary display's
     // window goes with the main display's window that owns it).
     void OnWindowDestroyed();
-    void ReleaseGraphics();
+    // Stops the canvas and the command line calling back, and releases the
+    // font lists and the GL context while the canvas still exists.
+    void DetachWindow();
     void ChangeRadioHistorySize(int step);
 
     bool SetUpOpenGL();
