@@ -354,6 +354,14 @@ void InstallCrashDump(const char* appName, const char* promptProgram)
         sigaction(signal, &action, nullptr);
 }
 
+const char* CrashFullMemoryQuestion()
+{
+    // The writable memory holds what the session keeps in the clear while it
+    // runs, so the user is told before saying yes.
+    return "Include full memory dump? (Say no unless instructed otherwise by a developer.) "
+           "Such a dump may hold the network password and token.";
+}
+
 int RunCrashPromptIfRequested(int argc, char** argv)
 {
     if (argc < 3 || std::strcmp(argv[1], kPromptFlag) != 0)
@@ -379,9 +387,7 @@ int RunCrashPromptIfRequested(int argc, char** argv)
                                    "Error!", wxYES_NO);
             code = dialog.ShowModal() == wxID_YES ? 1 : 0;
         } else if (std::strcmp(mode, "full") == 0) {
-            wxMessageDialog dialog(nullptr,
-                                   "Include full memory dump? (Say no unless instructed otherwise by a developer.)",
-                                   "Error!", wxYES_NO | wxNO_DEFAULT);
+            wxMessageDialog dialog(nullptr, CrashFullMemoryQuestion(), "Error!", wxYES_NO | wxNO_DEFAULT);
             code = dialog.ShowModal() == wxID_YES ? 1 : 0;
         } else {
             wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK);

@@ -16,6 +16,9 @@
 // promptProgram is the program run in prompt mode; null means this program.
 void InstallCrashDump(const char* appName, const char* promptProgram = nullptr);
 
+// The second question: whether the dump takes the full memory.
+const char* CrashFullMemoryQuestion();
+
 // When the arguments ask for the crash prompt, runs it and returns its exit
 // code (1 for Yes, 0 otherwise); -1 for an ordinary start. Call first thing
 // in main.

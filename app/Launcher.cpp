@@ -109,7 +109,8 @@ private:
             Quit();
             return;
         }
-        if (m_list != nullptr && m_list->HasFocus()) {
+        // Keys typed in the list: the hook sees them first, coming from the list.
+        if (m_list != nullptr && event.GetEventObject() == m_list) {
             if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
                 LoadSelectedProfile();
                 return;

@@ -1,6 +1,7 @@
 #include "app/SessionLoader.h"
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
@@ -102,9 +103,14 @@ bool OpenSessionProfile(wxWindow* launcher, const std::string& name)
     gChatManager->OpenChatWindow("Incoming Chat Log", "", gProfile->GetBool("ChatLogVisible"));
     gDisplayManager->RebuildButtonBar();
     gDisplayManager->RefreshMenus();
+    // The main display becomes the active window with the keyboard in its
+    // command line, where typing, the arrow keys and the menus' Alt keys work.
     if (wxFrame* main = gDisplayManager->GetMainFrame()) {
         main->Raise();
-        main->SetFocus();
+        if (wxTextCtrl* line = gDisplayManager->GetMainCommandLine())
+            line->SetFocus();
+        else
+            main->SetFocus();
     }
     gProfile->SetModified(false);
     WriteLastProfile(name);

@@ -11,13 +11,15 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
+#include "display/CommandHistory.h"
+#include "display/CommandLineCtrl.h"
+#include "display/FrameTick.h"
 #include "display/MessageList.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
-#include "net/PYMNetworkManager.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -36,6 +38,7 @@ constexpr const char* kVersion = "1.3.0";
 enum MenuId {
     kNewWindow = 121,
     kSaveSessionProfile = 123,
+    kSaveSessionProfileAs = 124,
     kOpenSessionProfile = 125,
     kExit = 108,
     kCloseWindow = 153,
@@ -80,8 +83,9 @@ void ShowBox(const std::string& text, const std::string& caption, void* owner = 
 // while the display lives; the display detaches it before it goes.
 class PYMDisplay::Window : public wxFrame {
 public:
-    explicit Window(PYMDisplay* owner)
-        : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+    // A window with an owner stays above it and goes with it.
+    Window(PYMDisplay* owner, wxWindow* ownerWindow)
+        : wxFrame(ownerWindow, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
           m_owner(owner)
     {
         Bind(wxEVT_SIZE, &Window::OnSizeEvent, this);
@@ -89,6 +93,12 @@ public:
         Bind(wxEVT_CLOSE_WINDOW, &Window::OnCloseEvent, this);
         Bind(wxEVT_MENU, &Window::OnMenuEvent, this);
         Bind(wxEVT_ICONIZE, &Window::OnIconizeEvent, this);
+    }
+
+    ~Window() override
+    {
+        if (m_owner != nullptr)
+            m_owner->OnWindowDestroyed();
     }
 
     void Detach() { m_owner = nullptr; }
@@ -132,7 +142,48 @@ private:
 
 namespace {
 
-// The drawing surface; paints, keys and the wheel go to the display.
+// The mouse message of an event. The button that goes down counts as held
+// and the one that comes up as released, whatever the toolkit reports.
+MouseMessage MouseMessageOf(const wxMouseEvent& event, uint32_t pressed, uint32_t released)
+{
+    MouseMessage message;
+    message.x = event.GetX();
+    message.y = event.GetY();
+    if (event.LeftIsDown())
+        message.flags |= MouseFlags::LeftButton;
+    if (event.RightIsDown())
+        message.flags |= MouseFlags::RightButton;
+    if (event.MiddleIsDown())
+        message.flags |= MouseFlags::MiddleButton;
+    if (event.ShiftDown())
+        message.flags |= MouseFlags::Shift;
+    if (event.ControlDown())
+        message.flags |= MouseFlags::Control;
+    message.flags = (message.flags | pressed) & ~released;
+    return message;
+}
+
+struct MouseBinding {
+    // The toolkit's event types get their values at start-up, so the table
+    // holds their addresses.
+    const wxEventTypeTag<wxMouseEvent>* type;
+    DisplayMouse kind;
+    uint32_t pressed;
+    uint32_t released;
+};
+
+const MouseBinding kMouseBindings[] = {
+    {&wxEVT_MOTION, DisplayMouse::Move, 0, 0},
+    {&wxEVT_LEFT_DOWN, DisplayMouse::LeftDown, MouseFlags::LeftButton, 0},
+    {&wxEVT_LEFT_UP, DisplayMouse::LeftUp, 0, MouseFlags::LeftButton},
+    {&wxEVT_LEFT_DCLICK, DisplayMouse::LeftDoubleClick, MouseFlags::LeftButton, 0},
+    {&wxEVT_RIGHT_DOWN, DisplayMouse::RightDown, MouseFlags::RightButton, 0},
+    {&wxEVT_RIGHT_UP, DisplayMouse::RightUp, 0, MouseFlags::RightButton},
+    {&wxEVT_RIGHT_DCLICK, DisplayMouse::RightDoubleClick, MouseFlags::RightButton, 0},
+    {&wxEVT_MIDDLE_DOWN, DisplayMouse::MiddleDown, MouseFlags::MiddleButton, 0},
+};
+
+// The drawing surface; paints, keys and the mouse go to the display.
 class DisplayCanvas : public wxGLCanvas {
 public:
     DisplayCanvas(wxWindow* parent, const wxGLAttributes& attributes, PYMDisplay* owner)
@@ -142,7 +193,16 @@ public:
         Bind(wxEVT_PAINT, &DisplayCanvas::OnPaint, this);
         Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
         Bind(wxEVT_MOUSEWHEEL, &DisplayCanvas::OnWheel, this);
+        Bind(wxEVT_KEY_DOWN, &DisplayCanvas::OnKeyDown, this);
         Bind(wxEVT_CHAR, &DisplayCanvas::OnChar, this);
+        for (const MouseBinding& binding : kMouseBindings) {
+            Bind(*binding.type, [this, binding](wxMouseEvent& event) {
+                // The toolkit's own handling (the focus on a click) goes on.
+                event.Skip();
+                if (m_owner != nullptr)
+                    m_owner->OnCanvasMouse(binding.kind, MouseMessageOf(event, binding.pressed, binding.released));
+            });
+        }
     }
     void Detach() { m_owner = nullptr; }
 
@@ -158,10 +218,42 @@ private:
         if (m_owner != nullptr)
             m_owner->OnMouseWheel(event.GetWheelRotation(), event.ControlDown());
     }
+    void OnKeyDown(wxKeyEvent& event)
+    {
+        // Alt with a key belongs to the window's menus.
+        if (event.AltDown()) {
+            event.Skip();
+            return;
+        }
+        if (m_owner != nullptr)
+            m_owner->OnCanvasKey(event);
+        // The key goes on to its char event and to the window's accelerators,
+        // except the arrows, which would move the focus off the scope.
+        if (!IsArrowKey(event.GetKeyCode()))
+            event.Skip();
+    }
+    static bool IsArrowKey(int keyCode)
+    {
+        switch (keyCode) {
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_UP:
+        case WXK_DOWN:
+        case WXK_NUMPAD_LEFT:
+        case WXK_NUMPAD_RIGHT:
+        case WXK_NUMPAD_UP:
+        case WXK_NUMPAD_DOWN: return true;
+        default: return false;
+        }
+    }
     void OnChar(wxKeyEvent& event)
     {
+        if (event.AltDown()) {
+            event.Skip();
+            return;
+        }
         if (m_owner != nullptr)
-            m_owner->OnCanvasChar(event.GetKeyCode(), static_cast<int>(event.GetUnicodeKey()));
+            m_owner->OnCanvasKey(event);
     }
 
     PYMDisplay* m_owner;
@@ -173,7 +265,10 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     : m_isMain(isMain), m_colorProfile(settings.colorProfile)
 {
     InitPYMResources();
-    auto* frame = new Window(this);
+    wxWindow* ownerWindow = nullptr;
+    if (!m_isMain && gDisplayManager != nullptr)
+        ownerWindow = gDisplayManager->GetMainFrame();
+    auto* frame = new Window(this, ownerWindow);
     m_frame = frame;
     frame->SetIcons(PYMIcons());
     wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("DisplayMenu");
@@ -183,10 +278,10 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     auto* panel = new wxPanel(frame, wxID_ANY);
     panel->SetBackgroundColour(*wxBLACK);
     if (m_isMain) {
-        m_commandLine = new wxTextCtrl(panel, 1006, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
+        m_commandLine = new CommandLineCtrl(panel, this);
         m_aselBox = new wxTextCtrl(panel, 1091, wxString(), wxDefaultPosition, wxSize(70, -1),
                                    wxBORDER_SIMPLE | wxTE_READONLY | wxTE_CENTER);
-        for (wxTextCtrl* box : {m_commandLine, m_aselBox}) {
+        for (wxTextCtrl* box : {static_cast<wxTextCtrl*>(m_commandLine), m_aselBox}) {
             box->SetBackgroundColour(*wxBLACK);
             box->SetForegroundColour(*wxWHITE);
         }
@@ -214,8 +309,10 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     SetUpOpenGL();
 
     m_scope = std::make_unique<DisplayScope>(this, settings);
-    if (m_isMain)
+    if (m_isMain) {
         m_messages = std::make_unique<MessageList>();
+        m_commandHistory = std::make_unique<PYMCommandHistory>();
+    }
     LayOut();
     UpdateTitle();
     UpdateMenu();
@@ -225,16 +322,10 @@ PYMDisplay::~PYMDisplay()
 {
     // Lists and context go while the canvas still exists; the window is
     // deleted by wx once its events are done.
-    if (m_canvas != nullptr)
-        static_cast<DisplayCanvas*>(m_canvas)->Detach();
-    if (MakeCurrent()) {
-        m_fonts.clear();
-        glFinish();
-    }
-    m_fonts.clear();
-    m_context.reset();
+    DetachWindow();
     m_scope.reset();
     m_messages.reset();
+    m_commandHistory.reset();
     if (m_frame != nullptr) {
         if (SharedInstanceWindow == m_frame)
             SharedInstanceWindow = nullptr;
@@ -243,6 +334,38 @@ PYMDisplay::~PYMDisplay()
         m_frame->Destroy();
         m_frame = nullptr;
     }
+}
+
+void PYMDisplay::DetachWindow()
+{
+    if (m_canvas != nullptr)
+        static_cast<DisplayCanvas*>(m_canvas)->Detach();
+    if (m_commandLine != nullptr)
+        m_commandLine->Detach();
+    if (MakeCurrent()) {
+        m_fonts.clear();
+        glFinish();
+    }
+    m_fonts.clear();
+    m_context.reset();
+}
+
+void PYMDisplay::OnWindowDestroyed()
+{
+    // The canvas still exists here: a window deletes its children only after
+    // its own destructor has run.
+    DetachWindow();
+    if (SharedInstanceWindow == m_frame)
+        SharedInstanceWindow = nullptr;
+    m_frame = nullptr;
+    m_canvas = nullptr;
+    m_commandLine = nullptr;
+    m_aselBox = nullptr;
+}
+
+wxTextCtrl* PYMDisplay::GetCommandLine() const
+{
+    return m_commandLine;
 }
 
 bool PYMDisplay::IsUsable() const
@@ -318,8 +441,12 @@ void PYMDisplay::LayOut()
 {
     if (m_frame == nullptr || m_canvas == nullptr)
         return;
+    // The frame gives its one child, the panel, the new size only after the
+    // size handlers have run, so the panel is sized here from the frame's
+    // client area; reading the panel back would lay out for the old size.
     wxWindow* panel = m_canvas->GetParent();
-    wxSize client = panel->GetClientSize();
+    wxSize client = m_frame->GetClientSize();
+    panel->SetSize(0, 0, client.x, client.y);
     int width = client.x;
     int height = client.y;
     if (m_isMain && m_commandLine != nullptr && m_aselBox != nullptr) {
@@ -562,31 +689,7 @@ bool PYMDisplay::RequireConnected()
 
 void PYMDisplay::OnFrameTick()
 {
-    ++m_tickCounter;
-    bool tenth = m_tickCounter % 10 == 0;
-    if (tenth && gNetworkManager != nullptr)
-        gNetworkManager->OnTick();
-    bool has3D = gDisplayManager != nullptr && gDisplayManager->Has3DDisplay();
-    if (gDisplayManager != nullptr) {
-        if (tenth)
-            gDisplayManager->RedrawAll(false);
-        else if (has3D && m_tickCounter % 2 == 0)
-            gDisplayManager->RedrawAll(true);
-    }
-    if (gFlightStripBay != nullptr)
-        gFlightStripBay->OnTick();
-    if (tenth) {
-        if (gWeatherPanel != nullptr)
-            gWeatherPanel->RefreshAll(false);
-        if (gControllerDB != nullptr)
-            gControllerDB->Tick();
-        if (gAircraftDB != nullptr)
-            gAircraftDB->Tick();
-        if (gAircraftList != nullptr)
-            gAircraftList->Refresh();
-    }
-    if (m_tickCounter >= 10)
-        m_tickCounter = 0;
+    m_tickCounter = RunFrameTickWork(m_tickCounter, m_tickWork != nullptr ? *m_tickWork : ProgramFrameTickWork());
 }
 
 void PYMDisplay::ShowInfo(std::string text)
@@ -606,24 +709,6 @@ std::string PYMDisplay::GetSectorName() const
     return m_scope != nullptr ? m_scope->GetSectorName() : std::string();
 }
 
-std::string PYMDisplay::GetCommandLineText() const
-{
-    if (m_commandLine == nullptr)
-        return {};
-    std::string text = platform::ToCp1252(m_commandLine->GetValue());
-    if (text.size() > 1022)
-        text.resize(1022);
-    return text;
-}
-
-void PYMDisplay::SetCommandLineText(const std::string& text)
-{
-    if (m_commandLine != nullptr) {
-        m_commandLine->ChangeValue(platform::FromCp1252(text));
-        m_commandLine->SetInsertionPointEnd();
-    }
-}
-
 unsigned PYMDisplay::GetFontListBase(int fontId) const
 {
     auto found = m_fonts.find(fontId);
@@ -638,8 +723,12 @@ wxSize PYMDisplay::MeasureText(const std::string& text, int fontId) const
 
 void PYMDisplay::OnSize()
 {
-    if (m_frame != nullptr && !m_frame->IsIconized())
-        Render(true, 0);
+    if (m_frame == nullptr || m_frame->IsIconized())
+        return;
+    // Laid out even when no frame can be drawn yet (a hidden canvas, no GL
+    // context), so the controls always follow the window.
+    LayOut();
+    Render(true, 0);
 }
 
 void PYMDisplay::OnActivate(bool active, bool iconized)
@@ -695,6 +784,10 @@ void PYMDisplay::OnMenuCommand(int id)
         // The store takes the layout of the open displays through GetLayout.
         if (gProfile != nullptr)
             gProfile->SaveSessionProfile();
+        return;
+    case kSaveSessionProfileAs:
+        if (gProfile != nullptr)
+            gProfile->ShowSaveProfileAsDialog(static_cast<wxWindow*>(m_frame));
         return;
     case kRadioHistory:
         if (gDisplayManager != nullptr && gDisplayManager->GetMainScope() != nullptr) {
@@ -752,19 +845,32 @@ void PYMDisplay::OnMouseWheel(int rotation, bool ctrlDown)
     Render(true, 0);
 }
 
-void PYMDisplay::OnCanvasChar(int keyCode, int unicodeKey)
+void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
 {
-    // Typing over any display types into the main display's command line.
-    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : this;
-    wxTextCtrl* line = main != nullptr ? main->GetCommandLine() : nullptr;
-    if (line == nullptr)
+    if (m_scope == nullptr)
         return;
-    if (keyCode == WXK_BACK) {
-        long end = line->GetLastPosition();
-        if (end > 0)
-            line->Remove(end - 1, end);
-    } else if (unicodeKey >= 32 && unicodeKey != 127) {
-        line->SetInsertionPointEnd();
-        line->WriteText(wxString(wxUniChar(static_cast<wxUint32>(unicodeKey))));
+    switch (kind) {
+    case DisplayMouse::Move:
+        if (message.Has(MouseFlags::RightButton))
+            RightButtonDragState = 1;
+        m_scope->OnMouseMove(message);
+        return;
+    case DisplayMouse::LeftDown:
+        // The main display's button bar and radio history lie over the scope;
+        // once they take clicks, they are asked before the scope.
+        m_scope->OnLButtonDown(message);
+        return;
+    case DisplayMouse::LeftUp: m_scope->OnLButtonUp(message); return;
+    case DisplayMouse::LeftDoubleClick: m_scope->OnLButtonDblClk(message); return;
+    case DisplayMouse::RightDown: m_scope->OnRButtonDown(message); return;
+    case DisplayMouse::RightUp:
+        if (RightButtonDragState > 0)
+            --RightButtonDragState;
+        return;
+    case DisplayMouse::RightDoubleClick:
+        RightButtonDragState = 2;
+        m_scope->OnRButtonDblClk(message);
+        return;
+    case DisplayMouse::MiddleDown: m_scope->OnMButtonDown(message); return;
     }
 }

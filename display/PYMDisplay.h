@@ -14,19 +14,28 @@
 #include "display/DisplaySettings.h"
 #include "display/ScopeStandIn.h"
 #include "util/Geometry.h"
+#include "util/MouseMessage.h"
 
 class BitmapFontLists;
+class CommandLineCtrl;
+class FrameTickWork;
 class MessageList;
+class PYMCommandHistory;
 class wxFrame;
 class wxGLCanvas;
 class wxGLContext;
+class wxKeyEvent;
 class wxTextCtrl;
 class wxWindow;
 
+// The mouse messages of a display's GL window.
+enum class DisplayMouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp, RightDoubleClick, MiddleDown };
+
 class PYMDisplay {
 public:
-    // Opens the window from the record. The window or its GL context may fail
-    // to come up; the failure is reported and IsUsable() then says false.
+    // Opens the window from the record; a secondary display's window is owned
+    // by the main display's window. The window or its GL context may fail to
+    // come up; the failure is reported and IsUsable() then says false.
     PYMDisplay(DisplaySettings settings, bool isMain);
     virtual ~PYMDisplay();
     PYMDisplay(const PYMDisplay&) = delete;
@@ -62,6 +71,9 @@ public:
 
     // The frame tick; the display manager calls it on the main display.
     void OnFrameTick();
+    // Where the tick's work goes; null for the running program's managers.
+    // The work is borrowed.
+    void SetFrameTickWork(FrameTickWork* work) { m_tickWork = work; }
     int GetTickCounter() const { return m_tickCounter; }
     // Frames drawn so far.
     int GetFramesDrawn() const { return m_framesDrawn; }
@@ -79,8 +91,22 @@ public:
     bool IsNotMinimised() const { return m_notMinimised; }
     int GetNumber() const { return m_number; }
     std::string GetCommandLineText() const;
+    // Replaces the line's text and puts the caret at its end.
     void SetCommandLineText(const std::string& text);
-    wxTextCtrl* GetCommandLine() const { return m_commandLine; }
+    wxTextCtrl* GetCommandLine() const;
+
+    // The recall buffer of typed lines; null on a secondary display, which
+    // records into the main display's.
+    PYMCommandHistory* GetCommandHistory() const;
+    void AddToCommandHistory(const std::string& text);
+    // Where every typed line goes (Enter in the command line, target clicks,
+    // chat windows). Blanks are collapsed and, with addToHistory, the line is
+    // recorded in the main display's history; no command word acts yet.
+    void ProcessCommand(std::string text, bool expandAliases, bool addToHistory);
+    // A key pressed in the main display's command line, or over any display
+    // (virtual-key code, wx modifier flags); true when the command line
+    // handled it and the edit must not see it.
+    bool OnCommandLineKey(int virtualKey, int modifiers);
 
     // The list of the first character of font 1 to 5; 0 for another id or
     // when the display has no fonts.
@@ -94,12 +120,23 @@ public:
     void OnClose();
     void OnMenuCommand(int id);
     void OnMouseWheel(int rotation, bool ctrlDown);
-    void OnCanvasChar(int keyCode, int unicodeKey);
+    // A key-down or char event over the GL window: posted to the main
+    // display's command line.
+    void OnCanvasKey(const wxKeyEvent& event);
+    void OnCanvasMouse(DisplayMouse kind, const MouseMessage& message);
     void OnIconize(bool iconized);
 
 private:
     class Window;
     friend class Window;
+
+    // The window is being deleted before the display (a secondary display's
+    // window goes with the main display's window that owns it).
+    void OnWindowDestroyed();
+    // Stops the canvas and the command line calling back, and releases the
+    // font lists and the GL context while the canvas still exists.
+    void DetachWindow();
+    void ChangeRadioHistorySize(int step);
 
     bool SetUpOpenGL();
     void CreateFonts();
@@ -108,14 +145,16 @@ private:
 
     std::unique_ptr<DisplayScope> m_scope;
     std::unique_ptr<MessageList> m_messages;
+    std::unique_ptr<PYMCommandHistory> m_commandHistory;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;
     wxGLCanvas* m_canvas = nullptr;
-    wxTextCtrl* m_commandLine = nullptr;
+    CommandLineCtrl* m_commandLine = nullptr;
     wxTextCtrl* m_aselBox = nullptr;
     std::unique_ptr<wxGLContext> m_context;
     int m_tickCounter = 0;
+    FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;
     std::string m_colorProfile;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;

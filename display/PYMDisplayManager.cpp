@@ -14,6 +14,7 @@
 #include "display/SessionSeams.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
+#include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
 #include "tools/PYMToolManagers.h"
@@ -435,8 +436,11 @@ void PYMDisplayManager::RebuildButtonBar()
 
 void PYMDisplayManager::ReplaceColorProfile(const std::string& oldName, const std::string& newName)
 {
+    // Colour-profile names are section names, which the store compares
+    // without regard to case: a display that names "night" uses ":CP:Night".
+    std::string folded = CIniFile::FoldCase(oldName);
     for (const auto& entry : m_displays) {
-        if (entry.second->GetColorProfileName() == oldName)
+        if (CIniFile::FoldCase(entry.second->GetColorProfileName()) == folded)
             entry.second->SetColorProfile(newName);
     }
 }

@@ -4,6 +4,7 @@
 
 wxWindow* SharedInstanceWindow = nullptr;
 bool ReopenLauncher = false;
+uint16_t RightButtonDragState = 0;
 int64_t StartClock = 0;
 
 namespace {

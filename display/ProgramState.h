@@ -15,6 +15,10 @@ class wxWindow;
 extern wxWindow* SharedInstanceWindow;
 // Set by "Open Session Profile..." so that closing the displays reopens the launcher.
 extern bool ReopenLauncher;
+// What the right button did last over a scope: 1 after a move with it held
+// (a drag), 2 after a double-click, one less (not below 0) after each release.
+// The context menus read it to tell a drag or a double-click from a click.
+extern uint16_t RightButtonDragState;
 // MonotonicMs() at start; blink phase = ((now - StartClock) % 1000) / 500.
 extern int64_t StartClock;
 

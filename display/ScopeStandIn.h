@@ -5,14 +5,19 @@
 // nothing but the background. The display reaches it as DisplayScope, so the
 // real scope replaces it by changing that one alias.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "display/DisplaySettings.h"
 #include "util/Geometry.h"
+#include "util/MouseMessage.h"
 
 class PYMDisplay;
+
+// The mouse messages a display hands to its scope.
+enum class ScopeMouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightDoubleClick, MiddleDown, Count };
 
 class ScopeStandIn {
 public:
@@ -71,7 +76,36 @@ public:
     bool GetShowTagsBelowFloor() const { return m_settings.showTagsBelowFloor; }
     const DisplaySettings& Settings() const { return m_settings; }
 
+    // The mouse, with the names and arguments of the scope's handlers. Until
+    // the scope acts on the mouse, each message is only counted and kept as
+    // the last of its kind.
+    void OnMouseMove(const MouseMessage& message) { Keep(ScopeMouse::Move, message); }
+    void OnLButtonDown(const MouseMessage& message) { Keep(ScopeMouse::LeftDown, message); }
+    void OnLButtonUp(const MouseMessage& message) { Keep(ScopeMouse::LeftUp, message); }
+    void OnLButtonDblClk(const MouseMessage& message) { Keep(ScopeMouse::LeftDoubleClick, message); }
+    void OnRButtonDown(const MouseMessage& message) { Keep(ScopeMouse::RightDown, message); }
+    void OnRButtonDblClk(const MouseMessage& message) { Keep(ScopeMouse::RightDoubleClick, message); }
+    // Whether a data block took the click; none exist yet.
+    bool OnMButtonDown(const MouseMessage& message)
+    {
+        Keep(ScopeMouse::MiddleDown, message);
+        return false;
+    }
+    int MouseCount(ScopeMouse kind) const { return m_mouse[static_cast<size_t>(kind)].count; }
+    MouseMessage LastMouse(ScopeMouse kind) const { return m_mouse[static_cast<size_t>(kind)].last; }
+
 private:
+    struct MouseSeen {
+        int count = 0;
+        MouseMessage last;
+    };
+    void Keep(ScopeMouse kind, const MouseMessage& message)
+    {
+        MouseSeen& seen = m_mouse[static_cast<size_t>(kind)];
+        ++seen.count;
+        seen.last = message;
+    }
+
     PYMDisplay* m_display;
     DisplaySettings m_settings;
     GeoPoint m_sceneOrigin;
@@ -85,6 +119,7 @@ private:
     bool m_quicklook = false;
     int m_viewportWidth = 0;
     int m_viewportHeight = 1;
+    std::array<MouseSeen, static_cast<size_t>(ScopeMouse::Count)> m_mouse{};
 };
 
 using DisplayScope = ScopeStandIn;

@@ -164,6 +164,48 @@ TEST_F(AppGuiTest, DeletingRefusesTheDefaultAndTheLastProfileAndAsksFirst)
     EXPECT_EQ(boxes.asked.back().text, "You cannot delete the last session profile!");
 }
 
+// A key as the toolkit first reports it, from the window that has the focus.
+bool PressKey(wxWindow* window, int keyCode)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = keyCode;
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+    return event.GetSkipped();
+}
+
+// In the list Enter loads and Delete deletes the selected profile; Escape
+// anywhere ends the program. Other keys go on to the list.
+TEST_F(AppGuiTest, LauncherKeysLoadDeleteAndExit)
+{
+    ASSERT_TRUE(ReadSettingsFile());
+    ASSERT_TRUE(CreateLauncher());
+    std::vector<std::string> loaded;
+    Launcher().loadProfile = [&](wxWindow*, const std::string& name) { loaded.push_back(name); };
+
+    List()->SetStringSelection("KSEA_TWR");
+    boxes.answers = {MessageAnswer::Yes};
+    EXPECT_FALSE(PressKey(List(), WXK_DELETE));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].caption, "Confirm Delete");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Default", "EDDF_APP"}));
+    EXPECT_EQ(dir.Read("PYM.ini").find("[KSEA_TWR]"), std::string::npos);
+
+    List()->SetStringSelection("EDDF_APP");
+    EXPECT_FALSE(PressKey(List(), WXK_RETURN));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"EDDF_APP"}));
+    EXPECT_TRUE(PressKey(List(), WXK_DOWN)) << "the list moves its selection itself";
+    // Delete and Enter outside the list are the other window's business.
+    wxWindow* ok = GetLauncher()->FindWindow(wxID_OK);
+    EXPECT_TRUE(PressKey(ok, WXK_DELETE));
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(quitCodes.empty());
+
+    EXPECT_FALSE(PressKey(ok, WXK_ESCAPE));
+    EXPECT_EQ(quitCodes, (std::vector<int>{0}));
+    EXPECT_TRUE(test::PumpUntil([] { return GetLauncher() == nullptr; }));
+}
+
 TEST_F(AppGuiTest, ExitEndsTheProgramAndTheLauncherGoes)
 {
     ASSERT_TRUE(CreateLauncher());

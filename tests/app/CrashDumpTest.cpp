@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/CrashDump.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,6 +57,14 @@ TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The user is warned that the memory holds secrets before being asked.
+TEST(CrashDumpTest, FullMemoryQuestionWarnsOfThePasswordAndToken)
+{
+    EXPECT_STREQ(CrashFullMemoryQuestion(),
+                 "Include full memory dump? (Say no unless instructed otherwise by a developer.) "
+                 "Such a dump may hold the network password and token.");
 }
 
 TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)

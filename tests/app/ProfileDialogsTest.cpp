@@ -25,12 +25,6 @@ Strings Entries(wxListBox* list)
     return entries;
 }
 
-Strings Sorted(Strings names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ProfileDialogs : public test::SettingsTest {
 protected:
     ProfileDialogs()
@@ -52,7 +46,7 @@ TEST_F(ProfileDialogs, ExportListsProfilesAndRefusesBadChoices)
         EXPECT_EQ(dialog.GetTitle(), "Export Profiles");
         auto* list = XRCCTRL(dialog, "ProfileList", wxListBox);
         auto* name = XRCCTRL(dialog, "FileName", wxTextCtrl);
-        EXPECT_EQ(Sorted(Entries(list)), (Strings{"Approach", "Tower"})) << "no Default entry";
+        EXPECT_EQ(Entries(list), (Strings{"Approach", "Tower"})) << "sorted, no Default entry";
         wxString note = XRCCTRL(dialog, "Note", wxStaticText)->GetLabel();
         note.Replace("\n", " ");  // wrapped to the dialog's width
         EXPECT_EQ(note.ToStdString(), "Note: Your CID and Password will not be included in the export.");
@@ -130,19 +124,20 @@ TEST_F(ProfileDialogs, ImportListsTheFileAndRefusesAnEmptyChoice)
 
 TEST_F(ProfileDialogs, MergeListsBothSidesAndRefusesInOrder)
 {
-    WriteFile("other.ini", "[Default]\n[Centre]\nCSELKey=9\n");
+    WriteFile("other.ini", "[Default]\n[Centre]\nCSELKey=9\n[Alpha]\n");
     MergeProfilesDialog dialog(nullptr, profile, dir.File("other.ini"));
     int result = test::RunModal(dialog, [&] {
         auto* sources = XRCCTRL(dialog, "SourceList", wxListBox);
         auto* targets = XRCCTRL(dialog, "TargetList", wxListBox);
-        EXPECT_EQ(Entries(sources), Strings{"Centre"});
-        EXPECT_EQ(Sorted(Entries(targets)), (Strings{"Approach", "Tower"}));
+        // Both lists sorted, whatever the order of the files.
+        EXPECT_EQ(Entries(sources), (Strings{"Alpha", "Centre"}));
+        EXPECT_EQ(Entries(targets), (Strings{"Approach", "Tower"}));
         auto* hotkeys = XRCCTRL(dialog, "MergeHotkeys", wxCheckBox);
         EXPECT_EQ(hotkeys->GetLabel(), "Hotkeys (CSEL, ASEL)");
         EXPECT_EQ(XRCCTRL(dialog, "MergeSectorFile", wxCheckBox)->GetLabelText(), "Sector File & Center Point");
 
         test::Click(dialog.FindWindow(wxID_OK));
-        sources->SetSelection(0);
+        sources->SetSelection(sources->FindString("Centre"));
         test::Click(dialog.FindWindow(wxID_OK));
         targets->SetSelection(targets->FindString("Tower"));
         test::Click(dialog.FindWindow(wxID_OK));

@@ -141,6 +141,8 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
+    // The keyboard is in the main display's command line, not on its frame.
+    EXPECT_EQ(wxWindow::FindFocus(), main->GetCommandLine());
     // A key or click that still reaches the launcher before it is deleted loads nothing again.
     wxCommandEvent again(wxEVT_BUTTON, wxID_OK);
     again.SetEventObject(launcher);

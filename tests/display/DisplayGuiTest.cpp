@@ -405,6 +405,50 @@ TEST_F(DisplayGuiTest, BookmarksSaveAndRecallTheViewAndZeroGoesBack)
     EXPECT_EQ(scope->GetCenter(), (GeoPoint{-122.25, 47.5}));
 }
 
+// The clear colour of a display's GL context, as red, green, blue.
+std::vector<int> ClearColor(PYMDisplay& display)
+{
+    EXPECT_TRUE(display.MakeCurrent());
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    unsigned char pixel[3] = {1, 2, 3};
+    glReadBuffer(GL_BACK);
+    glReadPixels(5, 5, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+// A display names its colour profile in any letter case, as the store finds
+// profiles; deleting or renaming the profile reaches it all the same.
+TEST_F(DisplayGuiTest, DeletingOrRenamingAColourProfileReachesDisplaysThatNameItInAnotherCase)
+{
+    profile->SetColor("Night", "ColorBackground", 0x000080);
+    profile->SetColor("Dusk", "ColorBackground", 0x800000);
+    profile->SetColor("Day", "ColorBackground", 0x008000);
+    auto open = [](const std::string& colorProfile, int left) {
+        DisplaySettings settings;
+        settings.left = left;
+        settings.top = 10;
+        settings.width = 300;
+        settings.height = 200;
+        settings.colorProfile = colorProfile;
+        return gDisplayManager->CreateDisplay(settings);
+    };
+    PYMDisplay* night = open("night", 10);
+    PYMDisplay* dusk = open("DUSK", 320);
+    PYMDisplay* day = open("Day", 630);
+    ASSERT_NE(day, nullptr);
+    gDisplayManager->StopFrameTimer();
+    EXPECT_EQ(ClearColor(*night), (std::vector<int>{128, 0, 0}));
+
+    profile->DeleteColorProfile("Night");
+    EXPECT_EQ(night->GetColorProfileName(), "Default");
+    EXPECT_EQ(ClearColor(*night), (std::vector<int>{0, 0, 0})) << "the default background";
+    profile->RenameColorProfile("Dusk", "Evening");
+    EXPECT_EQ(dusk->GetColorProfileName(), "Evening");
+    EXPECT_EQ(day->GetColorProfileName(), "Day");
+    EXPECT_EQ(ClearColor(*day), (std::vector<int>{0, 128, 0}));
+}
+
 // A zoom of 0 from the profile, or zooming out without end, never leaves the limits.
 TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
 {

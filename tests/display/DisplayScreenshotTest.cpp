@@ -9,6 +9,7 @@
 #include <string>
 
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 
 #include "display/MessageList.h"
 #include "display/PYMDisplay.h"
@@ -16,6 +17,7 @@
 #include "display/ProgramState.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
@@ -36,8 +38,19 @@ protected:
     }
 };
 
+// The colour of a pixel of the picture at a point of the canvas given in GL
+// pixel space (y up from the canvas's foot).
+wxColour PictureAt(const wxImage& picture, wxWindow& canvas, int x, int glY)
+{
+    wxPoint origin = canvas.ClientToScreen(wxPoint(0, 0));
+    int height = canvas.GetClientSize().y;
+    wxPoint at(origin.x + x, origin.y + height - 1 - glY);
+    return wxColour(picture.GetRed(at.x, at.y), picture.GetGreen(at.x, at.y), picture.GetBlue(at.x, at.y));
+}
+
 // The main display draws the message lines in its Courier font; a picture of
-// the screen is left in the build folder for a person to look at.
+// the screen is left in the build folder for a person to look at, and read
+// back where the glyphs and colours must be.
 TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
 {
     profile->SetInt("DisplayCount", 2);
@@ -71,6 +84,13 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
     glColor3ub(255, 0, 255);
     DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
+    // The airport symbol alone, at a known place.
+    std::optional<BitmapGlyph> airport = PymTerminalGlyph(196, 11);
+    ASSERT_TRUE(airport);
+    const int glyphX = 400;
+    const int glyphY = 300;
+    glColor3ub(0, 255, 0);
+    DrawBytes(main->GetFontListBase(2) - 32, glyphX, glyphY, "\xC4");
     glFinish();
     main->GetGLWindow()->SwapBuffers();
     EXPECT_GT(Count(rows), 200);
@@ -81,7 +101,34 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     command += picture.string();
     command += "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    ASSERT_TRUE(std::filesystem::exists(picture));
+
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler());
+    wxImage shot(picture.string(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    wxGLCanvas& canvas = *main->GetGLWindow();
+    // The symbol on the screen, pixel for pixel, in its colour on black.
+    for (int row = 0; row < airport->height; ++row) {
+        for (int x = 0; x < airport->width; ++x) {
+            int glY = glyphY - airport->descent + (airport->height - 1 - row);
+            EXPECT_EQ(PictureAt(shot, canvas, glyphX + x, glY), airport->At(x, row) ? *wxGREEN : *wxBLACK)
+                << "row " << row << " column " << x;
+        }
+    }
+    // The error line, the third from the foot, is drawn in the error colour
+    // and nothing else.
+    int errorPixels = 0;
+    for (int glY = 38; glY <= 49; ++glY) {
+        for (int x = 12; x < 200; ++x) {
+            wxColour colour = PictureAt(shot, canvas, x, glY);
+            if (colour == *wxBLACK)
+                continue;
+            ++errorPixels;
+            EXPECT_EQ(colour, wxColour(255, 64, 64)) << x << ", " << glY;
+        }
+    }
+    EXPECT_GT(errorPixels, 100);
 }
 
 }  // namespace
