@@ -234,8 +234,21 @@ bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defa
     return GetInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+namespace {
+
+// A line end inside a name or value would end its line in the file and start
+// another one there: a new key, or a new section.
+bool HasLineEnd(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)
 {
+    if (HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value))
+        return false;
     int index = FindSection(section);
     if (index < 0) {
         if (!create)

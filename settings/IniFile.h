@@ -63,6 +63,8 @@ public:
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     double GetFloat(std::string_view section, std::string_view key, double defaultValue) const;
     bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // False, storing nothing, when the section, key or value holds a CR or LF:
+    // the file has no way to keep a line end inside a line.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value, bool create = true);
     bool SetInt(std::string_view section, std::string_view key, int value);
     bool SetFloat(std::string_view section, std::string_view key, double value);
