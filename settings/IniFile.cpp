@@ -187,6 +187,23 @@ bool CIniFile::DeleteSectionAt(int index)
     return true;
 }
 
+void CIniFile::DeleteSectionsWhere(const std::function<bool(const std::string& name)>& remove)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (remove(m_sectionNames[i]))
+            continue;
+        if (kept != i) {
+            m_sections[kept] = std::move(m_sections[i]);
+            m_sectionNames[kept] = std::move(m_sectionNames[i]);
+        }
+        ++kept;
+    }
+    m_sections.resize(kept);
+    m_sectionNames.resize(kept);
+    RebuildSectionIndex();
+}
+
 int CIniFile::FindKey(int sectionIndex, std::string_view key) const
 {
     if (sectionIndex < 0 || sectionIndex >= GetSectionCount())

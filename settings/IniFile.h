@@ -4,6 +4,7 @@
 // Names are compared without regard to the case of A-Z; key order, repeated
 // section headers and comments are kept as the file had them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,9 @@ public:
     bool DeleteSection(std::string_view name);
     // Removes the section at that index (one of several of the same name).
     bool DeleteSectionAt(int index);
+    // Removes every section whose index the predicate names, in one pass over
+    // the file (deleting many sections one by one rebuilds the index each time).
+    void DeleteSectionsWhere(const std::function<bool(const std::string& name)>& remove);
 
     int FindKey(int sectionIndex, std::string_view key) const;
     int GetKeyCount(std::string_view section) const;

@@ -127,6 +127,37 @@ TEST_F(Transfer, ExportedSessionProfilesLeavePersonalKeysBehind)
     EXPECT_EQ(ReadFile("colours.ini"), test::Crlf("[:CP:Night]\nColorBackground=1\n\n"));
 }
 
+// A settings file of many profiles exports in one pass: a removed section
+// must not cost a walk over all the others (20,000 sections once took half a
+// minute on the user-interface thread). At this size such a walk would run
+// past the test time-out; bench_export measures the time.
+TEST_F(Transfer, ExportFromAFileOfManySections)
+{
+    std::string text = "[:META]\nVersion=4\n";
+    const int sections = 60000;
+    for (int i = 0; i < sections; ++i) {
+        std::string number = std::to_string(i);
+        text += i % 2 == 0 ? "[Profile " + number + "]\nCallsign=P" + number + "\nCID=1\n"
+                           : "[:CP:Colours " + number + "]\nColorBackground=" + number + "\n";
+    }
+    WriteFile("PYM.ini", text);
+    ASSERT_EQ(SubmitExport(TransferKind::SessionProfiles, {"Profile 59998"}, "one", feedback), TransferOutcome::Done);
+    EXPECT_EQ(ReadFile("one.ini"), test::Crlf("[Profile 59998]\nCallsign=P59998\nColorProfile1=Default\n\n"));
+
+    std::vector<std::string> every;
+    for (int i = 0; i < sections; i += 2)
+        every.push_back("Profile " + std::to_string(i));
+    ASSERT_EQ(SubmitExport(TransferKind::SessionProfiles, every, "all", feedback), TransferOutcome::Done);
+    CIniFile all = Load("all.ini");
+    EXPECT_EQ(all.GetSectionCount(), sections / 2);
+    EXPECT_EQ(all.GetSectionName(sections / 2 - 1), "Profile 59998");
+
+    ASSERT_EQ(SubmitExport(TransferKind::ColorProfiles, {"Colours 1", "Colours 59999"}, "colours", feedback),
+              TransferOutcome::Done);
+    EXPECT_EQ(ReadFile("colours.ini"),
+              test::Crlf("[:CP:Colours 1]\nColorBackground=1\n\n[:CP:Colours 59999]\nColorBackground=59999\n\n"));
+}
+
 TEST_F(Transfer, ImportResolvesNameClashesAndDropsObsoleteKeys)
 {
     WriteFile("source.ini", "[Tower]\nCallsign=NEW\nHideFilteredTarget=1\nCID=7654321\nPassword=pw\n"
