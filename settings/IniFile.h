@@ -56,7 +56,7 @@ public:
     bool DeleteSection(std::string_view name);
     // Removes the section at that index (one of several of the same name).
     bool DeleteSectionAt(int index);
-    // Removes every section whose index the predicate names, in one pass over
+    // Removes every section for which remove(name) is true, in one pass over
     // the file (deleting many sections one by one rebuilds the index each time).
     void DeleteSectionsWhere(const std::function<bool(const std::string& name)>& remove);
 
