@@ -8,6 +8,7 @@
 #include "settings/SaveProfileAs.h"
 #include "settings/SettingsFile.h"
 #include "util/DisplayServices.h"
+#include "util/Files.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
@@ -55,6 +56,9 @@ bool PYMProfile::ReadSettingsFile(CIniFile& file)
 
 bool PYMProfile::ReadIniFile()
 {
+    // No save runs now; a temporary file beside PYM.ini is what a save killed
+    // halfway left behind.
+    RemoveStaleTemporaryFiles(ini->GetPath());
     bool loaded = ReadSettingsFile(*ini);
     ReadColorProfiles();
     return loaded;

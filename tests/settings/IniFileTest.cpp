@@ -283,11 +283,14 @@ TEST(IniFile, SaveReplacesTheFileWholeOrNotAtAll)
     ASSERT_EQ(::stat(dir.File("s.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    // A temporary file that cannot be made: the write fails, says so, and the
-    // file keeps its old content.
-    std::filesystem::create_directory(dir.File("s.ini.tmp" + std::to_string(::getpid())));
+    // A disk that takes no more: the write fails, says so, and the file keeps
+    // its old content.
     ini.SetValue("Old", "k", "3", true);
-    Status failed = ini.Save();
+    ini.SetValue("Old", "more", std::string(100, 'x'), true);
+    Status failed = [&ini] {
+        test::ScopedFileSizeLimit full(64);
+        return ini.Save();
+    }();
     EXPECT_FALSE(failed.ok());
     EXPECT_NE(failed.error().find("s.ini"), std::string::npos);
     EXPECT_EQ(dir.Read("s.ini"), "[Old]\r\nk=2\r\n\r\n");

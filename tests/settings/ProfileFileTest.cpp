@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -346,14 +345,55 @@ TEST_F(ProfileFile, FailedWriteIsReportedNeverConfirmed)
     ASSERT_TRUE(profile.ReadIniFile());
     ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
     profile.SetModified(true);
-    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
-    EXPECT_FALSE(profile.SaveSessionProfile());
+    {
+        test::ScopedFileSizeLimit full(64);
+        EXPECT_FALSE(profile.SaveSessionProfile());
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_NE(boxes[0].text.find("The settings were not saved."), std::string::npos);
     EXPECT_TRUE(InfoLines().empty());
     EXPECT_TRUE(profile.IsModified()) << "the changes are still unsaved";
     EXPECT_FALSE(ReadLastProfile().has_value());
+}
+
+// PYM.ini kept elsewhere through a symbolic link (a synchronised folder, a
+// dotfiles repository) stays a link: saves write the file it leads to.
+TEST_F(ProfileFile, SavesThroughASymbolicLinkWriteTheLinkedFile)
+{
+    std::filesystem::create_directory(dir.File("synced"));
+    dir.Write("synced/settings.ini", test::Crlf("[:META]\nVersion=4\n[TWR]\nCallsign=T\n[APP]\n"));
+    std::filesystem::create_symlink("synced/settings.ini", dir.File("PYM.ini"));
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    profile.SetString("Callsign", "EGLL_TWR");
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    ASSERT_TRUE(profile.DeleteSessionProfile("APP"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("PYM.ini")));
+    CIniFile linked(dir.File("synced/settings.ini"));
+    ASSERT_TRUE(linked.Load());
+    EXPECT_EQ(linked.GetValue("TWR", "Callsign"), "EGLL_TWR");
+    EXPECT_EQ(linked.FindSection("APP"), -1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("synced")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left beside it";
+}
+
+// What a save killed halfway left beside PYM.ini goes at the next start.
+TEST_F(ProfileFile, ReadingAtStartRemovesTheTemporaryFilesOfKilledSaves)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
+    dir.Write("PYM.ini.tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write("PYM.ini.tmp4242", "[TWR]\n");
+    dir.Write("PYM.ini.notes", "mine");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp-Ab12Cd")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.notes")));
 }
 
 TEST_F(ProfileFile, PasswordsMoveFromAnOldFileToTheSecretStore)

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -200,9 +199,11 @@ TEST_F(Upgrade, AFailedWriteIsReportedAndTheNextReadConvertsAgain)
 {
     CopyFixture("v2.ini", "PYM.ini");
     std::string before = ReadFile("PYM.ini");
-    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
     PYMProfile profile;
-    ASSERT_TRUE(profile.ReadIniFile());
+    {
+        test::ScopedFileSizeLimit full(64);
+        ASSERT_TRUE(profile.ReadIniFile());
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error") << "no 'updated' box after a failed write";
     EXPECT_EQ(ReadFile("PYM.ini"), before);
