@@ -22,6 +22,8 @@ void CIniFile::Clear()
     m_headerComments.clear();
     m_sectionIndex.clear();
     m_loadOutcome = IniLoadOutcome::NotLoaded;
+    m_badLineNumber = 0;
+    m_badLineText.clear();
 }
 
 std::string CIniFile::FoldCase(std::string_view name)
@@ -31,6 +33,8 @@ std::string CIniFile::FoldCase(std::string_view name)
 
 bool CIniFile::Load()
 {
+    m_badLineNumber = 0;
+    m_badLineText.clear();
     auto bytes = ReadFileBytes(m_path);
     if (!bytes) {
         struct stat info {};
@@ -41,7 +45,9 @@ bool CIniFile::Load()
     const std::string& text = *bytes;
     std::string currentSection;
     size_t start = 0;
+    int lineNumber = 0;
     while (start < text.size()) {
+        ++lineNumber;
         size_t end = text.find('\n', start);
         size_t next = end == std::string::npos ? text.size() : end + 1;
         if (end == std::string::npos)
@@ -61,6 +67,8 @@ bool CIniFile::Load()
             std::printf("Failing on char %d\n", static_cast<int>(static_cast<signed char>(first)));
             std::fflush(stdout);
             m_loadOutcome = IniLoadOutcome::BadLine;
+            m_badLineNumber = lineNumber;
+            m_badLineText = std::string(line);
             return false;
         }
         ParseLine(line, currentSection);

@@ -40,6 +40,10 @@ public:
     // or holds no section.
     bool Load();
     IniLoadOutcome GetLoadOutcome() const { return m_loadOutcome; }
+    // The line at which the last Load stopped (BadLine): its number, counted
+    // from 1 over every line of the file, and its text without the line end.
+    int GetBadLineNumber() const { return m_badLineNumber; }
+    const std::string& GetBadLineText() const { return m_badLineText; }
     // Writes the whole content with CR LF line ends through a temporary file
     // and a rename, so a failed write leaves the old file whole; the failure
     // comes back as the error.
@@ -103,4 +107,6 @@ private:
     // Folded section name -> index of the first section of that name.
     std::unordered_map<std::string, int> m_sectionIndex;
     IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
+    int m_badLineNumber = 0;
+    std::string m_badLineText;
 };

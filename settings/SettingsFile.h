@@ -23,6 +23,12 @@ std::string SettingsFilePath();
 // profiles it did not reach.
 Status CheckReadComplete(const CIniFile& file);
 
+// The text of the box that start-up shows when PYM.ini could not be read:
+// "Could not read INI file!", and, when a line stopped the read, which line
+// it is, what it begins with and the line itself, so that the user can
+// correct it.
+std::string ReadFailureMessage(const CIniFile& file);
+
 // The version that ":META" "Version" gives; 1 without either.
 int SettingsFileVersion(const CIniFile& file);
 

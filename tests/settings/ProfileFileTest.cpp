@@ -295,6 +295,11 @@ TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
     Strings names;
     profile.GetSessionProfileNames(names);
     EXPECT_EQ(names, Strings{"TWR"}) << "what was read before the bad line";
+    EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()),
+              "Could not read INI file!\n\nLine 8 of " + dir.File("PYM.ini") +
+                  " begins with a tab (character code 9). Each line must begin with a letter, digit, blank or "
+                  "punctuation mark of plain ASCII:\n\n<TAB>broken=line\n\nCorrect or remove that line, then "
+                  "start PYM again. Until then PYM writes nothing into the file.");
 
     struct Operation {
         const char* note;
@@ -336,6 +341,48 @@ TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
         }
     }
     EXPECT_TRUE(InfoLines().empty()) << "no success line after a refusal";
+}
+
+// The start-up box names the line that stopped the read and shows it, since
+// the character code alone goes to the standard output, which nobody sees.
+TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
+{
+    struct Row {
+        std::string file;
+        std::string detail;  // after "Could not read INI file!"; empty: the text alone
+        const char* note;
+    };
+    const std::string path = dir.File("PYM.ini");
+    const std::string must = ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n";
+    const std::string fix = "\n\nCorrect or remove that line, then start PYM again. Until then PYM writes nothing "
+                            "into the file.";
+    const Row rows[] = {
+        {"\xEF\xBB\xBF[TWR]\n",
+         "\n\nLine 1 of " + path + " begins with a UTF-8 byte-order mark (save the file without one)" + must +
+             "\xEF\xBB\xBF[TWR]" + fix,
+         "a byte-order mark"},
+        {"[TWR]\n\n\n\x01x=1\x1f\n",
+         "\n\nLine 4 of " + path + " begins with a control character (character code 1)" + must + "<1>x=1<31>" + fix,
+         "empty lines count"},
+        {"[TWR]\n\xe9t\xe9=1\n",
+         "\n\nLine 2 of " + path + " begins with a character outside plain ASCII (character code 233)" + must +
+             "\xe9t\xe9=1" + fix,
+         "an accented letter"},
+        {"[TWR]\n\t" + std::string(100, 'k') + "\n",
+         "\n\nLine 2 of " + path + " begins with a tab (character code 9)" + must + "<TAB>" + std::string(79, 'k') +
+             "..." + fix,
+         "a long line is cut"},
+        {";only a comment\n", "", "no section: nothing to point at"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        dir.Write("PYM.ini", row.file);
+        PYMProfile profile;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(profile.ReadIniFile());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()), "Could not read INI file!" + row.detail);
+    }
 }
 
 TEST_F(ProfileFile, FailedWriteIsReportedNeverConfirmed)
