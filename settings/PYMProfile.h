@@ -63,10 +63,11 @@ public:
     void ParseVFRCodes();
     bool IsVFRCode(int16_t code) const;
 
-    // Reads PYM.ini again and loads the named section into the typed maps:
-    // every catalogue key, absent ones at their defaults, "DisplayCount"
-    // brought into 1..16, the password from the secret store. False with
-    // GetLastError() holding the reason.
+    // Reads PYM.ini again as it stands (no upgrade, no write, no box) and
+    // loads the named section into the typed maps: every catalogue key,
+    // absent ones at their defaults, "DisplayCount" brought into 1..16, the
+    // password from the secret store (or from the file while the store has
+    // not taken it). False with GetLastError() holding the reason.
     bool LoadSessionProfile(const std::string& name);
     // The record of display n (from 1) from the typed maps: the one reader
     // of the display keys. A key the store lacks gives its catalogue default
@@ -123,8 +124,10 @@ public:
     // `file` (emptied first) as ReadIniFile does, without the colour profiles.
     bool ReadSettingsFile(CIniFile& file);
     // Writes `file` over PYM.ini: refused when that object's read of the file
-    // stopped part-way or failed; marks it ":META" "Version" 4; readable by
-    // the owner only; no clear-text password. Failures in an "Error" box.
+    // stopped part-way or failed; a file made from nothing is marked ":META"
+    // "Version" 4, one read from disk keeps its version; readable by the
+    // owner only; passwords go to the secret store when it takes them.
+    // Failures in an "Error" box.
     bool WriteSettingsFile(CIniFile& file, void* owner);
 
     // The network password of a session profile, kept in the secret store.

@@ -43,6 +43,7 @@ bool PYMProfile::ReadSettingsFile(CIniFile& file)
     bool changed = false;
     if (version < kSettingsFileVersion) {
         message = ConvertSettingsFile(file, version, defaultColors);
+        MarkCurrentVersion(file);
         changed = true;
     }
     if (MovePasswordsToSecretStore(file))
@@ -67,9 +68,7 @@ bool PYMProfile::ReadIniFile()
 void PYMProfile::UpgradeIniFile(int version)
 {
     std::string message = ConvertSettingsFile(*ini, version, defaultColors);
-    if (ini->FindSection(":META") < 0)
-        ini->AddSection(":META");
-    ini->SetInt(":META", "Version", kSettingsFileVersion);
+    MarkCurrentVersion(*ini);
     if (WriteSettingsFile(*ini, nullptr) && !message.empty())
         ShowUpgradeMessage(message);
 }
@@ -82,13 +81,12 @@ bool PYMProfile::WriteSettingsFile(CIniFile& file, void* owner)
         return false;
     }
     MovePasswordsToSecretStore(file);
-    // Without it the next read would take the file for version 1 and convert
-    // it again.
-    if (SettingsFileVersion(file) < kSettingsFileVersion) {
-        if (file.FindSection(":META") < 0)
-            file.AddSection(":META");
-        file.SetInt(":META", "Version", kSettingsFileVersion);
-    }
+    // A file made from nothing is current; without the mark the next read
+    // would take it for version 1 and convert it. What was read from a file of
+    // an older version (PYM.ini replaced while PYM ran) keeps its version, so
+    // that the next start converts it, telling the user.
+    if (file.GetLoadOutcome() != IniLoadOutcome::Loaded)
+        MarkCurrentVersion(file);
     file.SetFileAccess(FileAccess::OwnerOnly);
     Status saved = file.Save();
     if (!saved) {
@@ -297,6 +295,9 @@ std::string PYMProfile::RecallPassword(const std::string& profileName)
     auto unsaved = unsavedPasswords.find(account);
     if (unsaved != unsavedPasswords.end())
         return unsaved->second;
+    // One that the secret store has not taken yet is still in the file.
+    if (ini->FindKey(ini->FindSection(profileName), "Password") >= 0)
+        return ini->GetValue(profileName, "Password");
     return platform::Secrets().Lookup(account).value_or(std::string());
 }
 

@@ -108,6 +108,15 @@ int SettingsFileVersion(const CIniFile& file)
     return file.GetInt(":META", "Version", 1);
 }
 
+void MarkCurrentVersion(CIniFile& file)
+{
+    if (SettingsFileVersion(file) >= kSettingsFileVersion)
+        return;
+    if (file.FindSection(":META") < 0)
+        file.AddSection(":META");
+    file.SetInt(":META", "Version", kSettingsFileVersion);
+}
+
 bool IsSessionSection(const std::string& name)
 {
     return name.empty() || name.front() != ':';

@@ -31,6 +31,8 @@ std::string ReadFailureMessage(const CIniFile& file);
 
 // The version that ":META" "Version" gives; 1 without either.
 int SettingsFileVersion(const CIniFile& file);
+// Sets ":META" "Version" to the current version when it is below it.
+void MarkCurrentVersion(CIniFile& file);
 
 // Section kinds: session profiles are the sections whose names do not begin
 // with ':'; colour profiles begin with exactly ":CP:".

@@ -280,6 +280,57 @@ TEST_F(ProfileFile, DeleteRefusalsAndDelete)
     EXPECT_EQ(ReadFile("PYM.ini"), before) << "deleting a missing profile still writes the same file";
 }
 
+// Loading a profile reads PYM.ini as it stands: only the read at start-up
+// and the transfer dialogs upgrade it, take passwords out of it, write it and
+// say so. Here the file changed on disk after start-up.
+TEST_F(ProfileFile, LoadingAProfileNeitherUpgradesNorWritesTheFile)
+{
+    struct Row {
+        const char* file;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"[TWR]\nCallsign=T\nColorBackground=255\nAutoAddStrips=1\n", "version 1"},
+        {"[:META]\nVersion=3\n[TWR]\nCallsign=T\nHideFilteredTarget=1\n", "version 3"},
+        {"[:META]\nVersion=4\n[TWR]\nCallsign=T\nPassword=pw\n", "a password in the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nCallsign=old\n");
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        WriteFile("PYM.ini", row.file);
+        const std::string onDisk = ReadFile("PYM.ini");
+        boxes.clear();
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Callsign"), "T");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(ReadFile("PYM.ini"), onDisk);
+    }
+    EXPECT_TRUE(secrets.Secrets().empty()) << "the load took no password out of the file";
+
+    // The password the file holds is the profile's until the store takes it.
+    PYMProfile profile;
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
+    ASSERT_TRUE(profile.ReadIniFile());
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=pw\n");
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("Password"), "pw");
+
+    // A save keeps the version that was read, so the next start converts the
+    // file and tells the user.
+    WriteFile("PYM.ini", "[:META]\nVersion=3\n[TWR]\nHideFilteredTarget=1\n");
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    CIniFile saved = ReadBack();
+    EXPECT_EQ(saved.GetValue(":META", "Version"), "3");
+    boxes.clear();
+    PYMProfile next;
+    ASSERT_TRUE(next.ReadIniFile());
+    EXPECT_EQ(BoxTexts(), Strings{"Your INI file has been updated to the latest format."});
+    EXPECT_EQ(ReadBack().GetValue("TWR", "ShowTargetsAboveCeiling1"), "0");
+}
+
 // A file that could not be read completely is never written back, whatever
 // the user does; every profile on disk stays.
 TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
