@@ -131,8 +131,10 @@ public:
     bool WriteSettingsFile(CIniFile& file, void* owner);
 
     // The network password of a session profile, kept in the secret store.
-    // Without a store it lives only until exit and the user is told once.
-    void RememberPassword(const std::string& profileName, const std::string& password);
+    // When the store cannot take it, the user is told once (with the store's
+    // reason) and it lives only until exit; false then. An empty password
+    // leaves the store.
+    bool RememberPassword(const std::string& profileName, const std::string& password);
     std::string RecallPassword(const std::string& profileName);
     void ForgetPassword(const std::string& profileName);
 
@@ -168,8 +170,9 @@ private:
     std::string FreeColorProfileName(const std::string& base) const;
     void ReplaceColorProfileReferences(const std::string& oldName, const std::string& newName);
     void ReadColorProfiles();
-    // Moves "Password" keys of session sections to the secret store; true when
-    // the file object changed.
+    // Moves "Password" keys of session sections to the secret store: each
+    // leaves the file object once the store has taken it. True when the file
+    // object changed.
     bool MovePasswordsToSecretStore(CIniFile& file);
     void WarnPasswordNotSaved(const std::string& reason);
 

@@ -204,11 +204,11 @@ bool PYMProfile::SaveSessionProfile()
             file.SetInt(colorSection, key, static_cast<int32_t>(color));
     }
 
-    // The password goes to the secret store, never into the file.
-    file.DeleteKey(section, "Password");
+    // The password goes to the secret store, never into the file; one that
+    // the file holds leaves it only once the store has taken the password.
     auto password = stringValues.find("Password");
-    if (password != stringValues.end())
-        RememberPassword(section, password->second);
+    if (password != stringValues.end() && RememberPassword(section, password->second))
+        file.DeleteKey(section, "Password");
 
     if (!WriteSettingsFile(file, owner))
         return false;
@@ -258,18 +258,27 @@ bool PYMProfile::MovePasswordsToSecretStore(CIniFile& file)
     bool changed = false;
     for (int i = 0; i < file.GetSectionCount(); ++i) {
         std::string section = file.GetSectionName(i);
-        if (!IsSessionSection(section) || file.FindKey(i, "Password") < 0)
+        // A section hidden by an earlier one of its name has no account of
+        // its own; its lines stay as they are.
+        if (!IsSessionSection(section) || !IsFirstOfItsName(file, i) || file.FindKey(i, "Password") < 0)
+            continue;
+        // The store refused this profile's password before in this session;
+        // the one the session holds (perhaps newer) must not give way to the
+        // file's.
+        if (unsavedPasswords.count(PasswordAccount(section)) != 0)
             continue;
         std::string password = file.GetValue(section, "Password", "");
-        if (!password.empty() && IsFirstOfItsName(file, i))
-            RememberPassword(section, password);
+        // Until the store holds it, the file is the only place the password
+        // survives the session.
+        if (!password.empty() && !RememberPassword(section, password))
+            continue;
         file.DeleteKey(section, "Password");
         changed = true;
     }
     return changed;
 }
 
-void PYMProfile::RememberPassword(const std::string& profileName, const std::string& password)
+bool PYMProfile::RememberPassword(const std::string& profileName, const std::string& password)
 {
     std::string account = PasswordAccount(profileName);
     platform::SecretStore& store = platform::Secrets();
@@ -277,16 +286,16 @@ void PYMProfile::RememberPassword(const std::string& profileName, const std::str
         unsavedPasswords.erase(account);
         // Nothing to protect when this fails.
         (void)store.Remove(account);
-        return;
+        return true;
     }
-    platform::SecretError error =
-        store.IsAvailable() ? store.Store(account, password) : platform::SecretError{"No secret store is available."};
+    platform::SecretError error = store.Store(account, password);
     if (!error) {
         unsavedPasswords.erase(account);
-        return;
+        return true;
     }
     unsavedPasswords[account] = password;
     WarnPasswordNotSaved(*error);
+    return false;
 }
 
 std::string PYMProfile::RecallPassword(const std::string& profileName)
@@ -314,10 +323,11 @@ void PYMProfile::WarnPasswordNotSaved(const std::string& reason)
         return;
     passwordWarningShown = true;
     MessageBoxRequest request;
-    request.text = "PYM keeps your password in the system's secret store (such as GNOME Keyring or KWallet), "
-                   "never in PYM.ini, but no secret store could keep it:\n\n" +
+    request.text = "PYM keeps your password in the system's secret store (such as GNOME Keyring or KWallet) "
+                   "rather than in PYM.ini, but the secret store could not take it:\n\n" +
                    reason +
-                   "\n\nYour password is kept only until PYM exits; you will have to enter it again next time.";
+                   "\n\nA password that PYM.ini holds stays there until a secret store takes it. A password you "
+                   "enter is kept only until PYM exits; you will have to enter it again next time.";
     request.caption = "Password Not Saved";
     request.buttons = MessageButtons::Ok;
     request.icon = MessageIcon::Warning;

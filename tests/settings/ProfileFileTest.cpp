@@ -509,23 +509,48 @@ TEST_F(ProfileFile, PasswordsMoveFromAnOldFileToTheSecretStore)
     EXPECT_EQ(secrets.Secrets().count("profile:twr"), 0u) << "a cleared password leaves the store";
 }
 
-TEST_F(ProfileFile, WithoutASecretStorePasswordsAreKeptForTheSessionOnly)
+// Without a secret store a password that PYM.ini holds stays there: it leaves
+// the file only once a store has taken it. The user is told once, with the
+// store's own reason.
+TEST_F(ProfileFile, WithoutASecretStoreAPasswordInTheFileStaysThere)
 {
-    secrets.SetAvailable(false);
-    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=s3cret\n[APP]\nPassword=other\n");
-    PYMProfile profile;
-    ASSERT_TRUE(profile.ReadIniFile());
-    ASSERT_EQ(boxes.size(), 1u) << "told once, not once per password";
-    EXPECT_EQ(boxes[0].caption, "Password Not Saved");
-    EXPECT_EQ(SettingsText().find("s3cret"), std::string::npos);
-    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
-    EXPECT_EQ(profile.GetString("Password"), "s3cret");
-    profile.SetString("Password", "changed");
-    ASSERT_TRUE(profile.SaveSessionProfile());
-    EXPECT_EQ(SettingsText().find("changed"), std::string::npos);
-    EXPECT_EQ(boxes.size(), 1u);
-    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
-    EXPECT_EQ(profile.GetString("Password"), "changed");
+    secrets.SetAvailable(false, "Cannot autolaunch D-Bus without X11 $DISPLAY");
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=s3cret\n[APP]\nPassword=other\n[GND]\n");
+    const std::string original = ReadFile("PYM.ini");
+    {
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        ASSERT_EQ(boxes.size(), 1u) << "told once, not once per password";
+        EXPECT_EQ(boxes[0].caption, "Password Not Saved");
+        EXPECT_NE(boxes[0].text.find("\n\nCannot autolaunch D-Bus without X11 $DISPLAY\n\n"), std::string::npos)
+            << boxes[0].text;
+        EXPECT_EQ(ReadFile("PYM.ini"), original) << "nothing to write: every password stays";
+
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Password"), "s3cret");
+        profile.SetString("Password", "changed");
+        ASSERT_TRUE(profile.SaveSessionProfile());
+        ASSERT_TRUE(profile.DeleteSessionProfile("GND"));
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(SettingsText().find("changed"), std::string::npos) << "a new password is never written";
+        CIniFile saved = ReadBack();
+        EXPECT_EQ(saved.GetValue("TWR", "Password"), "s3cret");
+        EXPECT_EQ(saved.GetValue("APP", "Password"), "other");
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Password"), "changed") << "for the rest of the session";
+    }
+
+    // The next start still finds it; once a store answers, it moves there.
+    PYMProfile next;
+    ASSERT_TRUE(next.ReadIniFile());
+    ASSERT_TRUE(next.LoadSessionProfile("APP"));
+    EXPECT_EQ(next.GetString("Password"), "other");
+    secrets.SetAvailable(true);
+    PYMProfile withStore;
+    ASSERT_TRUE(withStore.ReadIniFile());
+    EXPECT_EQ(SettingsText().find("Password"), std::string::npos);
+    EXPECT_EQ(secrets.Secrets().at("profile:twr"), "s3cret");
+    EXPECT_EQ(secrets.Secrets().at("profile:app"), "other");
 }
 
 }  // namespace
