@@ -404,7 +404,8 @@ TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
         const char* note;
     };
     const std::string path = dir.File("PYM.ini");
-    const std::string must = ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n";
+    const std::string must =
+        ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n";
     const std::string fix = "\n\nCorrect or remove that line, then start PYM again. Until then PYM writes nothing "
                             "into the file.";
     const Row rows[] = {
