@@ -141,12 +141,28 @@ TEST_F(ProfileFile, SaveWritesWindowPlacementsLayoutAndSeparators)
     EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX2"), "222") << "a minimised window keeps its geometry";
     EXPECT_EQ(ini.GetValue("TWR", "DisplayZoom2"), "4.000000");
     EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX3"), "333") << "keys of closed displays stay";
-    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelLocX"), "100");
-    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelVisible"), "0");
-    EXPECT_EQ(ini.GetValue("TWR", "WeatherPanelHeight"), "202");
-    EXPECT_EQ(ini.GetValue("TWR", "FlightStripLocY"), "501");
-    EXPECT_EQ(ini.GetValue("TWR", "SELCALPanelVisible"), "0");
-    EXPECT_EQ(ini.GetValue("TWR", "StripBayVisible"), "1");
+    // Every tool window's keys; FakeTools places window n (from 1, in the
+    // order of ToolWindow) at n * 100, n * 100 + 1 with height n * 100 + 2,
+    // visible when n is even. The comms panel and the flight plan editor
+    // have no saved height.
+    struct ToolRow {
+        const char* prefix;
+        int n;
+        bool hasHeight;
+    };
+    const ToolRow toolRows[] = {
+        {"CommsPanel", 1, false},   {"WeatherPanel", 2, true}, {"ControllerList", 3, true}, {"AircraftList", 4, true},
+        {"FlightStrip", 5, false},  {"StripBay", 6, true},     {"SELCALPanel", 7, true},
+    };
+    for (const ToolRow& row : toolRows) {
+        SCOPED_TRACE(row.prefix);
+        const std::string prefix = row.prefix;
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "Visible"), row.n % 2 == 0 ? "1" : "0");
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocX"), std::to_string(row.n * 100));
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocY"), std::to_string(row.n * 100 + 1));
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "Height", "absent"),
+                  row.hasHeight ? std::to_string(row.n * 100 + 2) : "absent");
+    }
     EXPECT_EQ(ini.GetValue("TWR", "ChatLogVisible"), "1");
     EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators0"), "ARR|DEP");
     EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators1", "absent"), "");
