@@ -14,6 +14,8 @@
 #include "display/ProgramState.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "settings/PYMProfile.h"
+#include "settings/SettingsFile.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -46,8 +48,10 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr());
         InstallWxMessageBoxes();
         CreateManagers();
-        if (!ReadSettingsFile())
-            ShowMessageBox({"Could not read INI file!", "Error", MessageButtons::Ok, MessageIcon::Error, nullptr});
+        if (!ReadSettingsFile()) {
+            ShowMessageBox({ReadFailureMessage(gProfile->GetIniFile()), "Error", MessageButtons::Ok,
+                            MessageIcon::Error, nullptr});
+        }
         if (!CreateSessionProfileDialog()) {
             // Without a launcher there is no window to go on with.
             g_exitCode = 1;

@@ -10,7 +10,8 @@
 #include <wx/app.h>
 #include <wx/snglinst.h>
 #include <wx/toplevel.h>
-#include <wx/utils.h>
+
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
@@ -29,13 +30,19 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& name, const std::string& folder)
-    : m_checker(std::make_unique<wxSingleInstanceChecker>())
 {
+    // Without a private folder there is no guard: a lock or socket in a
+    // folder that others can write would let them hold or answer it.
+    if (folder.empty())
+        return;
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
     m_checker->Create(wxString::FromUTF8(name + ".lock"), wxString::FromUTF8(folder));
     m_socketPath = folder + "/" + name + ".sock";
+    // A path too long for a socket address: the guard still holds, but a
+    // second start cannot ask for the window.
     sockaddr_un probe{};
     if (!FillAddress(m_socketPath, probe))
-        m_socketPath = "/tmp/" + name + ".sock";
+        m_socketPath.clear();
 }
 
 SingleInstance::~SingleInstance()
@@ -45,7 +52,7 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::IsAnotherRunning() const
 {
-    return m_checker->IsAnotherRunning();
+    return m_checker != nullptr && m_checker->IsAnotherRunning();
 }
 
 bool SingleInstance::AskFirstToRaise() const
@@ -122,12 +129,13 @@ void SingleInstance::Serve()
 
 std::string SingleInstance::DefaultName()
 {
-    return "PYM-" + std::string(wxGetUserId().utf8_str());
+    // The folder is the user's own already.
+    return "PYM";
 }
 
 std::string SingleInstance::DefaultFolder()
 {
-    return std::string(wxGetHomeDir().utf8_str());
+    return platform::RuntimeFolder().value_or(std::string());
 }
 
 void RaiseInstanceWindow(wxWindow* window)

@@ -1,7 +1,8 @@
 #pragma once
 // One running program per user. The first start holds a lock file and listens
-// on a local socket beside it; a second start finds the lock, asks the first
-// through the socket to bring its window to the front, and exits.
+// on a local socket beside it, both in the user's private run-time folder; a
+// second start finds the lock, asks the first through the socket to bring its
+// window to the front, and exits.
 
 #include <atomic>
 #include <functional>
@@ -13,7 +14,9 @@ class wxSingleInstanceChecker;
 
 class SingleInstance {
 public:
-    // The guard of `name` with its lock file and socket in `folder`.
+    // The guard of `name` with its lock file and socket in `folder`, which
+    // must be a folder that only this user can enter; with an empty folder
+    // there is no guard (every start runs).
     SingleInstance(const std::string& name, const std::string& folder);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -31,7 +34,8 @@ public:
 
     const std::string& SocketPath() const { return m_socketPath; }
 
-    // The per-user name and folder of the program's guard.
+    // The name and folder of the program's guard: "PYM" in
+    // platform::RuntimeFolder() ($XDG_RUNTIME_DIR), empty without one.
     static std::string DefaultName();
     static std::string DefaultFolder();
 

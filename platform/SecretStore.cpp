@@ -25,7 +25,7 @@ std::optional<std::string> MemorySecretStore::Lookup(const std::string& account)
 SecretError MemorySecretStore::Store(const std::string& account, const std::string& secret)
 {
     if (!m_available)
-        return SecretError{"No secret store is available."};
+        return SecretError{m_reason};
     m_secrets[account] = secret;
     return std::nullopt;
 }
@@ -33,7 +33,7 @@ SecretError MemorySecretStore::Store(const std::string& account, const std::stri
 SecretError MemorySecretStore::Remove(const std::string& account)
 {
     if (!m_available)
-        return SecretError{"No secret store is available."};
+        return SecretError{m_reason};
     m_secrets.erase(account);
     return std::nullopt;
 }
@@ -54,6 +54,9 @@ const SecretSchema* Schema()
     };
     return &schema;
 }
+
+constexpr char kNoSessionBus[] = "No secret store is available: there is no session bus "
+                                 "(DBUS_SESSION_BUS_ADDRESS is not set, and $XDG_RUNTIME_DIR/bus does not exist).";
 
 // libsecret would otherwise try to start a session bus of its own (through
 // dbus-launch), which can hang a session without one.
@@ -79,23 +82,6 @@ std::string TakeError(GError* error)
 
 class SystemSecretStore final : public SecretStore {
 public:
-    bool IsAvailable() override
-    {
-        if (!HasSessionBus())
-            return false;
-        // A lookup of an account that never exists tells whether a service answers.
-        GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "application", "PYM", "account",
-                                                    "\x01probe", nullptr);
-        if (secret != nullptr)
-            secret_password_free(secret);
-        if (error != nullptr) {
-            g_error_free(error);
-            return false;
-        }
-        return true;
-    }
-
     std::optional<std::string> Lookup(const std::string& account) override
     {
         if (!HasSessionBus())
@@ -118,7 +104,7 @@ public:
     SecretError Store(const std::string& account, const std::string& secret) override
     {
         if (!HasSessionBus())
-            return SecretError{"No secret store is available (no session bus)."};
+            return SecretError{kNoSessionBus};
         std::string accountUtf8 = Cp1252ToUtf8(account);
         std::string secretUtf8 = Cp1252ToUtf8(secret);
         std::string label = "PYM password (" + accountUtf8 + ")";
@@ -127,14 +113,14 @@ public:
                                                      secretUtf8.c_str(), nullptr, &error, "application", "PYM",
                                                      "account", accountUtf8.c_str(), nullptr);
         if (error != nullptr || !stored)
-            return SecretError{"The secret store refused the password: " + TakeError(error)};
+            return SecretError{"The secret store could not keep the password: " + TakeError(error)};
         return std::nullopt;
     }
 
     SecretError Remove(const std::string& account) override
     {
         if (!HasSessionBus())
-            return SecretError{"No secret store is available (no session bus)."};
+            return SecretError{kNoSessionBus};
         std::string accountUtf8 = Cp1252ToUtf8(account);
         GError* error = nullptr;
         secret_password_clear_sync(Schema(), nullptr, &error, "application", "PYM", "account", accountUtf8.c_str(),

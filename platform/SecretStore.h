@@ -16,12 +16,11 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
 
-    // Whether a secret store answers at all (no session bus, no service: false).
-    virtual bool IsAvailable() = 0;
     // The secret kept for the account, or nothing when there is none or the
     // store cannot be reached.
     virtual std::optional<std::string> Lookup(const std::string& account) = 0;
-    // Keeps the secret for the account, replacing an older one.
+    // Keeps the secret for the account, replacing an older one. The error is
+    // the store's own reason (libsecret's message), for the user to read.
     virtual SecretError Store(const std::string& account, const std::string& secret) = 0;
     // Forgets the account's secret; removing one that is not there succeeds.
     virtual SecretError Remove(const std::string& account) = 0;
@@ -31,15 +30,20 @@ public:
 class MemorySecretStore final : public SecretStore {
 public:
     explicit MemorySecretStore(bool available = true) : m_available(available) {}
-    bool IsAvailable() override { return m_available; }
     std::optional<std::string> Lookup(const std::string& account) override;
     SecretError Store(const std::string& account, const std::string& secret) override;
     SecretError Remove(const std::string& account) override;
-    void SetAvailable(bool available) { m_available = available; }
+    // An unavailable store refuses every change with the reason.
+    void SetAvailable(bool available, std::string reason = "No secret store is available.")
+    {
+        m_available = available;
+        m_reason = std::move(reason);
+    }
     const std::map<std::string, std::string>& Secrets() const { return m_secrets; }
 
 private:
     bool m_available;
+    std::string m_reason = "No secret store is available.";
     std::map<std::string, std::string> m_secrets;
 };
 

@@ -22,6 +22,8 @@ void CIniFile::Clear()
     m_headerComments.clear();
     m_sectionIndex.clear();
     m_loadOutcome = IniLoadOutcome::NotLoaded;
+    m_badLineNumber = 0;
+    m_badLineText.clear();
 }
 
 std::string CIniFile::FoldCase(std::string_view name)
@@ -31,6 +33,8 @@ std::string CIniFile::FoldCase(std::string_view name)
 
 bool CIniFile::Load()
 {
+    m_badLineNumber = 0;
+    m_badLineText.clear();
     auto bytes = ReadFileBytes(m_path);
     if (!bytes) {
         struct stat info {};
@@ -41,7 +45,9 @@ bool CIniFile::Load()
     const std::string& text = *bytes;
     std::string currentSection;
     size_t start = 0;
+    int lineNumber = 0;
     while (start < text.size()) {
+        ++lineNumber;
         size_t end = text.find('\n', start);
         size_t next = end == std::string::npos ? text.size() : end + 1;
         if (end == std::string::npos)
@@ -61,6 +67,8 @@ bool CIniFile::Load()
             std::printf("Failing on char %d\n", static_cast<int>(static_cast<signed char>(first)));
             std::fflush(stdout);
             m_loadOutcome = IniLoadOutcome::BadLine;
+            m_badLineNumber = lineNumber;
+            m_badLineText = std::string(line);
             return false;
         }
         ParseLine(line, currentSection);
@@ -187,6 +195,23 @@ bool CIniFile::DeleteSectionAt(int index)
     return true;
 }
 
+void CIniFile::DeleteSectionsWhere(const std::function<bool(const std::string& name)>& remove)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (remove(m_sectionNames[i]))
+            continue;
+        if (kept != i) {
+            m_sections[kept] = std::move(m_sections[i]);
+            m_sectionNames[kept] = std::move(m_sectionNames[i]);
+        }
+        ++kept;
+    }
+    m_sections.resize(kept);
+    m_sectionNames.resize(kept);
+    RebuildSectionIndex();
+}
+
 int CIniFile::FindKey(int sectionIndex, std::string_view key) const
 {
     if (sectionIndex < 0 || sectionIndex >= GetSectionCount())
@@ -234,8 +259,21 @@ bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defa
     return GetInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+namespace {
+
+// A line end inside a name or value would end its line in the file and start
+// another one there: a new key, or a new section.
+bool HasLineEnd(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)
 {
+    if (HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value))
+        return false;
     int index = FindSection(section);
     if (index < 0) {
         if (!create)

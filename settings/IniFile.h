@@ -4,6 +4,7 @@
 // Names are compared without regard to the case of A-Z; key order, repeated
 // section headers and comments are kept as the file had them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,10 @@ public:
     // or holds no section.
     bool Load();
     IniLoadOutcome GetLoadOutcome() const { return m_loadOutcome; }
+    // The line at which the last Load stopped (BadLine): its number, counted
+    // from 1 over every line of the file, and its text without the line end.
+    int GetBadLineNumber() const { return m_badLineNumber; }
+    const std::string& GetBadLineText() const { return m_badLineText; }
     // Writes the whole content with CR LF line ends through a temporary file
     // and a rename, so a failed write leaves the old file whole; the failure
     // comes back as the error.
@@ -55,6 +60,9 @@ public:
     bool DeleteSection(std::string_view name);
     // Removes the section at that index (one of several of the same name).
     bool DeleteSectionAt(int index);
+    // Removes every section for which remove(name) is true, in one pass over
+    // the file (deleting many sections one by one rebuilds the index each time).
+    void DeleteSectionsWhere(const std::function<bool(const std::string& name)>& remove);
 
     int FindKey(int sectionIndex, std::string_view key) const;
     int GetKeyCount(std::string_view section) const;
@@ -63,6 +71,8 @@ public:
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     double GetFloat(std::string_view section, std::string_view key, double defaultValue) const;
     bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // False, storing nothing, when the section, key or value holds a CR or LF:
+    // the file has no way to keep a line end inside a line.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value, bool create = true);
     bool SetInt(std::string_view section, std::string_view key, int value);
     bool SetFloat(std::string_view section, std::string_view key, double value);
@@ -97,4 +107,6 @@ private:
     // Folded section name -> index of the first section of that name.
     std::unordered_map<std::string, int> m_sectionIndex;
     IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
+    int m_badLineNumber = 0;
+    std::string m_badLineText;
 };

@@ -146,7 +146,11 @@ void StoreSetting(PYMProfile& profile, const CIniFile& file, const std::string& 
 
 bool PYMProfile::LoadSessionProfile(const std::string& name)
 {
-    if (!ReadSettingsFile(*ini)) {
+    // The file as it stands: upgrading it and taking passwords out of it are
+    // the business of ReadIniFile (start-up and the transfer dialogs), and a
+    // load writes nothing.
+    ini->Clear();
+    if (!ini->Load()) {
         lastError = "Could not read and/or parse PYM.ini";
         return false;
     }

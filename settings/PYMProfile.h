@@ -63,10 +63,11 @@ public:
     void ParseVFRCodes();
     bool IsVFRCode(int16_t code) const;
 
-    // Reads PYM.ini again and loads the named section into the typed maps:
-    // every catalogue key, absent ones at their defaults, "DisplayCount"
-    // brought into 1..16, the password from the secret store. False with
-    // GetLastError() holding the reason.
+    // Reads PYM.ini again as it stands (no upgrade, no write, no box) and
+    // loads the named section into the typed maps: every catalogue key,
+    // absent ones at their defaults, "DisplayCount" brought into 1..16, the
+    // password from the secret store (or from the file while the store has
+    // not taken it). False with GetLastError() holding the reason.
     bool LoadSessionProfile(const std::string& name);
     // The record of display n (from 1) from the typed maps: the one reader
     // of the display keys. A key the store lacks gives its catalogue default
@@ -123,13 +124,17 @@ public:
     // `file` (emptied first) as ReadIniFile does, without the colour profiles.
     bool ReadSettingsFile(CIniFile& file);
     // Writes `file` over PYM.ini: refused when that object's read of the file
-    // stopped part-way or failed; marks it ":META" "Version" 4; readable by
-    // the owner only; no clear-text password. Failures in an "Error" box.
+    // stopped part-way or failed; a file made from nothing is marked ":META"
+    // "Version" 4, one read from disk keeps its version; readable by the
+    // owner only; passwords go to the secret store when it takes them.
+    // Failures in an "Error" box.
     bool WriteSettingsFile(CIniFile& file, void* owner);
 
     // The network password of a session profile, kept in the secret store.
-    // Without a store it lives only until exit and the user is told once.
-    void RememberPassword(const std::string& profileName, const std::string& password);
+    // When the store cannot take it, the user is told once (with the store's
+    // reason) and it lives only until exit; false then. An empty password
+    // leaves the store.
+    bool RememberPassword(const std::string& profileName, const std::string& password);
     std::string RecallPassword(const std::string& profileName);
     void ForgetPassword(const std::string& profileName);
 
@@ -165,8 +170,9 @@ private:
     std::string FreeColorProfileName(const std::string& base) const;
     void ReplaceColorProfileReferences(const std::string& oldName, const std::string& newName);
     void ReadColorProfiles();
-    // Moves "Password" keys of session sections to the secret store; true when
-    // the file object changed.
+    // Moves "Password" keys of session sections to the secret store: each
+    // leaves the file object once the store has taken it. True when the file
+    // object changed.
     bool MovePasswordsToSecretStore(CIniFile& file);
     void WarnPasswordNotSaved(const std::string& reason);
 

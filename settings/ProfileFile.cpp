@@ -8,6 +8,7 @@
 #include "settings/SaveProfileAs.h"
 #include "settings/SettingsFile.h"
 #include "util/DisplayServices.h"
+#include "util/Files.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
@@ -42,6 +43,7 @@ bool PYMProfile::ReadSettingsFile(CIniFile& file)
     bool changed = false;
     if (version < kSettingsFileVersion) {
         message = ConvertSettingsFile(file, version, defaultColors);
+        MarkCurrentVersion(file);
         changed = true;
     }
     if (MovePasswordsToSecretStore(file))
@@ -55,6 +57,9 @@ bool PYMProfile::ReadSettingsFile(CIniFile& file)
 
 bool PYMProfile::ReadIniFile()
 {
+    // No save runs now; a temporary file beside PYM.ini is what a save killed
+    // halfway left behind.
+    RemoveStaleTemporaryFiles(ini->GetPath());
     bool loaded = ReadSettingsFile(*ini);
     ReadColorProfiles();
     return loaded;
@@ -63,9 +68,7 @@ bool PYMProfile::ReadIniFile()
 void PYMProfile::UpgradeIniFile(int version)
 {
     std::string message = ConvertSettingsFile(*ini, version, defaultColors);
-    if (ini->FindSection(":META") < 0)
-        ini->AddSection(":META");
-    ini->SetInt(":META", "Version", kSettingsFileVersion);
+    MarkCurrentVersion(*ini);
     if (WriteSettingsFile(*ini, nullptr) && !message.empty())
         ShowUpgradeMessage(message);
 }
@@ -78,13 +81,12 @@ bool PYMProfile::WriteSettingsFile(CIniFile& file, void* owner)
         return false;
     }
     MovePasswordsToSecretStore(file);
-    // Without it the next read would take the file for version 1 and convert
-    // it again.
-    if (SettingsFileVersion(file) < kSettingsFileVersion) {
-        if (file.FindSection(":META") < 0)
-            file.AddSection(":META");
-        file.SetInt(":META", "Version", kSettingsFileVersion);
-    }
+    // A file made from nothing is current; without the mark the next read
+    // would take it for version 1 and convert it. What was read from a file of
+    // an older version (PYM.ini replaced while PYM ran) keeps its version, so
+    // that the next start converts it, telling the user.
+    if (file.GetLoadOutcome() != IniLoadOutcome::Loaded)
+        MarkCurrentVersion(file);
     file.SetFileAccess(FileAccess::OwnerOnly);
     Status saved = file.Save();
     if (!saved) {
@@ -202,11 +204,11 @@ bool PYMProfile::SaveSessionProfile()
             file.SetInt(colorSection, key, static_cast<int32_t>(color));
     }
 
-    // The password goes to the secret store, never into the file.
-    file.DeleteKey(section, "Password");
+    // The password goes to the secret store, never into the file; one that
+    // the file holds leaves it only once the store has taken the password.
     auto password = stringValues.find("Password");
-    if (password != stringValues.end())
-        RememberPassword(section, password->second);
+    if (password != stringValues.end() && RememberPassword(section, password->second))
+        file.DeleteKey(section, "Password");
 
     if (!WriteSettingsFile(file, owner))
         return false;
@@ -256,18 +258,27 @@ bool PYMProfile::MovePasswordsToSecretStore(CIniFile& file)
     bool changed = false;
     for (int i = 0; i < file.GetSectionCount(); ++i) {
         std::string section = file.GetSectionName(i);
-        if (!IsSessionSection(section) || file.FindKey(i, "Password") < 0)
+        // A section hidden by an earlier one of its name has no account of
+        // its own; its lines stay as they are.
+        if (!IsSessionSection(section) || !IsFirstOfItsName(file, i) || file.FindKey(i, "Password") < 0)
+            continue;
+        // The store refused this profile's password before in this session;
+        // the one the session holds (perhaps newer) must not give way to the
+        // file's.
+        if (unsavedPasswords.count(PasswordAccount(section)) != 0)
             continue;
         std::string password = file.GetValue(section, "Password", "");
-        if (!password.empty() && IsFirstOfItsName(file, i))
-            RememberPassword(section, password);
+        // Until the store holds it, the file is the only place the password
+        // survives the session.
+        if (!password.empty() && !RememberPassword(section, password))
+            continue;
         file.DeleteKey(section, "Password");
         changed = true;
     }
     return changed;
 }
 
-void PYMProfile::RememberPassword(const std::string& profileName, const std::string& password)
+bool PYMProfile::RememberPassword(const std::string& profileName, const std::string& password)
 {
     std::string account = PasswordAccount(profileName);
     platform::SecretStore& store = platform::Secrets();
@@ -275,16 +286,16 @@ void PYMProfile::RememberPassword(const std::string& profileName, const std::str
         unsavedPasswords.erase(account);
         // Nothing to protect when this fails.
         (void)store.Remove(account);
-        return;
+        return true;
     }
-    platform::SecretError error =
-        store.IsAvailable() ? store.Store(account, password) : platform::SecretError{"No secret store is available."};
+    platform::SecretError error = store.Store(account, password);
     if (!error) {
         unsavedPasswords.erase(account);
-        return;
+        return true;
     }
     unsavedPasswords[account] = password;
     WarnPasswordNotSaved(*error);
+    return false;
 }
 
 std::string PYMProfile::RecallPassword(const std::string& profileName)
@@ -293,6 +304,9 @@ std::string PYMProfile::RecallPassword(const std::string& profileName)
     auto unsaved = unsavedPasswords.find(account);
     if (unsaved != unsavedPasswords.end())
         return unsaved->second;
+    // One that the secret store has not taken yet is still in the file.
+    if (ini->FindKey(ini->FindSection(profileName), "Password") >= 0)
+        return ini->GetValue(profileName, "Password");
     return platform::Secrets().Lookup(account).value_or(std::string());
 }
 
@@ -309,10 +323,11 @@ void PYMProfile::WarnPasswordNotSaved(const std::string& reason)
         return;
     passwordWarningShown = true;
     MessageBoxRequest request;
-    request.text = "PYM keeps your password in the system's secret store (such as GNOME Keyring or KWallet), "
-                   "never in PYM.ini, but no secret store could keep it:\n\n" +
+    request.text = "PYM keeps your password in the system's secret store (such as GNOME Keyring or KWallet) "
+                   "rather than in PYM.ini, but the secret store could not take it:\n\n" +
                    reason +
-                   "\n\nYour password is kept only until PYM exits; you will have to enter it again next time.";
+                   "\n\nA password that PYM.ini holds stays there until a secret store takes it. A password you "
+                   "enter is kept only until PYM exits; you will have to enter it again next time.";
     request.caption = "Password Not Saved";
     request.buttons = MessageButtons::Ok;
     request.icon = MessageIcon::Warning;

@@ -1,6 +1,7 @@
 #include "settings/ProfileTransfer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/DataFolder.h"
 #include "settings/IniFile.h"
@@ -127,14 +128,12 @@ TransferOutcome SubmitExport(TransferKind kind, const std::vector<std::string>& 
     file.Load();
     file.SetPath(DataFilePath(fileName + ".ini"));
 
-    for (int i = file.GetSectionCount() - 1; i >= 0; --i) {
-        std::string name = file.GetSectionName(i);
-        bool keep = kind == TransferKind::SessionProfiles
-                        ? Contains(selected, name)
-                        : IsColorProfileSection(name) && Contains(selected, name.substr(4));
-        if (!keep)
-            file.DeleteSectionAt(i);
-    }
+    const std::unordered_set<std::string> chosen(selected.begin(), selected.end());
+    file.DeleteSectionsWhere([&](const std::string& name) {
+        if (kind == TransferKind::SessionProfiles)
+            return chosen.count(name) == 0;
+        return !IsColorProfileSection(name) || chosen.count(name.substr(4)) == 0;
+    });
     static const char* const kPersonalKeys[] = {
         "CID", "RealName", "Password", "Rating", "OutputVolumeHDST", "OutputVolumeSPKR", "InputSquelch",
         "AudioInputDevice", "AudioOutputHeadsetDevice", "AudioOutputSpeakerDevice",

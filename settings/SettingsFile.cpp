@@ -6,6 +6,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "util/MessageBox.h"
+#include "util/Text.h"
 
 std::string SettingsFilePath()
 {
@@ -50,11 +51,70 @@ Status CheckReadComplete(const CIniFile& file)
                         "the profiles that were not read. Correct the file, then start PYM again."};
 }
 
+namespace {
+
+// What a line that the reader refused begins with, in words.
+std::string DescribeFirstCharacter(const std::string& line)
+{
+    unsigned char first = static_cast<unsigned char>(line.front());
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return "a UTF-8 byte-order mark (save the file without one)";
+    if (first == '\t')
+        return "a tab (character code 9)";
+    if (first < 0x20 || first == 0x7F)
+        return "a control character (character code " + FormatInt(first) + ")";
+    return "a character outside plain ASCII (character code " + FormatInt(first) + ")";
+}
+
+// The line as the box shows it: control characters made visible, and cut
+// where a box would grow too wide.
+std::string VisibleLine(const std::string& line)
+{
+    constexpr size_t kMaxShown = 80;
+    std::string shown;
+    for (size_t i = 0; i < line.size() && i < kMaxShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\t')
+            shown += "<TAB>";
+        else if (c < 0x20 || c == 0x7F)
+            shown += "<" + FormatInt(c) + ">";
+        else
+            shown += line[i];
+    }
+    if (line.size() > kMaxShown)
+        shown += "...";
+    return shown;
+}
+
+}  // namespace
+
+std::string ReadFailureMessage(const CIniFile& file)
+{
+    std::string text = "Could not read INI file!";
+    if (file.GetLoadOutcome() != IniLoadOutcome::BadLine || file.GetBadLineText().empty())
+        return text;
+    const std::string& line = file.GetBadLineText();
+    return text + "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath() + " begins with " +
+           DescribeFirstCharacter(line) +
+           ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n" +
+           VisibleLine(line) +
+           "\n\nCorrect or remove that line, then start PYM again. Until then PYM writes nothing into the file.";
+}
+
 int SettingsFileVersion(const CIniFile& file)
 {
     if (file.FindSection(":META") < 0)
         return 1;
     return file.GetInt(":META", "Version", 1);
+}
+
+void MarkCurrentVersion(CIniFile& file)
+{
+    if (SettingsFileVersion(file) >= kSettingsFileVersion)
+        return;
+    if (file.FindSection(":META") < 0)
+        file.AddSection(":META");
+    file.SetInt(":META", "Version", kSettingsFileVersion);
 }
 
 bool IsSessionSection(const std::string& name)

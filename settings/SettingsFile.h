@@ -23,8 +23,16 @@ std::string SettingsFilePath();
 // profiles it did not reach.
 Status CheckReadComplete(const CIniFile& file);
 
+// The text of the box that start-up shows when PYM.ini could not be read:
+// "Could not read INI file!", and, when a line stopped the read, which line
+// it is, what it begins with and the line itself, so that the user can
+// correct it.
+std::string ReadFailureMessage(const CIniFile& file);
+
 // The version that ":META" "Version" gives; 1 without either.
 int SettingsFileVersion(const CIniFile& file);
+// Sets ":META" "Version" to the current version when it is below it.
+void MarkCurrentVersion(CIniFile& file);
 
 // Section kinds: session profiles are the sections whose names do not begin
 // with ':'; colour profiles begin with exactly ":CP:".

@@ -1,9 +1,12 @@
 #include "util/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,31 +78,142 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+
+bool IsTemporaryLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+std::string RandomLetters()
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Writes run on worker threads too (the server-list cache).
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string letters;
+    for (size_t i = 0; i < kTemporaryLetters; ++i)
+        letters += kLetters[pick(generator)];
+    return letters;
+}
+
+// Whether name is one of target's temporary files: target + ".tmp-" and six
+// letters or digits, or target + ".tmp" and a process number (as older
+// versions named them).
+bool IsTemporaryName(const std::string& name, const std::string& target)
+{
+    if (name.size() <= target.size() + 4 || name.compare(0, target.size(), target) != 0)
+        return false;
+    std::string rest = name.substr(target.size());
+    if (rest.compare(0, 4, ".tmp") != 0)
+        return false;
+    if (rest.compare(0, sizeof kTemporaryMark - 1, kTemporaryMark) == 0) {
+        std::string letters = rest.substr(sizeof kTemporaryMark - 1);
+        return letters.size() == kTemporaryLetters && std::all_of(letters.begin(), letters.end(), IsTemporaryLetter);
+    }
+    std::string digits = rest.substr(4);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Error WriteError(const std::string& path, int error)
+{
+    return Error{"Cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO)};
+}
+
 }  // namespace
+
+Result<std::string> ResolveWriteTarget(const std::string& path)
+{
+    // The limit of the system's own path resolution.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0)
+            return current;
+        link.resize(static_cast<size_t>(length));
+        current = !link.empty() && link.front() == '/' ? link : FolderOf(current) + "/" + link;
+    }
+    return Error{"Cannot write " + path + ": " + std::strerror(ELOOP)};
+}
 
 Status WriteTextFileAtomic(const std::string& path, const std::string& text, FileAccess access)
 {
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    Result<std::string> target = ResolveWriteTarget(path);
+    if (!target)
+        return Error{target.error()};
     mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target.value() + kTemporaryMark + RandomLetters();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return WriteError(path, errno);
+    }
     if (fd < 0)
-        return Error{"Cannot write " + path + ": " + std::strerror(errno)};
+        return WriteError(path, EEXIST);
     std::string bytes = ToWindowsLineEnds(text);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = WriteAll(fd, bytes) && (access != FileAccess::OwnerOnly || ::fchmod(fd, 0600) == 0) && ::fsync(fd) == 0;
+    int savedErrno = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.value().c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return Error{"Cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : EIO)};
-    }
-    if (access == FileAccess::OwnerOnly)
-        ::chmod(temporary.c_str(), 0600);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        savedErrno = errno;
-        ::unlink(temporary.c_str());
-        return Error{"Cannot write " + path + ": " + std::strerror(savedErrno)};
+        return WriteError(path, savedErrno);
     }
     return Status::Ok();
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path)
+{
+    Result<std::string> target = ResolveWriteTarget(path);
+    if (!target)
+        return 0;
+    const std::string folder = FolderOf(target.value());
+    const std::string name = NameOf(target.value());
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!IsTemporaryName(entry->d_name, name))
+            continue;
+        std::string file = folder + "/" + entry->d_name;
+        struct stat info {};
+        // Only files of this user that a write could have made.
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(directory);
+    return removed;
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text)

@@ -17,8 +17,20 @@ std::string ToWindowsLineEnds(const std::string& text);
 
 enum class FileAccess { Normal, OwnerOnly };
 
-// Writes the text with CR LF line ends through a temporary file beside the
-// target and a rename, so a failed write never leaves a cut-down file.
+// Writes the text with CR LF line ends through a temporary file and a rename,
+// so a failed write never leaves a cut-down file. When path is a symbolic
+// link, the file it leads to is replaced and the link stays. The temporary
+// file lies beside that file, named after it (name + ".tmp-" + six letters or
+// digits), and is removed on every failure; only a process killed during the
+// write leaves it behind (see RemoveStaleTemporaryFiles).
 Status WriteTextFileAtomic(const std::string& path, const std::string& text, FileAccess access = FileAccess::Normal);
+// Removes the temporary files that writes of path left behind when their
+// process was killed; returns how many. Call it while no write of path can
+// run (at start-up).
+int RemoveStaleTemporaryFiles(const std::string& path);
+// The file that a write to path replaces: path itself, or the end of the
+// chain of symbolic links that starts there (also when that file does not
+// exist yet). An error for a loop of links.
+Result<std::string> ResolveWriteTarget(const std::string& path);
 // Writes the text with CR LF line ends; false only when the file cannot be written.
 bool WriteTextFile(const std::string& path, const std::string& text);

@@ -25,7 +25,11 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
     test::TempDir home;
     std::filesystem::create_directories(home.File("PYM"));
     home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
-    std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config")};
+    // The lock and the socket go to the private run-time folder, not home.
+    std::filesystem::create_directory(home.File("run"));
+    std::filesystem::permissions(home.File("run"), std::filesystem::perms::owner_all);
+    std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config"),
+                                            "XDG_RUNTIME_DIR=" + home.File("run")};
 
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     ASSERT_GT(first, 0);
@@ -38,6 +42,12 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
         std::chrono::seconds(20));
     ASSERT_EQ(launcher.size(), 1u) << home.Read("first.txt");
     EXPECT_TRUE(std::filesystem::exists(home.File("PYM")));
+    EXPECT_TRUE(std::filesystem::exists(home.File("run/PYM.lock")));
+    EXPECT_TRUE(std::filesystem::is_socket(home.File("run/PYM.sock")));
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "PYM" || name == ".config" || name == "run" || name == "first.txt") << name;
+    }
 
     test::ExpectSecondStartRaises(launcher[0], "cover " + std::to_string(getpid()), environment,
                                   home.File("second.txt"), home.Read("first.txt"));

@@ -34,7 +34,10 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\nControllerListVisible=0\r\n"
                               "DisplayLocX1=40\r\nDisplayLocY1=40\r\nDisplayWidth1=600\r\nDisplayHeight1=400\r\n"
                               "WebStatusHost=" + web.value()->BaseUrl() + "\r\nWebVersionHost=" + web.value()->BaseUrl() + "\r\n");
-    std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config")};
+    std::filesystem::create_directory(home.File("run"));
+    std::filesystem::permissions(home.File("run"), std::filesystem::perms::owner_all);
+    std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config"),
+                                            "XDG_RUNTIME_DIR=" + home.File("run")};
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     ASSERT_GT(first, 0);
     std::vector<unsigned long> launcher;

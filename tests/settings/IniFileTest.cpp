@@ -203,6 +203,33 @@ TEST(IniFile, TypedValues)
     EXPECT_EQ(ini.GetValue("S", "n"), "7");
 }
 
+// A line end inside a name or value would write a line of its own: a key
+// that was never set, or a whole section.
+TEST(IniFile, LineEndsAreRefusedInNamesAndValues)
+{
+    struct Row {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"S", "k", "pw\n[Evil]\nCID=1", "LF in a value"},
+        {"S", "k", "a\rb", "CR in a value"},
+        {"S", "k", "ends with CR LF\r\n", "CR LF at the end of a value"},
+        {"S", "bad\nkey", "v", "LF in a key"},
+        {"S", "bad\rkey", "v", "CR in a key"},
+        {"New\n[Evil]", "k", "v", "LF in a section name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        CIniFile ini;
+        ini.SetValue("S", "k", "old", true);
+        EXPECT_FALSE(ini.SetValue(row.section, row.key, row.value, true));
+        EXPECT_EQ(ini.ToText(), Crlf("[S]\nk=old\n\n")) << "nothing stored";
+    }
+}
+
 TEST(IniFile, DeletingAndCopying)
 {
     test::TempDir dir;
@@ -249,22 +276,24 @@ TEST(IniFile, SaveReplacesTheFileWholeOrNotAtAll)
     CIniFile ini(dir.File("s.ini"));
     ASSERT_TRUE(ini.Load());
     ini.SetValue("Old", "k", "2", true);
-    ini.SetValue("Old", "multi", "line\nbreak", true);
     ini.SetFileAccess(FileAccess::OwnerOnly);
     ASSERT_TRUE(ini.Save().ok());
-    EXPECT_EQ(dir.Read("s.ini"), "[Old]\r\nk=2\r\nmulti=line\r\nbreak\r\n\r\n");
+    EXPECT_EQ(dir.Read("s.ini"), "[Old]\r\nk=2\r\n\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(dir.File("s.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    // A temporary file that cannot be made: the write fails, says so, and the
-    // file keeps its old content.
-    std::filesystem::create_directory(dir.File("s.ini.tmp" + std::to_string(::getpid())));
+    // A disk that takes no more: the write fails, says so, and the file keeps
+    // its old content.
     ini.SetValue("Old", "k", "3", true);
-    Status failed = ini.Save();
+    ini.SetValue("Old", "more", std::string(100, 'x'), true);
+    Status failed = [&ini] {
+        test::ScopedFileSizeLimit full(64);
+        return ini.Save();
+    }();
     EXPECT_FALSE(failed.ok());
     EXPECT_NE(failed.error().find("s.ini"), std::string::npos);
-    EXPECT_EQ(dir.Read("s.ini"), "[Old]\r\nk=2\r\nmulti=line\r\nbreak\r\n\r\n");
+    EXPECT_EQ(dir.Read("s.ini"), "[Old]\r\nk=2\r\n\r\n");
 
     CIniFile nowhere(dir.File("no/such/folder.ini"));
     nowhere.AddSection("S");

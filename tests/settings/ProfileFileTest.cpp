@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -142,12 +141,28 @@ TEST_F(ProfileFile, SaveWritesWindowPlacementsLayoutAndSeparators)
     EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX2"), "222") << "a minimised window keeps its geometry";
     EXPECT_EQ(ini.GetValue("TWR", "DisplayZoom2"), "4.000000");
     EXPECT_EQ(ini.GetValue("TWR", "DisplayLocX3"), "333") << "keys of closed displays stay";
-    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelLocX"), "100");
-    EXPECT_EQ(ini.GetValue("TWR", "CommsPanelVisible"), "0");
-    EXPECT_EQ(ini.GetValue("TWR", "WeatherPanelHeight"), "202");
-    EXPECT_EQ(ini.GetValue("TWR", "FlightStripLocY"), "501");
-    EXPECT_EQ(ini.GetValue("TWR", "SELCALPanelVisible"), "0");
-    EXPECT_EQ(ini.GetValue("TWR", "StripBayVisible"), "1");
+    // Every tool window's keys; FakeTools places window n (from 1, in the
+    // order of ToolWindow) at n * 100, n * 100 + 1 with height n * 100 + 2,
+    // visible when n is even. The comms panel and the flight plan editor
+    // have no saved height.
+    struct ToolRow {
+        const char* prefix;
+        int n;
+        bool hasHeight;
+    };
+    const ToolRow toolRows[] = {
+        {"CommsPanel", 1, false},   {"WeatherPanel", 2, true}, {"ControllerList", 3, true}, {"AircraftList", 4, true},
+        {"FlightStrip", 5, false},  {"StripBay", 6, true},     {"SELCALPanel", 7, true},
+    };
+    for (const ToolRow& row : toolRows) {
+        SCOPED_TRACE(row.prefix);
+        const std::string prefix = row.prefix;
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "Visible"), row.n % 2 == 0 ? "1" : "0");
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocX"), std::to_string(row.n * 100));
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocY"), std::to_string(row.n * 100 + 1));
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "Height", "absent"),
+                  row.hasHeight ? std::to_string(row.n * 100 + 2) : "absent");
+    }
     EXPECT_EQ(ini.GetValue("TWR", "ChatLogVisible"), "1");
     EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators0"), "ARR|DEP");
     EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators1", "absent"), "");
@@ -281,6 +296,57 @@ TEST_F(ProfileFile, DeleteRefusalsAndDelete)
     EXPECT_EQ(ReadFile("PYM.ini"), before) << "deleting a missing profile still writes the same file";
 }
 
+// Loading a profile reads PYM.ini as it stands: only the read at start-up
+// and the transfer dialogs upgrade it, take passwords out of it, write it and
+// say so. Here the file changed on disk after start-up.
+TEST_F(ProfileFile, LoadingAProfileNeitherUpgradesNorWritesTheFile)
+{
+    struct Row {
+        const char* file;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"[TWR]\nCallsign=T\nColorBackground=255\nAutoAddStrips=1\n", "version 1"},
+        {"[:META]\nVersion=3\n[TWR]\nCallsign=T\nHideFilteredTarget=1\n", "version 3"},
+        {"[:META]\nVersion=4\n[TWR]\nCallsign=T\nPassword=pw\n", "a password in the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nCallsign=old\n");
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        WriteFile("PYM.ini", row.file);
+        const std::string onDisk = ReadFile("PYM.ini");
+        boxes.clear();
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Callsign"), "T");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(ReadFile("PYM.ini"), onDisk);
+    }
+    EXPECT_TRUE(secrets.Secrets().empty()) << "the load took no password out of the file";
+
+    // The password the file holds is the profile's until the store takes it.
+    PYMProfile profile;
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
+    ASSERT_TRUE(profile.ReadIniFile());
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=pw\n");
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    EXPECT_EQ(profile.GetString("Password"), "pw");
+
+    // A save keeps the version that was read, so the next start converts the
+    // file and tells the user.
+    WriteFile("PYM.ini", "[:META]\nVersion=3\n[TWR]\nHideFilteredTarget=1\n");
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    CIniFile saved = ReadBack();
+    EXPECT_EQ(saved.GetValue(":META", "Version"), "3");
+    boxes.clear();
+    PYMProfile next;
+    ASSERT_TRUE(next.ReadIniFile());
+    EXPECT_EQ(BoxTexts(), Strings{"Your INI file has been updated to the latest format."});
+    EXPECT_EQ(ReadBack().GetValue("TWR", "ShowTargetsAboveCeiling1"), "0");
+}
+
 // A file that could not be read completely is never written back, whatever
 // the user does; every profile on disk stays.
 TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
@@ -296,6 +362,11 @@ TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
     Strings names;
     profile.GetSessionProfileNames(names);
     EXPECT_EQ(names, Strings{"TWR"}) << "what was read before the bad line";
+    EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()),
+              "Could not read INI file!\n\nLine 8 of " + dir.File("PYM.ini") +
+                  " begins with a tab (character code 9). Each line must begin with a letter, digit, blank or "
+                  "punctuation mark of plain ASCII:\n\n<TAB>broken=line\n\nCorrect or remove that line, then "
+                  "start PYM again. Until then PYM writes nothing into the file.");
 
     struct Operation {
         const char* note;
@@ -339,6 +410,49 @@ TEST_F(ProfileFile, FileWithABadLineKeepsEveryProfile)
     EXPECT_TRUE(InfoLines().empty()) << "no success line after a refusal";
 }
 
+// The start-up box names the line that stopped the read and shows it, since
+// the character code alone goes to the standard output, which nobody sees.
+TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
+{
+    struct Row {
+        std::string file;
+        std::string detail;  // after "Could not read INI file!"; empty: the text alone
+        const char* note;
+    };
+    const std::string path = dir.File("PYM.ini");
+    const std::string must =
+        ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n";
+    const std::string fix = "\n\nCorrect or remove that line, then start PYM again. Until then PYM writes nothing "
+                            "into the file.";
+    const Row rows[] = {
+        {"\xEF\xBB\xBF[TWR]\n",
+         "\n\nLine 1 of " + path + " begins with a UTF-8 byte-order mark (save the file without one)" + must +
+             "\xEF\xBB\xBF[TWR]" + fix,
+         "a byte-order mark"},
+        {"[TWR]\n\n\n\x01x=1\x1f\n",
+         "\n\nLine 4 of " + path + " begins with a control character (character code 1)" + must + "<1>x=1<31>" + fix,
+         "empty lines count"},
+        {"[TWR]\n\xe9t\xe9=1\n",
+         "\n\nLine 2 of " + path + " begins with a character outside plain ASCII (character code 233)" + must +
+             "\xe9t\xe9=1" + fix,
+         "an accented letter"},
+        {"[TWR]\n\t" + std::string(100, 'k') + "\n",
+         "\n\nLine 2 of " + path + " begins with a tab (character code 9)" + must + "<TAB>" + std::string(79, 'k') +
+             "..." + fix,
+         "a long line is cut"},
+        {";only a comment\n", "", "no section: nothing to point at"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        dir.Write("PYM.ini", row.file);
+        PYMProfile profile;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(profile.ReadIniFile());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()), "Could not read INI file!" + row.detail);
+    }
+}
+
 TEST_F(ProfileFile, FailedWriteIsReportedNeverConfirmed)
 {
     WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nCallsign=T\n");
@@ -346,14 +460,55 @@ TEST_F(ProfileFile, FailedWriteIsReportedNeverConfirmed)
     ASSERT_TRUE(profile.ReadIniFile());
     ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
     profile.SetModified(true);
-    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
-    EXPECT_FALSE(profile.SaveSessionProfile());
+    {
+        test::ScopedFileSizeLimit full(64);
+        EXPECT_FALSE(profile.SaveSessionProfile());
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_NE(boxes[0].text.find("The settings were not saved."), std::string::npos);
     EXPECT_TRUE(InfoLines().empty());
     EXPECT_TRUE(profile.IsModified()) << "the changes are still unsaved";
     EXPECT_FALSE(ReadLastProfile().has_value());
+}
+
+// PYM.ini kept elsewhere through a symbolic link (a synchronised folder, a
+// dotfiles repository) stays a link: saves write the file it leads to.
+TEST_F(ProfileFile, SavesThroughASymbolicLinkWriteTheLinkedFile)
+{
+    std::filesystem::create_directory(dir.File("synced"));
+    dir.Write("synced/settings.ini", test::Crlf("[:META]\nVersion=4\n[TWR]\nCallsign=T\n[APP]\n"));
+    std::filesystem::create_symlink("synced/settings.ini", dir.File("PYM.ini"));
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    profile.SetString("Callsign", "EGLL_TWR");
+    ASSERT_TRUE(profile.SaveSessionProfile());
+    ASSERT_TRUE(profile.DeleteSessionProfile("APP"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("PYM.ini")));
+    CIniFile linked(dir.File("synced/settings.ini"));
+    ASSERT_TRUE(linked.Load());
+    EXPECT_EQ(linked.GetValue("TWR", "Callsign"), "EGLL_TWR");
+    EXPECT_EQ(linked.FindSection("APP"), -1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("synced")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left beside it";
+}
+
+// What a save killed halfway left beside PYM.ini goes at the next start.
+TEST_F(ProfileFile, ReadingAtStartRemovesTheTemporaryFilesOfKilledSaves)
+{
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
+    dir.Write("PYM.ini.tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write("PYM.ini.tmp4242", "[TWR]\n");
+    dir.Write("PYM.ini.notes", "mine");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp-Ab12Cd")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.notes")));
 }
 
 TEST_F(ProfileFile, PasswordsMoveFromAnOldFileToTheSecretStore)
@@ -371,23 +526,48 @@ TEST_F(ProfileFile, PasswordsMoveFromAnOldFileToTheSecretStore)
     EXPECT_EQ(secrets.Secrets().count("profile:twr"), 0u) << "a cleared password leaves the store";
 }
 
-TEST_F(ProfileFile, WithoutASecretStorePasswordsAreKeptForTheSessionOnly)
+// Without a secret store a password that PYM.ini holds stays there: it leaves
+// the file only once a store has taken it. The user is told once, with the
+// store's own reason.
+TEST_F(ProfileFile, WithoutASecretStoreAPasswordInTheFileStaysThere)
 {
-    secrets.SetAvailable(false);
-    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=s3cret\n[APP]\nPassword=other\n");
-    PYMProfile profile;
-    ASSERT_TRUE(profile.ReadIniFile());
-    ASSERT_EQ(boxes.size(), 1u) << "told once, not once per password";
-    EXPECT_EQ(boxes[0].caption, "Password Not Saved");
-    EXPECT_EQ(SettingsText().find("s3cret"), std::string::npos);
-    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
-    EXPECT_EQ(profile.GetString("Password"), "s3cret");
-    profile.SetString("Password", "changed");
-    ASSERT_TRUE(profile.SaveSessionProfile());
-    EXPECT_EQ(SettingsText().find("changed"), std::string::npos);
-    EXPECT_EQ(boxes.size(), 1u);
-    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
-    EXPECT_EQ(profile.GetString("Password"), "changed");
+    secrets.SetAvailable(false, "Cannot autolaunch D-Bus without X11 $DISPLAY");
+    WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\nPassword=s3cret\n[APP]\nPassword=other\n[GND]\n");
+    const std::string original = ReadFile("PYM.ini");
+    {
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        ASSERT_EQ(boxes.size(), 1u) << "told once, not once per password";
+        EXPECT_EQ(boxes[0].caption, "Password Not Saved");
+        EXPECT_NE(boxes[0].text.find("\n\nCannot autolaunch D-Bus without X11 $DISPLAY\n\n"), std::string::npos)
+            << boxes[0].text;
+        EXPECT_EQ(ReadFile("PYM.ini"), original) << "nothing to write: every password stays";
+
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Password"), "s3cret");
+        profile.SetString("Password", "changed");
+        ASSERT_TRUE(profile.SaveSessionProfile());
+        ASSERT_TRUE(profile.DeleteSessionProfile("GND"));
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(SettingsText().find("changed"), std::string::npos) << "a new password is never written";
+        CIniFile saved = ReadBack();
+        EXPECT_EQ(saved.GetValue("TWR", "Password"), "s3cret");
+        EXPECT_EQ(saved.GetValue("APP", "Password"), "other");
+        ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetString("Password"), "changed") << "for the rest of the session";
+    }
+
+    // The next start still finds it; once a store answers, it moves there.
+    PYMProfile next;
+    ASSERT_TRUE(next.ReadIniFile());
+    ASSERT_TRUE(next.LoadSessionProfile("APP"));
+    EXPECT_EQ(next.GetString("Password"), "other");
+    secrets.SetAvailable(true);
+    PYMProfile withStore;
+    ASSERT_TRUE(withStore.ReadIniFile());
+    EXPECT_EQ(SettingsText().find("Password"), std::string::npos);
+    EXPECT_EQ(secrets.Secrets().at("profile:twr"), "s3cret");
+    EXPECT_EQ(secrets.Secrets().at("profile:app"), "other");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(Transfer, ExportedSessionProfilesLeavePersonalKeysBehind)
 
     CIniFile exported = Load("my.profiles.ini");
     EXPECT_EQ(SectionNames(exported), (Strings{"Tower", "Approach"})) << "no meta section, no colour profile";
-    for (const char* key : {"CID", "RealName", "Rating", "OutputVolumeHDST", "Password"})
+    for (const char* key : {"CID", "RealName", "Rating", "OutputVolumeHDST"})
         EXPECT_EQ(exported.FindKey(0, key), -1) << key;
     EXPECT_EQ(exported.GetValue("Tower", "ColorProfile1"), "Default");
     EXPECT_EQ(exported.GetValue("Tower", "ColorProfile2"), "Default");
@@ -125,6 +125,55 @@ TEST_F(Transfer, ExportedSessionProfilesLeavePersonalKeysBehind)
 
     ASSERT_EQ(SubmitExport(TransferKind::ColorProfiles, {"Night"}, "colours", feedback), TransferOutcome::Done);
     EXPECT_EQ(ReadFile("colours.ini"), test::Crlf("[:CP:Night]\nColorBackground=1\n\n"));
+}
+
+// A settings file of many profiles exports in one pass: a removed section
+// must not cost a walk over all the others (20,000 sections once took half a
+// minute on the user-interface thread). At this size such a walk would run
+// past the test time-out; bench_export measures the time.
+TEST_F(Transfer, ExportFromAFileOfManySections)
+{
+    std::string text = "[:META]\nVersion=4\n";
+    const int sections = 60000;
+    for (int i = 0; i < sections; ++i) {
+        std::string number = std::to_string(i);
+        text += i % 2 == 0 ? "[Profile " + number + "]\nCallsign=P" + number + "\nCID=1\n"
+                           : "[:CP:Colours " + number + "]\nColorBackground=" + number + "\n";
+    }
+    WriteFile("PYM.ini", text);
+    ASSERT_EQ(SubmitExport(TransferKind::SessionProfiles, {"Profile 59998"}, "one", feedback), TransferOutcome::Done);
+    EXPECT_EQ(ReadFile("one.ini"), test::Crlf("[Profile 59998]\nCallsign=P59998\nColorProfile1=Default\n\n"));
+
+    std::vector<std::string> every;
+    for (int i = 0; i < sections; i += 2)
+        every.push_back("Profile " + std::to_string(i));
+    ASSERT_EQ(SubmitExport(TransferKind::SessionProfiles, every, "all", feedback), TransferOutcome::Done);
+    CIniFile all = Load("all.ini");
+    EXPECT_EQ(all.GetSectionCount(), sections / 2);
+    EXPECT_EQ(all.GetSectionName(sections / 2 - 1), "Profile 59998");
+
+    ASSERT_EQ(SubmitExport(TransferKind::ColorProfiles, {"Colours 1", "Colours 59999"}, "colours", feedback),
+              TransferOutcome::Done);
+    EXPECT_EQ(ReadFile("colours.ini"),
+              test::Crlf("[:CP:Colours 1]\nColorBackground=1\n\n[:CP:Colours 59999]\nColorBackground=59999\n\n"));
+}
+
+// Every key that belongs to the user rather than to the working position
+// stays behind; the keys around them go along.
+TEST_F(Transfer, ExportLeavesEveryPersonalKeyBehind)
+{
+    const Strings personal = {"CID",          "RealName",         "Password",
+                              "Rating",       "OutputVolumeHDST", "OutputVolumeSPKR",
+                              "InputSquelch", "AudioInputDevice", "AudioOutputHeadsetDevice",
+                              "AudioOutputSpeakerDevice"};
+    std::string text = "[:META]\nVersion=4\n[Tower]\nCallsign=EGLL_TWR\n";
+    for (const std::string& key : personal)
+        text += key + "=mine\n";
+    text += "PTTKey=17\n";
+    WriteFile("PYM.ini", text);
+    ASSERT_EQ(SubmitExport(TransferKind::SessionProfiles, {"Tower"}, "shared", feedback), TransferOutcome::Done);
+    EXPECT_EQ(ReadFile("shared.ini"),
+              test::Crlf("[Tower]\nCallsign=EGLL_TWR\nPTTKey=17\nColorProfile1=Default\n\n"));
 }
 
 TEST_F(Transfer, ImportResolvesNameClashesAndDropsObsoleteKeys)
@@ -206,15 +255,84 @@ TEST_F(Transfer, MergeCopiesOnlyWhatTheSourceHas)
     EXPECT_EQ(settings.GetValue("Approach", "ASELKey"), "99");
 }
 
-TEST_F(Transfer, MergeKeyOrder)
+// The keys of each of the nine check boxes, in the order the merge copies
+// them; the groups themselves go in the merge's own order.
+TEST_F(Transfer, MergeCopiesEachGroupsKeys)
 {
-    Strings keys = MergeKeys({MergeGroup::ViewMenuSelections, MergeGroup::CameraLocation3D, MergeGroup::Hotkeys});
-    EXPECT_EQ(keys, (Strings{"DisplayCameraAlt1", "DisplayTerrainAlt1", "DisplayCameraLon1", "DisplayCameraLat1",
-                             "PTTKey", "ASELKey", "CSELKey", "DisplayToggles1"}));
-    EXPECT_EQ(MergeGroupKeys(MergeGroup::Bookmarks).size(), 45u);
-    EXPECT_EQ(MergeGroupKeys(MergeGroup::Bookmarks)[9], "BookmarkLat1");
-    EXPECT_EQ(MergeGroupKeys(MergeGroup::CommsPanelEntries).size(), 24u);
-    EXPECT_EQ(MergeGroupKeys(MergeGroup::Sounds).size(), 14u);
+    auto numbered = [](const std::string& prefix, int first, int last) {
+        Strings keys;
+        for (int i = first; i <= last; ++i)
+            keys.push_back(prefix + std::to_string(i));
+        return keys;
+    };
+    auto join = [](std::initializer_list<Strings> parts) {
+        Strings all;
+        for (const Strings& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Row {
+        MergeGroup group;
+        Strings keys;
+        const char* note;
+    };
+    // In the merge's order of the groups.
+    const Row rows[] = {
+        {MergeGroup::CameraLocation3D,
+         {"DisplayCameraAlt1", "DisplayTerrainAlt1", "DisplayCameraLon1", "DisplayCameraLat1"},
+         "3D Camera Location"},
+        {MergeGroup::Bookmarks,
+         join({numbered("BookmarkLon", 1, 9), numbered("BookmarkLat", 1, 9), numbered("BookmarkRingLon", 1, 9),
+               numbered("BookmarkRingLat", 1, 9), numbered("BookmarkZoom", 1, 9)}),
+         "Bookmarks"},
+        {MergeGroup::FlightStripColors,
+         {"ColorStripArrivals", "ColorStripDepartures", "ColorStripLocal", "ColorStripOverflights",
+          "ColorStripSeparators", "ColorStripVFR"},
+         "Flight Strip Colors"},
+        {MergeGroup::CommsPanelEntries, join({numbered("CommsEntryFreq", 0, 11), numbered("CommsEntryName", 0, 11)}),
+         "Comms Panel Entries"},
+        {MergeGroup::Hotkeys, {"PTTKey", "ASELKey", "CSELKey"}, "Hotkeys (CSEL, ASEL)"},
+        {MergeGroup::SectorFileAndCenter,
+         {"DisplaySectorFile1", "DisplayCenterLon1", "DisplayCenterLat1", "DisplayZoom1"},
+         "Sector File & Center Point"},
+        {MergeGroup::VisibleSectorItems,
+         {"VisibleSIDs1", "VisibleSTARs1", "VisibleAirports1", "VisibleAirways1", "VisibleCenterlines1",
+          "VisibleFixes1", "VisibleNDBs1", "VisibleVORs1"},
+         "Visible Sector Items"},
+        {MergeGroup::Sounds,
+         {"SoundATCMsg", "SoundBcastMsg", "SoundChatMsg", "SoundConflict", "SoundConnect", "SoundDisconnect",
+          "SoundError", "SoundGuardMsg", "SoundHandoffAcc", "SoundHandoffReq", "SoundPointout", "SoundRadioMsg",
+          "SoundReminder", "SoundStripReceived"},
+         "Sounds"},
+        {MergeGroup::ViewMenuSelections, {"DisplayToggles1"}, "View Menu Selections"},
+    };
+    // A source that holds every key of every group, and more.
+    std::string source = "[Source]\nCallsign=SRC\nDisplayCameraAlt2=1\nBookmarkLon10=1\n";
+    std::set<MergeGroup> everyGroup;
+    Strings everyKey;
+    for (const Row& row : rows) {
+        everyGroup.insert(row.group);
+        everyKey.insert(everyKey.end(), row.keys.begin(), row.keys.end());
+        for (const std::string& key : row.keys)
+            source += key + "=from " + key + "\n";
+    }
+    WriteFile("source.ini", source);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        WriteFile("PYM.ini", "[:META]\nVersion=4\n[Target]\n");
+        ASSERT_TRUE(profile.ReadIniFile());
+        ASSERT_EQ(SubmitMerge(profile, dir.File("source.ini"), "Source", "Target", {row.group}, feedback),
+                  TransferOutcome::Done);
+        CIniFile settings = Load("PYM.ini");
+        Strings copied;
+        for (int k = 0; k < settings.GetKeyCount("Target"); ++k) {
+            std::string key = settings.GetKeyName("Target", k);
+            EXPECT_EQ(settings.GetValue("Target", key), "from " + key);
+            copied.push_back(key);
+        }
+        EXPECT_EQ(copied, row.keys);
+    }
+    EXPECT_EQ(MergeKeys(everyGroup), everyKey);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -196,13 +195,68 @@ TEST_F(Upgrade, OtherVersionTexts)
     EXPECT_EQ(OnDisk().GetValue("TWR", "AutoAddStripsArr"), "1") << "a meta section without a version is version 1";
 }
 
+// A repeated section header makes a second, empty section of the same name,
+// which every lookup by name passes over. Converting or reading it as well
+// would go to the first section again and undo its conversion, or replace a
+// colour profile with the default colours.
+TEST_F(Upgrade, SectionsHiddenByAnEarlierOneOfTheirNameAreSkipped)
+{
+    struct Check {
+        const char* section;
+        const char* key;
+        const char* value;  // "absent": no such key
+    };
+    struct Row {
+        const char* fixture;
+        std::vector<Check> checks;
+        Strings colorProfiles;  // the store's, read from the first section of each name
+        const char* note;
+    };
+    const Row rows[] = {
+        {"repeated-v1.ini",
+         {{"TWR", "AutoAddStripsArr", "1"},
+          {"TWR", "ColorProfile1", "Imported 1"},
+          {":CP:Imported 1", "ColorBackground", "255"},
+          {":CP:Imported 2", "ColorBackground", "absent"}},
+         {"Default", "Imported 1", "Park Air", "STARS R13", "STARS R14", "TAAATS"},
+         "version 1: a session profile"},
+        {"repeated-v2.ini",
+         {{":CP:Night", "ColorOceanicTracksWest", "255"},
+          {":CP:Night", "ColorOceanicTracksEast", "255"},
+          {"TWR", "ShowTargetsAboveCeiling1", "0"}},
+         {"Night"},
+         "version 2: a colour profile and a session profile"},
+        {"repeated-v3.ini",
+         {{"TWR", "ShowTagsAboveCeiling1", "0"}, {"TWR", "ShowTargetsAboveCeiling1", "1"}},
+         {},
+         "version 3: a session profile"},
+        {"repeated-v4.ini", {}, {"Night"}, "current: a colour profile"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        CopyFixture(row.fixture, "PYM.ini");
+        PYMProfile profile;
+        ASSERT_TRUE(profile.ReadIniFile());
+        CIniFile ini = OnDisk();
+        for (const Check& check : row.checks) {
+            EXPECT_EQ(ini.GetValue(check.section, check.key, "absent"), check.value)
+                << check.section << " " << check.key;
+        }
+        Strings names;
+        profile.GetColorProfileNames(names);
+        EXPECT_EQ(names, row.colorProfiles);
+    }
+}
+
 TEST_F(Upgrade, AFailedWriteIsReportedAndTheNextReadConvertsAgain)
 {
     CopyFixture("v2.ini", "PYM.ini");
     std::string before = ReadFile("PYM.ini");
-    std::filesystem::create_directory(dir.File("PYM.ini.tmp" + std::to_string(::getpid())));
     PYMProfile profile;
-    ASSERT_TRUE(profile.ReadIniFile());
+    {
+        test::ScopedFileSizeLimit full(64);
+        ASSERT_TRUE(profile.ReadIniFile());
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error") << "no 'updated' box after a failed write";
     EXPECT_EQ(ReadFile("PYM.ini"), before);

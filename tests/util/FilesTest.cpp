@@ -1,6 +1,15 @@
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
 
 #include "tests/support/TestSupport.h"
 #include "util/Files.h"
@@ -25,6 +34,162 @@ TEST(Files, FailedWriteIsReportedAndLeavesTheOldFile)
     Status status = WriteTextFileAtomic(dir.File("missing/a.txt"), "x");
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.error().find("missing/a.txt"), std::string::npos);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes past this many bytes fail with EFBIG instead of killing the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(Files, EveryFailedWriteRemovesItsTemporaryFile)
+{
+    struct Row {
+        const char* note;
+        std::function<void(const test::TempDir&)> arrange;
+        std::function<Status(const test::TempDir&)> write;
+    };
+    const std::string big(100000, 'x');
+    const Row rows[] = {
+        {"the disk takes no more (file size limit)", [](const test::TempDir&) {},
+         [&big](const test::TempDir& dir) {
+             ScopedFileSizeLimit limit(4096);
+             return WriteTextFileAtomic(dir.File("a.ini"), big);
+         }},
+        {"the rename fails (a folder stands at the path)",
+         [](const test::TempDir& dir) {
+             std::filesystem::create_directory(dir.File("a.ini"));
+             dir.Write("a.ini/inside", "x");
+         },
+         [](const test::TempDir& dir) { return WriteTextFileAtomic(dir.File("a.ini"), "new"); }},
+        {"the folder is missing", [](const test::TempDir&) {},
+         [](const test::TempDir& dir) { return WriteTextFileAtomic(dir.File("missing/a.ini"), "new"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        test::TempDir dir;
+        dir.Write("keep.txt", "old");
+        row.arrange(dir);
+        std::vector<std::string> before = Names(dir.path());
+        Status status = row.write(dir);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(Names(dir.path()), before) << "no temporary file is left";
+    }
+}
+
+// A process killed during a save leaves its temporary file, named after the
+// file it was writing; the next start removes such files and nothing else.
+TEST(Files, AKilledWriteLeavesATemporaryFileThatTheNextStartRemoves)
+{
+    test::TempDir dir;
+    dir.Write("PYM.ini", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed by SIGXFSZ once the write passes the limit, as a kill would
+        // stop it halfway; no core file.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        (void)WriteTextFileAtomic(dir.File("PYM.ini"), std::string(100000, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+
+    std::vector<std::string> names = Names(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "PYM.ini");
+    EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(PYM\.ini\.tmp-[A-Za-z0-9]{6})"))) << names[1];
+    EXPECT_EQ(dir.Read("PYM.ini"), "old");
+
+    // Older versions named them with the process number.
+    const std::vector<std::string> kept = {"PYM.ini.tmp-abc", "PYM.ini.tmp-abcdefg", "PYM.ini.tmp-abc.de",
+                                           "PYM.ini.tmpx1", "other.ini.tmp-abcdef", "PYM.ini.bak"};
+    for (const std::string& name : kept)
+        dir.Write(name, "x");
+    dir.Write("PYM.ini.tmp12345", "x");
+    std::filesystem::create_directory(dir.File("PYM.ini.tmp-folder"));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("PYM.ini")), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("PYM.ini");
+    expected.push_back("PYM.ini.tmp-folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.path()), expected);
+}
+
+// A save through a symbolic link replaces the file the link leads to; the
+// link stays, and the temporary file lies beside the real file.
+TEST(Files, WritesFollowSymbolicLinks)
+{
+    struct Row {
+        const char* note;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+        const char* written;                                    // the file that receives the text
+    };
+    const Row rows[] = {
+        {"relative link", {{"PYM.ini", "real/settings.ini"}}, "real/settings.ini"},
+        {"absolute link", {{"PYM.ini", "@/real/settings.ini"}}, "real/settings.ini"},
+        {"chain of links", {{"PYM.ini", "link2"}, {"link2", "real/settings.ini"}}, "real/settings.ini"},
+        {"link to a file not yet made", {{"PYM.ini", "real/new.ini"}}, "real/new.ini"},
+        {"link inside the link's folder", {{"PYM.ini", "real/link"}, {"real/link", "settings.ini"}},
+         "real/settings.ini"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        test::TempDir dir;
+        std::filesystem::create_directory(dir.File("real"));
+        dir.Write("real/settings.ini", "old");
+        for (const auto& [link, to] : row.links) {
+            std::string target = to.front() == '@' ? dir.path() + to.substr(1) : to;
+            std::filesystem::create_symlink(target, dir.File(link));
+        }
+        ASSERT_TRUE(WriteTextFileAtomic(dir.File("PYM.ini"), "new\n", FileAccess::OwnerOnly).ok());
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("PYM.ini")));
+        EXPECT_EQ(dir.Read(row.written), "new\r\n");
+        EXPECT_EQ(dir.Read("PYM.ini"), "new\r\n");
+        struct stat info {};
+        ASSERT_EQ(stat(dir.File(row.written).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        for (const std::string& name : Names(dir.File("real")))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+
+    test::TempDir dir;
+    std::filesystem::create_symlink("b", dir.File("a"));
+    std::filesystem::create_symlink("a", dir.File("b"));
+    Status loop = WriteTextFileAtomic(dir.File("a"), "x");
+    EXPECT_FALSE(loop.ok());
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(Files, ReadersAcceptBothLineEnds)

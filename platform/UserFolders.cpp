@@ -1,0 +1,79 @@
+#include "platform/UserFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string HomeFolder()
+{
+    std::string home = Environment("HOME");
+    if (!home.empty())
+        return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// A folder that this user owns and nobody else may enter or change.
+bool IsPrivateFolder(const std::string& path, bool followLinks)
+{
+    struct stat info {};
+    int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+std::string StripTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+namespace platform {
+
+std::string ConfigFolder()
+{
+    // The specification of the variable ignores a relative path.
+    std::string config = Environment("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/')
+        return StripTrailingSlashes(config);
+    return StripTrailingSlashes(HomeFolder()) + "/.config";
+}
+
+std::optional<std::string> RuntimeFolder()
+{
+    std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/' && IsPrivateFolder(runtime, /*followLinks=*/true))
+        return StripTrailingSlashes(runtime);
+
+    // The temporary folder is everyone's: the folder must be this user's own
+    // and no link, or another user could watch or take over the guard.
+    std::string temporary = Environment("TMPDIR");
+    if (temporary.empty() || temporary.front() != '/')
+        temporary = "/tmp";
+    std::string folder = StripTrailingSlashes(temporary) + "/PYM-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return std::nullopt;
+    // A folder of ours that a different umask or a user opened up.
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return std::nullopt;
+    if (!IsPrivateFolder(folder, /*followLinks=*/false))
+        return std::nullopt;
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's per-user folders (XDG base directories) for the files that
+// are not the user's data: the program's own settings outside PYM.ini, and
+// the run-time files that guard the single instance.
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
+std::string ConfigFolder();
+
+// A folder for run-time files that only this user can enter:
+// $XDG_RUNTIME_DIR when it is set, the user's own and closed to everyone
+// else; otherwise "PYM-<uid>" in the temporary folder, made with mode 0700
+// (and refused when someone else owns it). Nothing when neither can be had.
+std::optional<std::string> RuntimeFolder();
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// Where the program keeps what is not the user's data: its own settings in
+// the desktop's configuration folder, the single-instance guard in a private
+// run-time folder; nothing in the home folder itself.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Registry.h"
+#include "platform/UserFolders.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or, with nothing, unsets) an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, std::optional<std::string> value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+TEST(UserFolders, ConfigFolderFollowsXdg)
+{
+    struct Row {
+        std::optional<std::string> xdg;
+        std::string expected;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"/conf/here/", "/conf/here", "XDG_CONFIG_HOME"},
+        {"relative/conf", "/home/someone/.config", "a relative path is ignored"},
+        {std::nullopt, "/home/someone/.config", "unset"},
+        {"", "/home/someone/.config", "empty"},
+    };
+    ScopedEnvironment home("HOME", "/home/someone");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", row.xdg);
+        EXPECT_EQ(platform::ConfigFolder(), row.expected);
+    }
+}
+
+TEST(UserFolders, RuntimeFolderIsPrivate)
+{
+    test::TempDir dir;
+    ScopedEnvironment tmp("TMPDIR", dir.path());
+    const std::string fallback = dir.File("PYM-" + std::to_string(getuid()));
+
+    fs::create_directory(dir.File("run"));
+    fs::permissions(dir.File("run"), fs::perms::owner_all);
+    {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", dir.File("run"));
+        EXPECT_EQ(platform::RuntimeFolder(), dir.File("run"));
+        EXPECT_FALSE(fs::exists(fallback));
+    }
+
+    struct Row {
+        std::optional<std::string> runtime;
+        const char* note;
+    };
+    fs::create_directory(dir.File("open"));
+    fs::permissions(dir.File("open"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const Row fallbacks[] = {
+        {std::nullopt, "unset"},
+        {"relative/run", "relative"},
+        {dir.File("missing"), "missing"},
+        {dir.File("open"), "open to others"},
+    };
+    for (const Row& row : fallbacks) {
+        SCOPED_TRACE(row.note);
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", row.runtime);
+        EXPECT_EQ(platform::RuntimeFolder(), fallback);
+        EXPECT_EQ(ModeOf(fallback), 0700u);
+    }
+
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    fs::permissions(fallback, fs::perms::all);
+    EXPECT_EQ(platform::RuntimeFolder(), fallback) << "a folder of ours that was opened up is closed again";
+    EXPECT_EQ(ModeOf(fallback), 0700u);
+
+    // Someone else's folder, or a link that may lead anywhere, is never used.
+    fs::remove(fallback);
+    fs::create_symlink(dir.File("run"), fallback);
+    EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
+    fs::remove(fallback);
+    if (getuid() == 0) {
+        fs::create_directory(fallback);
+        fs::permissions(fallback, fs::perms::owner_all);
+        ASSERT_EQ(chown(fallback.c_str(), 12345, 12345), 0);
+        EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
+    }
+}
+
+// The last profile and the chat-window placements live in the configuration
+// folder; a file that older versions kept in ~/.pym moves there.
+TEST(UserFolders, RegistryLivesInTheConfigFolder)
+{
+    test::TempDir dir;
+    ScopedEnvironment home("HOME", dir.File("home"));
+    ScopedEnvironment config("XDG_CONFIG_HOME", dir.File("config"));
+    fs::create_directories(dir.File("home/.pym"));
+    dir.Write("home/.pym/PYM.conf", "LastProfile=Old Tower\n[ChatWindows]\nEGLL_TWR=1,2\n");
+    platform::SetRegistryFileForTesting("");
+
+    EXPECT_EQ(platform::DefaultRegistryFile(), dir.File("config/PYM/PYM.conf"));
+    EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "Old Tower");
+    EXPECT_EQ(platform::ReadRegistryString("ChatWindows", "EGLL_TWR"), "1,2");
+    EXPECT_FALSE(fs::exists(dir.File("home/.pym"))) << "the old folder goes once empty";
+
+    EXPECT_TRUE(platform::WriteRegistryString("", "LastProfile", "TWR"));
+    EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "TWR");
+    EXPECT_NE(dir.Read("config/PYM/PYM.conf").find("LastProfile=TWR"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir.File("home"))) << "nothing in the home folder";
+
+    // A file of both places: the configuration folder's is the one.
+    fs::create_directories(dir.File("home/.pym"));
+    dir.Write("home/.pym/PYM.conf", "LastProfile=Older\n");
+    EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "TWR");
+    EXPECT_TRUE(fs::exists(dir.File("home/.pym/PYM.conf")));
+}
+
+}  // namespace
