@@ -227,7 +227,7 @@ void TakeAliasLine(const std::string& line)
     }
     if (!body.empty() && body.back() == '\n')
         body.pop_back();
-    // The last line of a file may end in a bare CR; it is no part of the body.
+    // A file written with CR LF line ends: the CR is no part of the body.
     if (!body.empty() && body.back() == '\r')
         body.pop_back();
     SplitByChars(body, alias.bodyWords, 0, " ");
@@ -283,15 +283,7 @@ bool PYMAliasParser::LoadAliases(const std::string& path)
     std::ifstream file(DataFilePath(path), std::ios::binary);
     if (!file)
         return false;
-    const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // Read as a text file: a CR LF line end is a line feed.
-    std::string content;
-    content.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        content += raw[i];
-    }
+    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t position = 0;
     while (position < content.size()) {
         const size_t lineFeed = content.find('\n', position);

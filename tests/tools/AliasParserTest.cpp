@@ -300,6 +300,16 @@ TEST_F(AliasTest, VariablesSeeTheValuesOfEarlierRows)
 
 TEST_F(AliasTest, ArgumentVariablesStopAfterTheirBound)
 {
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "$uc(a)";
+    EXPECT_EQ(Expanded(thousand), std::string(1000, 'A')) << "1000 replacements are made";
+    EXPECT_TRUE(aliasDisplay.Errors().empty());
+    EXPECT_EQ(Expanded("$uc(b)" + thousand), "$uc(b)" + std::string(1000, 'A'))
+        << "the 1001st is not: the text keeps what it holds";
+    EXPECT_EQ(aliasDisplay.Errors().size(), 1u);
+    aliasDisplay.Clear();
+
     // A type code from the network that names itself again would never end.
     FlightPlan plan;
     plan.typeCode = "$type(BAW1)";
