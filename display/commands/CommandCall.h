@@ -13,6 +13,8 @@ class PYMControllerDB;
 class PYMNetworkManager;
 class PYMProfile;
 
+namespace commands {
+
 struct CommandCall {
     CommandHost& host;
     CommandTarget& display;
@@ -66,3 +68,5 @@ bool IsValidAtc();
 std::string ControllerBySectorId(const std::string& sectorId);
 // A typed number: sign and leading digits, 0 without digits (as atoi).
 int ReadNumber(const std::string& text);
+
+}  // namespace commands

@@ -13,6 +13,8 @@
 #include "util/Text.h"
 #include "util/ToolServices.h"
 
+namespace commands {
+
 namespace {
 
 // "/" followed by decimal digits only: a display number.
@@ -106,12 +108,16 @@ std::string& CommandCall::Upper(int k)
 
 std::string CommandCall::RemainderAfterFirst() const
 {
-    // The remainder begins with argument 1 as typed, then one blank.
-    const size_t skip = tokens.size() > 1 ? tokens[1].size() + 1 : 0;
-    return skip < remainder.size() ? remainder.substr(skip) : std::string();
+    // The remainder begins with argument 1 as typed (a word without blanks), then one blank.
+    const size_t blank = remainder.find(' ');
+    return blank != std::string::npos ? remainder.substr(blank + 1) : std::string();
 }
 
+}  // namespace commands
+
 // ---- The processor ----
+
+using namespace commands;
 
 void CommandProcessor::ProcessCommand(CommandTarget& display, std::string text, bool expandAliases,
                                       bool addToHistory)

@@ -1,5 +1,7 @@
 #include "display/commands/CommandTable.h"
 
+namespace commands {
+
 namespace {
 
 constexpr CommandAccess kAnyone = CommandAccess::Anyone;
@@ -100,3 +102,5 @@ std::span<const CommandRow> CommandTable()
 {
     return kCommandTable;
 }
+
+}  // namespace commands

@@ -6,6 +6,8 @@
 
 #include "display/commands/CommandCall.h"
 
+namespace commands {
+
 // Every command word, in the order they are tested.
 std::span<const CommandRow> CommandTable();
 
@@ -77,3 +79,5 @@ void CommandNoSepLinks(CommandCall& call);
 void CommandSticky(CommandCall& call);
 void CommandNoStickies(CommandCall& call);
 void CommandVisRange(CommandCall& call);
+
+}  // namespace commands

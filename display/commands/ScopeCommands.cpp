@@ -9,6 +9,8 @@
 #include "settings/PYMProfile.h"
 #include "util/Text.h"
 
+namespace commands {
+
 namespace {
 
 // The kinds of individually shown items, in the order of the ".f" and ".no" words.
@@ -355,3 +357,5 @@ void CommandNoStickies(CommandCall& call)
     if (CommandScope* scope = call.Scope())
         scope->RemoveAllStickyNotes();
 }
+
+}  // namespace commands

@@ -12,6 +12,8 @@
 #include "net/PYMNetworkManager.h"
 #include "util/Text.h"
 
+namespace commands {
+
 namespace {
 
 // Typed altitudes are in hundreds of feet; what a flight plan can carry.
@@ -309,3 +311,5 @@ void CommandDelStrip(CommandCall& call)
     if (!call.host.DeleteStrip(call.Arg(1)))
         ShowErrorLine("Flight strip not found for specified callsign.");
 }
+
+}  // namespace commands

@@ -37,8 +37,9 @@ protected:
             const std::string text = Fill(row.text);
             SCOPED_TRACE(std::string(row.note) + ": " + text);
             Run(text);
-            if (row.until)
+            if (row.until) {
                 EXPECT_TRUE(Settle(row.until));
+            }
             EXPECT_EQ(TakePackets(), Fill(row.packets));
             EXPECT_EQ(TakeHistory(), Fill(row.history));
             EXPECT_EQ(TakeCalls(), Fill(row.calls));
