@@ -67,6 +67,7 @@ public:
     bool IsPendingClose(const PYMDisplay* display) const;
 
     std::string GetASELCallsign() const { return m_aselCallsign; }
+    std::string ASELCallsign() override { return m_aselCallsign; }
     void SetASELCallsign(const std::string& callsign);
     bool IsSeeAll() const { return m_seeAll; }
     bool ToggleSeeAll();

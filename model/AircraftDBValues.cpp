@@ -179,9 +179,11 @@ void PYMAircraftDB::SetScratchpad(const std::string& callsign, const std::string
 {
     if (IsMe(from)) {
         if (CheckControl(callsign)) {
+            // A ':' would split the packet's fields; what others see is what I keep.
+            const std::string value = ReplaceChar(text, ':', ' ');
             ++counters.scratchpadsAssigned;
-            Network().SendScratchpad(callsign, text);
-            State(callsign).scratchpad = text;
+            Network().SendScratchpad(callsign, value);
+            State(callsign).scratchpad = value;
         }
     } else {
         State(callsign).scratchpad = text;

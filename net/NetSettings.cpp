@@ -52,6 +52,15 @@ std::string ReadOptionalSetting(const PYMProfile& profile, const char* key, cons
     return fallback;
 }
 
+bool HasSupervisorRights(PYMProfile* profile)
+{
+    if (profile == nullptr)
+        return false;
+    if (profile->GetInt("Rating") >= 11)
+        return true;
+    return profile->GetString("CID") == ReadOptionalSetting(*profile, kSupervisorMemberIdKey, kBuiltInSupervisorMemberId);
+}
+
 Result<ClientIdentity> ReadClientIdentity(const PYMProfile& profile)
 {
     ClientIdentity identity;

@@ -22,6 +22,15 @@ inline constexpr const char* kClientKeySlicesKey = "ClientKeySlices";
 // of the file, trimmed; the fallback when the key is absent or empty.
 std::string ReadOptionalSetting(const PYMProfile& profile, const char* key, const std::string& fallback);
 
+// The member id that has supervisor rights whatever its rating (setting
+// "SupervisorMemberId"; absent or empty keeps the built-in value).
+inline constexpr const char* kSupervisorMemberIdKey = "SupervisorMemberId";
+inline constexpr const char* kBuiltInSupervisorMemberId = "402938";
+
+// Whether the user may use the supervisors' commands: "Rating" 11 or more, or
+// "CID" equal to the supervisor member id. False without a store.
+bool HasSupervisorRights(PYMProfile* profile);
+
 // The identity from the three keys; a key that is absent or empty keeps its
 // built-in value. An error names the key that is not usable, never a value:
 // the identity is a secret of the program.

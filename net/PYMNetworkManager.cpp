@@ -477,7 +477,7 @@ void PYMNetworkManager::SendPointOut(const std::string& aircraft, const std::str
 
 void PYMNetworkManager::SendScratchpad(const std::string& aircraft, const std::string& text)
 {
-    m_session->SendCcpValue(CcpValueKey::Scratchpad, aircraft, text, "");
+    m_session->SendCcpValue(CcpValueKey::Scratchpad, aircraft, ReplaceChar(text, ':', ' '), "");
 }
 
 void PYMNetworkManager::SendVoiceType(const std::string& aircraft, const std::string& letter)
@@ -517,7 +517,8 @@ void PYMNetworkManager::SendTrackState(const std::string& aircraft, const std::s
     const int16_t assigned = gAircraftDB->GetAssignedSquawk(aircraft);
     if (assigned > 0 && assigned <= 9999)
         m_session->SendCcpValue(CcpValueKey::BeaconCode, aircraft, FourDigits(assigned), asker);
-    m_session->SendCcpValue(CcpValueKey::Scratchpad, aircraft, gAircraftDB->GetScratchpad(aircraft), asker);
+    m_session->SendCcpValue(CcpValueKey::Scratchpad, aircraft, ReplaceChar(gAircraftDB->GetScratchpad(aircraft), ':', ' '),
+                            asker);
 }
 
 void PYMNetworkManager::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
@@ -619,7 +620,7 @@ void PYMNetworkManager::SendPing(const std::string& callsign)
 void PYMNetworkManager::SendVersionQuery(const std::string& callsign)
 {
     // Only supervisors, administrators and the network's privileged member may ask.
-    if (SettingString("CID") != "402938" && SettingInt("Rating") <= 10)
+    if (!HasSupervisorRights(gProfile))
         return;
     m_session->SendVersionQuery(callsign);
 }

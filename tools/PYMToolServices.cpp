@@ -132,6 +132,16 @@ bool PYMToolServices::ExpandAliases(const std::string& line, std::string& output
     return true;
 }
 
+std::string PYMToolServices::AliasSubjectCallsign()
+{
+    return AliasCurrentAircraft();
+}
+
+void PYMToolServices::SetAliasSubjectCallsign(const std::string& callsign)
+{
+    AliasCurrentAircraft() = callsign;
+}
+
 std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolWindow window)
 {
     PYMToolWindow* tool = nullptr;

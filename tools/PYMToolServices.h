@@ -28,6 +28,9 @@ public:
     void UpdatePrivateChatTitle(const std::string& callsign) override;
     void RefreshGroupMembers() override;
     bool ExpandAliases(const std::string& line, std::string& output) override;
+    // AliasCurrentAircraft of the alias language.
+    std::string AliasSubjectCallsign() override;
+    void SetAliasSubjectCallsign(const std::string& callsign) override;
     // The placement of a tool window that exists; none while it has no window.
     std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override;
 };

@@ -117,6 +117,11 @@ public:
     }
     // The main scope's scene origin: geographic + origin = scene.
     virtual GeoPoint MainScopeSceneOrigin() { return {}; }
+    // The magnetic variation of the main scope's sector in degrees (added to
+    // true directions); 0 without one.
+    virtual double MainScopeMagneticVariation() { return 0.0; }
+    // The radio-selected (ASEL) aircraft; empty when none.
+    virtual std::string ASELCallsign() { return {}; }
 
     // For the network client. The main display's radio history: a broadcast
     // ("[BROADCAST] %s: %s") or supervisors' wallop ("[WALLOP] %s: %s") with

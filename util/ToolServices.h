@@ -21,6 +21,16 @@ struct ToolWindowPlacement {
     bool visible = false;
 };
 
+// A station's decoded wind: direction in degrees (-1 when variable), the
+// other end of a variable range (-1 when none), speed and gust in knots (gust
+// 0 when none).
+struct ObservedWind {
+    int direction = 0;
+    int rangeTo = -1;
+    int speed = 0;
+    int gust = 0;
+};
+
 class ToolServices {
 public:
     virtual ~ToolServices() = default;
@@ -61,6 +71,23 @@ public:
 
     // Weather panel.
     virtual void OnMetar(const std::string& report) { (void)report; }
+    // A monitored station's raw METAR and altimeter digits; empty when none.
+    virtual std::string GetMetar(const std::string& station)
+    {
+        (void)station;
+        return {};
+    }
+    virtual std::string GetAltimeter(const std::string& station)
+    {
+        (void)station;
+        return {};
+    }
+    // The station's decoded wind; nothing without an observation.
+    virtual std::optional<ObservedWind> GetObservedWind(const std::string& station)
+    {
+        (void)station;
+        return std::nullopt;
+    }
 
     // SELCAL panel.
     virtual void OnFlightPlanRemarks(const std::string& callsign, const std::string& remarks)

@@ -144,6 +144,22 @@ TEST_F(ManagerSendersTest, EverySenderSendsItsExactLines)
              w.profile.SetString("CID", "1234567");
          },
          {"#PCEDDF_APP:LON_CTR:CCP:VER"}, "version query by the privileged member"},
+        {[](M& m, W& w) {
+             w.profile.SetString("SupervisorMemberId", "1234567");
+             m.SendVersionQuery("LON_CTR");
+             w.profile.SetString("SupervisorMemberId", "");
+         },
+         {"#PCEDDF_APP:LON_CTR:CCP:VER"}, "version query by the member the setting names"},
+        {[](M& m, W& w) {
+             w.profile.SetString("CID", "402938");
+             w.profile.SetString("SupervisorMemberId", "1234567");
+             m.SendVersionQuery("LON_CTR");
+             w.profile.SetString("CID", "1234567");
+             w.profile.SetString("SupervisorMemberId", "");
+         },
+         {}, "the setting replaces the built-in member id"},
+        {[](M& m, W&) { m.SendScratchpad("BAW1", "A:B"); }, {"$CQEDDF_APP:@94835:SC:BAW1:A B"},
+         "a scratchpad's ':' is no field separator"},
         {[](M& m, W&) { m.SendTextMessage("LON_CTR", "hello: there"); }, {"#TMEDDF_APP:LON_CTR:hello: there"},
          "private text"},
         {[](M& m, W&) { m.SendBroadcastMessage("to all"); }, {"#TMEDDF_APP:*:to all"}, "broadcast"},

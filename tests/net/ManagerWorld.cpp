@@ -158,6 +158,7 @@ void ManagerWorld::Activate()
     SetDisplayServices(&display);
     SetToolServices(&tools);
     SetModelNetwork(manager.get());
+    gNetworkManager = manager.get();
 }
 
 void ManagerWorld::Tick()

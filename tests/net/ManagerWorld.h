@@ -111,7 +111,8 @@ public:
     ManagerWorld(const ManagerWorld&) = delete;
     ManagerWorld& operator=(const ManagerWorld&) = delete;
 
-    // Points the program's globals (settings, databases, seams, the model's network) here.
+    // Points the program's globals (settings, databases, seams, the model's
+    // network, the network manager) here.
     void Activate();
     // Activates this world and runs one frame tick's network work.
     void Tick();
