@@ -3,6 +3,7 @@
 // text, the radio-history keys, the command prefixes of the function keys
 // and the completion of a typed command by a target click.
 #include <gtest/gtest.h>
+#include <wx/defs.h>
 
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "display/CommandLine.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
+#include "platform/Keys.h"
 #include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/TestSupport.h"
@@ -243,6 +245,15 @@ TEST_F(CommandLineTest, ModifierTrackerKnowsTheSides)
     tracker.OnKeyUp(SidedKey::RightCtrl);
     tracker.OnKeyDown(SidedKey::RightShift);
     EXPECT_EQ(SelectionKey('A', tracker.Current(false, false, true)), SidedKey::RightShift);
+
+    // The platform's table tells the sides apart by the raw key code.
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_CONTROL, 0xFFE4), SidedKey::RightCtrl);
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_CONTROL, 0xFFE3), SidedKey::LeftCtrl);
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_SHIFT, 0xFFE2), SidedKey::RightShift);
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_SHIFT, 0xFFE1), SidedKey::LeftShift);
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_ALT, 0xFFEA), SidedKey::RightAlt);
+    EXPECT_EQ(platform::SidedModifierVirtualKey(WXK_ALT, 0xFFE9), SidedKey::LeftAlt);
+    EXPECT_EQ(platform::SidedModifierVirtualKey('A', 0x61), 0);
 }
 
 TEST_F(CommandLineTest, ASELKeySelectsFromTheTypedText)
