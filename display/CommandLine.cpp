@@ -17,19 +17,22 @@ constexpr int kDown = 0x28;
 constexpr int kKeyA = 'A';
 constexpr int kF1 = 0x70;
 constexpr int kInsert = 0x2D;
+constexpr int kSpace = 0x20;
+constexpr int kKeyT = 'T';
 
 // Other: a combination no prefix key uses.
 enum class KeyModifiers { None, Shift, Ctrl, Other };
 
-struct PrefixKey {
+struct AcceleratorKey {
     int virtualKey;
     KeyModifiers modifiers;
     int commandId;
 };
 
-// The accelerators of the command prefixes; a key counts only with exactly
-// these modifiers, as accelerators do.
-constexpr PrefixKey kPrefixKeys[] = {
+// A key counts only with exactly these modifiers, as accelerators do.
+constexpr AcceleratorKey kAcceleratorKeys[] = {
+    {kSpace, KeyModifiers::Ctrl, CommandLine::kClearFlashCommand},
+    {kKeyT, KeyModifiers::Ctrl, CommandLine::kRadioHistoryCommand},
     {kF1 + 0, KeyModifiers::None, 40008},  {kF1 + 0, KeyModifiers::Shift, 40009}, {kF1 + 1, KeyModifiers::None, 40010},
     {kF1 + 2, KeyModifiers::None, 40011},  {kF1 + 3, KeyModifiers::None, 40012},  {kF1 + 4, KeyModifiers::None, 40013},
     {kF1 + 5, KeyModifiers::None, 40014},  {kF1 + 5, KeyModifiers::Shift, 40015}, {kF1 + 5, KeyModifiers::Ctrl, 40053},
@@ -266,10 +269,10 @@ void InsertCommandPrefix(CommandLineServices& services, const std::string& prefi
     services.FocusCommandLine();
 }
 
-std::optional<int> PrefixCommandOfKey(int virtualKey, const HeldModifiers& held)
+std::optional<int> AcceleratorOfKey(int virtualKey, const HeldModifiers& held)
 {
     KeyModifiers modifiers = ModifiersOf(held);
-    for (const PrefixKey& key : kPrefixKeys) {
+    for (const AcceleratorKey& key : kAcceleratorKeys) {
         if (key.virtualKey == virtualKey && key.modifiers == modifiers)
             return key.commandId;
     }

@@ -119,10 +119,14 @@ void OnCSELKey(CommandLineServices& services);
 // Replaces the line by the prefix, caret at its end, and focuses the line.
 void InsertCommandPrefix(CommandLineServices& services, const std::string& prefix);
 
-// The function keys' command prefixes: the accelerator command of a key with
-// exactly these modifiers, and the prefix of such a command.
-std::optional<int> PrefixCommandOfKey(int virtualKey, const HeldModifiers& held);
+// The accelerator keys of the command line's and the radio history's
+// commands: the command of a key with exactly these modifiers (the function
+// keys' command prefixes, Ctrl+Space that clears the radio history's flash,
+// Ctrl+T that shows or hides it), and the prefix of a prefix command.
+std::optional<int> AcceleratorOfKey(int virtualKey, const HeldModifiers& held);
 std::optional<std::string> PrefixOfCommand(int commandId);
+inline constexpr int kClearFlashCommand = 40003;
+inline constexpr int kRadioHistoryCommand = 150;
 
 // What a plain click on a target does with the typed line: a line starting
 // with "." runs with one blank and the callsign appended (on the display

@@ -329,12 +329,17 @@ TEST_F(CommandLineTest, FunctionKeysPutTheirPrefixIntoTheLine)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        std::optional<int> command = CommandLine::PrefixCommandOfKey(row.key, row.held);
+        std::optional<int> command = CommandLine::AcceleratorOfKey(row.key, row.held);
         EXPECT_EQ(command.has_value(), row.prefix.has_value());
         if (command) {
             EXPECT_EQ(CommandLine::PrefixOfCommand(*command), row.prefix);
         }
     }
+    EXPECT_EQ(CommandLine::AcceleratorOfKey(0x20, Ctrl()), CommandLine::kClearFlashCommand);
+    EXPECT_EQ(CommandLine::AcceleratorOfKey('T', Ctrl()), CommandLine::kRadioHistoryCommand);
+    EXPECT_EQ(CommandLine::AcceleratorOfKey(0x20, {}), std::nullopt);
+    EXPECT_EQ(CommandLine::PrefixOfCommand(CommandLine::kClearFlashCommand), std::nullopt);
+
     services.line = "typed";
     CommandLine::InsertCommandPrefix(services, ".QD ");
     EXPECT_EQ(services.line, ".QD ");

@@ -125,7 +125,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         Press(scope, WXK_BACK, WXK_BACK);
         Press(scope, WXK_HOME);
         Type(scope, "x");
-        EXPECT_TRUE(Press(scope, WXK_F5)) << "the window's accelerators see it too";
+        EXPECT_TRUE(Press(scope, WXK_F10)) << "the window's accelerators see it too";
         Settle();
         EXPECT_EQ(main->GetCommandLineText(), "xa") << "Home on a line with text moves the caret";
 
@@ -153,7 +153,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         Settle();
         EXPECT_EQ(main->GetCommandLineText(), "");
 
-        for (int key : {WXK_LEFT, WXK_DELETE, WXK_END, WXK_HOME, WXK_F5, WXK_ESCAPE, WXK_RETURN, WXK_UP, WXK_DOWN})
+        for (int key : {WXK_LEFT, WXK_DELETE, WXK_END, WXK_HOME, WXK_F10, WXK_ESCAPE, WXK_RETURN, WXK_UP, WXK_DOWN})
             EXPECT_NE(std::find(reached.begin(), reached.end(), key), reached.end()) << "key " << key;
 
         // Alt with a letter opens the window's menu; the line never sees it.
