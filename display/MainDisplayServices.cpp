@@ -44,8 +44,13 @@ void MainDisplayServices::SelectAllCommandLineText()
 
 void MainDisplayServices::FocusCommandLine()
 {
-    if (wxTextCtrl* line = m_display.GetCommandLine(); line != nullptr)
-        line->SetFocus();
+    wxTextCtrl* line = m_display.GetCommandLine();
+    if (line == nullptr)
+        return;
+    line->SetFocus();
+    // GTK selects an entry's whole text when it takes the focus; the caret
+    // stays at the end of the prefix, so typing goes on after it.
+    line->SetInsertionPointEnd();
 }
 
 void MainDisplayServices::ProcessCommand(const std::string& text)
