@@ -103,7 +103,7 @@ public:
     PYMCommandHistory* GetCommandHistory() const;
     void AddToCommandHistory(const std::string& text);
     // Where every typed line goes (Enter in the command line, target clicks,
-    // chat windows): the installed command processor (CommandProcessor.h).
+    // chat windows): the installed command runner (CommandRunner.h).
     void ProcessCommand(std::string text, bool expandAliases, bool addToHistory);
     // A key pressed in the main display's command line, or over any display
     // (virtual-key code, the modifiers held by side); true when the command

@@ -8,7 +8,7 @@
 #include <wx/utils.h>
 
 #include "display/CommandHistory.h"
-#include "display/CommandProcessor.h"
+#include "display/CommandRunner.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -230,7 +230,7 @@ void PYMDisplay::OnAircraftClicked(const std::string& callsign)
 
 void PYMDisplay::ProcessCommand(std::string text, bool expandAliases, bool addToHistory)
 {
-    Commands().ProcessCommand(*this, std::move(text), expandAliases, addToHistory);
+    ActiveCommandRunner().ProcessCommand(*this, std::move(text), expandAliases, addToHistory);
 }
 
 PYMCommandHistory* PYMDisplay::GetCommandHistory() const

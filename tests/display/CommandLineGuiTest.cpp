@@ -2,7 +2,7 @@
 // function keys and selection keys typed over any display, a selection key
 // that is the right Ctrl key, the radio-history keys and a click on the
 // panel, the panel revealing itself for an error, the hand-over of typed
-// text to the command processor, a target click completing a typed command,
+// text to the command runner, a target click completing a typed command,
 // and the panel's pixels.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "display/CommandHistory.h"
-#include "display/CommandProcessor.h"
+#include "display/CommandRunner.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/RadioHistory.h"
@@ -34,8 +34,8 @@ using test::Release;
 using test::Settle;
 using test::Type;
 
-// Keeps what reaches the command processor.
-class RecordingProcessor : public CommandProcessor {
+// Keeps what reaches the command runner.
+class RecordingRunner : public CommandRunner {
 public:
     struct Run {
         PYMDisplay* display;
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        SetCommandProcessor(nullptr);
+        SetCommandRunner(nullptr);
         DisplayWindowsTest::TearDown();
     }
 
@@ -142,18 +142,18 @@ TEST_F(CommandLineGuiTest, FunctionAndSelectionKeysWorkOverAnyDisplay)
     EXPECT_EQ(NewestHistoryLine(), ".qd 45 DLH1");
 }
 
-TEST_F(CommandLineGuiTest, EnterHandsTheLineToTheCommandProcessor)
+TEST_F(CommandLineGuiTest, EnterHandsTheLineToTheCommandRunner)
 {
-    RecordingProcessor processor;
-    SetCommandProcessor(&processor);
+    RecordingRunner runner;
+    SetCommandRunner(&runner);
     Type(second->GetGLWindow(), ".qd  45");
     Press(second->GetGLWindow(), WXK_RETURN, WXK_RETURN);
     Settle();
-    ASSERT_EQ(processor.runs.size(), 1u);
-    EXPECT_EQ(processor.runs[0].display, main);
-    EXPECT_EQ(processor.runs[0].text, ".qd  45");
-    EXPECT_TRUE(processor.runs[0].expandAliases);
-    EXPECT_TRUE(processor.runs[0].addToHistory);
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].display, main);
+    EXPECT_EQ(runner.runs[0].text, ".qd  45");
+    EXPECT_TRUE(runner.runs[0].expandAliases);
+    EXPECT_TRUE(runner.runs[0].addToHistory);
     EXPECT_EQ(main->GetCommandLineText(), "");
 }
 
@@ -162,24 +162,24 @@ TEST_F(CommandLineGuiTest, EnterHandsTheLineToTheCommandProcessor)
 // of a command is refused with a line.
 TEST_F(CommandLineGuiTest, TargetClickCompletesTheTypedCommand)
 {
-    RecordingProcessor processor;
-    SetCommandProcessor(&processor);
+    RecordingRunner runner;
+    SetCommandRunner(&runner);
     main->SetCommandLineText(".QX 45");
     second->OnAircraftClicked("DLH1");
-    ASSERT_EQ(processor.runs.size(), 1u);
-    EXPECT_EQ(processor.runs[0].display, second);
-    EXPECT_EQ(processor.runs[0].text, ".QX 45 DLH1");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].display, second);
+    EXPECT_EQ(runner.runs[0].text, ".QX 45 DLH1");
     EXPECT_EQ(main->GetCommandLineText(), "");
 
     main->SetCommandLineText(".QX 45");
     main->OnAircraftClicked("DLH:1");
-    EXPECT_EQ(processor.runs.size(), 1u);
+    EXPECT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(main->GetCommandLineText(), ".QX 45");
     EXPECT_EQ(history->Kinds().back(), RadioHistoryLineKind::Error);
 
     main->SetCommandLineText("hello");
     main->OnAircraftClicked("DLH1");
-    EXPECT_EQ(processor.runs.size(), 1u);
+    EXPECT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(main->GetCommandLineText(), "hello");
 }
 

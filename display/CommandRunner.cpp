@@ -1,4 +1,4 @@
-#include "display/CommandProcessor.h"
+#include "display/CommandRunner.h"
 
 #include "display/PYMDisplay.h"
 #include "util/Text.h"
@@ -7,7 +7,7 @@ namespace {
 
 // Until the interpreter is installed: every run of blanks becomes one blank
 // and the line is recorded; the command itself does nothing.
-class RecordingOnlyProcessor final : public CommandProcessor {
+class RecordingOnlyRunner final : public CommandRunner {
 public:
     void ProcessCommand(PYMDisplay& display, std::string text, bool expandAliases, bool addToHistory) override
     {
@@ -18,17 +18,17 @@ public:
     }
 };
 
-CommandProcessor* g_processor = nullptr;
+CommandRunner* g_runner = nullptr;
 
 }  // namespace
 
-CommandProcessor& Commands()
+CommandRunner& ActiveCommandRunner()
 {
-    static RecordingOnlyProcessor fallback;
-    return g_processor != nullptr ? *g_processor : fallback;
+    static RecordingOnlyRunner fallback;
+    return g_runner != nullptr ? *g_runner : fallback;
 }
 
-void SetCommandProcessor(CommandProcessor* processor)
+void SetCommandRunner(CommandRunner* runner)
 {
-    g_processor = processor;
+    g_runner = runner;
 }
