@@ -6,6 +6,8 @@
 
 #include <wx/textctrl.h>
 
+#include "display/CommandLine.h"
+
 class PYMDisplay;
 
 class CommandLineCtrl : public wxTextCtrl {
@@ -20,7 +22,10 @@ public:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    // The modifiers held by side, a modifier key's own key-down included.
+    HeldModifiers Held(const wxKeyEvent& event) const;
     // A key posted from another window, which the native edit never sees.
     bool IsPosted(const wxKeyEvent& event) const { return event.GetEventObject() != this; }
     // The edit's own handling of a key that the command line left: caret
@@ -30,4 +35,8 @@ private:
     bool RemoveSelection();
 
     PYMDisplay* m_owner;
+    ModifierTracker m_modifiers;
+    // A posted key-down that the handling took: its posted char (the ASEL
+    // key's '+', say) must not type into the line.
+    bool m_swallowPostedChar = false;
 };

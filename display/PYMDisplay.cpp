@@ -14,10 +14,12 @@
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"
 #include "display/FrameTick.h"
-#include "display/MessageList.h"
+#include "display/MainDisplayServices.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
+#include "display/RadioHistory.h"
 #include "display/SessionSeams.h"
+#include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
@@ -41,6 +43,8 @@ enum MenuId {
     kSaveSessionProfileAs = 124,
     kOpenSessionProfile = 125,
     kExit = 108,
+    kConnect = 106,
+    kDisconnect = 107,
     kCloseWindow = 153,
     kRadioHistory = 150,
     kDiagrams = 145,
@@ -195,6 +199,12 @@ public:
         Bind(wxEVT_MOUSEWHEEL, &DisplayCanvas::OnWheel, this);
         Bind(wxEVT_KEY_DOWN, &DisplayCanvas::OnKeyDown, this);
         Bind(wxEVT_CHAR, &DisplayCanvas::OnChar, this);
+        // The command line follows which side of a modifier is held.
+        Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+            event.Skip();
+            if (m_owner != nullptr)
+                m_owner->OnCanvasKey(event);
+        });
         for (const MouseBinding& binding : kMouseBindings) {
             Bind(*binding.type, [this, binding](wxMouseEvent& event) {
                 // The toolkit's own handling (the focus on a click) goes on.
@@ -310,10 +320,15 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
 
     m_scope = std::make_unique<DisplayScope>(this, settings);
     if (m_isMain) {
-        m_messages = std::make_unique<MessageList>();
+        m_services = std::make_unique<MainDisplayServices>(*this);
+        m_radioHistory = std::make_unique<PYMDisplayRadioHistory>(*m_services);
         m_commandHistory = std::make_unique<PYMCommandHistory>();
     }
     LayOut();
+    if (m_radioHistory != nullptr && m_canvas != nullptr) {
+        wxSize client = m_canvas->GetClientSize();
+        m_radioHistory->Layout(client.x, std::max(1, client.y), true);
+    }
     UpdateTitle();
     UpdateMenu();
 }
@@ -324,7 +339,8 @@ PYMDisplay::~PYMDisplay()
     // deleted by wx once its events are done.
     DetachWindow();
     m_scope.reset();
-    m_messages.reset();
+    m_radioHistory.reset();
+    m_services.reset();
     m_commandHistory.reset();
     if (m_frame != nullptr) {
         if (SharedInstanceWindow == m_frame)
@@ -493,24 +509,8 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     if (m_isMain && m_scope != nullptr) {
         uint32_t toggles = m_scope->GetDisplayToggles();
         // The button bar joins here when it exists (layer bit 0x4000).
-        if ((toggles & DisplayToggles::RadioHistory) != 0 && m_messages != nullptr) {
-            glMatrixMode(GL_PROJECTION);
-            glPushMatrix();
-            glLoadIdentity();
-            glOrtho(0.0, std::max(1, client.x), 0.0, viewportHeight, -1.0, 1.0);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            glLoadIdentity();
-            int rows = 5;
-            if (gProfile != nullptr && gProfile->IntValues().count("RadioHistorySize") != 0)
-                rows = gProfile->GetInt("RadioHistorySize");
-            m_messages->Draw(GetFontListBase(3), rows);
-            glMatrixMode(GL_MODELVIEW);
-            glPopMatrix();
-            glMatrixMode(GL_PROJECTION);
-            glPopMatrix();
-            glMatrixMode(GL_MODELVIEW);
-        }
+        if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
+            m_radioHistory->Draw(sizeChanged, GetFontListBase(3));
     }
     glFinish();
     m_canvas->SwapBuffers();
@@ -569,6 +569,14 @@ void PYMDisplay::UpdateMenu()
         menuBar->Enable(106, !connected);
         menuBar->Enable(107, connected);
     }
+}
+
+void PYMDisplay::RevealRadioHistory()
+{
+    if (!m_isMain || m_scope == nullptr || (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0)
+        return;
+    m_scope->ToggleLayer(kRadioHistory);
+    UpdateMenu();
 }
 
 void PYMDisplay::SetColorProfile(const std::string& name)
@@ -785,6 +793,20 @@ void PYMDisplay::OnMenuCommand(int id)
         if (gProfile != nullptr)
             gProfile->SaveSessionProfile();
         return;
+    case kConnect:
+        RunConnectDialog(m_frame);
+        return;
+    case kDisconnect:
+        if (ProfileBool("PromptDisconnect", true) && !ConfirmDisconnect(m_frame))
+            return;
+        SeamDisconnect();
+        if (gControllerDB != nullptr)
+            gControllerDB->Clear();
+        if (gControllerList != nullptr)
+            gControllerList->Rebuild();
+        if (gAircraftDB != nullptr)
+            gAircraftDB->Clear();
+        return;
     case kSaveSessionProfileAs:
         if (gProfile != nullptr)
             gProfile->ShowSaveProfileAsDialog(static_cast<wxWindow*>(m_frame));
@@ -811,6 +833,8 @@ void PYMDisplay::OnMenuCommand(int id)
         return;
     default: break;
     }
+    if (RunCommandLineCommand(id))
+        return;
     for (const RadarModeItem& mode : kRadarModeItems) {
         if (mode.commandId == id && m_scope != nullptr) {
             m_scope->SetRadarMode(mode.mode);
@@ -856,8 +880,11 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
         m_scope->OnMouseMove(message);
         return;
     case DisplayMouse::LeftDown:
-        // The main display's button bar and radio history lie over the scope;
-        // once they take clicks, they are asked before the scope.
+        // The main display's radio history (and, once it exists, the button
+        // bar) lies over the scope and is asked first; y counts from the bottom.
+        if (m_radioHistory != nullptr && (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0 &&
+            m_radioHistory->HitTest(message.x, std::max(1, m_canvas->GetClientSize().y) - message.y))
+            return;
         m_scope->OnLButtonDown(message);
         return;
     case DisplayMouse::LeftUp: m_scope->OnLButtonUp(message); return;

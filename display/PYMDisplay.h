@@ -1,7 +1,7 @@
 #pragma once
 // One display window: a top-level window with a menu, an OpenGL canvas on
 // which its scope draws, and on the main display the command line, the ASEL
-// box and the message lines. Each display owns its GL context and the
+// box and the radio history. Each display owns its GL context and the
 // bitmap-font lists made in it. Only the display manager creates and deletes
 // displays.
 
@@ -11,6 +11,7 @@
 
 #include <wx/gdicmn.h>
 
+#include "display/CommandLine.h"
 #include "display/DisplaySettings.h"
 #include "display/ScopeStandIn.h"
 #include "util/Geometry.h"
@@ -19,8 +20,9 @@
 class BitmapFontLists;
 class CommandLineCtrl;
 class FrameTickWork;
-class MessageList;
+class MainDisplayServices;
 class PYMCommandHistory;
+class PYMDisplayRadioHistory;
 class wxFrame;
 class wxGLCanvas;
 class wxGLContext;
@@ -82,7 +84,8 @@ public:
     void ShowError(std::string text);
 
     DisplayScope* GetScope() const { return m_scope.get(); }
-    MessageList* GetRadioHistory() const { return m_messages.get(); }
+    // The radio history; null on a secondary display.
+    PYMDisplayRadioHistory* GetRadioHistory() const { return m_radioHistory.get(); }
     wxFrame* GetWindow() const { return m_frame; }
     wxGLCanvas* GetGLWindow() const { return m_canvas; }
     wxGLContext* GetGLContext() const { return m_context.get(); }
@@ -100,13 +103,26 @@ public:
     PYMCommandHistory* GetCommandHistory() const;
     void AddToCommandHistory(const std::string& text);
     // Where every typed line goes (Enter in the command line, target clicks,
-    // chat windows). Blanks are collapsed and, with addToHistory, the line is
-    // recorded in the main display's history; no command word acts yet.
+    // chat windows): the installed command runner (CommandRunner.h).
     void ProcessCommand(std::string text, bool expandAliases, bool addToHistory);
     // A key pressed in the main display's command line, or over any display
-    // (virtual-key code, wx modifier flags); true when the command line
-    // handled it and the edit must not see it.
-    bool OnCommandLineKey(int virtualKey, int modifiers);
+    // (virtual-key code, the modifiers held by side); true when the command
+    // line handled it and the edit must not see it.
+    bool OnCommandLineKey(int virtualKey, const HeldModifiers& held);
+    // The two selection keys: radio-select an aircraft, or open a
+    // controller's or chat group's window, from the typed text.
+    void OnASELKey();
+    void OnCSELKey();
+    // Replaces the main command line's text by the prefix and focuses it.
+    void InsertCommandPrefix(const std::string& prefix);
+    // The target manager's (and the strip bay's) report of a click on an
+    // aircraft of this display. A plain click completes a dot command typed
+    // in the main command line with the callsign and runs it here; the rows
+    // with Shift, Alt and Ctrl join when the target manager's clicks land.
+    void OnAircraftClicked(const std::string& callsign);
+    // Turns the radio history's layer on when the user switched it off
+    // (main display only).
+    void RevealRadioHistory();
 
     // The list of the first character of font 1 to 5; 0 for another id or
     // when the display has no fonts.
@@ -136,7 +152,9 @@ private:
     // Stops the canvas and the command line calling back, and releases the
     // font lists and the GL context while the canvas still exists.
     void DetachWindow();
-    void ChangeRadioHistorySize(int step);
+    // The commands of the command line's and the radio history's own
+    // accelerators; false for another id.
+    bool RunCommandLineCommand(int id);
 
     bool SetUpOpenGL();
     void CreateFonts();
@@ -144,7 +162,9 @@ private:
     void StripSecondaryMenu();
 
     std::unique_ptr<DisplayScope> m_scope;
-    std::unique_ptr<MessageList> m_messages;
+    // Declared before the history, which borrows it, so that it goes after.
+    std::unique_ptr<MainDisplayServices> m_services;
+    std::unique_ptr<PYMDisplayRadioHistory> m_radioHistory;
     std::unique_ptr<PYMCommandHistory> m_commandHistory;
     bool m_isMain;
     int m_number = 0;

@@ -5,24 +5,20 @@
 #include <algorithm>
 
 #include <wx/glcanvas.h>
+#include <wx/utils.h>
 
 #include "display/CommandHistory.h"
+#include "display/CommandRunner.h"
+#include "display/MainDisplayServices.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
+#include "display/RadioHistory.h"
 #include "platform/Keys.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
 #include "util/Text.h"
 
 namespace {
-
-// Virtual-key codes of the keys the command line handles itself.
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeyEscape = 0x1B;
-constexpr int kKeyHome = 0x24;
-constexpr int kKeyUp = 0x26;
-constexpr int kKeyDown = 0x28;
-constexpr int kKeyA = 'A';
 
 // The characters the line never takes: Tab, Enter and Escape (their keys
 // have done their work), and Ctrl+A.
@@ -44,6 +40,7 @@ CommandLineCtrl::CommandLineCtrl(wxWindow* parent, PYMDisplay* owner)
       m_owner(owner)
 {
     Bind(wxEVT_KEY_DOWN, &CommandLineCtrl::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &CommandLineCtrl::OnKeyUp, this);
     Bind(wxEVT_CHAR, &CommandLineCtrl::OnChar, this);
 }
 
@@ -55,15 +52,28 @@ void CommandLineCtrl::PostKey(const wxKeyEvent& event, wxWindow* source)
     QueueEvent(posted);
 }
 
+HeldModifiers CommandLineCtrl::Held(const wxKeyEvent& event) const
+{
+    // The toolkit's flags may leave out the modifier whose key goes down now.
+    int key = event.GetKeyCode();
+    return m_modifiers.Current(event.ControlDown() || key == WXK_CONTROL, event.AltDown() || key == WXK_ALT,
+                               event.ShiftDown() || key == WXK_SHIFT);
+}
+
 void CommandLineCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    if (int sided = platform::SidedModifierVirtualKey(event.GetKeyCode(), event.GetRawKeyCode()); sided != 0)
+        m_modifiers.OnKeyDown(sided);
     // Alt with a key is a menu key, never the line's.
-    if (event.AltDown()) {
+    if (event.AltDown() && event.GetKeyCode() != WXK_ALT) {
         event.Skip();
         return;
     }
-    if (m_owner != nullptr &&
-        m_owner->OnCommandLineKey(platform::WxKeyToVirtualKey(event.GetKeyCode()), event.GetModifiers()))
+    bool handled = m_owner != nullptr &&
+                   m_owner->OnCommandLineKey(platform::WxKeyToVirtualKey(event.GetKeyCode()), Held(event));
+    if (IsPosted(event))
+        m_swallowPostedChar = handled;
+    if (handled)
         return;
     if (IsPosted(event))
         EditKey(event.GetKeyCode());
@@ -71,8 +81,19 @@ void CommandLineCtrl::OnKeyDown(wxKeyEvent& event)
         event.Skip();
 }
 
+void CommandLineCtrl::OnKeyUp(wxKeyEvent& event)
+{
+    if (int sided = platform::SidedModifierVirtualKey(event.GetKeyCode(), event.GetRawKeyCode()); sided != 0)
+        m_modifiers.OnKeyUp(sided);
+    event.Skip();
+}
+
 void CommandLineCtrl::OnChar(wxKeyEvent& event)
 {
+    if (IsPosted(event) && m_swallowPostedChar) {
+        m_swallowPostedChar = false;
+        return;
+    }
     if (IsSwallowedChar(event))
         return;
     if (IsPosted(event))
@@ -140,67 +161,76 @@ void PYMDisplay::OnCanvasKey(const wxKeyEvent& event)
         main->m_commandLine->PostKey(event, m_canvas);
 }
 
-bool PYMDisplay::OnCommandLineKey(int virtualKey, int modifiers)
+bool PYMDisplay::OnCommandLineKey(int virtualKey, const HeldModifiers& held)
 {
-    if (m_commandLine == nullptr)
+    if (m_commandLine == nullptr || m_services == nullptr)
         return false;
-    bool ctrl = (modifiers & wxMOD_CONTROL) != 0;
-    switch (virtualKey) {
-    case kKeyEnter:
-        if (std::string line = GetCommandLineText(); !line.empty()) {
-            ProcessCommand(line, /*expandAliases=*/true, /*addToHistory=*/true);
-            SetCommandLineText("");
-        }
+    // Accelerators come before the line's own keys.
+    if (std::optional<int> command = CommandLine::AcceleratorOfKey(virtualKey, held)) {
+        OnMenuCommand(*command);
         return true;
-    case kKeyEscape:
-        if (!GetCommandLineText().empty())
-            SetCommandLineText("");
-        else if (gDisplayManager != nullptr)
-            gDisplayManager->SetASELCallsign("");
-        return true;
-    case kKeyHome:
-        // On a line with text Home only moves the caret.
-        if (!GetCommandLineText().empty())
-            return false;
-        SetCommandLineText(".contactme ");
-        return true;
-    case kKeyUp:
-    case kKeyDown:
-        if (ctrl)
-            ChangeRadioHistorySize(virtualKey == kKeyUp ? 1 : -1);
-        else if (m_commandHistory != nullptr)
-            SetCommandLineText(virtualKey == kKeyUp ? m_commandHistory->Older(GetCommandLineText())
-                                                    : m_commandHistory->Newer(GetCommandLineText()));
-        return true;
-    case kKeyA:
-        if (!ctrl)
-            return false;
-        m_commandLine->SelectAll();
-        return true;
-    default: return false;
     }
+    return CommandLine::OnKey(*m_services, virtualKey, held);
 }
 
-void PYMDisplay::ChangeRadioHistorySize(int step)
+bool PYMDisplay::RunCommandLineCommand(int id)
 {
-    if (gProfile == nullptr)
+    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
+    if (main == nullptr)
+        main = this;
+    if (id == CommandLine::kClearFlashCommand) {
+        if (main->m_radioHistory != nullptr)
+            main->m_radioHistory->ClearFlash();
+        return true;
+    }
+    if (std::optional<std::string> prefix = CommandLine::PrefixOfCommand(id)) {
+        main->InsertCommandPrefix(*prefix);
+        return true;
+    }
+    return false;
+}
+
+void PYMDisplay::OnASELKey()
+{
+    if (m_services != nullptr)
+        CommandLine::OnASELKey(*m_services);
+}
+
+void PYMDisplay::OnCSELKey()
+{
+    if (m_services != nullptr)
+        CommandLine::OnCSELKey(*m_services);
+}
+
+void PYMDisplay::InsertCommandPrefix(const std::string& prefix)
+{
+    if (m_services != nullptr)
+        CommandLine::InsertCommandPrefix(*m_services, prefix);
+}
+
+void PYMDisplay::OnAircraftClicked(const std::string& callsign)
+{
+    // The keys are read as the click is handled; the rows with modifiers
+    // come with the target manager's clicks.
+    if (wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_ALT))
         return;
-    int rows = std::clamp(gProfile->GetInt("RadioHistorySize") + step, 3, 50);
-    gProfile->SetInt("RadioHistorySize", rows);
-    gProfile->SetModified(true);
-    Render(true, 0);
+    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
+    if (main == nullptr)
+        main = this;
+    CommandLine::ClickCompletion completion = CommandLine::CompleteTypedCommand(main->GetCommandLineText(), callsign);
+    if (completion.error) {
+        ShowError(*completion.error);
+        return;
+    }
+    if (!completion.command)
+        return;
+    ProcessCommand(*completion.command, /*expandAliases=*/true, /*addToHistory=*/true);
+    main->SetCommandLineText("");
 }
 
 void PYMDisplay::ProcessCommand(std::string text, bool expandAliases, bool addToHistory)
 {
-    (void)expandAliases;
-    // Every run of blanks counts as one blank.
-    text = ReplaceAll(std::move(text), "  ", " ");
-    // Recorded before the command runs, whether it succeeds or not.
-    if (addToHistory) {
-        PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
-        (main != nullptr ? main : this)->AddToCommandHistory(text);
-    }
+    ActiveCommandRunner().ProcessCommand(*this, std::move(text), expandAliases, addToHistory);
 }
 
 PYMCommandHistory* PYMDisplay::GetCommandHistory() const

@@ -7,7 +7,7 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/ProgramState.h"
 #include "display/ScopeCursors.h"
@@ -516,11 +516,39 @@ void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
         }
         return;
     }
-    if (m_mainDisplay == nullptr || m_mainDisplay->GetWindow() == nullptr || m_mainDisplay->GetRadioHistory() == nullptr)
+    PYMDisplayRadioHistory* history = MainRadioHistory();
+    if (history == nullptr)
         return;
-    if (kind == MessageKind::Error)
-        PlaySettingSound("SoundError");
-    m_mainDisplay->GetRadioHistory()->Add(kind, std::move(text));
+    RadioHistoryLineKind line = RadioHistoryLineKind::Info;
+    switch (kind) {
+    case MessageKind::Info: line = RadioHistoryLineKind::Info; break;
+    case MessageKind::Error:
+        PlaySettingSound("SoundError", /*interrupt=*/false);
+        line = RadioHistoryLineKind::Error;
+        break;
+    case MessageKind::Server: line = RadioHistoryLineKind::Server; break;
+    case MessageKind::Override: line = RadioHistoryLineKind::Override; break;
+    }
+    history->AddLine(std::move(text), line);
+}
+
+PYMDisplayRadioHistory* PYMDisplayManager::MainRadioHistory() const
+{
+    if (m_mainDisplay == nullptr || m_mainDisplay->GetWindow() == nullptr)
+        return nullptr;
+    return m_mainDisplay->GetRadioHistory();
+}
+
+void PYMDisplayManager::AddBroadcast(const std::string& sender, BroadcastKind kind, const std::string& text)
+{
+    if (PYMDisplayRadioHistory* history = MainRadioHistory())
+        history->AddBroadcast(sender, kind == BroadcastKind::Wallop, text);
+}
+
+void PYMDisplayManager::AddRadioMessage(const std::string& sender, int frequency, const std::string& text)
+{
+    if (PYMDisplayRadioHistory* history = MainRadioHistory())
+        history->AddRadioMessage(sender, frequency, text);
 }
 
 bool PYMDisplayManager::IsFrameTimerRunning() const

@@ -15,8 +15,8 @@
 #include "display/ScopeStandIn.h"
 #include "util/DisplayServices.h"
 
-class MessageList;
 class PYMDisplay;
+class PYMDisplayRadioHistory;
 class wxFrame;
 class wxTextCtrl;
 class wxWindow;
@@ -94,6 +94,10 @@ public:
     void ShowOverride(std::string text) override;
     void ShowServerMessage(std::string text) { ShowServer(std::move(text)); }
     void ShowOverrideMessage(const std::string& sender, const std::string& text);
+    // Received broadcasts and radio text, into the main display's radio
+    // history with their sounds; nothing while it does not exist.
+    void AddBroadcast(const std::string& sender, BroadcastKind kind, const std::string& text) override;
+    void AddRadioMessage(const std::string& sender, int frequency, const std::string& text) override;
 
     // The scope cursor resource chosen by the last UpdateCursors.
     int GetScopeCursorId() const { return m_scopeCursorId; }
@@ -109,6 +113,7 @@ private:
     class FrameTimer;
 
     void AddLine(MessageKind kind, std::string text);
+    PYMDisplayRadioHistory* MainRadioHistory() const;
     void FlushDestroyed();
     void ScheduleFlush();
     void ForgetDisplay(PYMDisplay* display);

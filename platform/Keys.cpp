@@ -124,6 +124,21 @@ int WxKeyToVirtualKey(int wxKey)
     return 0;
 }
 
+int SidedModifierVirtualKey(int wxKey, uint32_t rawKeyCode)
+{
+    // X keysyms of the right-hand keys; AltGr reports ISO_Level3_Shift.
+    constexpr uint32_t kShiftR = 0xFFE2;
+    constexpr uint32_t kControlR = 0xFFE4;
+    constexpr uint32_t kAltR = 0xFFEA;
+    constexpr uint32_t kLevel3Shift = 0xFE03;
+    switch (wxKey) {
+    case WXK_SHIFT: return rawKeyCode == kShiftR ? 0xA1 : 0xA0;
+    case WXK_CONTROL: return rawKeyCode == kControlR ? 0xA3 : 0xA2;
+    case WXK_ALT: return rawKeyCode == kAltR || rawKeyCode == kLevel3Shift ? 0xA5 : 0xA4;
+    default: return 0;
+    }
+}
+
 std::string VirtualKeyLayoutName(int virtualKey)
 {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))

@@ -21,6 +21,12 @@ public:
     void Refresh() {}
     // Makes the callsign the selected flight and shows its summary.
     void ShowFlight(const std::string& callsign) { (void)callsign; }
+    // The callsign of the row with that letter or digit (upper-cased); empty when none.
+    std::string GetCallsignForLetter(const std::string& text) const
+    {
+        (void)text;
+        return {};
+    }
 };
 
 extern PYMAircraftList* gAircraftList;

@@ -16,6 +16,8 @@ public:
     void OnTextMessage(const std::string& sender, const std::string& text);
     void UpdatePrivateTitle(const std::string& callsign) { (void)callsign; }
     void RefreshGroupMembers() {}
+    // Brings up the chat window the user activated last, when there is one.
+    void ActivateLastWindow() {}
     // Closes every chat window when the session ends.
     void CloseAllChatWindows();
 

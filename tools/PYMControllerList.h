@@ -19,6 +19,12 @@ public:
     void Rebuild() {}
     // Fills the information pane for the callsign.
     void ShowInfo(const std::string& callsign) { (void)callsign; }
+    // The chat group in slot n (1 to 9); empty for an empty slot or another n.
+    std::string GetChatGroupName(int n) const
+    {
+        (void)n;
+        return {};
+    }
 };
 
 extern PYMControllerList* gControllerList;

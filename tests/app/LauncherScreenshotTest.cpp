@@ -16,7 +16,7 @@
 #include "app/AppShell.h"
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplayManager.h"
 #include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
@@ -62,7 +62,7 @@ TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
     ASSERT_NE(main, nullptr);
     // The workers' answers from the loopback services reach the radio history.
     gNetworkManager->WaitForWorkers();
-    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->ShownLines().size() >= 4; }));
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->Lines().size() >= 4; }));
     test::Pump(std::chrono::milliseconds(300));
     gDisplayManager->StopFrameTimer();
     EXPECT_TRUE(boxes.asked.empty());

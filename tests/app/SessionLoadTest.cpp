@@ -14,7 +14,7 @@
 
 #include "app/AppShell.h"
 #include "app/Launcher.h"
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
@@ -37,7 +37,7 @@ namespace {
 const char* const kSettingsTemplate =
     "[:META]\r\nVersion=4\r\n"
     "[Default]\r\nCallsign=TEST\r\n"
-    "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nPOFFile=facility.pof\r\nAliasFile=aliases.txt\r\n"
+    "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nPOFFile=facility.pof\r\nAliasFile=aliases.txt\r\nShowTimestamps=0\r\n"
     "WebStatusHost=@WEB@\r\nWebVersionHost=@WEB@\r\n"
     "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=620\r\n"
     "ControllerListLocX=1250\r\nControllerListLocY=40\r\nControllerListHeight=320\r\n"
@@ -47,7 +47,7 @@ const char* const kSettingsTemplate =
     "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=760\r\nDisplayHeight1=520\r\n"
     "DisplayLocX2=790\r\nDisplayLocY2=420\r\nDisplayWidth2=450\r\nDisplayHeight2=340\r\nDisplayMode2=11\r\n"
     "ColorProfile2=Night\r\n"
-    "[KSEA_TWR]\r\nCallsign=SEA_TWR\r\nPOFFile=missing.pof\r\nAliasFile=\r\n"
+    "[KSEA_TWR]\r\nCallsign=SEA_TWR\r\nPOFFile=missing.pof\r\nAliasFile=\r\nShowTimestamps=0\r\n"
     "WebStatusHost=@WEB@\r\nWebVersionHost=@WEB@\r\n"
     "DisplayLocX1=30\r\nDisplayLocY1=30\r\nDisplayWidth1=500\r\nDisplayHeight1=400\r\n";
 
@@ -105,7 +105,7 @@ protected:
     std::vector<std::string> RadioLines()
     {
         PYMDisplay* main = gDisplayManager->GetMainDisplay();
-        return main != nullptr ? main->GetRadioHistory()->ShownLines() : std::vector<std::string>{};
+        return main != nullptr ? main->GetRadioHistory()->Lines() : std::vector<std::string>{};
     }
 
     // Runs frame ticks until the displays queued for closing are gone.

@@ -17,7 +17,7 @@
 #include <wx/timer.h>
 
 #include "display/BitmapFonts.h"
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
@@ -364,15 +364,15 @@ TEST_F(DisplayGuiTest, MessageOutputsWriteLinesWithTheirPrefixesOnTheInterfaceTh
     gDisplayManager->ShowOverrideMessage("SUP", "text");
     main->ShowError("from the display");
     Display().ShowInfo("through the services");
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines(),
+    EXPECT_EQ(main->GetRadioHistory()->Lines(),
               (std::vector<std::string>{"Performing version check...", "Error: Not connected.", "Server: Welcome",
                                         "[OVERRIDE] SUP: text", "Error: from the display", "through the services"}));
 
     std::thread worker([] { gDisplayManager->ShowInfo("Loading network information..."); });
     worker.join();
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines().size(), 6u);
-    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->ShownLines().size() == 7; }));
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines().back(), "Loading network information...");
+    EXPECT_EQ(main->GetRadioHistory()->Lines().size(), 6u);
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->Lines().size() == 7; }));
+    EXPECT_EQ(main->GetRadioHistory()->Lines().back(), "Loading network information...");
 }
 
 TEST_F(DisplayGuiTest, BookmarksSaveAndRecallTheViewAndZeroGoesBack)

@@ -24,6 +24,7 @@
 #include "settings/PYMProfile.h"
 #include "settings/SaveProfileAs.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tests/display/KeyInput.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -31,42 +32,9 @@ namespace {
 
 using DisplayInputTest = test::DisplayWindowsTest;
 
-// A key as the toolkit delivers it over a window: the key-down and, when the
-// handler lets it go on, the char event with the character it types. True
-// when the window left the key to the toolkit (menus, accelerators).
-bool Press(wxWindow* window, int keyCode, wxChar character = WXK_NONE, int modifiers = wxMOD_NONE)
-{
-    wxKeyEvent down(wxEVT_KEY_DOWN);
-    down.m_keyCode = keyCode;
-    down.m_uniChar = character == static_cast<wxChar>(WXK_NONE) ? character : static_cast<wxChar>(wxToupper(character));
-    down.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
-    down.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
-    down.m_altDown = (modifiers & wxMOD_ALT) != 0;
-    down.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(down);
-    if (!down.GetSkipped() || character == WXK_NONE)
-        return down.GetSkipped();
-    wxKeyEvent typed(wxEVT_CHAR);
-    typed.m_keyCode = character;
-    typed.m_uniChar = character;
-    typed.m_controlDown = down.m_controlDown;
-    typed.m_altDown = down.m_altDown;
-    typed.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(typed);
-    return typed.GetSkipped();
-}
-
-void Type(wxWindow* window, const std::string& text)
-{
-    for (char c : text)
-        Press(window, wxToupper(c), static_cast<wxChar>(c));
-}
-
-// The posted keys are handled once the event loop runs.
-void Settle()
-{
-    test::Pump(std::chrono::milliseconds(30));
-}
+using test::Press;
+using test::Settle;
+using test::Type;
 
 TEST_F(DisplayInputTest, SecondaryDisplaysAreOwnedByTheMainDisplaysWindow)
 {
@@ -125,7 +93,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         Press(scope, WXK_BACK, WXK_BACK);
         Press(scope, WXK_HOME);
         Type(scope, "x");
-        EXPECT_TRUE(Press(scope, WXK_F5)) << "the window's accelerators see it too";
+        EXPECT_TRUE(Press(scope, WXK_F10)) << "the window's accelerators see it too";
         Settle();
         EXPECT_EQ(main->GetCommandLineText(), "xa") << "Home on a line with text moves the caret";
 
@@ -153,7 +121,7 @@ TEST_F(DisplayInputTest, KeysOverAnyDisplayGoToTheMainCommandLineAndItsHandling)
         Settle();
         EXPECT_EQ(main->GetCommandLineText(), "");
 
-        for (int key : {WXK_LEFT, WXK_DELETE, WXK_END, WXK_HOME, WXK_F5, WXK_ESCAPE, WXK_RETURN, WXK_UP, WXK_DOWN})
+        for (int key : {WXK_LEFT, WXK_DELETE, WXK_END, WXK_HOME, WXK_F10, WXK_ESCAPE, WXK_RETURN, WXK_UP, WXK_DOWN})
             EXPECT_NE(std::find(reached.begin(), reached.end(), key), reached.end()) << "key " << key;
 
         // Alt with a letter opens the window's menu; the line never sees it.

@@ -11,7 +11,7 @@
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
@@ -125,7 +125,7 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
             if (colour == *wxBLACK)
                 continue;
             ++errorPixels;
-            EXPECT_EQ(colour, wxColour(255, 64, 64)) << x << ", " << glY;
+            EXPECT_EQ(colour, wxColour(255, 0, 0)) << x << ", " << glY;
         }
     }
     EXPECT_GT(errorPixels, 100);

@@ -36,6 +36,7 @@ protected:
         profile = new NamedTestProfile();
         profile->SetName("EDDF_APP");
         profile->SetBool("UseSounds", false);
+        profile->SetBool("ShowTimestamps", false);
         gProfile = profile;
         gDisplayManager = new PYMDisplayManager();
         Seams() = SessionSeams{};

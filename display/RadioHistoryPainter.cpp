@@ -1,0 +1,67 @@
+// The drawing half of the radio history: the panel's background, its border
+// and the prepared rows in the display's bitmap font, in the GL window's pixels.
+#include <GL/gl.h>
+
+#include "display/RadioHistory.h"
+#include "platform/Clock.h"
+
+void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Layout(viewport[2], viewport[3], relayout);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[2], viewport[1], viewport[3], -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIST_BIT | GL_LINE_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LINE_SMOOTH);
+    glLineWidth(1.0f);
+
+    const Panel& panel = GetPanel();
+    glColor4ub(kBackground[0], kBackground[1], kBackground[2], kBackgroundAlpha);
+    glBegin(GL_QUADS);
+    glVertex2i(panel.left, panel.bottom);
+    glVertex2i(panel.right, panel.bottom);
+    glVertex2i(panel.right, panel.top);
+    glVertex2i(panel.left, panel.top);
+    glEnd();
+
+    RadioHistoryColor border = BorderColor(GetBorderState(MonotonicMs()));
+    glColor3ub(border[0], border[1], border[2]);
+    glBegin(GL_LINE_LOOP);
+    glVertex2i(panel.right + 1, panel.top);
+    glVertex2i(panel.left, panel.top);
+    glVertex2i(panel.left, panel.bottom);
+    glVertex2i(panel.right, panel.bottom);
+    glEnd();
+
+    if (fontListBase != 0 && GetRowCapacity() > 0) {
+        // Bytes outside the font's range draw as its '?' (see BitmapFonts.h).
+        glListBase(fontListBase - 32);
+        size_t count = std::min(m_rows.size(), static_cast<size_t>(GetRowCapacity()));
+        for (size_t i = 0; i < count; ++i) {
+            if (std::optional<RadioHistoryColor> color = RadioHistoryKindColor(m_rowKinds[i]))
+                glColor3ub((*color)[0], (*color)[1], (*color)[2]);
+            std::string& row = m_rows[i];
+            if (row.size() > kMaxRowLength)
+                row.resize(kMaxRowLength);
+            glRasterPos2i(kRowX, kRowY + kRowStep * static_cast<int>(i));
+            glCallLists(static_cast<GLsizei>(row.size()), GL_UNSIGNED_BYTE, row.data());
+        }
+    }
+
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
