@@ -1,9 +1,14 @@
-# Two entry points: `make run` builds and starts PYM, `make test` builds and
-# runs every test. Both install the missing Debian packages first.
+# Entry points: `make run` builds and starts PYM, `make test` builds
+# everything and runs every test and a short run of each fuzz target,
+# `make bench` runs the benchmarks, `make fuzz` the fuzz targets for
+# FUZZ_SECONDS each. All install the missing Debian packages first.
 
 BUILD_DIR ?= build
+FUZZ_BUILD_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs in `make test`, so that none of them rots.
+FUZZ_SMOKE_SECONDS ?= 5
 
 .PHONY: run test deps configure build bench fuzz clean
 
@@ -16,17 +21,20 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pym
 	GDK_BACKEND=x11 ./$(BUILD_DIR)/app/pym
 
 test: build
-	bash scripts/run-tests.sh $(BUILD_DIR)
+	JOBS=$(JOBS) bash scripts/run-tests.sh $(BUILD_DIR)
+	FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) JOBS=$(JOBS) bash scripts/run-fuzzers.sh
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
 fuzz: deps
-	bash scripts/run-fuzzers.sh
+	FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) JOBS=$(JOBS) bash scripts/run-fuzzers.sh
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)

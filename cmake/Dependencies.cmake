@@ -41,3 +41,12 @@ add_library(pym_pch_std STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
 pym_set_warnings(pym_pch_std)
 pym_sanitize(pym_pch_std)
 target_precompile_headers(pym_pch_std PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_std.h)
+
+# clang stamps each header's modification time into a precompiled header, so
+# that ccache cannot reuse one in a fresh clone; ccache and the build already
+# follow the headers' contents.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  foreach(pch pym_pch_std pym_pch_wx)
+    target_compile_options(${pch} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endforeach()
+endif()

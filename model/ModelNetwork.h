@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-struct FlightPlan;
+// The recorder keeps plans by value, so the type must be complete here.
+#include "model/FlightPlan.h"
 
 class ModelNetwork {
 public:

@@ -3,7 +3,7 @@
 # run goes under xvfb-run with one server per test program.
 set -euo pipefail
 build_dir=${1:-build}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=dummy
 export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1

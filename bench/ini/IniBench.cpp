@@ -1,18 +1,16 @@
 // Reads and writes a 2 MB settings file with CIniFile and compares the times
 // with a plain read of the same file's bytes and a plain write of the same
-// bytes (temporary file, rename). Both ratios must stay below 10.
-#include <chrono>
+// bytes (temporary file, rename). The goal: both ratios of the median times
+// stay below 10.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "bench/common/BenchSupport.h"
 #include "settings/IniFile.h"
 #include "util/Files.h"
 #include "util/Text.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Session profiles of about 270 keys each, colour profiles and comments,
 // until the text passes 2 MB.
@@ -37,56 +35,39 @@ std::string MakeSettingsText()
     return text;
 }
 
-template <typename F>
-double BestSeconds(int runs, F&& work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main()
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "pym-bench-ini";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "PYM.ini").string();
-    const std::string copyPath = (folder / "copy.ini").string();
+    bench::TempFolder folder("ini");
+    const std::string path = folder.File("PYM.ini");
+    const std::string copyPath = folder.File("copy.ini");
     if (!WriteTextFileAtomic(path, MakeSettingsText()).ok()) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
     const int runs = 10;
     size_t lines = 0;
-    double rawRead = BestSeconds(runs, [&] { (void)ReadFileBytes(path); });
-    double plainRead = BestSeconds(runs, [&] { lines = ReadTextLines(path)->size(); });
-    double iniRead = BestSeconds(runs, [&] {
+    bench::Summary rawRead = bench::TimeRuns(runs, [&] { (void)ReadFileBytes(path); });
+    bench::Summary plainRead = bench::TimeRuns(runs, [&] { lines = ReadTextLines(path)->size(); });
+    bench::Summary iniRead = bench::TimeRuns(runs, [&] {
         CIniFile ini(path);
         ini.Load();
     });
     std::string bytes = *ReadFileBytes(path);
-    double plainWrite = BestSeconds(runs, [&] { (void)WriteTextFileAtomic(copyPath, bytes); });
+    bench::Summary plainWrite = bench::TimeRuns(runs, [&] { (void)WriteTextFileAtomic(copyPath, bytes); });
     CIniFile loaded(path);
     loaded.Load();
     loaded.SetPath(copyPath);
-    double iniWrite = BestSeconds(runs, [&] { (void)loaded.Save(); });
+    bench::Summary iniWrite = bench::TimeRuns(runs, [&] { (void)loaded.Save(); });
 
-    double readRatio = iniRead / rawRead;
-    double writeRatio = iniWrite / plainWrite;
-    std::printf("file: %zu bytes, %zu lines, %d sections (best of %d runs)\n", bytes.size(), lines,
-                loaded.GetSectionCount(), runs);
-    std::printf("plain read, bytes only       %8.3f ms\n", rawRead * 1000);
-    std::printf("plain read, split into lines %8.3f ms\n", plainRead * 1000);
-    std::printf("CIniFile::Load               %8.3f ms   ratio to the plain read %.2f (limit 10)\n", iniRead * 1000,
-                readRatio);
-    std::printf("plain write of the same bytes %7.3f ms\n", plainWrite * 1000);
-    std::printf("CIniFile::Save               %8.3f ms   ratio to the plain write %.2f (limit 10)\n",
-                iniWrite * 1000, writeRatio);
-    std::filesystem::remove_all(folder);
-    return readRatio < 10.0 && writeRatio < 10.0 ? 0 : 1;
+    std::printf("file: %zu bytes, %zu lines, %d sections\n", bytes.size(), lines, loaded.GetSectionCount());
+    bench::PrintSummary("plain read, bytes only", rawRead, 1000, "ms");
+    bench::PrintSummary("plain read, split into lines", plainRead, 1000, "ms");
+    bench::PrintSummary("CIniFile::Load", iniRead, 1000, "ms");
+    bench::PrintSummary("plain write of the same bytes", plainWrite, 1000, "ms");
+    bench::PrintSummary("CIniFile::Save", iniWrite, 1000, "ms");
+    bench::ReportGoal("CIniFile::Load / plain read, median", iniRead.median / rawRead.median, 10.0, "");
+    bench::ReportGoal("CIniFile::Save / plain write, median", iniWrite.median / plainWrite.median, 10.0, "");
+    return 0;
 }

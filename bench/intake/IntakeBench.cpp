@@ -1,9 +1,9 @@
 // Feeds 2,000 aircraft with 100 position reports each through a loopback
 // TCP connection, the protocol session, the network manager's handler and the
-// aircraft database, as the program takes them in. Prints reports per second
-// and the time of one poll of the session (at most 100 lines per frame tick;
-// the target is well under 1 ms), and the rate of the same lines dispatched
-// without the socket.
+// aircraft database, as the program takes them in, seven times over from an
+// empty database. Prints reports per second and the time of one poll of the
+// session (at most 100 lines per frame tick; the target is well under 1 ms),
+// and the rate of the same lines dispatched without the socket.
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/common/BenchSupport.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
@@ -131,10 +131,8 @@ int Fail(const char* what)
 
 int main()
 {
-    char folder[] = "/tmp/pym-bench-intake-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-        return Fail("no temporary folder");
-    SetDataFolder(folder);
+    bench::TempFolder folder("intake");
+    SetDataFolder(folder.path());
 
     PYMProfile profile;
     gProfile = &profile;
@@ -202,57 +200,79 @@ int main()
             batchStart = at + 2;
         }
     }
-    std::vector<double> pollsUs;
-    pollsUs.reserve(batches.size());
-    const auto start = Clock::now();
-    for (const auto& [offset, length] : batches) {
-        if (!WriteAll(server, traffic.data() + offset, length))
-            return Fail("the connection broke");
-        const auto before = Clock::now();
-        session.Poll();
-        pollsUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
-    }
-    const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // A text after the traffic: if every poll took its whole batch, one more poll finds it.
+    const int64_t reports = static_cast<int64_t>(kAircraft) * kReportsEach;
     const std::string end = "#TMSERVER:LON_S_CTR:end\r\n";
-    WriteAll(server, end.data(), end.size());
-    int extraPolls = 0;
-    while (!tools.ended && extraPolls < 100000) {
-        session.Poll();
-        ++extraPolls;
+    std::vector<double> pollRates;
+    std::vector<double> wallRates;
+    std::vector<double> averagePolls;
+    std::vector<double> medianPolls;
+    std::vector<double> p99Polls;
+    std::vector<double> slowestPolls;
+    int shortPolls = 0;
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        aircraft.Clear();
+        tools.ended = false;
+        std::vector<double> pollsUs;
+        pollsUs.reserve(batches.size());
+        const auto start = Clock::now();
+        for (const auto& [offset, length] : batches) {
+            if (!WriteAll(server, traffic.data() + offset, length))
+                return Fail("the connection broke");
+            const auto before = Clock::now();
+            session.Poll();
+            pollsUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+        }
+        const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // A text after the traffic: if every poll took its whole batch, one more poll finds it.
+        WriteAll(server, end.data(), end.size());
+        int extraPolls = 0;
+        while (!tools.ended && extraPolls < 100000) {
+            session.Poll();
+            ++extraPolls;
+        }
+        if (!tools.ended || aircraft.Count() != static_cast<size_t>(kAircraft))
+            return Fail("not every report arrived");
+        shortPolls += extraPolls - 1;
+        double pollSeconds = 0.0;
+        for (double us : pollsUs)
+            pollSeconds += us / 1e6;
+        pollRates.push_back(reports / pollSeconds);
+        wallRates.push_back(reports / wallSeconds);
+        averagePolls.push_back(pollSeconds * 1e6 / static_cast<double>(pollsUs.size()));
+        medianPolls.push_back(Percentile(pollsUs, 0.5));
+        p99Polls.push_back(Percentile(pollsUs, 0.99));
+        slowestPolls.push_back(*std::max_element(pollsUs.begin(), pollsUs.end()));
     }
 
-    const int64_t reports = static_cast<int64_t>(kAircraft) * kReportsEach;
-    if (!tools.ended || aircraft.Count() != static_cast<size_t>(kAircraft))
-        return Fail("not every report arrived");
-    double pollSeconds = 0.0;
-    for (double us : pollsUs)
-        pollSeconds += us / 1e6;
-    std::printf("aircraft: %d, reports: %lld (%d each), %.1f MB through a loopback connection\n", kAircraft,
+    bench::Summary averagePoll = bench::Summarize(averagePolls);
+    std::printf("aircraft: %d, reports: %lld (%d each), %.1f MB through a loopback connection per run\n", kAircraft,
                 static_cast<long long>(reports), kReportsEach, traffic.size() / 1e6);
-    std::printf("intake by the polls (socket, session, handler, database): %.0f reports per second\n",
-                reports / pollSeconds);
-    std::printf("with the server's writes in between: %.0f reports per second (%.2f s)\n", reports / wallSeconds,
-                wallSeconds);
-    std::printf("one poll of %d lines: %.1f us on average, %.1f us median, %.1f us at the 99th percentile, "
-                "%.1f us at worst (target: under 1000 us)\n",
-                kPollLines, pollSeconds * 1e6 / static_cast<double>(pollsUs.size()), Percentile(pollsUs, 0.5),
-                Percentile(pollsUs, 0.99), *std::max_element(pollsUs.begin(), pollsUs.end()));
-    if (extraPolls > 1)
-        std::printf("note: %d polls found fewer than %d lines waiting\n", extraPolls - 1, kPollLines);
+    bench::PrintSummary("intake by the polls", bench::Summarize(pollRates), 1, "reports/s");
+    bench::PrintSummary("with the server's writes in between", bench::Summarize(wallRates), 1, "reports/s");
+    const std::string poll = "one poll of " + std::to_string(kPollLines) + " lines, ";
+    bench::PrintSummary(poll + "average", averagePoll, 1, "us");
+    bench::PrintSummary(poll + "median", bench::Summarize(medianPolls), 1, "us");
+    bench::PrintSummary(poll + "99th percentile", bench::Summarize(p99Polls), 1, "us");
+    bench::PrintSummary(poll + "slowest", bench::Summarize(slowestPolls), 1, "us");
+    if (shortPolls > 0)
+        std::printf("note: %d polls found fewer than %d lines waiting\n", shortPolls, kPollLines);
 
     // The same lines straight into the dispatch, without the socket.
-    aircraft.Clear();
-    std::string copy = traffic + end;
-    const auto dispatchStart = Clock::now();
-    size_t lineStart = 0;
-    for (size_t at = copy.find("\r\n"); at != std::string::npos; at = copy.find("\r\n", lineStart)) {
-        session.DispatchLine(copy.data() + lineStart, at + 2 - lineStart);
-        lineStart = at + 2;
+    std::vector<double> dispatchRates;
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        aircraft.Clear();
+        // The dispatch cuts the lines it reads, so every run gets a fresh copy.
+        std::string copy = traffic + end;
+        const auto dispatchStart = Clock::now();
+        size_t lineStart = 0;
+        for (size_t at = copy.find("\r\n"); at != std::string::npos; at = copy.find("\r\n", lineStart)) {
+            session.DispatchLine(copy.data() + lineStart, at + 2 - lineStart);
+            lineStart = at + 2;
+        }
+        dispatchRates.push_back(reports / std::chrono::duration<double>(Clock::now() - dispatchStart).count());
     }
-    const double dispatchSeconds = std::chrono::duration<double>(Clock::now() - dispatchStart).count();
-    std::printf("session, handler and database without the socket: %.0f reports per second\n",
-                reports / dispatchSeconds);
+    bench::PrintSummary("session, handler, database, no socket", bench::Summarize(dispatchRates), 1, "reports/s");
+    bench::ReportGoal(poll + "median of the averages", averagePoll.median, 1000, "us");
 
     stop = true;
     ::shutdown(server, SHUT_RDWR);
@@ -265,6 +285,5 @@ int main()
     SetToolServices(nullptr);
     SetDisplayServices(nullptr);
     gProfile = nullptr;
-    std::filesystem::remove_all(folder);
     return 0;
 }

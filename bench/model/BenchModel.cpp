@@ -1,6 +1,7 @@
 // Feeds 2,000 aircraft with 100 position reports each through the aircraft
-// database and prints how fast the intake runs. The network polls at most 100
-// lines per frame tick, so one poll of 100 reports must stay well under 1 ms.
+// database, seven times over from an empty database, and prints how fast the
+// intake runs. The network polls at most 100 lines per frame tick, so one poll
+// of 100 reports must stay well under 1 ms.
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchSupport.h"
 #include "model/ModelNetwork.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
@@ -54,6 +56,13 @@ constexpr int kAircraft = 2000;
 constexpr int kReportsEach = 100;
 constexpr int kPollLines = 100;
 
+// The figures of one run over every report.
+struct RunResult {
+    double reportsPerSecond = 0.0;
+    double averagePollUs = 0.0;
+    double slowestPollUs = 0.0;
+};
+
 }  // namespace
 
 int main()
@@ -77,16 +86,17 @@ int main()
     PYMAircraftDB db;
     gAircraftDB = &db;
 
-    // Traffic spread over some 600 by 600 nm around London, at all levels.
+    // Traffic spread over some 600 by 600 nm around London, at all levels;
+    // every run starts from the same first reports and an empty database.
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> offset(-5.0, 5.0);
     std::uniform_int_distribution<int> altitude(1000, 41000);
     std::uniform_int_distribution<int> speed(120, 520);
     std::uniform_real_distribution<double> heading(0.0, 360.0);
     std::uniform_int_distribution<int> code(0, 4095);
-    std::vector<Flight> flights(kAircraft);
+    std::vector<Flight> start(kAircraft);
     for (int i = 0; i < kAircraft; ++i) {
-        Flight& flight = flights[i];
+        Flight& flight = start[i];
         flight.callsign = "TST" + std::to_string(1000 + i);
         PositionReport& report = flight.report;
         report.latitude = 51.5 + offset(random);
@@ -98,7 +108,6 @@ int main()
         report.squawk = static_cast<int16_t>((octal >> 9) * 1000 + ((octal >> 6) & 7) * 100 + ((octal >> 3) & 7) * 10 +
                                              (octal & 7));
         report.transponderMode = 'N';
-        db.OnPositionReport(flight.callsign, report, false);
     }
 
     auto advance = [](PositionReport& report) {
@@ -108,34 +117,54 @@ int main()
     };
 
     using Clock = std::chrono::steady_clock;
-    double slowestPollUs = 0.0;
-    int64_t reports = 0;
-    Clock::duration total{};
-    for (int round = 0; round < kReportsEach; ++round) {
-        for (Flight& flight : flights)
-            advance(flight.report);
-        for (int first = 0; first < kAircraft; first += kPollLines) {
-            auto start = Clock::now();
-            for (int i = first; i < first + kPollLines && i < kAircraft; ++i)
-                db.OnPositionReport(flights[i].callsign, flights[i].report, false);
-            auto elapsed = Clock::now() - start;
-            total += elapsed;
-            reports += kPollLines;
-            slowestPollUs = std::max(slowestPollUs, std::chrono::duration<double, std::micro>(elapsed).count());
-        }
-    }
-
-    double seconds = std::chrono::duration<double>(total).count();
-    double pollUs = seconds * 1e6 / (static_cast<double>(reports) / kPollLines);
+    const int64_t reports = static_cast<int64_t>(kAircraft) * kReportsEach;
     int conflicts = 0;
-    for (auto it = db.Begin(); !db.IsEnd(it); ++it)
-        conflicts += db.IsInConflict(it->first) ? 1 : 0;
-    std::printf("aircraft known: %d, reports: %lld (%d each)\n", kAircraft, static_cast<long long>(reports),
+    auto runOnce = [&] {
+        db.Clear();
+        std::vector<Flight> flights = start;
+        for (Flight& flight : flights)
+            db.OnPositionReport(flight.callsign, flight.report, false);
+        RunResult result;
+        Clock::duration total{};
+        for (int round = 0; round < kReportsEach; ++round) {
+            for (Flight& flight : flights)
+                advance(flight.report);
+            for (int first = 0; first < kAircraft; first += kPollLines) {
+                auto pollStart = Clock::now();
+                for (int i = first; i < first + kPollLines && i < kAircraft; ++i)
+                    db.OnPositionReport(flights[i].callsign, flights[i].report, false);
+                auto elapsed = Clock::now() - pollStart;
+                total += elapsed;
+                result.slowestPollUs =
+                    std::max(result.slowestPollUs, std::chrono::duration<double, std::micro>(elapsed).count());
+            }
+        }
+        double seconds = std::chrono::duration<double>(total).count();
+        result.reportsPerSecond = reports / seconds;
+        result.averagePollUs = seconds * 1e6 / (static_cast<double>(reports) / kPollLines);
+        conflicts = 0;
+        for (auto it = db.Begin(); !db.IsEnd(it); ++it)
+            conflicts += db.IsInConflict(it->first) ? 1 : 0;
+        return result;
+    };
+
+    std::vector<double> rates;
+    std::vector<double> averagePolls;
+    std::vector<double> slowestPolls;
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        RunResult result = runOnce();
+        rates.push_back(result.reportsPerSecond);
+        averagePolls.push_back(result.averagePollUs);
+        slowestPolls.push_back(result.slowestPollUs);
+    }
+    bench::Summary averagePoll = bench::Summarize(averagePolls);
+    std::printf("aircraft known: %d, reports: %lld (%d each) per run\n", kAircraft, static_cast<long long>(reports),
                 kReportsEach);
-    std::printf("intake: %.0f reports per second\n", reports / seconds);
-    std::printf("one poll of %d reports: %.1f us on average, %.1f us at worst (target: well under 1000 us)\n",
-                kPollLines, pollUs, slowestPollUs);
+    bench::PrintSummary("intake", bench::Summarize(rates), 1, "reports/s");
+    bench::PrintSummary("one poll of 100 reports, average", averagePoll, 1, "us");
+    bench::PrintSummary("one poll of 100 reports, slowest", bench::Summarize(slowestPolls), 1, "us");
     std::printf("aircraft in conflict at the end: %d\n", conflicts);
+    bench::ReportGoal("one poll of 100 reports, median of the averages", averagePoll.median, 1000, "us");
 
     db.Clear();
     gAircraftDB = nullptr;

@@ -1,5 +1,5 @@
 // Parses a generated 10 MB extended sector file and compares the time with a
-// plain line-by-line read of the same file. Prints the best of several runs.
+// plain line-by-line read of the same file, over several runs.
 
 #include <algorithm>
 #include <chrono>
@@ -9,14 +9,14 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
+#include "bench/common/BenchSupport.h"
 #include "scope/PYMSectorParser.h"
 
 namespace {
 
 constexpr size_t kTargetBytes = 10 * 1024 * 1024;
-constexpr int kRuns = 7;
 
 std::string Coordinate(std::mt19937& random, char positive, char negative, int maxDegrees)
 {
@@ -148,29 +148,27 @@ double PlainRead(const std::string& path, size_t& lines)
 
 int main()
 {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("pym-bench-sector-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / "bench.sct2").string();
-    std::string reportPath = (folder / "PYM_sector_parse_results.txt").string();
+    bench::TempFolder folder("sector");
+    std::string path = folder.File("bench.sct2");
+    std::string reportPath = folder.File("PYM_sector_parse_results.txt");
     {
         std::string text = GenerateSector();
         std::ofstream(path, std::ios::binary) << text;
     }
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 
-    double bestParse = 1e9;
-    double bestRead = 1e9;
+    std::vector<double> parses;
+    std::vector<double> reads;
     size_t lines = 0;
     size_t errors = 0;
     size_t segments = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        bestRead = std::min(bestRead, PlainRead(path, lines));
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        reads.push_back(PlainRead(path, lines));
         PYMSectorParser parser;
         PYMSectorData data;
         auto start = std::chrono::steady_clock::now();
         bool ok = parser.Parse(path, &data, reportPath);
-        bestParse = std::min(bestParse, Seconds(std::chrono::steady_clock::now() - start));
+        parses.push_back(Seconds(std::chrono::steady_clock::now() - start));
         if (!ok) {
             std::fprintf(stderr, "parse failed: %s\n", parser.GetLastError().message.c_str());
             return 1;
@@ -178,11 +176,13 @@ int main()
         errors = parser.GetErrors().size();
         segments = data.geography.size();
     }
-    std::printf("sector file:       %.2f MB, %zu lines, %zu geo segments, %zu errors\n", megabytes, lines, segments,
+    bench::Summary parse = bench::Summarize(parses);
+    bench::Summary read = bench::Summarize(reads);
+    std::printf("sector file: %.2f MB, %zu lines, %zu geo segments, %zu errors\n", megabytes, lines, segments,
                 errors);
-    std::printf("parse:             %.1f ms, %.1f MB/s\n", bestParse * 1000.0, megabytes / bestParse);
-    std::printf("plain line read:   %.1f ms, %.1f MB/s\n", bestRead * 1000.0, megabytes / bestRead);
-    std::printf("ratio:             %.2f\n", bestParse / bestRead);
-    std::filesystem::remove_all(folder);
+    bench::PrintSummary("parse", parse, 1000, "ms");
+    bench::PrintSummary("plain line read", read, 1000, "ms");
+    std::printf("parse speed at the median: %.1f MB/s, plain read %.1f MB/s, ratio %.2f\n", megabytes / parse.median,
+                megabytes / read.median, parse.median / read.median);
     return 0;
 }

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench/common/BenchSupport.h"
 #include "net/LineSplitter.h"
 #include "net/ZOLTSession.h"
 
 namespace {
 
 constexpr int kLines = 1'000'000;
-constexpr int kRuns = 3;
 
 std::string MakeTraffic()
 {
@@ -78,21 +79,24 @@ double SplitAndDispatch(const std::string& traffic, long& reports)
 int main()
 {
     const std::string traffic = MakeTraffic();
-    double bare = 1e9;
-    double dispatch = 1e9;
+    std::vector<double> bares;
+    std::vector<double> dispatches;
     long lines = 0;
     long reports = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        bare = std::min(bare, BareSplit(traffic, lines));
-        dispatch = std::min(dispatch, SplitAndDispatch(traffic, reports));
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        bares.push_back(BareSplit(traffic, lines));
+        dispatches.push_back(SplitAndDispatch(traffic, reports));
+        if (lines != kLines || reports != kLines) {
+            std::printf("error: %ld lines split, %ld positions reported, %d expected\n", lines, reports, kLines);
+            return 1;
+        }
     }
-    if (lines != kLines || reports != kLines) {
-        std::printf("error: %ld lines split, %ld positions reported, %d expected\n", lines, reports, kLines);
-        return 1;
-    }
-    std::printf("position lines:            %d (%.1f MB)\n", kLines, traffic.size() / 1e6);
-    std::printf("bare CR LF split:          %.0f lines/s (%.3f s)\n", kLines / bare, bare);
-    std::printf("split and dispatch:        %.0f lines/s (%.3f s)\n", kLines / dispatch, dispatch);
-    std::printf("dispatch / bare time:      %.1f\n", dispatch / bare);
+    bench::Summary bare = bench::Summarize(bares);
+    bench::Summary dispatch = bench::Summarize(dispatches);
+    std::printf("position lines: %d (%.1f MB) per run\n", kLines, traffic.size() / 1e6);
+    bench::PrintSummary("bare CR LF split", bare, 1000, "ms");
+    bench::PrintSummary("split and dispatch", dispatch, 1000, "ms");
+    std::printf("at the median: bare split %.0f lines/s, split and dispatch %.0f lines/s, time ratio %.1f\n",
+                kLines / bare.median, kLines / dispatch.median, dispatch.median / bare.median);
     return 0;
 }

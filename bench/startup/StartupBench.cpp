@@ -1,8 +1,7 @@
 // Starts the program several times with a fresh home folder holding a small
 // PYM.ini and prints how long each start took until the launcher window was
-// mapped on the X server (target: under 0.5 s). Without an X display it runs
-// itself again under xvfb-run.
-#include <algorithm>
+// mapped on the X server (goal: median under 0.5 s). Without an X display it
+// runs itself again under xvfb-run.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,9 +16,10 @@
 
 #include <X11/Xlib.h>
 
+#include "bench/common/BenchSupport.h"
+
 namespace {
 
-constexpr int kRuns = 7;
 constexpr const char* kLauncherTitle = " PYM 1.3.0";
 
 bool IsLauncher(Display* x, Window window)
@@ -41,6 +41,7 @@ double TimeOneStart(Display* x, const std::string& home)
     if (child == 0) {
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
         execl(PYM_BINARY, PYM_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -76,8 +77,13 @@ int main(int argc, char** argv)
     }
     (void)argc;
     setenv("GDK_BACKEND", "x11", 1);
-    std::string home = std::filesystem::temp_directory_path() / ("pym-bench-" + std::to_string(getpid()));
+    // Everything the program writes stays in this folder: its documents, its
+    // configuration and its instance lock, so that no running PYM is found.
+    bench::TempFolder folder("startup");
+    const std::string home = folder.path();
     std::filesystem::create_directories(home + "/PYM");
+    std::filesystem::create_directories(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
     std::ofstream(home + "/PYM/PYM.ini", std::ios::binary)
         << "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n[KSEA_TWR]\r\nCallsign=SEA_TWR\r\n";
 
@@ -87,7 +93,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
         double ms = TimeOneStart(x, home);
         if (ms < 0) {
             std::fprintf(stderr, "bench_startup: the launcher did not appear\n");
@@ -97,10 +103,8 @@ int main(int argc, char** argv)
         times.push_back(ms);
     }
     XCloseDisplay(x);
-    std::filesystem::remove_all(home);
-    std::sort(times.begin(), times.end());
-    double median = times[times.size() / 2];
-    std::printf("start to launcher: median %.1f ms, best %.1f ms, worst %.1f ms (target under 500 ms)\n", median,
-                times.front(), times.back());
+    bench::Summary starts = bench::Summarize(times);
+    bench::PrintSummary("start to launcher", starts, 1, "ms");
+    bench::ReportGoal("start to launcher, median", starts.median, 500, "ms");
     return 0;
 }
