@@ -1,8 +1,7 @@
 // Exports one session profile, and then every session profile, from a
 // settings file of 20,000 sections (half session profiles, half colour
 // profiles), as the export dialog does on the user-interface thread. Reports
-// min / median / max of 7 runs against the goal; a miss says "over goal" and
-// does not fail the run.
+// min / median / max of 7 runs against the goal.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/DataFolder.h"
 #include "settings/ProfileTransfer.h"
 #include "util/Files.h"
 #include "util/MessageBox.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kSections = 20000;
 constexpr int kRuns = 7;
@@ -44,37 +42,12 @@ std::string MakeSettingsText()
     return text;
 }
 
-template <typename F>
-std::vector<double> Measure(F&& work)
-{
-    std::vector<double> seconds;
-    for (int run = 0; run < kRuns; ++run) {
-        auto start = Clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds;
-}
-
-void Report(const char* what, const std::vector<double>& seconds)
-{
-    double median = seconds[seconds.size() / 2];
-    std::printf("%-34s min %8.1f ms  median %8.1f ms  max %8.1f ms  goal %.0f ms%s\n", what, seconds.front() * 1000,
-                median * 1000, seconds.back() * 1000, kGoalSeconds * 1000, median > kGoalSeconds ? "  over goal" : "");
-}
-
 }  // namespace
 
 int main()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pym-bench-export-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string folder = pattern;
-    SetDataFolder(folder);
+    bench::TempFolder folder("export");
+    SetDataFolder(folder.path());
     // The export confirms with a box; nobody is there to answer it.
     SetMessageBoxHandler([](const MessageBoxRequest&) { return MessageAnswer::Ok; });
     if (!WriteTextFileAtomic(DataFilePath("PYM.ini"), MakeSettingsText()).ok()) {
@@ -88,11 +61,15 @@ int main()
     std::printf("settings file: %d sections, %ju bytes\n", kSections,
                 static_cast<uintmax_t>(std::filesystem::file_size(DataFilePath("PYM.ini"))));
     TransferFeedback feedback;
-    Report("export one session profile", Measure([&] {
-               (void)SubmitExport(TransferKind::SessionProfiles, {"Profile 10000"}, "one", feedback);
-           }));
-    Report("export all 10,000 session profiles",
-           Measure([&] { (void)SubmitExport(TransferKind::SessionProfiles, every, "all", feedback); }));
-    std::filesystem::remove_all(folder);
+    const auto one = bench::TimeRuns(bench::kMinimumRuns, [&] {
+        (void)SubmitExport(TransferKind::SessionProfiles, {"Profile 10000"}, "one", feedback);
+    });
+    bench::PrintSummary("export one session profile", one, 1000.0, "ms");
+    bench::ReportGoal("export one session profile, median", one.median * 1000.0, kGoalSeconds * 1000.0, "ms");
+    const auto all = bench::TimeRuns(bench::kMinimumRuns, [&] {
+        (void)SubmitExport(TransferKind::SessionProfiles, every, "all", feedback);
+    });
+    bench::PrintSummary("export all 10,000 session profiles", all, 1000.0, "ms");
+    bench::ReportGoal("export all session profiles, median", all.median * 1000.0, kGoalSeconds * 1000.0, "ms");
     return 0;
 }
