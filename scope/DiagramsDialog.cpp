@@ -4,23 +4,34 @@
 
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "util/MessageBox.h"
 
-DiagramsDialog* DiagramsDialog::Create(wxWindow* owner, DiagramsHost& host)
+DiagramsDialog* DiagramsDialog::Open(wxWindow* owner, DiagramsHost& host)
 {
     InitPYMResources();
     auto* dialog = new DiagramsDialog(host);
-    if (!wxXmlResource::Get()->LoadDialog(dialog, owner, "DiagramsDialog")) {
-        // Never created, so plain deletion; the host was not told of it.
+    bool made = dialog->Create(owner, wxID_ANY, "Diagrams", wxDefaultPosition, wxDefaultSize,
+                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW);
+    wxPanel* panel = made ? wxXmlResource::Get()->LoadPanel(dialog, "DiagramsPanel") : nullptr;
+    if (panel == nullptr) {
+        // The host was never told of this dialog, so it hears nothing of its end.
         dialog->m_closed = true;
-        delete dialog;
+        if (made)
+            dialog->Destroy();
+        else
+            delete dialog;
         ShowMessageBox({"Error creating diagrams dialog!", "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
         return nullptr;
     }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    dialog->SetSizer(sizer);
     dialog->m_sids = XRCCTRL(*dialog, "SIDList", wxListBox);
     dialog->m_stars = XRCCTRL(*dialog, "STARList", wxListBox);
     dialog->Bind(wxEVT_LISTBOX, [dialog](wxCommandEvent&) { dialog->OnSelection(ShownList::SIDs); },
@@ -33,7 +44,7 @@ DiagramsDialog* DiagramsDialog::Create(wxWindow* owner, DiagramsHost& host)
     dialog->Bind(wxEVT_CHAR_HOOK, &DiagramsDialog::OnCharHook, dialog);
     dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog](wxCloseEvent&) { dialog->CloseDialog(); });
     dialog->Fill();
-    dialog->Fit();
+    sizer->SetSizeHints(dialog);
     dialog->CentreOnScreen();
     dialog->Show();
     dialog->m_sids->SetFocus();

@@ -40,7 +40,7 @@ public:
     // nullptr after the message box "Error creating diagrams dialog!" when it
     // cannot be made. The host must outlive the dialog: a host that goes
     // first closes it before (CloseDialog).
-    static DiagramsDialog* Create(wxWindow* owner, DiagramsHost& host);
+    static DiagramsDialog* Open(wxWindow* owner, DiagramsHost& host);
     ~DiagramsDialog() override;
 
     // Brings the open dialog to the front.

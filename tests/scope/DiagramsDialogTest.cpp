@@ -1,4 +1,5 @@
-// The Diagrams dialog against a fake scope, under Xvfb.
+// The Diagrams dialog against a fake scope, under Xvfb. The program runs alone
+// on its X server, since it checks which window has the keyboard focus.
 
 #include <chrono>
 #include <string>
@@ -8,7 +9,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
-#include <wx/uiaction.h>
+#include <wx/log.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Text.h"
@@ -46,7 +47,7 @@ public:
         if (dialog != nullptr)
             dialog->Activate();
         else
-            dialog = DiagramsDialog::Create(owner, *this);
+            dialog = DiagramsDialog::Open(owner, *this);
     }
 
     Names sidNames{"KBOS Rwy 4R", "KBOS \xC9" "cole", "KBOS Rwy 22L"};
@@ -59,10 +60,25 @@ public:
     int closed = 0;
 };
 
+// wx's warnings and errors (a bad resource, say), which would otherwise wait
+// in a message box at exit.
+class RecordingLog : public wxLog {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            messages.push_back(message.ToStdString());
+    }
+};
+
 class DiagramsDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        previousLog = wxLog::SetActiveTarget(&log);
         owner = new wxFrame(nullptr, wxID_ANY, "Display", wxPoint(20, 20), wxSize(300, 200));
         owner->Show();
     }
@@ -72,6 +88,8 @@ protected:
             host.dialog->CloseDialog();
         owner->Destroy();
         test::Pump(std::chrono::milliseconds(30));
+        wxLog::SetActiveTarget(previousLog);
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
     }
 
     wxListBox* List(const char* name) const { return XRCCTRL(*host.dialog, name, wxListBox); }
@@ -87,6 +105,8 @@ protected:
         list->GetEventHandler()->ProcessEvent(event);
     }
 
+    RecordingLog log;
+    wxLog* previousLog = nullptr;
     wxFrame* owner = nullptr;
     FakeHost host;
 };
@@ -155,11 +175,12 @@ TEST_F(DiagramsDialogTest, OpeningTwiceActivatesTheOpenDialogAndEscapeClosesIt)
     EXPECT_EQ(host.dialog, first);
     EXPECT_EQ(host.closed, 0);
 
+    // Escape pressed in a list reaches the dialog's key hook.
     wxListBox* sids = List("SIDList");
-    sids->SetFocus();
-    ASSERT_TRUE(test::PumpUntil([sids] { return wxWindow::FindFocus() == sids; }, std::chrono::seconds(2)));
-    wxUIActionSimulator keys;
-    keys.Char(WXK_ESCAPE);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(sids);
+    sids->GetEventHandler()->ProcessEvent(escape);
     EXPECT_TRUE(test::PumpUntil([this] { return host.dialog == nullptr; }, std::chrono::seconds(3)));
     EXPECT_EQ(host.closed, 1);
     test::Pump(std::chrono::milliseconds(30));

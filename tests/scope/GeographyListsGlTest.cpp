@@ -3,8 +3,11 @@
 // around 0N 0E on 200 by 200 pixels, and read back pixel by pixel.
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 
 #include "display/BitmapFonts.h"
 #include "resources/PymTerminalFont.h"
@@ -22,6 +26,7 @@
 #include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -33,6 +38,8 @@ constexpr double kHalfView = 0.1;  // degrees either side of the centre
 
 class GeographyListsGlTest : public testing::Test {
 protected:
+    virtual wxSize ClientSize() const { return {200, 200}; }
+
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Geography lists", wxPoint(40, 40));
@@ -40,7 +47,7 @@ protected:
         attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
         ASSERT_TRUE(wxGLCanvas::IsDisplaySupported(attributes));
         m_canvas = new wxGLCanvas(m_frame, attributes, wxID_ANY);
-        m_frame->SetClientSize(200, 200);
+        m_frame->SetClientSize(ClientSize());
         m_frame->Show();
         ASSERT_TRUE(test::PumpUntil([this] { return m_canvas->IsShownOnScreen(); }));
         test::Pump(std::chrono::milliseconds(30));
@@ -207,14 +214,8 @@ TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
     EXPECT_GT(lit, 40);
     EXPECT_EQ(LitEverywhere(), lit) << "nothing drawn elsewhere";
     EXPECT_EQ(LitIn(0, 0, px, Size().y), 0) << "nothing left of the raster position";
-    Rgb brightest{};
-    for (int x = px; x < px + 40; ++x) {
-        Rgb rgb{};
-        glReadPixels(x, py + 3, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        if (rgb[0] > brightest[0])
-            brightest = rgb;
-    }
-    EXPECT_EQ(brightest, (Rgb{255, 255, 255}));
+    // 33023 is 0x0080FF: orange.
+    EXPECT_EQ(BrightestAround(-0.08 + 0.01, -0.08 + 0.003, 6), (Rgb{255, 128, 0}));
 }
 
 // A list of named points holds all points with its bit on, only the shown
@@ -240,7 +241,8 @@ TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
     // With labels the name follows the symbol; the VOR colour is yellow.
     DrawList(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
     EXPECT_GT(LitEverywhere(), symbolsOnly + 20);
-    EXPECT_EQ(BrightestAround(brv[0], brv[1], 6), (Rgb{0, 255, 255})) << "0xFFFF00 is 0x00BBGGRR: cyan";
+    EXPECT_EQ(BrightestAround(alp[0], alp[1], 6), (Rgb{0, 255, 255})) << "0xFFFF00 is 0x00BBGGRR: cyan";
+    EXPECT_EQ(BrightestAround(brv[0], brv[1], 6), (Rgb{0, 255, 255}));
 }
 
 TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
@@ -270,7 +272,11 @@ TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
     glDisable(GL_DEPTH_TEST);
     glColor3ub(255, 255, 255);
     glRasterPos3d(-0.09, 0.05, 0.5);
+    glListBase(7);
     PrintGLText(m_inputs.fontListBase(1), "%s%s%n%d");
+    GLint base = -1;
+    glGetIntegerv(GL_LIST_BASE, &base);
+    EXPECT_EQ(base, 7) << "the caller's list base is kept";
     glRasterPos3d(-0.09, -0.05, 0.5);
     glListBase(m_inputs.fontListBase(1) - 32);
     glCallLists(8, GL_UNSIGNED_BYTE, "%s%s%n%d");
@@ -280,9 +286,173 @@ TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
     int printed = LitIn(x1, y1 - 3, 100, 15);
     EXPECT_GT(printed, 30);
     EXPECT_EQ(printed, LitIn(x2, y2 - 3, 100, 15));
-    GLint base = -1;
-    glGetIntegerv(GL_LIST_BASE, &base);
-    EXPECT_EQ(static_cast<unsigned>(base), m_inputs.fontListBase(1) - 32) << "the caller's list base is kept";
+}
+
+// The generated multi-megabyte sector, every list compiled once and the frame
+// drawn at three zooms with layers on and off. With PYM_SCREENSHOT_DIR set,
+// each frame is also written there as a PNG to look at.
+class GeneratedSectorGlTest : public GeographyListsGlTest {
+protected:
+    wxSize ClientSize() const override { return {800, 600}; }
+
+    void SetUp() override
+    {
+        GeographyListsGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SectorFixtureOptions options;
+        options.targetBytes = 4 * 1024 * 1024;
+        ASSERT_TRUE(WriteSectorFixture(m_dir.File("generated.sct2"), options));
+        m_generated = PYMSectorData();
+        PYMSectorParser parser;
+        ASSERT_TRUE(parser.Parse(m_dir.File("generated.sct2"), &m_generated, ""));
+        m_inputs.sector = &m_generated;
+        m_inputs.longitudeScale = m_generated.nmPerDegreeLongitude / m_generated.nmPerDegreeLatitude;
+        m_inputs.magneticVariation = m_generated.magneticVariation;
+        m_inputs.rangeRingCentre = m_generated.centre;
+        m_inputs.colour = [](const std::string& key) {
+            static const std::map<std::string, uint32_t> colours = {
+                {"ColorRangeRings", 0x303030}, {"ColorVOR", 0x00A0FF},     {"ColorNDB", 0x4080C0},
+                {"ColorFix", 0x808080},        {"ColorAirport", 0xFFFFFF}, {"ColorRunway", 0x00C000},
+                {"ColorARTCCBound", 0x606060}, {"ColorLowAirway", 0x505000}, {"ColorHighAirway", 0x500050},
+            };
+            auto found = colours.find(key);
+            return found == colours.end() ? 0x707070u : found->second;
+        };
+        m_lists = glGenLists(kGeographyLayerCount);
+        ASSERT_NE(m_lists, 0u);
+    }
+
+    void TearDown() override
+    {
+        if (m_lists != 0 && m_context && m_canvas->SetCurrent(*m_context))
+            glDeleteLists(m_lists, kGeographyLayerCount);
+        GeographyListsGlTest::TearDown();
+    }
+
+    void CompileAll(uint32_t toggles)
+    {
+        m_inputs.toggles = toggles;
+        for (int i = 0; i < kGeographyLayerCount; ++i)
+            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs);
+    }
+
+    // The scope's 2D frame: rotated by the variation, longitudes scaled,
+    // the view centre in the middle; the lists in their order.
+    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
+    {
+        wxSize size = Size();
+        double viewWidth = viewHeight * size.x / size.y;
+        glViewport(0, 0, size.x, size.y);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-viewWidth / 2, viewWidth / 2, -viewHeight / 2, viewHeight / 2, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-m_generated.magneticVariation, 0, 0, 1);
+        glScaled(m_inputs.longitudeScale, 1, 1);
+        glTranslated(-centre.x, -centre.y, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int i = 0; i < kGeographyLayerCount; ++i) {
+            if (IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
+                glCallList(m_lists + static_cast<unsigned>(i));
+        }
+        glFinish();
+    }
+
+    // The window pixel of a position under the frame's transforms.
+    std::pair<int, int> Project(GeoPoint point) const
+    {
+        GLdouble model[16];
+        GLdouble projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x = 0;
+        GLdouble y = 0;
+        GLdouble z = 0;
+        gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    Rgb PixelAtPoint(GeoPoint point) const
+    {
+        auto [x, y] = Project(point);
+        Rgb rgb{};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    void SaveScreenshot(const std::string& name) const
+    {
+        const char* folder = std::getenv("PYM_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        wxSize size = Size();
+        std::vector<uint8_t> rgb(static_cast<size_t>(size.x * size.y * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        wxImage image(size.x, size.y);
+        for (int y = 0; y < size.y; ++y)
+            std::copy_n(&rgb[static_cast<size_t>((size.y - 1 - y) * size.x * 3)], size.x * 3,
+                        image.GetData() + static_cast<size_t>(y * size.x * 3));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    test::TempDir m_dir;
+    PYMSectorData m_generated;
+    unsigned m_lists = 0;
+};
+
+TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
+{
+    namespace B = DisplayToggles;
+    uint32_t layersOn = B::Default | B::Airports | B::Runways | B::Centerlines | B::StaticText | B::LowAirways |
+                        B::HighAirways | B::LowBoundaries | B::HighBoundaries | B::AirportFreqs;
+    m_shown[ShownList::SIDs] = {kSectorFixtureFirstSID};
+    m_shown[ShownList::STARs] = {kSectorFixtureFirstSTAR};
+    CompileAll(layersOn);
+
+    // The bow tie beside the first airport (see the generator): its east
+    // lobe fills with the grass colour, the space above its crossing stays clear.
+    GeoPoint airport = m_generated.airports.begin()->second.position;
+    ASSERT_EQ(m_generated.airports.begin()->first, "LSAA");
+    double lonFactor = 1.0 / std::cos(airport.y * 3.14159265358979 / 180.0);
+    GeoPoint tie{airport.x + 0.03 * std::sin(3.14159265358979 / 4) * lonFactor,
+                 airport.y + 0.03 * std::cos(3.14159265358979 / 4)};
+    GeoPoint eastLobe{tie.x + 0.005 * lonFactor, tie.y};
+    GeoPoint aboveCrossing{tie.x, tie.y + 0.005};
+    Rgb grass{0x00, 0x60, 0x10};
+
+    struct View {
+        const char* name;
+        GeoPoint centre;
+        double height;
+    } views[] = {
+        {"wide", m_generated.centre, 6.0},
+        {"middle", airport, 1.0},
+        {"close", tie, 0.05},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        DrawFrame(view.centre, view.height, layersOn);
+        EXPECT_GT(LitEverywhere(), 2000);
+        SaveScreenshot(std::string("lists-") + view.name + "-on");
+        DrawFrame(view.centre, view.height, B::Geography);
+        SaveScreenshot(std::string("lists-") + view.name + "-geography");
+    }
+
+    DrawFrame(tie, 0.05, B::Regions);
+    EXPECT_EQ(PixelAtPoint(eastLobe), grass);
+    EXPECT_NE(PixelAtPoint(aboveCrossing), grass);
+    DrawFrame(tie, 0.05, layersOn & ~B::Regions);
+    EXPECT_NE(PixelAtPoint(eastLobe), grass) << "regions toggled off are gone";
 }
 
 }  // namespace
