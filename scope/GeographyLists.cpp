@@ -63,6 +63,10 @@ void GLAPIENTRY OnTessCombine(GLdouble coords[3], void* /*vertexData*/[4], GLflo
     *outData = &state.crossings.back();
 }
 
+// With an edge-flag callback GLU hands out independent triangles only, which
+// the display list keeps as one primitive instead of many fans and strips.
+void GLAPIENTRY OnTessEdgeFlag(GLboolean /*flag*/) {}
+
 void GLAPIENTRY OnTessError(GLenum error)
 {
     Tessellator().error = error;
@@ -79,6 +83,7 @@ RegionTessellator& Tessellator()
             gluTessCallback(made.tessellator, GLU_TESS_END, reinterpret_cast<Callback>(&OnTessEnd));
             gluTessCallback(made.tessellator, GLU_TESS_VERTEX, reinterpret_cast<Callback>(&OnTessVertex));
             gluTessCallback(made.tessellator, GLU_TESS_COMBINE, reinterpret_cast<Callback>(&OnTessCombine));
+            gluTessCallback(made.tessellator, GLU_TESS_EDGE_FLAG, reinterpret_cast<Callback>(&OnTessEdgeFlag));
             gluTessCallback(made.tessellator, GLU_TESS_ERROR, reinterpret_cast<Callback>(&OnTessError));
         }
         return made;
