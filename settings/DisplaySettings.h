@@ -4,9 +4,12 @@
 // (PYMProfile::GetDisplayLayout), the display and its scope take their
 // window, view and layers from it, and the profile writer stores the records
 // that the display windows hand back. It is the record of the display
-// services, under the name the display code uses.
+// services, under the name the display code uses. The layer bits come with
+// the View-menu command of each, which the display's menu and the scope's
+// layer toggle share.
 
 #include <cstdint>
+#include <vector>
 
 #include "util/DisplayServices.h"
 
@@ -46,4 +49,14 @@ inline constexpr uint32_t MouseLocation = 0x8000000;
 // Geography, range rings, VORs, ARTCC boundaries, button bar, radio history,
 // the VOR, NDB, fix, airport and airway labels, anchor lines and regions.
 inline constexpr uint32_t Default = 0x3FCC40E;
+
+struct MenuItem {
+    uint32_t bit;
+    int commandId;
+    const char* caption;
+};
+// The 28 bits with the View-menu command that switches each and its caption.
+const std::vector<MenuItem>& MenuItems();
+// The bit a View-menu command switches; 0 for any other command.
+uint32_t BitForCommand(int commandId);
 }  // namespace DisplayToggles

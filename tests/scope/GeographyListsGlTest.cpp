@@ -1,0 +1,458 @@
+// The geography lists compiled in a real GL context (Mesa under Xvfb) from a
+// small sector file, drawn with an orthographic view of 0.2 by 0.2 degrees
+// around 0N 0E on 200 by 200 pixels, and read back pixel by pixel.
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+
+#include "display/BitmapFonts.h"
+#include "resources/PymTerminalFont.h"
+#include "scope/GeographyLists.h"
+#include "scope/PYMSectorParser.h"
+#include "scope/ShownItems.h"
+#include "settings/DisplaySettings.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/SectorFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace Bits = DisplayToggles;
+using Rgb = std::array<uint8_t, 3>;
+
+constexpr double kHalfView = 0.1;  // degrees either side of the centre
+
+class GeographyListsGlTest : public testing::Test {
+protected:
+    virtual wxSize ClientSize() const { return {200, 200}; }
+
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Geography lists", wxPoint(40, 40));
+        wxGLAttributes attributes;
+        attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+        ASSERT_TRUE(wxGLCanvas::IsDisplaySupported(attributes));
+        m_canvas = new wxGLCanvas(m_frame, attributes, wxID_ANY);
+        m_frame->SetClientSize(ClientSize());
+        m_frame->Show();
+        ASSERT_TRUE(test::PumpUntil([this] { return m_canvas->IsShownOnScreen(); }));
+        test::Pump(std::chrono::milliseconds(30));
+        m_context = std::make_unique<wxGLContext>(m_canvas);
+        ASSERT_TRUE(m_canvas->SetCurrent(*m_context));
+        m_fonts[1] = BitmapFontLists::Build({1, "Terminal", 10, 32, 127});
+        m_fonts[2] = BitmapFontLists::Build({2, kPymTerminalFaceName, 11, 32, 255});
+        ASSERT_TRUE(m_fonts[1] && m_fonts[2]);
+        m_list = glGenLists(1);
+        ASSERT_NE(m_list, 0u);
+
+        test::TempDir dir;
+        PYMSectorParser parser;
+        ASSERT_TRUE(parser.Parse(test::FixturePath("scope/fixtures/lists.sct2"), &m_sector, ""))
+            << parser.GetLastError().message;
+        ASSERT_TRUE(parser.GetErrors().empty()) << parser.GetErrors()[0].message;
+
+        m_inputs.sector = &m_sector;  // the centre is 0N 0E: scene = geographic
+        m_inputs.shown = &m_shown;
+        m_inputs.colour = [](const std::string& key) { return key == "ColorVOR" ? 0xFFFF00u : 0x808080u; };
+        m_inputs.fontListBase = [this](int font) {
+            auto found = m_fonts.find(font);
+            return found == m_fonts.end() || !found->second ? 0u : found->second->ListBase();
+        };
+    }
+
+    void TearDown() override
+    {
+        if (m_context && m_canvas->SetCurrent(*m_context)) {
+            if (m_list != 0)
+                glDeleteLists(m_list, 1);
+            m_fonts.clear();
+            glFinish();
+        }
+        m_context.reset();
+        m_frame->Destroy();
+        test::Pump(std::chrono::milliseconds(20));
+    }
+
+    wxSize Size() const { return m_canvas->GetClientSize(); }
+
+    // The scope's depth rule: larger z nearer, passing when nearer or equal.
+    void BeginFrame()
+    {
+        wxSize size = Size();
+        glViewport(0, 0, size.x, size.y);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    GeographyListReport Compile(GeographyLayer layer, uint32_t toggles)
+    {
+        m_inputs.toggles = toggles;
+        return CompileGeographyList(layer, m_list, m_inputs);
+    }
+
+    void DrawList(GeographyLayer layer, uint32_t toggles)
+    {
+        Compile(layer, toggles);
+        BeginFrame();
+        glCallList(m_list);
+        glFinish();
+    }
+
+    // The pixel of a scene position (x to the right, y up from the bottom).
+    std::pair<int, int> PixelOf(double x, double y) const
+    {
+        wxSize size = Size();
+        return {static_cast<int>((x + kHalfView) / (2 * kHalfView) * size.x),
+                static_cast<int>((y + kHalfView) / (2 * kHalfView) * size.y)};
+    }
+
+    Rgb PixelAt(double x, double y) const
+    {
+        auto [px, py] = PixelOf(x, y);
+        Rgb rgb{};
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(px, py, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    // Lit pixels of a block given in pixels, row 0 at the bottom.
+    int LitIn(int x, int y, int width, int height) const
+    {
+        std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int lit = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 96 ? 1 : 0;
+        return lit;
+    }
+
+    int LitAround(double x, double y, int radius) const
+    {
+        auto [px, py] = PixelOf(x, y);
+        return LitIn(px - radius, py - radius, 2 * radius + 1, 2 * radius + 1);
+    }
+
+    // The brightest pixel of a block around a scene position: thin lines on
+    // a pixel boundary may fall to either side of it.
+    Rgb BrightestAround(double x, double y, int radius) const
+    {
+        auto [px, py] = PixelOf(x, y);
+        Rgb brightest{};
+        for (int dx = -radius; dx <= radius; ++dx) {
+            for (int dy = -radius; dy <= radius; ++dy) {
+                Rgb rgb{};
+                glReadPixels(px + dx, py + dy, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+                if (rgb[0] + rgb[1] + rgb[2] > brightest[0] + brightest[1] + brightest[2])
+                    brightest = rgb;
+            }
+        }
+        return brightest;
+    }
+
+    int LitEverywhere() const { return LitIn(0, 0, Size().x, Size().y); }
+
+    wxFrame* m_frame = nullptr;
+    wxGLCanvas* m_canvas = nullptr;
+    std::unique_ptr<wxGLContext> m_context;
+    std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
+    unsigned m_list = 0;
+    PYMSectorData m_sector;
+    ShownItems m_shown;
+    GeographyListInputs m_inputs;
+};
+
+// The region's outline runs corner to corner and crosses itself at the
+// centre: the two side lobes fill, above and below the crossing stays empty.
+TEST_F(GeographyListsGlTest, RegionWhoseOutlineCrossesItselfIsFilled)
+{
+    ASSERT_EQ(m_sector.regions.size(), 1u);
+    EXPECT_EQ(Compile(GeographyLayer::Regions, Bits::Regions).unfilledRegions, 0);
+    BeginFrame();
+    glCallList(m_list);
+    glFinish();
+    Rgb red{255, 0, 0};
+    Rgb black{0, 0, 0};
+    EXPECT_EQ(PixelAt(0.03, 0.0), red);
+    EXPECT_EQ(PixelAt(-0.03, 0.0), red);
+    EXPECT_EQ(PixelAt(0.045, 0.04), red);
+    EXPECT_EQ(PixelAt(0.0, 0.03), black);
+    EXPECT_EQ(PixelAt(0.0, -0.03), black);
+    EXPECT_EQ(PixelAt(0.08, 0.0), black);
+}
+
+TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
+{
+    DrawList(GeographyLayer::Labels, Bits::StaticText);
+    // "HELLO" begins at (-0.08, -0.08): pixel (20, 20), the text to its right.
+    auto [px, py] = PixelOf(-0.08, -0.08);
+    int lit = LitIn(px, py - 2, 40, 14);
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(LitEverywhere(), lit) << "nothing drawn elsewhere";
+    EXPECT_EQ(LitIn(0, 0, px, Size().y), 0) << "nothing left of the raster position";
+    // 33023 is 0x0080FF: orange.
+    EXPECT_EQ(BrightestAround(-0.08 + 0.01, -0.08 + 0.003, 6), (Rgb{255, 128, 0}));
+}
+
+// A list of named points holds all points with its bit on, only the shown
+// ones with it off, and nothing when neither.
+TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
+{
+    const double alp[2] = {0.07, -0.07};
+    const double brv[2] = {0.07, 0.03};
+
+    DrawList(GeographyLayer::VORs, Bits::VORLabels);
+    EXPECT_EQ(LitEverywhere(), 0) << "bit off, nothing shown";
+
+    DrawList(GeographyLayer::VORs, Bits::VORs);
+    EXPECT_GT(LitAround(alp[0], alp[1], 8), 8);
+    EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
+    int symbolsOnly = LitEverywhere();
+
+    m_shown[ShownList::VORs] = {"BRV"};
+    DrawList(GeographyLayer::VORs, 0);
+    EXPECT_EQ(LitAround(alp[0], alp[1], 8), 0);
+    EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
+
+    // With labels the name follows the symbol; the VOR colour is yellow.
+    DrawList(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
+    EXPECT_GT(LitEverywhere(), symbolsOnly + 20);
+    EXPECT_EQ(BrightestAround(alp[0], alp[1], 6), (Rgb{0, 255, 255})) << "0xFFFF00 is 0x00BBGGRR: cyan";
+    EXPECT_EQ(BrightestAround(brv[0], brv[1], 6), (Rgb{0, 255, 255}));
+}
+
+TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
+{
+    DrawList(GeographyLayer::Geography, Bits::Geography);
+    EXPECT_EQ(BrightestAround(0.0, 0.09, 1), (Rgb{0, 255, 0}));
+    EXPECT_EQ(BrightestAround(0.0, 0.08, 1), (Rgb{0, 0, 0}));
+
+    // Four miles north in one-mile dashes: 1-2 and 3-4 drawn, 2-3 a gap.
+    BeginFrame();
+    glColor3ub(255, 255, 255);
+    DrawCenterlineDashes({0, 0}, 360, 4, 1.0, 1.0, nullptr);
+    glFinish();
+    Rgb white{255, 255, 255};
+    Rgb black{0, 0, 0};
+    EXPECT_EQ(BrightestAround(0.0, 1.5 / 60, 1), white);
+    EXPECT_EQ(BrightestAround(0.0, 2.5 / 60, 1), black);
+    EXPECT_EQ(BrightestAround(0.0, 3.5 / 60, 1), white);
+    EXPECT_EQ(BrightestAround(0.0, 4.5 / 60, 1), black);
+    EXPECT_EQ(BrightestAround(0.0, 0.5 / 60, 1), black);
+}
+
+// Text from a file or the network is drawn byte for byte: "%s%n" is text.
+TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
+{
+    BeginFrame();
+    glDisable(GL_DEPTH_TEST);
+    glColor3ub(255, 255, 255);
+    glRasterPos3d(-0.09, 0.05, 0.5);
+    glListBase(7);
+    PrintGLText(m_inputs.fontListBase(1), "%s%s%n%d");
+    GLint base = -1;
+    glGetIntegerv(GL_LIST_BASE, &base);
+    EXPECT_EQ(base, 7) << "the caller's list base is kept";
+    glRasterPos3d(-0.09, -0.05, 0.5);
+    glListBase(m_inputs.fontListBase(1) - 32);
+    glCallLists(8, GL_UNSIGNED_BYTE, "%s%s%n%d");
+    glFinish();
+    auto [x1, y1] = PixelOf(-0.09, 0.05);
+    auto [x2, y2] = PixelOf(-0.09, -0.05);
+    int printed = LitIn(x1, y1 - 3, 100, 15);
+    EXPECT_GT(printed, 30);
+    EXPECT_EQ(printed, LitIn(x2, y2 - 3, 100, 15));
+}
+
+// The generated multi-megabyte sector, every list compiled once and the frame
+// drawn at three zooms with layers on and off. With PYM_SCREENSHOT_DIR set,
+// each frame is also written there as a PNG to look at.
+class GeneratedSectorGlTest : public GeographyListsGlTest {
+protected:
+    wxSize ClientSize() const override { return {800, 600}; }
+
+    void SetUp() override
+    {
+        GeographyListsGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SectorFixtureOptions options;
+        options.targetBytes = 4 * 1024 * 1024;
+        ASSERT_TRUE(WriteSectorFixture(m_dir.File("generated.sct2"), options));
+        m_generated = PYMSectorData();
+        PYMSectorParser parser;
+        ASSERT_TRUE(parser.Parse(m_dir.File("generated.sct2"), &m_generated, ""));
+        m_inputs.sector = &m_generated;
+        m_inputs.longitudeScale = m_generated.nmPerDegreeLongitude / m_generated.nmPerDegreeLatitude;
+        m_inputs.magneticVariation = m_generated.magneticVariation;
+        m_inputs.rangeRingCentre = m_generated.centre;
+        m_inputs.colour = [](const std::string& key) {
+            static const std::map<std::string, uint32_t> colours = {
+                {"ColorRangeRings", 0x303030}, {"ColorVOR", 0x00A0FF},     {"ColorNDB", 0x4080C0},
+                {"ColorFix", 0x808080},        {"ColorAirport", 0xFFFFFF}, {"ColorRunway", 0x00C000},
+                {"ColorARTCCBound", 0x606060}, {"ColorLowAirway", 0x505000}, {"ColorHighAirway", 0x500050},
+            };
+            auto found = colours.find(key);
+            return found == colours.end() ? 0x707070u : found->second;
+        };
+        m_lists = glGenLists(kGeographyLayerCount);
+        ASSERT_NE(m_lists, 0u);
+    }
+
+    void TearDown() override
+    {
+        if (m_lists != 0 && m_context && m_canvas->SetCurrent(*m_context))
+            glDeleteLists(m_lists, kGeographyLayerCount);
+        GeographyListsGlTest::TearDown();
+    }
+
+    void CompileAll(uint32_t toggles)
+    {
+        m_inputs.toggles = toggles;
+        for (int i = 0; i < kGeographyLayerCount; ++i)
+            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs);
+    }
+
+    // The scope's 2D frame: rotated by the variation, longitudes scaled,
+    // the view centre in the middle; the lists in their order.
+    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
+    {
+        wxSize size = Size();
+        double viewWidth = viewHeight * size.x / size.y;
+        glViewport(0, 0, size.x, size.y);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-viewWidth / 2, viewWidth / 2, -viewHeight / 2, viewHeight / 2, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-m_generated.magneticVariation, 0, 0, 1);
+        glScaled(m_inputs.longitudeScale, 1, 1);
+        glTranslated(-centre.x, -centre.y, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int i = 0; i < kGeographyLayerCount; ++i) {
+            if (IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
+                glCallList(m_lists + static_cast<unsigned>(i));
+        }
+        glFinish();
+    }
+
+    // The window pixel of a position under the frame's transforms.
+    std::pair<int, int> Project(GeoPoint point) const
+    {
+        GLdouble model[16];
+        GLdouble projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x = 0;
+        GLdouble y = 0;
+        GLdouble z = 0;
+        gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    Rgb PixelAtPoint(GeoPoint point) const
+    {
+        auto [x, y] = Project(point);
+        Rgb rgb{};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    void SaveScreenshot(const std::string& name) const
+    {
+        const char* folder = std::getenv("PYM_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        wxSize size = Size();
+        std::vector<uint8_t> rgb(static_cast<size_t>(size.x * size.y * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        wxImage image(size.x, size.y);
+        for (int y = 0; y < size.y; ++y)
+            std::copy_n(&rgb[static_cast<size_t>((size.y - 1 - y) * size.x * 3)], size.x * 3,
+                        image.GetData() + static_cast<size_t>(y * size.x * 3));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    test::TempDir m_dir;
+    PYMSectorData m_generated;
+    unsigned m_lists = 0;
+};
+
+TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
+{
+    namespace B = DisplayToggles;
+    uint32_t layersOn = B::Default | B::Airports | B::Runways | B::Centerlines | B::StaticText | B::LowAirways |
+                        B::HighAirways | B::LowBoundaries | B::HighBoundaries | B::AirportFreqs;
+    m_shown[ShownList::SIDs] = {kSectorFixtureFirstSID};
+    m_shown[ShownList::STARs] = {kSectorFixtureFirstSTAR};
+    CompileAll(layersOn);
+
+    // The bow tie beside the first airport (see the generator): its east
+    // lobe fills with the grass colour, the space above its crossing stays clear.
+    GeoPoint airport = m_generated.airports.begin()->second.position;
+    ASSERT_EQ(m_generated.airports.begin()->first, "LSAA");
+    double lonFactor = 1.0 / std::cos(airport.y * 3.14159265358979 / 180.0);
+    GeoPoint tie{airport.x + 0.03 * std::sin(3.14159265358979 / 4) * lonFactor,
+                 airport.y + 0.03 * std::cos(3.14159265358979 / 4)};
+    GeoPoint eastLobe{tie.x + 0.005 * lonFactor, tie.y};
+    GeoPoint aboveCrossing{tie.x, tie.y + 0.005};
+    Rgb grass{0x00, 0x60, 0x10};
+
+    struct View {
+        const char* name;
+        GeoPoint centre;
+        double height;
+    } views[] = {
+        {"wide", m_generated.centre, 6.0},
+        {"middle", airport, 1.0},
+        {"close", tie, 0.05},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        DrawFrame(view.centre, view.height, layersOn);
+        EXPECT_GT(LitEverywhere(), 2000);
+        SaveScreenshot(std::string("lists-") + view.name + "-on");
+        DrawFrame(view.centre, view.height, B::Geography);
+        SaveScreenshot(std::string("lists-") + view.name + "-geography");
+    }
+
+    DrawFrame(tie, 0.05, B::Regions);
+    EXPECT_EQ(PixelAtPoint(eastLobe), grass);
+    EXPECT_NE(PixelAtPoint(aboveCrossing), grass);
+    DrawFrame(tie, 0.05, layersOn & ~B::Regions);
+    EXPECT_NE(PixelAtPoint(eastLobe), grass) << "regions toggled off are gone";
+}
+
+}  // namespace
