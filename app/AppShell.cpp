@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 
 #include "app/Launcher.h"

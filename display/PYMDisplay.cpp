@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <GL/gl.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/menu.h>

@@ -1,6 +1,7 @@
 #include "tools/PYMToolWindow.h"
 
 #include <wx/dialog.h>
+#include <wx/frame.h>
 
 #include "platform/Text.h"
 #include "tools/WindowHelpers.h"

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
 
 #include "app/AppShell.h"
 #include "app/Launcher.h"

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"

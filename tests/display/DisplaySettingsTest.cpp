@@ -1,6 +1,8 @@
 // The display record read from the profile keys, the colours a display
 // draws with, the layer bits, the zoom limits and the choice of the scope
 // cursor.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "display/DisplaySettings.h"
