@@ -389,7 +389,23 @@ void PYMDisplayManager::SetASELCallsign(const std::string& callsign)
     if (!callsign.empty() && gAircraftList != nullptr)
         gAircraftList->ShowFlight(callsign);
     if (gFlightStripBay != nullptr)
-        gFlightStripBay->Redraw();
+        gFlightStripBay->Render(false);
+}
+
+void PYMDisplayManager::SelectAircraft(const std::string& callsign)
+{
+    SetASELCallsign(callsign);
+    ActivateMainWindow();
+}
+
+void PYMDisplayManager::ActivateMainWindow()
+{
+    wxFrame* main = GetMainFrame();
+    if (main == nullptr)
+        return;
+    main->Raise();
+    if (wxTextCtrl* line = GetMainCommandLine())
+        line->SetFocus();
 }
 
 bool PYMDisplayManager::ToggleSeeAll()
