@@ -24,8 +24,6 @@ std::string TargetNumberAndRules(int number, int rules)
     std::string text = Printf3(number) + "   ";
     if (rules != 0)
         text += static_cast<char>(rules);
-    else
-        text.pop_back();
     return text;
 }
 
