@@ -395,6 +395,8 @@ void PYMDisplayManager::SetASELCallsign(const std::string& callsign)
 void PYMDisplayManager::SelectAircraft(const std::string& callsign)
 {
     SetASELCallsign(callsign);
+    if (m_mainDisplay != nullptr)
+        m_mainDisplay->OnAircraftClicked(callsign);
     ActivateMainWindow();
 }
 
