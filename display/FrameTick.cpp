@@ -24,7 +24,7 @@ public:
     void StripBayTick() override
     {
         if (gFlightStripBay != nullptr)
-            gFlightStripBay->OnTick();
+            gFlightStripBay->Tick();
     }
     void WeatherRefresh() override
     {

@@ -673,7 +673,7 @@ bool PYMDisplay::Shutdown(bool quit)
     if (gChatManager != nullptr)
         gChatManager->CloseAllChatWindows();
     if (gFlightStripBay != nullptr)
-        gFlightStripBay->DestroyWindow();
+        gFlightStripBay->Destroy();
     if (ReopenLauncher)
         CreateSessionProfileDialog();
     if (quit)

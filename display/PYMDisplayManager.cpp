@@ -389,7 +389,25 @@ void PYMDisplayManager::SetASELCallsign(const std::string& callsign)
     if (!callsign.empty() && gAircraftList != nullptr)
         gAircraftList->ShowFlight(callsign);
     if (gFlightStripBay != nullptr)
-        gFlightStripBay->Redraw();
+        gFlightStripBay->Render(false);
+}
+
+void PYMDisplayManager::SelectAircraft(const std::string& callsign)
+{
+    SetASELCallsign(callsign);
+    if (m_mainDisplay != nullptr)
+        m_mainDisplay->OnAircraftClicked(callsign);
+    ActivateMainWindow();
+}
+
+void PYMDisplayManager::ActivateMainWindow()
+{
+    wxFrame* main = GetMainFrame();
+    if (main == nullptr)
+        return;
+    main->Raise();
+    if (wxTextCtrl* line = GetMainCommandLine())
+        line->SetFocus();
 }
 
 bool PYMDisplayManager::ToggleSeeAll()

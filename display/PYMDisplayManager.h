@@ -69,6 +69,8 @@ public:
     std::string GetASELCallsign() const { return m_aselCallsign; }
     std::string ASELCallsign() override { return m_aselCallsign; }
     void SetASELCallsign(const std::string& callsign);
+    void SelectAircraft(const std::string& callsign) override;
+    void ActivateMainWindow() override;
     bool IsSeeAll() const { return m_seeAll; }
     bool ToggleSeeAll();
     void ClearSeeAll() { m_seeAll = false; }

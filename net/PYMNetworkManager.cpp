@@ -1152,6 +1152,13 @@ void PYMNetworkManager::OnStripPush(ZOLTSession&, const char* from, const char* 
 {
     const std::string sender = Text(from);
     const std::string callsign = Text(aircraft);
+    // Only a controller we know (one whose position report came) may put a
+    // strip into the bay; anyone else's push is refused.
+    if (gControllerDB == nullptr || gControllerDB->FindController(sender) == nullptr) {
+        Display().ShowInfo("Refused flight strip for " + callsign + " pushed from " + sender +
+                           ", who is not a known controller.");
+        return;
+    }
     if (SettingBool("IgnorePushedStrips")) {
         Display().ShowInfo("Ignored flight strip for " + callsign + " pushed from " + sender + ".");
         return;

@@ -2,6 +2,7 @@
 // The arrivals and departures list with the request list. For now a shell: the window
 // exists and shows, and every operation does the least.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ public:
     // "Error creating aircraft list dialog!".
     void Create();
     // Reads "ArrivalFields" and "DepartureFields".
-    void LoadFields() {}
+    void LoadFields();
+    // Whether the airport is one of those fields (compared exactly).
+    bool IsArrivalField(const std::string& airport) const { return arrivalFields.count(airport) != 0; }
+    bool IsDepartureField(const std::string& airport) const { return departureFields.count(airport) != 0; }
     // Rebuilds the rows from the aircraft database.
     void Refresh() {}
     // Makes the callsign the selected flight and shows its summary.
@@ -27,6 +31,10 @@ public:
         (void)text;
         return {};
     }
+
+private:
+    std::set<std::string> arrivalFields;
+    std::set<std::string> departureFields;
 };
 
 extern PYMAircraftList* gAircraftList;

@@ -85,7 +85,14 @@ void PYMToolServices::OnStripPushed(const std::string& callsign, int stripType,
                                     const std::vector<std::string>& annotations)
 {
     if (gFlightStripBay != nullptr)
-        gFlightStripBay->OnStripPushed(callsign, stripType, annotations);
+        gFlightStripBay->OnStripPushed({stripType, callsign, annotations});
+}
+
+std::optional<std::vector<std::string>> PYMToolServices::GetStripSeparatorTexts(int column)
+{
+    if (gFlightStripBay == nullptr)
+        return std::nullopt;
+    return gFlightStripBay->GetSeparatorTexts(column);
 }
 
 void PYMToolServices::OnMetar(const std::string& report)
@@ -160,5 +167,5 @@ std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolW
     return ToolWindowPlacement{rect.x, rect.y, rect.height, tool->IsVisible()};
 }
 
-// The incoming chat log and the strip separators are answered by the chat
-// manager and the strip bay once they keep them; until then the stored keys stay.
+// The incoming chat log is answered by the chat manager once it keeps it;
+// until then the stored key stays.

@@ -33,4 +33,6 @@ public:
     void SetAliasSubjectCallsign(const std::string& callsign) override;
     // The placement of a tool window that exists; none while it has no window.
     std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override;
+    // The strip bay's separator labels of a column, from the foot up.
+    std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column) override;
 };

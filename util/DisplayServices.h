@@ -122,6 +122,12 @@ public:
     virtual double MainScopeMagneticVariation() { return 0.0; }
     // The radio-selected (ASEL) aircraft; empty when none.
     virtual std::string ASELCallsign() { return {}; }
+    // A double click on a strip: the aircraft becomes the ASEL aircraft, the
+    // main display acts as on a click on its target, and the main display
+    // window becomes the active window.
+    virtual void SelectAircraft(const std::string& callsign) { (void)callsign; }
+    // Makes the main display window the active window, its command line the focus.
+    virtual void ActivateMainWindow() {}
 
     // For the network client. The main display's radio history: a broadcast
     // ("[BROADCAST] %s: %s") or supervisors' wallop ("[WALLOP] %s: %s") with

@@ -279,6 +279,37 @@ TEST_F(SessionLoadTest, ClosingAsksAndWritesTheProfileWhenTold)
     EXPECT_EQ(SharedInstanceWindow, nullptr);
 }
 
+// The strip bay's separators are saved with the profile, each column in its
+// own key from the foot up, and come back at the next load; the aircraft
+// strips do not.
+TEST_F(SessionLoadTest, StripSeparatorsSurviveSavingAndTheNextLoad)
+{
+    ASSERT_TRUE(CreateLauncher());
+    Load("EDDF_APP");
+    gDisplayManager->StopFrameTimer();
+    EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(0), (std::vector<std::string>{"ARR", "DEP"}));
+    EXPECT_FALSE(gProfile->IsModified()) << "restoring separators leaves the profile unchanged";
+    gFlightStripBay->AddStrip("BAW1");
+    gFlightStripBay->AddSeparator("Hold|Stack", 0);
+    gFlightStripBay->AddSeparator(" North  bound ", 1);
+    EXPECT_TRUE(gProfile->IsModified());
+
+    boxes.answers = {MessageAnswer::Yes};
+    gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
+    std::string saved = dir.Read("PYM.ini");
+    EXPECT_NE(saved.find("StripBaySeparators0=ARR|DEP|Hold|Stack\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("StripBaySeparators1= North  bound \r\n"), std::string::npos) << saved;
+    RunTicks(10);
+    ASSERT_NE(GetLauncher(), nullptr);
+
+    Load("EDDF_APP");
+    gDisplayManager->StopFrameTimer();
+    EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(0), (std::vector<std::string>{"ARR", "DEP", "Hold", "Stack"}));
+    EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(1), (std::vector<std::string>{" North  bound "}));
+    EXPECT_FALSE(gFlightStripBay->HasStrip("BAW1"));
+    EXPECT_FALSE(gProfile->IsModified());
+}
+
 // "Open Session Profile" closes the session and brings the launcher back,
 // with the last profile selected; the next load runs in the same process and
 // starts the workers again only while no server list has been loaded.

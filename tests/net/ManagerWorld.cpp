@@ -74,6 +74,8 @@ void RecordingTools::PushStrip(const std::string& callsign, const std::string& c
 void RecordingTools::OnStripPushed(const std::string& callsign, int stripType, const std::vector<std::string>& notes)
 {
     Add("strip|" + callsign + "|" + FormatInt(stripType) + "|" + Join(notes));
+    if (stripPushed)
+        stripPushed(callsign, stripType, notes);
 }
 
 void RecordingTools::OnTextMessage(const std::string& sender, const std::string& text)

@@ -95,6 +95,8 @@ public:
     std::vector<std::string> aliasSubjects;  // every subject set, in order
     // What the strip bay would send for a strip push.
     std::function<void(const std::string& callsign, const std::string& controller)> pushStrip;
+    // Where a received strip push goes besides the record (a test's strip bay).
+    std::function<void(const std::string& callsign, int stripType, const std::vector<std::string>& notes)> stripPushed;
     int controllerListRebuilds = 0;
     int weatherRefreshes = 0;
 

@@ -1,4 +1,4 @@
-#include "display/BitmapFonts.h"
+#include "resources/BitmapFonts.h"
 
 #include <algorithm>
 #include <map>

@@ -1,0 +1,304 @@
+// The strip bay's window under Xvfb, alone on the X server: a strip with
+// annotations pushed by one client through the loopback peer lands in the
+// other client's bay; strips dragged and copied with the real mouse
+// (xdotool); an annotation and a separator label typed into the editor after
+// a click. Each leaves a picture of the screen in the build folder for a
+// person to look at, and reads it back where the strips must be.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "net/PYMNetworkManager.h"
+#include "platform/Text.h"
+#include "tests/net/ManagerWorld.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tools/PYMFlightStripBay.h"
+#include "tools/strips/AnnotationEditor.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The catalogue's strip colours, as a loaded profile has them.
+void SetStripColors(PYMProfile& profile)
+{
+    profile.SetInt("ColorStripSeparators", 12632256);
+    profile.SetInt("ColorStripArrivals", 12562383);
+    profile.SetInt("ColorStripDepartures", 13610927);
+    profile.SetInt("ColorStripOverflights", 10466783);
+    profile.SetInt("ColorStripVFR", 14016458);
+    profile.SetInt("ColorStripLocal", 10477535);
+}
+
+bool Shell(const std::string& command)
+{
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+class StripBayGuiTest : public test::ManagerTest {
+protected:
+    std::unique_ptr<PYMFlightStripBay> MakeBay(int x, int y, int height)
+    {
+        auto bay = std::make_unique<PYMFlightStripBay>();
+        bay->Create();
+        bay->MoveResize(x, y, height);
+        bay->Show();
+        EXPECT_TRUE(test::PumpUntil([&] { return bay->GetGLWindow() != nullptr && bay->GetGLWindow()->IsShownOnScreen(); }));
+        test::Pump(std::chrono::milliseconds(150));
+        bay->Render(true);
+        return bay;
+    }
+
+    // The screen point of a bay point (y up from the foot of the stack).
+    static wxPoint ScreenOf(PYMFlightStripBay& bay, int x, int y)
+    {
+        wxGLCanvas* canvas = bay.GetGLWindow();
+        const int height = canvas->GetClientSize().y;
+        return canvas->ClientToScreen(wxPoint(x, height - bay.GetBay().GetScrollOffset() - y));
+    }
+
+    static wxImage Screenshot(const std::string& name)
+    {
+        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
+        std::filesystem::remove(picture);
+        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
+    }
+
+    static wxColour At(const wxImage& shot, PYMFlightStripBay& bay, int x, int y)
+    {
+        // The pixel whose lower-left corner is the bay point.
+        wxPoint at = ScreenOf(bay, x, y + 1);
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    }
+
+    // Dark (text or line) pixels in a box of bay coordinates.
+    static int DarkPixels(const wxImage& shot, PYMFlightStripBay& bay, int left, int bottom, int right, int top)
+    {
+        int count = 0;
+        for (int y = bottom; y <= top; ++y) {
+            for (int x = left; x <= right; ++x) {
+                wxColour c = At(shot, bay, x, y);
+                count += c.Red() + c.Green() + c.Blue() < 150 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    // The pointer to a bay point, with the frame loop's ticks running meanwhile.
+    static void MouseTo(PYMFlightStripBay& bay, int x, int y)
+    {
+        wxPoint at = ScreenOf(bay, x, y);
+        EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        for (int tick = 0; tick < 6; ++tick) {
+            test::Pump(std::chrono::milliseconds(10));
+            bay.Tick();
+        }
+    }
+
+    static void Button(const std::string& action)
+    {
+        EXPECT_TRUE(Shell("xdotool " + action + " 1"));
+        test::Pump(std::chrono::milliseconds(80));
+    }
+
+    static void TickUntilIdle(PYMFlightStripBay& bay)
+    {
+        for (int i = 0; i < 20 && bay.GetBay().IsBusy(); ++i) {
+            bay.Tick();
+            test::Pump(std::chrono::milliseconds(15));
+        }
+        bay.Tick();
+    }
+
+    static Lines Column(PYMFlightStripBay& bay, int column)
+    {
+        std::map<int, std::string> rows;
+        for (const auto& [id, slot] : bay.GetBay().GetSlots()) {
+            if (slot.column == column)
+                rows[slot.index] = slot.isSeparator ? slot.strip->GetAnnotation(0) : slot.strip->GetCallsign();
+        }
+        Lines texts;
+        for (const auto& [index, text] : rows)
+            texts.push_back(text);
+        return texts;
+    }
+};
+
+TEST_F(StripBayGuiTest, AStripPushedWithItsAnnotationsLandsInTheOtherClientsBay)
+{
+    auto peer = test::StartPeer();
+    ASSERT_TRUE(peer);
+    auto a = std::make_unique<test::ManagerWorld>("EDDF_APP");
+    auto b = std::make_unique<test::ManagerWorld>("EDDF_TWR");
+    for (test::ManagerWorld* world : {a.get(), b.get()})
+        SetStripColors(world->profile);
+    a->ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({a.get()}, *peer, "LOGIN 1 EDDF_APP"));
+    b->ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({a.get(), b.get()}, *peer, "LOGIN 2 EDDF_TWR"));
+    auto settle = [&](const std::function<bool()>& done) { return test::TickUntil({a.get(), b.get()}, done); };
+    ASSERT_TRUE(settle([&] { return a->manager->IsValidAtc() && b->manager->IsValidAtc(); }));
+    a->Activate();
+    a->manager->SendAtcPosition();
+    b->Activate();
+    b->manager->SendAtcPosition();
+    ASSERT_TRUE(settle([&] {
+        return a->controllers->FindController("EDDF_TWR") != nullptr && b->controllers->FindController("EDDF_APP") != nullptr;
+    }));
+
+    a->Activate();
+    auto bayA = MakeBay(10, 10, 160);
+    b->Activate();
+    auto bayB = MakeBay(10, 240, 300);
+    b->tools.stripPushed = [&](const std::string& callsign, int type, const std::vector<std::string>& notes) {
+        bayB->OnStripPushed({type, callsign, notes});
+    };
+
+    // A's strip with its notes goes to B.
+    a->Activate();
+    bayA->OnStripPushed({1, "BAW1", {"", "RW25:L", "", "", "FL350", "", "", "", "H"}});
+    bayA->PushStrip("baw1", "eddf_twr");
+    ASSERT_TRUE(settle([&] { return bayB->HasStrip("BAW1"); }));
+    EXPECT_TRUE(bayA->HasStrip("BAW1")) << "the sender keeps its strip";
+    EXPECT_TRUE(b->display.Has("info|Received flight strip for BAW1 from EDDF_APP"));
+    const StripSlot& received = bayB->GetBay().GetSlots().begin()->second;
+    EXPECT_EQ(received.strip->GetAnnotations(), (Lines{"", "RW25 L", "", "", "FL350", "", "", "", "H"}))
+        << "a ':' travels as a blank";
+
+    b->Activate();
+    bayB->Render(false);
+    a->Activate();
+    bayA->Render(false);
+    test::Pump(std::chrono::milliseconds(100));
+    wxImage shot = Screenshot("strip-bay-push.png");
+    ASSERT_TRUE(shot.IsOk());
+    // B's strip in the colour of an IFR flight to and from no listed field,
+    // its notes in boxes 1, 4 and 8, and nothing in box 0.
+    EXPECT_EQ(At(shot, *bayB, 20, 40), wxColour(223, 181, 159));
+    EXPECT_GT(DarkPixels(shot, *bayB, 486, 44, 515, 61), 10) << "box 1";
+    EXPECT_GT(DarkPixels(shot, *bayB, 486, 24, 515, 40), 10) << "box 4";
+    EXPECT_GT(DarkPixels(shot, *bayB, 519, 2, 548, 19), 3) << "box 8";
+    EXPECT_EQ(DarkPixels(shot, *bayB, 454, 45, 481, 60), 0) << "box 0";
+    EXPECT_GT(DarkPixels(shot, *bayB, 5, 49, 40, 58), 10) << "the callsign";
+    // Above the strip the rails stand on the black bay floor.
+    EXPECT_EQ(At(shot, *bayB, 30, 100), wxColour(0, 0, 0));
+    EXPECT_NE(At(shot, *bayB, 78 + 20, 100), wxColour(0, 0, 0));
+}
+
+TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
+{
+    test::ManagerWorld world("EDDF_APP");
+    SetStripColors(world.profile);
+    auto bay = MakeBay(40, 40, 320);
+    for (const char* callsign : {"A1", "B2", "C3"})
+        bay->OnStripPushed({1, callsign, {"X" + std::string(callsign)}});
+    bay->AddSeparator("ARRIVALS", 0);
+    bay->Render(false);
+
+    // A1 from the foot to the top, held over the top row for a picture.
+    MouseTo(*bay, 200, 32);
+    Button("mousedown");
+    MouseTo(*bay, 205, 80);
+    MouseTo(*bay, 210, 150);
+    MouseTo(*bay, 215, 64 * 3 + 40);
+    ASSERT_NE(bay->GetBay().GetDragId(), 0);
+    bay->Render(false);
+    wxImage held = Screenshot("strip-bay-drag.png");
+    ASSERT_TRUE(held.IsOk());
+    // The drop marker lies on the foot of the row the strip would take, left
+    // of the held strip's shadow.
+    EXPECT_EQ(At(held, *bay, 5, 64 * 3), wxColour(0, 0, 255));
+    EXPECT_EQ(At(held, *bay, 5, 64 * 2 + 5), wxColour(192, 192, 192)) << "the separator slid down under the gap";
+    Button("mouseup");
+    TickUntilIdle(*bay);
+    EXPECT_EQ(Column(*bay, 0), (Lines{"B2", "C3", "ARRIVALS", "A1"}));
+
+    // With Shift held, B2 is copied (with its note) above C3.
+    bay->Render(false);
+    MouseTo(*bay, 200, 32);
+    EXPECT_TRUE(Shell("xdotool keydown shift"));
+    Button("mousedown");
+    MouseTo(*bay, 205, 70);
+    MouseTo(*bay, 210, 64 + 40);
+    Button("mouseup");
+    EXPECT_TRUE(Shell("xdotool keyup shift"));
+    TickUntilIdle(*bay);
+    EXPECT_EQ(Column(*bay, 0), (Lines{"B2", "B2", "C3", "ARRIVALS", "A1"}));
+    for (const auto& [id, slot] : bay->GetBay().GetSlots()) {
+        if (slot.strip->GetCallsign() == "B2")
+            EXPECT_EQ(slot.strip->GetAnnotation(0), "XB2");
+    }
+    bay->Render(false);
+    test::Pump(std::chrono::milliseconds(100));
+    wxImage dropped = Screenshot("strip-bay-dropped.png");
+    ASSERT_TRUE(dropped.IsOk());
+    EXPECT_EQ(At(dropped, *bay, 40, 64 * 3 + 5), wxColour(192, 192, 192)) << "the separator's grey";
+    EXPECT_GT(DarkPixels(dropped, *bay, 200, 64 * 3 + 10, 350, 64 * 3 + 50), 50) << "its label";
+}
+
+TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
+{
+    test::ManagerWorld world("EDDF_APP");
+    SetStripColors(world.profile);
+    auto bay = MakeBay(40, 40, 240);
+    bay->AddStrip("BAW1");
+    bay->AddSeparator("ARR", 0);
+    bay->Render(false);
+    world.profile.SetModified(false);
+
+    // What the user types once the editor is up, then Enter.
+    std::string typed;
+    std::string shownText;
+    wxTimer typist;
+    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kAnnotationEditId));
+        if (edit == nullptr)
+            return;
+        shownText = platform::ToCp1252(edit->GetValue());
+        edit->SetValue(platform::FromCp1252(typed));
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, kAnnotationEditId);
+        enter.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(enter);
+    });
+    typist.Start(30);
+
+    typed = "FL350";
+    MouseTo(*bay, 500, 30);
+    Button("click");
+    EXPECT_EQ(bay->GetBay().GetSlots().begin()->second.strip->GetAnnotation(4), "FL350");
+
+    typed = "Arrivals north";
+    MouseTo(*bay, 275, 64 + 40);
+    Button("click");
+    EXPECT_EQ(shownText, "ARR");
+    EXPECT_EQ(bay->GetSeparatorTexts(0), Lines{"Arrivals north"});
+    EXPECT_TRUE(world.profile.IsModified());
+
+    // Later than a double click's time, which would select instead.
+    typed = "A|B";
+    test::Pump(std::chrono::milliseconds(600));
+    MouseTo(*bay, 270, 64 + 40);
+    Button("click");
+    EXPECT_EQ(bay->GetSeparatorTexts(0), Lines{"Arrivals north"});
+    EXPECT_TRUE(world.display.Has("error|A separator label cannot be empty or contain \"|\"."));
+    typist.Stop();
+
+    bay->Render(false);
+    test::Pump(std::chrono::milliseconds(100));
+    wxImage shot = Screenshot("strip-bay-annotated.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(DarkPixels(shot, *bay, 486, 24, 515, 40), 10) << "box 4";
+}
+
+}  // namespace
