@@ -137,10 +137,17 @@ void PYMDisplayScope::Paint(bool resized)
     DrawFrame();
 }
 
-void PYMDisplayScope::SetupProjection()
+void PYMDisplayScope::RelayoutView()
 {
     ClientSize client = display != nullptr ? display->GetClientSize() : ClientSize{};
     view.SetViewport(client.width, client.height);
+    if (radarMode != 6)
+        view.ComputeBounds();
+}
+
+void PYMDisplayScope::SetupProjection()
+{
+    RelayoutView();
     glViewport(0, 0, view.viewportWidth, view.viewportHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -153,7 +160,6 @@ void PYMDisplayScope::SetupProjection()
                        static_cast<float>(view.viewportWidth) / static_cast<float>(view.viewportHeight),
                        static_cast<double>(0.0001f), 10.0);
     } else {
-        view.ComputeBounds();
         glOrtho(-view.extentWidth / 2, view.extentWidth / 2, -view.extentHeight / 2, view.extentHeight / 2, -1.0, 1.0);
     }
     glMatrixMode(GL_MODELVIEW);

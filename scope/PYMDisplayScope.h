@@ -71,7 +71,11 @@ public:
 
     // With resized the projection is set up again first; then one frame.
     void Paint(bool resized);
+    // Reads the client size and sets the viewport and projection.
     void SetupProjection();
+    // The part of SetupProjection that takes no GL: the viewport size and the
+    // view bounds the mouse transforms use.
+    void RelayoutView();
     void DrawFrame();
     // Sets the clear colour when the display uses that colour profile.
     void SetBackgroundColor(const std::string& colorProfile, uint32_t color);
