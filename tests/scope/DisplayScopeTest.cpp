@@ -24,14 +24,6 @@ void ExpectNear(GeoPoint actual, GeoPoint expected, double tolerance = 1e-9)
     EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
-ScopeMouse At(int x, int y)
-{
-    ScopeMouse mouse;
-    mouse.x = x;
-    mouse.y = y;
-    return mouse;
-}
-
 TEST_F(ScopeTest, TakesTheProfileSectorInSceneCoordinates)
 {
     FakeScopeHost host;

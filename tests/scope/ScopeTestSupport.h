@@ -57,6 +57,15 @@ public:
     int titleUpdates = 0;
 };
 
+// A mouse event at a client pixel with no button or key held.
+inline ScopeMouse At(int x, int y)
+{
+    ScopeMouse mouse;
+    mouse.x = x;
+    mouse.y = y;
+    return mouse;
+}
+
 // A sector around 40 N 74 W whose names overlap across kinds.
 inline constexpr const char* kScopeSector =
     "[INFO]\n"
