@@ -287,37 +287,37 @@ void PYMDisplayScope::SetRangeRingCenterByName(const std::string& name)
 
 // ---- Mouse ----
 
-void PYMDisplayScope::OnLButtonDown(const ScopeMouse& mouse)
+void PYMDisplayScope::OnLButtonDown(const MouseMessage& mouse)
 {
     if (!targetManager->OnLeftClick(mouse))
         stickyBuilder->OnLeftClick(mouse);
 }
 
-void PYMDisplayScope::OnLButtonUp(const ScopeMouse& mouse)
+void PYMDisplayScope::OnLButtonUp(const MouseMessage& mouse)
 {
     targetManager->OnLeftButtonUp(mouse);
     stickyBuilder->OnLeftButtonUp(mouse);
     rulerActive = false;
 }
 
-void PYMDisplayScope::OnLButtonDblClk(const ScopeMouse& mouse)
+void PYMDisplayScope::OnLButtonDblClk(const MouseMessage& mouse)
 {
     (void)mouse;
     rulerStart = mouseScene;
     rulerActive = true;
 }
 
-bool PYMDisplayScope::OnMButtonDown(const ScopeMouse& mouse)
+bool PYMDisplayScope::OnMButtonDown(const MouseMessage& mouse)
 {
     return targetManager->OnMiddleClick(mouse);
 }
 
-void PYMDisplayScope::OnRButtonDown(const ScopeMouse& mouse)
+void PYMDisplayScope::OnRButtonDown(const MouseMessage& mouse)
 {
     mouseX = lastMouseX = mouse.x;
     mouseY = lastMouseY = mouse.y;
     std::string selected = display != nullptr ? display->ASELCallsign() : std::string();
-    if (mouse.shift && !selected.empty()) {
+    if (mouse.Has(MouseFlags::Shift) && !selected.empty()) {
         ScopeAnchor anchor;
         anchor.callsign = selected;
         anchor.position = WindowToScene(mouse.x, mouse.y);
@@ -328,16 +328,16 @@ void PYMDisplayScope::OnRButtonDown(const ScopeMouse& mouse)
         stickyBuilder->OnRightClick(mouse);
 }
 
-void PYMDisplayScope::OnRButtonDblClk(const ScopeMouse& mouse)
+void PYMDisplayScope::OnRButtonDblClk(const MouseMessage& mouse)
 {
     mouseX = mouse.x;
     mouseY = mouse.y;
     GeoPoint point = WindowToScene(mouse.x, mouse.y);
-    if (!mouse.ctrl) {
+    if (!mouse.Has(MouseFlags::Control)) {
         Recenter(point);
         return;
     }
-    if (!mouse.alt) {
+    if (!mouse.Has(MouseFlags::Alt)) {
         SetRangeRingCenter(point);
         if (display != nullptr)
             display->RequestRender(false);
@@ -345,7 +345,7 @@ void PYMDisplayScope::OnRButtonDblClk(const ScopeMouse& mouse)
     }
     GeoPoint geographic = point;
     FromSceneCoords(geographic);
-    if (mouse.shift) {
+    if (mouse.Has(MouseFlags::Shift)) {
         CopyMousePosition(geographic);
         return;
     }
@@ -360,7 +360,7 @@ void PYMDisplayScope::CopyMousePosition(GeoPoint geographic)
         Display().ShowInfo("Mouse coordinates copied to clipboard.");
 }
 
-void PYMDisplayScope::OnMouseMove(const ScopeMouse& mouse)
+void PYMDisplayScope::OnMouseMove(const MouseMessage& mouse)
 {
     mouseX = mouse.x;
     mouseY = mouse.y;
@@ -380,7 +380,7 @@ void PYMDisplayScope::OnMouseMove(const ScopeMouse& mouse)
                     stickyBuilder->AdoptDraggedNote(note, offset);
             }
         }
-        if (!mouse.rightDown) {
+        if (!mouse.Has(MouseFlags::RightButton)) {
             if ((rulerActive || stickyBuilder->IsDragging()) && display != nullptr)
                 display->RequestRender(false);
             return;
@@ -393,14 +393,14 @@ void PYMDisplayScope::OnMouseMove(const ScopeMouse& mouse)
             display->RequestRender(true);
         return;
     }
-    if (spotCallsign.empty() || !mouse.rightDown) {
-        if (mouse.rightDown && !mouse.leftDown) {
+    if (spotCallsign.empty() || !mouse.Has(MouseFlags::RightButton)) {
+        if (mouse.Has(MouseFlags::RightButton) && !mouse.Has(MouseFlags::LeftButton)) {
             camera.AddYaw(static_cast<float>(dx * -0.25 * viewFactor3D));
             double pitchStep = ProfileBool("InvertMouse3D") ? 0.25 : -0.25;
             camera.AddPitch(static_cast<float>(dy * pitchStep * viewFactor3D));
             if (display != nullptr)
                 display->RequestRender(false);
-        } else if (mouse.rightDown && mouse.leftDown) {
+        } else if (mouse.Has(MouseFlags::RightButton) && mouse.Has(MouseFlags::LeftButton)) {
             camera.Strafe(static_cast<float>(dx * 0.0002));
             camera.MoveForward(static_cast<float>(dy * 0.001));
             if (display != nullptr)

@@ -114,13 +114,13 @@ public:
 
     // ---- Mouse (the display passes its events on) ----
 
-    void OnLButtonDown(const ScopeMouse& mouse);
-    void OnLButtonUp(const ScopeMouse& mouse);
-    void OnLButtonDblClk(const ScopeMouse& mouse);
-    bool OnMButtonDown(const ScopeMouse& mouse);
-    void OnRButtonDown(const ScopeMouse& mouse);
-    void OnRButtonDblClk(const ScopeMouse& mouse);
-    void OnMouseMove(const ScopeMouse& mouse);
+    void OnLButtonDown(const MouseMessage& mouse);
+    void OnLButtonUp(const MouseMessage& mouse);
+    void OnLButtonDblClk(const MouseMessage& mouse);
+    bool OnMButtonDown(const MouseMessage& mouse);
+    void OnRButtonDown(const MouseMessage& mouse);
+    void OnRButtonDblClk(const MouseMessage& mouse);
+    void OnMouseMove(const MouseMessage& mouse);
 
     // ---- Radar mode, layers and filters ----
 

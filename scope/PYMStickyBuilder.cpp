@@ -10,13 +10,13 @@ void PYMStickyBuilder::Draw()
     // Notes are drawn once they can be made; none exist yet.
 }
 
-bool PYMStickyBuilder::OnLeftClick(const ScopeMouse& mouse)
+bool PYMStickyBuilder::OnLeftClick(const MouseMessage& mouse)
 {
     (void)mouse;
     return false;
 }
 
-void PYMStickyBuilder::OnLeftButtonUp(const ScopeMouse& mouse)
+void PYMStickyBuilder::OnLeftButtonUp(const MouseMessage& mouse)
 {
     (void)mouse;
     dragKey = 0;
@@ -24,7 +24,7 @@ void PYMStickyBuilder::OnLeftButtonUp(const ScopeMouse& mouse)
         scope->GetDisplay()->SetDraggedNoteScope(nullptr);
 }
 
-bool PYMStickyBuilder::OnRightClick(const ScopeMouse& mouse)
+bool PYMStickyBuilder::OnRightClick(const MouseMessage& mouse)
 {
     (void)mouse;
     return false;

@@ -38,9 +38,9 @@ public:
     // Once per 2D frame in pixel space, after the targets.
     void Draw();
     bool IsDragging() const { return dragKey != 0; }
-    bool OnLeftClick(const ScopeMouse& mouse);
-    void OnLeftButtonUp(const ScopeMouse& mouse);
-    bool OnRightClick(const ScopeMouse& mouse);
+    bool OnLeftClick(const MouseMessage& mouse);
+    void OnLeftButtonUp(const MouseMessage& mouse);
+    bool OnRightClick(const MouseMessage& mouse);
 
     // Hands the dragged note to another scope's builder: true and the note
     // with its offset when a drag is under way; the note leaves this builder.

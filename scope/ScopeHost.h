@@ -10,23 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "util/MouseMessage.h"
+
 class PYMDisplayScope;
 
 // The cursor the scope asks for over its client area.
 enum class ScopeCursorKind { Wait, Arrow, Hidden };
-
-// A mouse event as the display hands it on: the position in client pixels
-// (y down), the buttons held and the modifier keys held at the time.
-struct ScopeMouse {
-    int x = 0;
-    int y = 0;
-    bool leftDown = false;
-    bool rightDown = false;
-    bool middleDown = false;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
 
 struct ClientSize {
     int width = 0;

@@ -27,24 +27,24 @@ void PYMTargetManager::DrawTargets()
     // The targets are drawn by the builders of the radar modes, which are not here yet.
 }
 
-bool PYMTargetManager::OnLeftClick(const ScopeMouse& mouse)
+bool PYMTargetManager::OnLeftClick(const MouseMessage& mouse)
 {
     (void)mouse;
     return false;
 }
 
-void PYMTargetManager::OnLeftButtonUp(const ScopeMouse& mouse)
+void PYMTargetManager::OnLeftButtonUp(const MouseMessage& mouse)
 {
     (void)mouse;
 }
 
-bool PYMTargetManager::OnMiddleClick(const ScopeMouse& mouse)
+bool PYMTargetManager::OnMiddleClick(const MouseMessage& mouse)
 {
     (void)mouse;
     return false;
 }
 
-bool PYMTargetManager::OnRightClick(const ScopeMouse& mouse)
+bool PYMTargetManager::OnRightClick(const MouseMessage& mouse)
 {
     (void)mouse;
     return false;

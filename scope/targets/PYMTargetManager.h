@@ -25,10 +25,10 @@ public:
     void DrawTargets();
 
     // Each click handler says whether a target or data block took the click.
-    bool OnLeftClick(const ScopeMouse& mouse);
-    void OnLeftButtonUp(const ScopeMouse& mouse);
-    bool OnMiddleClick(const ScopeMouse& mouse);
-    bool OnRightClick(const ScopeMouse& mouse);
+    bool OnLeftClick(const MouseMessage& mouse);
+    void OnLeftButtonUp(const MouseMessage& mouse);
+    bool OnMiddleClick(const MouseMessage& mouse);
+    bool OnRightClick(const MouseMessage& mouse);
 
     void SetRadarMode(int mode);
     // The mode whose builder draws: the given one, or 5 for an unlisted value.

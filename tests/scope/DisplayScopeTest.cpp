@@ -236,9 +236,7 @@ TEST_F(ScopeTest, SecondaryDisplaysReadAndWriteTheMainCentres)
     secondary.RelayoutView();
 
     // Ctrl+Alt right double-click in the middle of the secondary display.
-    ScopeMouse mouse = At(400, 300);
-    mouse.ctrl = true;
-    mouse.alt = true;
+    MouseMessage mouse = At(400, 300, MouseFlags::RightButton | MouseFlags::Control | MouseFlags::Alt);
     secondary.OnRButtonDblClk(mouse);
     EXPECT_EQ(Lines(MessageKind::Info), std::vector<std::string>{"Visibility center reset."});
     ExpectNear(main.GetVisibilityCenter(0), {-74.0, 40.0}, 1e-6);
@@ -257,7 +255,7 @@ TEST_F(ScopeTest, RightDoubleClickByModifiers)
     scope.RelayoutView();
     // 60 pixels right of the middle: one degree east on the screen, turned
     // back by the variation of -13 degrees and unscaled by 0.75.
-    ScopeMouse plain = At(460, 300);
+    MouseMessage plain = At(460, 300, MouseFlags::RightButton);
     GeoPoint expected = scope.WindowToScene(460, 300);
     scope.OnRButtonDblClk(plain);
     ExpectNear(scope.GetCenter(), expected);
@@ -265,14 +263,13 @@ TEST_F(ScopeTest, RightDoubleClickByModifiers)
     EXPECT_TRUE(host.renders.back());
 
     scope.RelayoutView();
-    ScopeMouse ctrl = At(400, 240);
-    ctrl.ctrl = true;
+    MouseMessage ctrl = At(400, 240, MouseFlags::RightButton | MouseFlags::Control);
     scope.OnRButtonDblClk(ctrl);
     ExpectNear(scope.GetRangeRingCenter(), scope.WindowToScene(400, 240));
     EXPECT_FALSE(host.renders.back());
 
-    ScopeMouse copy = At(400, 300);
-    copy.ctrl = copy.alt = copy.shift = true;
+    MouseMessage copy =
+        At(400, 300, MouseFlags::RightButton | MouseFlags::Control | MouseFlags::Alt | MouseFlags::Shift);
     scope.OnRButtonDblClk(copy);
     GeoPoint geographic = scope.WindowToScene(400, 300);
     scope.FromSceneCoords(geographic);
@@ -302,8 +299,7 @@ TEST_F(ScopeTest, RightDragPansAndPlainMovesOnlyTrack)
     ExpectNear(scope.GetMouseScenePosition(), scope.WindowToScene(100, 100));
 
     scope.OnRButtonDown(At(400, 300));
-    ScopeMouse drag = At(400, 360);
-    drag.rightDown = true;
+    MouseMessage drag = At(400, 360, MouseFlags::RightButton);
     scope.OnMouseMove(drag);
     EXPECT_EQ(host.cursors.back(), ScopeCursorKind::Hidden);
     ASSERT_EQ(host.renders.size(), 1u);
@@ -455,8 +451,7 @@ TEST_F(ScopeToolsWithTraffic, AnchorsFromTheMouseAndByCommand)
     PYMDisplayScope scope(&host, Settings());
     scope.RelayoutView();
     host.asel = "UAL2";
-    ScopeMouse shiftRight = At(460, 300);
-    shiftRight.shift = true;
+    MouseMessage shiftRight = At(460, 300, MouseFlags::RightButton | MouseFlags::Shift);
     scope.OnRButtonDown(shiftRight);
     ScopeAnchor anchor;
     ASSERT_TRUE(scope.GetAnchor("UAL2", anchor));

@@ -58,12 +58,9 @@ public:
 };
 
 // A mouse event at a client pixel with no button or key held.
-inline ScopeMouse At(int x, int y)
+inline MouseMessage At(int x, int y, uint32_t flags = 0)
 {
-    ScopeMouse mouse;
-    mouse.x = x;
-    mouse.y = y;
-    return mouse;
+    return MouseMessage{flags, x, y};
 }
 
 // A sector around 40 N 74 W whose names overlap across kinds.
