@@ -169,6 +169,8 @@ MouseMessage MouseMessageOf(const wxMouseEvent& event, uint32_t pressed, uint32_
         message.flags |= MouseFlags::Shift;
     if (event.ControlDown())
         message.flags |= MouseFlags::Control;
+    if (event.AltDown())
+        message.flags |= MouseFlags::Alt;
     message.flags = (message.flags | pressed) & ~released;
     return message;
 }

@@ -134,7 +134,7 @@ TEST_F(DisplayScopeGuiTest, MouseCoordinatesGoToTheClipboard)
     MouseMessage click{MouseFlags::RightButton | MouseFlags::Control | MouseFlags::Alt | MouseFlags::Shift,
                        size.x / 2, size.y / 2};
     main->GetScope()->OnRButtonDblClk(click);
-    ASSERT_EQ(main->GetRadioHistory()->ShownLines().back(), "Mouse coordinates copied to clipboard.");
+    ASSERT_EQ(main->GetRadioHistory()->ShownLines(), std::vector<std::string>{"Mouse coordinates copied to clipboard."});
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject text;
     EXPECT_TRUE(wxTheClipboard->GetData(text));
@@ -142,6 +142,30 @@ TEST_F(DisplayScopeGuiTest, MouseCoordinatesGoToTheClipboard)
     GeoPoint geographic = main->GetScope()->WindowToScene(size.x / 2, size.y / 2);
     main->GetScope()->FromSceneCoords(geographic);
     EXPECT_EQ(platform::ToCp1252(text.GetText()), MousePositionText(geographic, false));
+}
+
+// Ctrl and Alt held over a secondary display's scope set the main display's
+// visibility centre 1 where the mouse is.
+TEST_F(DisplayScopeGuiTest, CtrlAltRightDoubleClickSetsTheMainVisibilityCentre)
+{
+    PYMDisplay* main = OpenWith("scope.sct");
+    PYMDisplay* second = OpenWith("scope.sct", 520);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    second->Render(true, 0);
+    wxWindow* canvas = second->GetGLWindow();
+    wxMouseEvent event(wxEVT_RIGHT_DCLICK);
+    event.m_x = canvas->GetClientSize().x / 2;
+    event.m_y = canvas->GetClientSize().y / 2;
+    event.m_controlDown = true;
+    event.m_altDown = true;
+    event.SetEventObject(canvas);
+    main->GetScope()->SetCenter({1.0, 1.0});
+    canvas->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(main->GetRadioHistory()->ShownLines(), std::vector<std::string>{"Visibility center reset."});
+    GeoPoint centre = main->GetScope()->GetVisibilityCenter(0);
+    EXPECT_NEAR(centre.x, -74.0, 0.02);
+    EXPECT_NEAR(centre.y, 40.0, 0.02);
 }
 
 // The mouse position stands right-aligned just above the main display's
