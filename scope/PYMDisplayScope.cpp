@@ -11,6 +11,7 @@
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
 #include "scope/PYMStickyBuilder.h"
+#include "scope/ScopeDiagramsLink.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
@@ -45,14 +46,14 @@ PYMDisplayScope::PYMDisplayScope(ScopeHost* display, const DisplaySettings& sett
     radarMode = settings.mode;
     view.zoom = ClampScopeZoom(settings.zoom, 0);
     displayToggles = static_cast<uint32_t>(settings.toggles);
-    shownSIDs = settings.visibleSIDs;
-    shownSTARs = settings.visibleSTARs;
-    shownFixes = settings.visibleFixes;
-    shownVORs = settings.visibleVORs;
-    shownNDBs = settings.visibleNDBs;
-    shownAirports = settings.visibleAirports;
-    shownCenterlines = settings.visibleCenterlines;
-    shownAirways = settings.visibleAirways;
+    shown[ShownList::SIDs] = settings.visibleSIDs;
+    shown[ShownList::STARs] = settings.visibleSTARs;
+    shown[ShownList::Fixes] = settings.visibleFixes;
+    shown[ShownList::VORs] = settings.visibleVORs;
+    shown[ShownList::NDBs] = settings.visibleNDBs;
+    shown[ShownList::Airports] = settings.visibleAirports;
+    shown[ShownList::Centerlines] = settings.visibleCenterlines;
+    shown[ShownList::Airways] = settings.visibleAirways;
     airspaceFloor = settings.airspaceFloor;
     airspaceCeiling = settings.airspaceCeiling;
     InitGraphics();
@@ -100,6 +101,7 @@ PYMDisplayScope::PYMDisplayScope(ScopeHost* display, const DisplaySettings& sett
 
 PYMDisplayScope::~PYMDisplayScope()
 {
+    CloseDiagramsDialog();
     ClearSeparationLinks();
     if (display != nullptr && display->DraggedNoteScope() == this)
         display->SetDraggedNoteScope(nullptr);

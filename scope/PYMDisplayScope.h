@@ -24,14 +24,16 @@
 #include <vector>
 
 #include "scope/3d/Camera.h"
-#include "scope/GeographyLists.h"
+#include "scope/GeographyLayout.h"
 #include "scope/PYMSectorData.h"
 #include "scope/ScopeHost.h"
 #include "scope/ScopeTools.h"
 #include "scope/ScopeView.h"
 #include "scope/SectorScene.h"
+#include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
 
+class DiagramsDialog;
 class PYMStickyBuilder;
 class PYMTargetManager;
 
@@ -160,18 +162,20 @@ public:
     // Names split at '|', each toggled in the shown SIDs and the shown STARs.
     void ToggleDiagram(std::string text);
     void ClearDiagrams();
-    std::vector<std::string> GetShownSIDs() const { return shownSIDs; }
-    std::vector<std::string> GetShownSTARs() const { return shownSTARs; }
-    std::vector<std::string> GetShownFixes() const { return shownFixes; }
-    std::vector<std::string> GetShownVORs() const { return shownVORs; }
-    std::vector<std::string> GetShownNDBs() const { return shownNDBs; }
-    std::vector<std::string> GetShownAirports() const { return shownAirports; }
-    std::vector<std::string> GetShownCenterlines() const { return shownCenterlines; }
-    std::vector<std::string> GetShownAirways() const { return shownAirways; }
+    std::vector<std::string> GetShownSIDs() const { return shown[ShownList::SIDs]; }
+    std::vector<std::string> GetShownSTARs() const { return shown[ShownList::STARs]; }
+    std::vector<std::string> GetShownFixes() const { return shown[ShownList::Fixes]; }
+    std::vector<std::string> GetShownVORs() const { return shown[ShownList::VORs]; }
+    std::vector<std::string> GetShownNDBs() const { return shown[ShownList::NDBs]; }
+    std::vector<std::string> GetShownAirports() const { return shown[ShownList::Airports]; }
+    std::vector<std::string> GetShownCenterlines() const { return shown[ShownList::Centerlines]; }
+    std::vector<std::string> GetShownAirways() const { return shown[ShownList::Airways]; }
     // The list name of a layer; 0 before the graphics exist.
     unsigned GetListName(GeographyLayer layer) const { return listNames[static_cast<size_t>(layer)]; }
+    // Opens the Diagrams dialog of this scope, or brings the open one forward.
     void OpenDiagramsDialog();
     void CloseDiagramsDialog();
+    bool IsDiagramsDialogOpen() const { return diagramsDialog != nullptr; }
 
     // ---- Sector, named points and visibility centres ----
 
@@ -251,9 +255,8 @@ private:
     // that it keeps its place on Earth.
     void MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin);
     void RebuildLayer(GeographyLayer layer);
+    void RebuildLayers(const std::vector<GeographyLayer>& layers);
     GeographyListInputs ListInputs() const;
-    std::vector<std::string>* ShownList(int kind);
-    void RebuildShownKind(int kind);
     // The scope that owns the visibility centres: the main one.
     PYMDisplayScope& CentreOwner() const;
     uint32_t ToolColor() const;
@@ -293,14 +296,8 @@ private:
     int64_t closestApproachExpiry = 0;
     std::string closestApproachCallsign1;
     std::string closestApproachCallsign2;
-    std::vector<std::string> shownSIDs;
-    std::vector<std::string> shownSTARs;
-    std::vector<std::string> shownFixes;
-    std::vector<std::string> shownVORs;
-    std::vector<std::string> shownNDBs;
-    std::vector<std::string> shownAirports;
-    std::vector<std::string> shownCenterlines;
-    std::vector<std::string> shownAirways;
+    // The eight lists of items shown one by one.
+    ShownItems shown;
     int radarMode = 3;
     std::unique_ptr<PYMTargetManager> targetManager;
     GeoPoint rulerStart;
@@ -325,7 +322,12 @@ private:
     bool showTagsAboveCeiling = true;
     bool showTargetsBelowFloor = true;
     bool showTagsBelowFloor = true;
-    std::array<unsigned, 16> listNames{};
+    std::array<unsigned, kGeographyLayerCount> listNames{};
+    // The open Diagrams dialog (a window that deletes itself) and what it
+    // reaches of this scope; null while it is closed.
+    DiagramsDialog* diagramsDialog = nullptr;
+    class DiagramsLink;
+    std::unique_ptr<DiagramsLink> diagramsLink;
     double viewFactor3D = 1.0;
     Camera camera;
     int terrainAltitude = 0;

@@ -12,7 +12,8 @@
 #include "platform/Clock.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
-#include "scope/ScopeLayers.h"
+#include "scope/GeographyLists.h"
+#include "scope/ScopeColours.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
@@ -55,11 +56,9 @@ Rgba FromColorRef(uint32_t color)
 
 Rgba Scaled(Rgba c, double factor)
 {
-    auto scale = [factor](uint8_t v) {
-        int scaled = static_cast<int>(v * factor);
-        return static_cast<uint8_t>(scaled > 255 ? 255 : scaled);
-    };
-    return {scale(c.r), scale(c.g), scale(c.b), c.a};
+    std::array<uint8_t, 3> bytes{c.r, c.g, c.b};
+    ScaleColorBytes(bytes, factor);
+    return {bytes[0], bytes[1], bytes[2], c.a};
 }
 
 // A tool with an expiry is shown until the second after it; the first frame
@@ -75,19 +74,13 @@ bool Shown(int64_t& expiry, int64_t now)
     return true;
 }
 
-// Draws the text at the raster position in a font. The text is drawn as it
-// stands, never read as a format; longer than 1023 characters it is cut.
-void DrawText(unsigned listBase, int x, int y, std::string text)
+// Draws the text at a pixel in a font, as it stands (never read as a format).
+void DrawText(unsigned listBase, int x, int y, const std::string& text)
 {
     if (listBase == 0 || text.empty())
         return;
-    if (text.size() > 1023)
-        text.resize(1023);
     glRasterPos3d(x, y, kPixelDepth);
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(listBase - 32);
-    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
-    glPopAttrib();
+    PrintGLText(listBase, text);
 }
 
 void PixelLine(double x1, double y1, double x2, double y2)
@@ -246,12 +239,11 @@ void PYMDisplayScope::DrawFrame()
 
 void PYMDisplayScope::DrawGeographyLists()
 {
-    ShownItemsPresent shown{!shownSIDs.empty(),     !shownSTARs.empty(),    !shownFixes.empty(),
-                            !shownVORs.empty(),     !shownNDBs.empty(),     !shownAirports.empty(),
-                            !shownCenterlines.empty(), !shownAirways.empty()};
-    for (GeographyLayer layer : LayersToDraw(displayToggles, shown)) {
-        unsigned name = listNames[static_cast<size_t>(layer)];
-        if (name != 0)
+    // In the order of the layers; the depths decide which covers which.
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        auto layer = static_cast<GeographyLayer>(i);
+        unsigned name = listNames[static_cast<size_t>(i)];
+        if (name != 0 && IsGeographyLayerDrawn(layer, displayToggles, shown))
             glCallList(name);
     }
 }

@@ -1,31 +1,13 @@
 // The scope's sector: loading a sector file into the scope, the geography
 // display lists built from it, the layer toggles and the lists of items
 // shown one by one.
-#include <algorithm>
-
+#include "scope/GeographyLists.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMSectorParser.h"
-#include "scope/ScopeLayers.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
-
-namespace {
-
-// Appends each name missing from the list; removes each present one unless addOnly.
-void ToggleNames(std::vector<std::string>& list, const std::vector<std::string>& names, bool addOnly)
-{
-    for (const std::string& name : names) {
-        auto found = std::find(list.begin(), list.end(), name);
-        if (found == list.end())
-            list.push_back(name);
-        else if (!addOnly)
-            list.erase(found);
-    }
-}
-
-}  // namespace
 
 bool PYMDisplayScope::LoadSectorFile(const std::string& path, bool recentre)
 {
@@ -98,7 +80,6 @@ void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
     };
     move(view.centre);
     move(rangeRingCentre);
-    move(mouseScene);
     move(rulerStart);
     move(findMarkPoint);
     move(locationMarkerPoint);
@@ -117,15 +98,15 @@ GeographyListInputs PYMDisplayScope::ListInputs() const
     GeographyListInputs inputs;
     inputs.sector = &sectorData;
     inputs.toggles = displayToggles;
-    inputs.shown[0] = &shownSIDs;
-    inputs.shown[1] = &shownSTARs;
-    inputs.shown[2] = &shownFixes;
-    inputs.shown[3] = &shownVORs;
-    inputs.shown[4] = &shownNDBs;
-    inputs.shown[5] = &shownAirports;
-    inputs.shown[6] = &shownCenterlines;
-    inputs.shown[7] = &shownAirways;
+    inputs.shown = &shown;
     inputs.rangeRingCentre = rangeRingCentre;
+    // A key the profile lacks keeps the layout's default.
+    if (gProfile != nullptr && gProfile->IntValues().count("RingSpacing") != 0)
+        inputs.ringSpacingNm = gProfile->GetInt("RingSpacing");
+    if (gProfile != nullptr && gProfile->IntValues().count("CenterlineLength") != 0)
+        inputs.centerlineLengthNm = gProfile->GetInt("CenterlineLength");
+    inputs.magneticVariation = view.magneticVariation;
+    inputs.longitudeScale = LongitudeScale();
     ScopeHost* host = display;
     inputs.colour = [host](const std::string& key) -> uint32_t {
         if (gProfile == nullptr || host == nullptr)
@@ -138,19 +119,29 @@ GeographyListInputs PYMDisplayScope::ListInputs() const
 
 void PYMDisplayScope::RebuildLayer(GeographyLayer layer)
 {
-    unsigned name = listNames[static_cast<size_t>(layer)];
-    if (name == 0 || display == nullptr || !display->MakeCurrent())
+    RebuildLayers({layer});
+}
+
+void PYMDisplayScope::RebuildLayers(const std::vector<GeographyLayer>& layers)
+{
+    // Builders run from menus, commands and the Diagrams dialog too, so the
+    // scope's own context is made current first.
+    if (layers.empty() || display == nullptr || listNames[0] == 0 || !display->MakeCurrent())
         return;
-    CompileGeographyList(layer, name, ListInputs());
+    GeographyListInputs inputs = ListInputs();
+    for (GeographyLayer layer : layers)
+        CompileGeographyList(layer, listNames[static_cast<size_t>(layer)], inputs);
 }
 
 void PYMDisplayScope::RebuildDisplayLists(uint32_t mask)
 {
-    if (display == nullptr || listNames[0] == 0 || !display->MakeCurrent())
-        return;
-    GeographyListInputs inputs = ListInputs();
-    for (GeographyLayer layer : LayersToRebuild(mask))
-        CompileGeographyList(layer, listNames[static_cast<size_t>(layer)], inputs);
+    std::vector<GeographyLayer> layers;
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        auto layer = static_cast<GeographyLayer>(i);
+        if (IsRebuiltByMask(layer, mask))
+            layers.push_back(layer);
+    }
+    RebuildLayers(layers);
 }
 
 void PYMDisplayScope::ToggleLayer(int menuId)
@@ -158,10 +149,9 @@ void PYMDisplayScope::ToggleLayer(int menuId)
     constexpr int kDiagramsCommand = 145;
     if (menuId == kDiagramsCommand) {
         OpenDiagramsDialog();
-    } else if (uint32_t bit = LayerBitOfMenuCommand(menuId); bit != 0) {
+    } else if (uint32_t bit = DisplayToggles::BitForCommand(menuId); bit != 0) {
         displayToggles ^= bit;
-        if (std::optional<GeographyLayer> layer = LayerRebuiltOnToggle(bit))
-            RebuildLayer(*layer);
+        RebuildLayers(LayersRebuiltByToggle(bit));
     }
     if (display != nullptr)
         display->UpdateMenu();
@@ -169,68 +159,22 @@ void PYMDisplayScope::ToggleLayer(int menuId)
 
 // ---- Shown items ----
 
-std::vector<std::string>* PYMDisplayScope::ShownList(int kind)
-{
-    switch (kind) {
-    case NamedPointVOR: return &shownVORs;
-    case NamedPointNDB: return &shownNDBs;
-    case NamedPointAirport: return &shownAirports;
-    case kShownCenterlines: return &shownCenterlines;
-    case kShownAirways: return &shownAirways;
-    default: return &shownFixes;
-    }
-}
-
-void PYMDisplayScope::RebuildShownKind(int kind)
-{
-    switch (kind) {
-    case NamedPointVOR: RebuildLayer(GeographyLayer::VORs); break;
-    case NamedPointNDB: RebuildLayer(GeographyLayer::NDBs); break;
-    case NamedPointAirport: RebuildLayer(GeographyLayer::Airports); break;
-    case kShownCenterlines: RebuildLayer(GeographyLayer::Centerlines); break;
-    case kShownAirways:
-        RebuildLayer(GeographyLayer::LowAirways);
-        RebuildLayer(GeographyLayer::HighAirways);
-        break;
-    default: RebuildLayer(GeographyLayer::Fixes); break;
-    }
-}
-
 void PYMDisplayScope::ToggleShownItems(std::string text, int kind, bool addOnly)
 {
-    std::vector<std::string> names;
-    SplitByChars(ToUpper(text), names, 0, " ");
-    std::vector<std::string>* list = ShownList(kind);
-    std::vector<std::string> changed = *list;
-    ToggleNames(changed, names, addOnly);
-    *list = std::move(changed);
-    RebuildShownKind(kind);
+    RebuildLayers(::ToggleShownItems(shown, text, kind, addOnly));
 }
 
 void PYMDisplayScope::ClearShownItems(int kind)
 {
-    ShownList(kind)->clear();
-    RebuildShownKind(kind);
+    RebuildLayers(::ClearShownItems(shown, kind));
 }
 
 void PYMDisplayScope::ToggleDiagram(std::string text)
 {
-    std::vector<std::string> names;
-    SplitByChars(text, names, 0, "|");
-    // The same names go through both lists: a name is a SID or a STAR only
-    // by which map of the sector holds it.
-    std::vector<std::string> sids = shownSIDs;
-    ToggleNames(sids, names, false);
-    shownSIDs = std::move(sids);
-    std::vector<std::string> stars = shownSTARs;
-    ToggleNames(stars, names, false);
-    shownSTARs = std::move(stars);
-    RebuildLayer(GeographyLayer::Diagrams);
+    RebuildLayers(::ToggleDiagram(shown, text));
 }
 
 void PYMDisplayScope::ClearDiagrams()
 {
-    shownSIDs.clear();
-    shownSTARs.clear();
-    RebuildLayer(GeographyLayer::Diagrams);
+    RebuildLayers(::ClearDiagrams(shown));
 }

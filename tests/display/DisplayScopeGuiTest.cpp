@@ -8,7 +8,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/SectorFileDialog.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
@@ -83,12 +83,12 @@ TEST_F(DisplayScopeGuiTest, OpenSectorLoadsIntoThatDisplayAndRecentres)
     EXPECT_EQ(second->GetScope()->GetSectorName(), "Other Sector");
     EXPECT_EQ(second->GetScope()->GetCenter(), (GeoPoint{0.0, 0.0}));
     EXPECT_EQ(main->GetScope()->GetSectorName(), "Scope Test");
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines().back(), "Sector file loaded.");
+    EXPECT_EQ(main->GetRadioHistory()->Lines().back(), "Sector file loaded.");
     EXPECT_TRUE(profile->IsModified());
 
     Command(main, 122);
     EXPECT_EQ(main->GetScope()->GetSectorName(), "Other Sector");
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines().back(), "Sector file loaded. Visibility center(s) reset.");
+    EXPECT_EQ(main->GetRadioHistory()->Lines().back(), "Sector file loaded. Visibility center(s) reset.");
 
     // A file that does not parse: its error in a box over that display.
     dir.Write("broken.sct", "[INFO]\nBroken\n");
@@ -97,6 +97,29 @@ TEST_F(DisplayScopeGuiTest, OpenSectorLoadsIntoThatDisplayAndRecentres)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].owner, second->GetWindow());
     EXPECT_EQ(second->GetScope()->GetSectorName(), "Other Sector");
+}
+
+// View > Diagrams... opens the last active display's dialog once; a reload
+// and another sector file close it.
+TEST_F(DisplayScopeGuiTest, DiagramsDialogOpensOnceAndClosesBeforeALoad)
+{
+    PYMDisplay* main = OpenWith("scope.sct");
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+    gDisplayManager->SetLastActiveDisplay(main->GetWindow());
+    Command(main, 145);
+    ASSERT_TRUE(main->GetScope()->IsDiagramsDialogOpen());
+    Command(main, 145);
+    EXPECT_TRUE(main->GetScope()->IsDiagramsDialogOpen());
+    main->GetScope()->ReloadSector();
+    EXPECT_FALSE(main->GetScope()->IsDiagramsDialogOpen());
+    Command(main, 145);
+    ASSERT_TRUE(main->GetScope()->IsDiagramsDialogOpen());
+    SetSectorFileChooser([this](wxWindow*) { return dir.File("other.sct"); });
+    Command(main, 122);
+    EXPECT_FALSE(main->GetScope()->IsDiagramsDialogOpen());
+    Command(main, 145);
+    EXPECT_TRUE(main->GetScope()->IsDiagramsDialogOpen());
 }
 
 TEST_F(DisplayScopeGuiTest, LayoutTakesTheScopesShownItemsAndCamera)
@@ -134,7 +157,7 @@ TEST_F(DisplayScopeGuiTest, MouseCoordinatesGoToTheClipboard)
     MouseMessage click{MouseFlags::RightButton | MouseFlags::Control | MouseFlags::Alt | MouseFlags::Shift,
                        size.x / 2, size.y / 2};
     main->GetScope()->OnRButtonDblClk(click);
-    ASSERT_EQ(main->GetRadioHistory()->ShownLines(), std::vector<std::string>{"Mouse coordinates copied to clipboard."});
+    ASSERT_EQ(main->GetRadioHistory()->Lines(), std::vector<std::string>{"Mouse coordinates copied to clipboard."});
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject text;
     EXPECT_TRUE(wxTheClipboard->GetData(text));
@@ -162,7 +185,7 @@ TEST_F(DisplayScopeGuiTest, CtrlAltRightDoubleClickSetsTheMainVisibilityCentre)
     event.SetEventObject(canvas);
     main->GetScope()->SetCenter({1.0, 1.0});
     canvas->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(main->GetRadioHistory()->ShownLines(), std::vector<std::string>{"Visibility center reset."});
+    EXPECT_EQ(main->GetRadioHistory()->Lines(), std::vector<std::string>{"Visibility center reset."});
     GeoPoint centre = main->GetScope()->GetVisibilityCenter(0);
     EXPECT_NEAR(centre.x, -74.0, 0.02);
     EXPECT_NEAR(centre.y, 40.0, 0.02);
@@ -178,12 +201,16 @@ TEST_F(DisplayScopeGuiTest, MousePositionSitsAboveTheRadioHistory)
     profile->SetInt("RadioHistorySize", 4);
     main->GetScope()->ToggleLayer(40055);
     main->GetScope()->OnMouseMove(MouseMessage{0, 20, 20});
+    wxSize size = main->GetGLWindow()->GetClientSize();
+    // A full frame lays the radio history out; the scope is then drawn alone
+    // and read back before any swap.
+    main->Render(true, 0);
     ASSERT_TRUE(main->MakeCurrent());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     main->GetScope()->Paint(true);
     glFinish();
-    wxSize size = main->GetGLWindow()->GetClientSize();
-    int top = MessageList::TopEdge(4);
+    int top = main->GetRadioHistory()->GetTopEdge();
+    ASSERT_GT(top, 40);
     ASSERT_EQ(main->RadioHistoryTopEdge(), top);
     std::vector<uint8_t> rgb(static_cast<size_t>(size.x) * 40 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "display/MessageList.h"
+#include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "model/PYMAircraftDB.h"
@@ -116,7 +116,7 @@ protected:
         ASSERT_TRUE(peer->Send(1, "$CQSERVER:EDDF_APP:RN"));
         ASSERT_EQ(Sent("$CREDDF_APP:SERVER:RN", before + 1).size(), before + 1) << "no reply after " << line;
     }
-    std::vector<std::string> RadioLines() const { return main->GetRadioHistory()->ShownLines(); }
+    std::vector<std::string> RadioLines() const { return main->GetRadioHistory()->Lines(); }
 
     PYMDisplay* main = nullptr;
     PYMDisplay* second = nullptr;

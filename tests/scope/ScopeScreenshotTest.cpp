@@ -1,6 +1,6 @@
-// Pictures of a scope holding a generated 3 MB extended sector, with traffic
-// tools on it, at three zooms and with the map layers on and off; left in
-// the build folder for a person to look at.
+// Pictures of a scope holding the generated 3 MB extended sector, with
+// traffic tools on it, at three zooms and with the map layers on and off;
+// left in the build folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/scope/ScopeTestSupport.h"
-#include "tests/scope/SectorGenerator.h"
+#include "tests/support/SectorFixture.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ class ScopeScreenshotTest : public ScopeTest {};
 
 TEST_F(ScopeScreenshotTest, ThreeZoomsWithLayersOnAndOff)
 {
-    GeneratedSector sector;
-    ASSERT_TRUE(WriteTestSector(dir.File("terminal.sct2"), 3 * 1024 * 1024, &sector));
+    ASSERT_TRUE(WriteSectorFixture(dir.File("terminal.sct2"), {3 * 1024 * 1024}));
+    const GeoPoint centre{kSectorFixtureCentreLongitude, kSectorFixtureCentreLatitude};
     profile.SetInt("VisRange", 40);
     PYMAircraftDB aircraft;
     gAircraftDB = &aircraft;
@@ -63,22 +63,23 @@ TEST_F(ScopeScreenshotTest, ThreeZoomsWithLayersOnAndOff)
         report.heading = heading;
         aircraft.OnPositionReport(callsign, report, false);
     };
-    add("AAL123", sector.centre.x - 0.4, sector.centre.y + 0.1, 280, 100);
-    add("UAL456", sector.centre.x + 0.3, sector.centre.y + 0.25, 300, 230);
-    add("DAL789", sector.centre.x + 0.1, sector.centre.y - 0.3, 250, 10);
+    add("AAL123", centre.x - 0.4, centre.y + 0.1, 280, 100);
+    add("UAL456", centre.x + 0.3, centre.y + 0.25, 300, 230);
+    add("DAL789", centre.x + 0.1, centre.y - 0.3, 250, 10);
 
     GlScopeHost host(kWidth, kHeight, 30, 30);
     ASSERT_TRUE(host.IsUsable());
     host.radioHistoryTop = 0;
     DisplaySettings settings;
     settings.sectorFile = dir.File("terminal.sct2");
-    settings.centerLon = sector.centre.x;
-    settings.centerLat = sector.centre.y;
+    settings.centerLon = centre.x;
+    settings.centerLat = centre.y;
     settings.zoom = 0.5;
     settings.toggles = 0x3FCC40E | 0x1 | 0x80 | 0x10000 | 0x20000 | 0x4000000 | 0x8000000 | 0x800 | 0x1000;
     auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
     host.Attach(scope.get());
-    ASSERT_EQ(scope->GetSectorData().regions.size(), 42u);
+    ASSERT_FALSE(scope->GetSectorData().regions.empty());
+    ASSERT_FALSE(scope->GetSectorData().labels.empty());
 
     // The tools of a busy minute.
     scope->AddSeparationLink("AAL123", "UAL456");
@@ -87,7 +88,7 @@ TEST_F(ScopeScreenshotTest, ThreeZoomsWithLayersOnAndOff)
     anchor.callsign = "DAL789";
     anchor.position = {0.05, 0.15};
     scope->SetAnchor(anchor);
-    scope->SetVisibilityCenter(1, {sector.centre.x + 0.5, sector.centre.y - 0.2});
+    scope->SetVisibilityCenter(1, {centre.x + 0.5, centre.y - 0.2});
     scope->RelayoutView();
     scope->OnMouseMove(At(300, 500));
     scope->OnLButtonDblClk(At(300, 500));

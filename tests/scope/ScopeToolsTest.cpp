@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "scope/ScopeLayers.h"
 #include "scope/ScopeTools.h"
 #include "util/Format.h"
 
@@ -177,33 +176,6 @@ TEST(ScopeTools, MousePositionText)
     EXPECT_EQ(MousePositionText({-73.5, 40.25}, true),
               FormatCoordinate(40.25, true) + " " + FormatCoordinate(-73.5, false));
     EXPECT_LE(MousePositionText({-179.123456, -89.123456}, true).size(), 29u);
-}
-
-TEST(ScopeLayers, ListsAreDrawnByTheirBitOrTheirShownItems)
-{
-    ShownItemsPresent none;
-    EXPECT_TRUE(LayersToDraw(0, none).empty());
-    ShownItemsPresent oneVor;
-    oneVor.vors = true;
-    EXPECT_EQ(LayersToDraw(0, oneVor), std::vector<GeographyLayer>{GeographyLayer::VORs});
-    ShownItemsPresent airway;
-    airway.airways = true;
-    EXPECT_EQ(LayersToDraw(0, airway),
-              (std::vector<GeographyLayer>{GeographyLayer::LowAirways, GeographyLayer::HighAirways}));
-    // The default layers in the frame's order.
-    EXPECT_EQ(LayersToDraw(0x3FCC40E, none),
-              (std::vector<GeographyLayer>{GeographyLayer::RangeRings, GeographyLayer::Geography, GeographyLayer::ARTCC,
-                                           GeographyLayer::VORs, GeographyLayer::Regions}));
-    EXPECT_EQ(LayersToDraw(0x4000000 | 0x10000, none),
-              (std::vector<GeographyLayer>{GeographyLayer::Runways, GeographyLayer::Labels}));
-}
-
-TEST(ScopeLayers, RebuildMaskPicksListsAndAlwaysTheDiagrams)
-{
-    EXPECT_EQ(LayersToRebuild(0).size(), 16u);
-    EXPECT_EQ(LayersToRebuild(0x4), (std::vector<GeographyLayer>{GeographyLayer::RangeRings, GeographyLayer::Diagrams}));
-    EXPECT_EQ(LayersToRebuild(0x2000000 | 0x8),
-              (std::vector<GeographyLayer>{GeographyLayer::Diagrams, GeographyLayer::VORs, GeographyLayer::Regions}));
 }
 
 }  // namespace
