@@ -12,9 +12,11 @@
 //
 // The work is split by job: view, projection and navigation in
 // PYMDisplayScope.cpp; the sector load, the lists and the shown items in
-// ScopeSector.cpp; the frame in ScopeFrame.cpp; the tool operations in
-// ScopeToolOps.cpp. The numbers behind them are in ScopeView.h,
-// SectorScene.h and ScopeTools.h.
+// ScopeSector.cpp; the Diagrams dialog's link in ScopeDiagrams.cpp; the
+// frame in ScopeFrame.cpp; the tool operations in ScopeToolOps.cpp; the 3D
+// camera's operations in ScopeCamera.cpp. The numbers behind them are in
+// ScopeView.h, SectorScene.h and ScopeTools.h; the lists' layout and GL
+// step in GeographyLayout.h and GeographyLists.h.
 
 #include <array>
 #include <cstdint>
