@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
+#include "display/DisplayScopeHost.h"
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"
 #include "display/FrameTick.h"
@@ -19,10 +20,13 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
+#include "display/SectorFileDialog.h"
 #include "display/SessionSeams.h"
 #include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "net/PYMNetworkManager.h"
+#include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -40,6 +44,7 @@ constexpr const char* kVersion = "1.3.0";
 // Command ids of the display menu that this window handles itself.
 enum MenuId {
     kNewWindow = 121,
+    kOpenSector = 122,
     kSaveSessionProfile = 123,
     kSaveSessionProfileAs = 124,
     kOpenSessionProfile = 125,
@@ -164,6 +169,8 @@ MouseMessage MouseMessageOf(const wxMouseEvent& event, uint32_t pressed, uint32_
         message.flags |= MouseFlags::Shift;
     if (event.ControlDown())
         message.flags |= MouseFlags::Control;
+    if (event.AltDown())
+        message.flags |= MouseFlags::Alt;
     message.flags = (message.flags | pressed) & ~released;
     return message;
 }
@@ -319,7 +326,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     frame->Show(true);
     SetUpOpenGL();
 
-    m_scope = std::make_unique<DisplayScope>(this, settings);
+    m_scopeHost = std::make_unique<DisplayScopeHost>(*this);
+    m_scope = std::make_unique<PYMDisplayScope>(m_scopeHost.get(), settings);
     if (m_isMain) {
         m_services = std::make_unique<MainDisplayServices>(*this);
         m_radioHistory = std::make_unique<PYMDisplayRadioHistory>(*m_services);
@@ -724,6 +732,14 @@ unsigned PYMDisplay::GetFontListBase(int fontId) const
     return found == m_fonts.end() ? 0 : found->second->ListBase();
 }
 
+std::optional<int> PYMDisplay::RadioHistoryTopEdge() const
+{
+    if (m_radioHistory == nullptr || m_scope == nullptr ||
+        (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) == 0)
+        return std::nullopt;
+    return m_radioHistory->GetTopEdge();
+}
+
 wxSize PYMDisplay::MeasureText(const std::string& text, int fontId) const
 {
     auto found = m_fonts.find(fontId);
@@ -812,6 +828,14 @@ void PYMDisplay::OnMenuCommand(int id)
         if (gProfile != nullptr)
             gProfile->ShowSaveProfileAsDialog(static_cast<wxWindow*>(m_frame));
         return;
+    case kOpenSector:
+        OpenSectorFile();
+        return;
+    case kDiagrams:
+        // The Diagrams dialog of the last active display; nothing to save.
+        if (lastActive != nullptr && lastActive->GetScope() != nullptr)
+            lastActive->GetScope()->ToggleLayer(id);
+        return;
     case kRadioHistory:
         if (gDisplayManager != nullptr && gDisplayManager->GetMainScope() != nullptr) {
             gDisplayManager->GetMainScope()->ToggleLayer(id);
@@ -859,15 +883,31 @@ void PYMDisplay::OnMenuCommand(int id)
     // windows and help pages.
 }
 
+void PYMDisplay::OpenSectorFile()
+{
+    std::string path = ChooseSectorFile(m_frame);
+    if (path.empty() || m_scope == nullptr)
+        return;
+    m_scope->CloseDiagramsDialog();
+    if (gDisplayManager != nullptr)
+        gDisplayManager->RedrawAll(false);
+    m_scope->LoadSectorFile(path, true);
+    // The server hears of the new position at once.
+    if (SeamIsConnected() && gNetworkManager != nullptr)
+        gNetworkManager->SendAtcPosition();
+    if (gProfile != nullptr)
+        gProfile->SetModified(true);
+}
+
 void PYMDisplay::OnMouseWheel(int rotation, bool ctrlDown)
 {
+    // The scope redraws with the new zoom itself.
     if (m_scope == nullptr)
         return;
     if (rotation < 0)
         m_scope->ZoomOut(ctrlDown);
     else
         m_scope->ZoomIn(ctrlDown);
-    Render(true, 0);
 }
 
 void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
@@ -878,6 +918,8 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
     case DisplayMouse::Move:
         if (message.Has(MouseFlags::RightButton))
             RightButtonDragState = 1;
+        else
+            m_scopeHost->ShowCursorAgain();
         m_scope->OnMouseMove(message);
         return;
     case DisplayMouse::LeftDown:
@@ -894,6 +936,7 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
     case DisplayMouse::RightUp:
         if (RightButtonDragState > 0)
             --RightButtonDragState;
+        m_scopeHost->ShowCursorAgain();
         return;
     case DisplayMouse::RightDoubleClick:
         RightButtonDragState = 2;

@@ -7,22 +7,24 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/gdicmn.h>
 
 #include "display/CommandLine.h"
-#include "display/DisplaySettings.h"
-#include "display/ScopeStandIn.h"
+#include "settings/DisplaySettings.h"
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
 
 class BitmapFontLists;
 class CommandLineCtrl;
+class DisplayScopeHost;
 class FrameTickWork;
 class MainDisplayServices;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
+class PYMDisplayScope;
 class wxFrame;
 class wxGLCanvas;
 class wxGLContext;
@@ -83,7 +85,7 @@ public:
     void ShowInfo(std::string text);
     void ShowError(std::string text);
 
-    DisplayScope* GetScope() const { return m_scope.get(); }
+    PYMDisplayScope* GetScope() const { return m_scope.get(); }
     // The radio history; null on a secondary display.
     PYMDisplayRadioHistory* GetRadioHistory() const { return m_radioHistory.get(); }
     wxFrame* GetWindow() const { return m_frame; }
@@ -129,6 +131,9 @@ public:
     unsigned GetFontListBase(int fontId) const;
     // The size of the text in a font, as its lists draw it.
     wxSize MeasureText(const std::string& text, int fontId) const;
+    // The top edge of the radio history in GL pixels (y up) while the main
+    // display shows it; nothing on a display without one.
+    std::optional<int> RadioHistoryTopEdge() const;
 
     // Window events, called by the display's window.
     void OnSize();
@@ -160,8 +165,12 @@ private:
     void CreateFonts();
     void LayOut();
     void StripSecondaryMenu();
+    // File > Open Sector...: the chosen file into this display's scope.
+    void OpenSectorFile();
 
-    std::unique_ptr<DisplayScope> m_scope;
+    // The scope's view of this display; made before the scope, gone after it.
+    std::unique_ptr<DisplayScopeHost> m_scopeHost;
+    std::unique_ptr<PYMDisplayScope> m_scope;
     // Declared before the history, which borrows it, so that it goes after.
     std::unique_ptr<MainDisplayServices> m_services;
     std::unique_ptr<PYMDisplayRadioHistory> m_radioHistory;

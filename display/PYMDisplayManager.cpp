@@ -13,6 +13,7 @@
 #include "display/ScopeCursors.h"
 #include "display/SessionSeams.h"
 #include "model/PYMControllerDB.h"
+#include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
 #include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
@@ -72,7 +73,7 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
     }
     // A zoom of 0 (the default of a new profile) would make a view of no
     // extent; the view always starts inside the zoom limits.
-    settings.zoom = ClampZoom(settings.zoom, settings.width);
+    settings.zoom = ClampScopeZoom(settings.zoom, settings.width);
     bool isMain = m_displays.empty();
     auto display = std::make_unique<PYMDisplay>(std::move(settings), isMain);
     if (!display->IsUsable()) {
@@ -106,7 +107,7 @@ PYMDisplay* PYMDisplayManager::CloneDisplay(PYMDisplay* source)
 {
     if (source == nullptr || source->GetScope() == nullptr)
         return nullptr;
-    const DisplayScope& scope = *source->GetScope();
+    const PYMDisplayScope& scope = *source->GetScope();
     DisplaySettings settings;
     settings.left = 0;
     settings.top = 0;
@@ -269,7 +270,7 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
     }
     std::vector<DisplaySettings> layout;
     for (const PYMDisplay* display : ordered) {
-        const DisplayScope* scope = display->GetScope();
+        const PYMDisplayScope* scope = display->GetScope();
         const wxFrame* window = display->GetWindow();
         if (scope == nullptr || window == nullptr)
             continue;
@@ -292,15 +293,14 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
         s.zoom = scope->GetZoom();
         s.mode = scope->GetRadarMode();
         s.sectorFile = scope->GetSectorFilePath();
-        const DisplaySettings& shown = scope->Settings();
-        s.visibleSIDs = shown.visibleSIDs;
-        s.visibleSTARs = shown.visibleSTARs;
-        s.visibleFixes = shown.visibleFixes;
-        s.visibleVORs = shown.visibleVORs;
-        s.visibleNDBs = shown.visibleNDBs;
-        s.visibleAirports = shown.visibleAirports;
-        s.visibleCenterlines = shown.visibleCenterlines;
-        s.visibleAirways = shown.visibleAirways;
+        s.visibleSIDs = scope->GetShownSIDs();
+        s.visibleSTARs = scope->GetShownSTARs();
+        s.visibleFixes = scope->GetShownFixes();
+        s.visibleVORs = scope->GetShownVORs();
+        s.visibleNDBs = scope->GetShownNDBs();
+        s.visibleAirports = scope->GetShownAirports();
+        s.visibleCenterlines = scope->GetShownCenterlines();
+        s.visibleAirways = scope->GetShownAirways();
         s.toggles = static_cast<int>(scope->GetDisplayToggles());
         s.cameraLon = camera.x;
         s.cameraLat = camera.y;
@@ -335,7 +335,7 @@ wxFrame* PYMDisplayManager::GetMainFrame() const
     return m_mainDisplay != nullptr ? m_mainDisplay->GetWindow() : nullptr;
 }
 
-DisplayScope* PYMDisplayManager::GetMainScope() const
+PYMDisplayScope* PYMDisplayManager::GetMainScope() const
 {
     return m_mainDisplay != nullptr ? m_mainDisplay->GetScope() : nullptr;
 }
@@ -482,6 +482,61 @@ void PYMDisplayManager::SetBackgroundColorAll(const std::string& colorProfile, u
         if (entry.second->GetScope() != nullptr)
             entry.second->GetScope()->SetBackgroundColor(colorProfile, color);
     }
+}
+
+void PYMDisplayManager::ShowDataBlockAll(const std::string& callsign)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr)
+            entry.second->GetScope()->ShowFullDataBlock(callsign);
+    }
+}
+
+void PYMDisplayManager::RemoveSepLinksAll(const std::string& callsign)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr)
+            entry.second->GetScope()->RemoveSeparationLinks(callsign);
+    }
+}
+
+void PYMDisplayManager::RemoveAnchorAll(const std::string& callsign)
+{
+    for (const auto& entry : m_displays) {
+        if (entry.second->GetScope() != nullptr)
+            entry.second->GetScope()->RemoveAnchor(callsign);
+    }
+}
+
+GeoPoint PYMDisplayManager::MainScopeVisibilityCenter(int index)
+{
+    PYMDisplayScope* scope = GetMainScope();
+    return scope != nullptr ? scope->GetVisibilityCenter(index) : GeoPoint{};
+}
+
+std::optional<GeoPoint> PYMDisplayManager::MainScopeFindNamedPoint(const std::string& name)
+{
+    PYMDisplayScope* scope = GetMainScope();
+    GeoPoint point;
+    int kind = 0;
+    if (scope == nullptr || !scope->FindNamedPoint(name, point, kind))
+        return std::nullopt;
+    return point;
+}
+
+GeoPoint PYMDisplayManager::MainScopeSceneOrigin()
+{
+    PYMDisplayScope* scope = GetMainScope();
+    return scope != nullptr ? scope->GetSceneOrigin() : GeoPoint{};
+}
+
+void PYMDisplayManager::RecenterMainScope(GeoPoint geographic)
+{
+    PYMDisplayScope* scope = GetMainScope();
+    if (scope == nullptr)
+        return;
+    scope->ToSceneCoords(geographic);
+    scope->Recenter(geographic);
 }
 
 void PYMDisplayManager::Cascade()

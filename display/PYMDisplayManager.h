@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "display/DisplaySettings.h"
-#include "display/ScopeStandIn.h"
+#include "settings/DisplaySettings.h"
 #include "util/DisplayServices.h"
 
 class PYMDisplay;
 class PYMDisplayRadioHistory;
+class PYMDisplayScope;
 class wxFrame;
 class wxTextCtrl;
 class wxWindow;
@@ -55,7 +55,7 @@ public:
     void* GetMainWindow() override;
     wxFrame* GetMainFrame() const;
     PYMDisplay* GetMainDisplay() const { return m_mainDisplay; }
-    DisplayScope* GetMainScope() const;
+    PYMDisplayScope* GetMainScope() const;
     wxTextCtrl* GetMainCommandLine() const;
     PYMDisplay* GetDisplayByNumber(int number) const;
     int GetDisplayCount() const { return static_cast<int>(m_displays.size()); }
@@ -74,8 +74,8 @@ public:
     bool IsSeeAll() const { return m_seeAll; }
     bool ToggleSeeAll();
     void ClearSeeAll() { m_seeAll = false; }
-    DisplayScope* GetDraggedNote() const { return m_draggingScope; }
-    void SetDraggedNote(DisplayScope* scope) { m_draggingScope = scope; }
+    PYMDisplayScope* GetDraggedNote() const { return m_draggingScope; }
+    void SetDraggedNote(PYMDisplayScope* scope) { m_draggingScope = scope; }
     void ClearDraggedNote() { m_draggingScope = nullptr; }
 
     void RefreshMenus() override;
@@ -103,6 +103,25 @@ public:
 
     // The scope cursor resource chosen by the last UpdateCursors.
     int GetScopeCursorId() const { return m_scopeCursorId; }
+    bool HasChosenScopeCursor() const { return m_cursorChosen; }
+
+    // ---- The scopes, for the model, the network and the commands ----
+
+    // Every display shows the aircraft's full data block (a pointout).
+    void ShowDataBlockAll(const std::string& callsign) override;
+    // Every display drops the separation links that name the aircraft.
+    void RemoveSepLinksAll(const std::string& callsign) override;
+    // Every display drops the aircraft's anchor; an empty callsign drops all anchors.
+    void RemoveAnchorAll(const std::string& callsign);
+    GeoPoint MainScopeVisibilityCenter(int index) override;
+    std::optional<GeoPoint> MainScopeFindNamedPoint(const std::string& name) override;
+    GeoPoint MainScopeSceneOrigin() override;
+    std::string MainSectorName() override { return GetMainSectorName(); }
+    void RecenterMainScope(GeoPoint geographic) override;
+    // The aircraft whose flight plan the user last asked for (typed command,
+    // target click), set just before the request goes out.
+    std::string LastFlightPlanRequestCallsign() override { return m_lastFlightPlanRequest; }
+    void SetLastFlightPlanRequestCallsign(std::string callsign) { m_lastFlightPlanRequest = std::move(callsign); }
 
     // The frame timer: started by the first display, stopped when the main
     // display goes. Tests drive ticks by hand with RunFrameTick.
@@ -129,8 +148,9 @@ private:
     PYMDisplay* m_mainDisplay = nullptr;
     wxWindow* m_lastActiveWindow = nullptr;
     bool m_seeAll = false;
-    DisplayScope* m_draggingScope = nullptr;
+    PYMDisplayScope* m_draggingScope = nullptr;
     std::string m_aselCallsign;
+    std::string m_lastFlightPlanRequest;
     int m_scopeCursorId = 0;
     bool m_cursorChosen = false;
     // Displays taken out of the maps, deleted once no handler of theirs runs.

@@ -13,6 +13,7 @@ constexpr uint32_t RightButton = 0x02;
 constexpr uint32_t Shift = 0x04;
 constexpr uint32_t Control = 0x08;
 constexpr uint32_t MiddleButton = 0x10;
+constexpr uint32_t Alt = 0x20;
 }  // namespace MouseFlags
 
 struct MouseMessage {

@@ -24,6 +24,7 @@
 #include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"

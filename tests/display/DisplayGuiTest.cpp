@@ -26,6 +26,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "resources/PymTerminalFont.h"
+#include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
@@ -379,7 +380,7 @@ TEST_F(DisplayGuiTest, BookmarksSaveAndRecallTheViewAndZeroGoesBack)
 {
     PYMDisplay* main = Open(10, 10, 500, 400);
     ASSERT_NE(main, nullptr);
-    DisplayScope* scope = main->GetScope();
+    PYMDisplayScope* scope = main->GetScope();
     scope->SetCenter({-122.25, 47.5});
     scope->SetZoom(0.5);
     main->SaveBookmark(1);
@@ -460,7 +461,7 @@ TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
     for (int i = 0; i < 400; ++i)
         display->OnMouseWheel(-120, true);
-    int width = display->GetScope()->GetViewportWidth();
+    int width = display->GetScope()->GetViewportSize().width;
     ASSERT_GT(width, 0);
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 16000.0 / width);
     display->GetScope()->SetZoom(0.0);

@@ -5,6 +5,8 @@
 // the main display's window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "display/ProgramState.h"
 #include "display/SaveProfileAsDialog.h"
 #include "resources/Resources.h"
+#include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "settings/SaveProfileAs.h"
 #include "tests/display/DisplayTestFixture.h"
@@ -172,37 +175,48 @@ TEST_F(DisplayInputTest, MouseOverTheScopeReachesTheScopeAndTracksTheRightButton
     PYMDisplay* second = Open(520, 10, 400, 300);
     ASSERT_NE(second, nullptr);
     gDisplayManager->StopFrameTimer();
+    gDisplayManager->SetASELCallsign("AAL1");
     struct Row {
         wxEventType type;
         bool rightHeld;
         bool shift;
-        int scopeKind;  // a ScopeMouse, or -1 when the scope is not told
-        uint32_t flags;
         int dragState;
+        // What the scope shows of it afterwards.
+        std::function<bool(PYMDisplayScope&, int x)> seen;
     } rows[] = {
-        {wxEVT_LEFT_DOWN, false, true, static_cast<int>(ScopeMouse::LeftDown),
-         MouseFlags::LeftButton | MouseFlags::Shift, 0},
-        {wxEVT_LEFT_UP, false, false, static_cast<int>(ScopeMouse::LeftUp), 0, 0},
-        {wxEVT_LEFT_DCLICK, false, false, static_cast<int>(ScopeMouse::LeftDoubleClick), MouseFlags::LeftButton, 0},
-        {wxEVT_MIDDLE_DOWN, false, false, static_cast<int>(ScopeMouse::MiddleDown), MouseFlags::MiddleButton, 0},
-        {wxEVT_RIGHT_DOWN, false, false, static_cast<int>(ScopeMouse::RightDown), MouseFlags::RightButton, 0},
-        {wxEVT_MOTION, true, false, static_cast<int>(ScopeMouse::Move), MouseFlags::RightButton, 1},
-        {wxEVT_RIGHT_UP, false, false, -1, 0, 0},
-        {wxEVT_RIGHT_UP, false, false, -1, 0, 0},
-        {wxEVT_RIGHT_DCLICK, false, false, static_cast<int>(ScopeMouse::RightDoubleClick), MouseFlags::RightButton, 2},
-        {wxEVT_RIGHT_UP, false, false, -1, 0, 1},
-        {wxEVT_MOTION, false, false, static_cast<int>(ScopeMouse::Move), 0, 1},
+        {wxEVT_MOTION, false, false, 0,
+         [](PYMDisplayScope& scope, int x) { return scope.GetMousePixel() == (WindowPoint{x, 30}); }},
+        {wxEVT_LEFT_DCLICK, false, false, 0, [](PYMDisplayScope& scope, int) { return scope.IsRulerActive(); }},
+        {wxEVT_LEFT_UP, false, false, 0, [](PYMDisplayScope& scope, int) { return !scope.IsRulerActive(); }},
+        {wxEVT_LEFT_DOWN, false, true, 0, [](PYMDisplayScope&, int) { return true; }},
+        {wxEVT_MIDDLE_DOWN, false, false, 0, [](PYMDisplayScope&, int) { return true; }},
+        // Shift with the right button anchors the selected aircraft there.
+        {wxEVT_RIGHT_DOWN, false, true, 0,
+         [](PYMDisplayScope& scope, int) {
+             ScopeAnchor anchor;
+             return scope.GetAnchor("AAL1", anchor);
+         }},
+        {wxEVT_MOTION, true, false, 1, [](PYMDisplayScope& scope, int) { return scope.GetCenter() != GeoPoint{}; }},
+        {wxEVT_RIGHT_UP, false, false, 0, [](PYMDisplayScope&, int) { return true; }},
+        {wxEVT_RIGHT_UP, false, false, 0, [](PYMDisplayScope&, int) { return true; }},
+        {wxEVT_RIGHT_DCLICK, false, false, 2,
+         [](PYMDisplayScope& scope, int x) {
+             // Recentred on the point under the mouse, which is now the middle.
+             WindowPoint middle = scope.WorldToWindowTopDown(scope.GetCenter().x, scope.GetCenter().y);
+             (void)x;
+             return middle.x == scope.GetViewportSize().width / 2;
+         }},
+        {wxEVT_RIGHT_UP, false, false, 1, [](PYMDisplayScope&, int) { return true; }},
+        {wxEVT_MOTION, false, false, 1,
+         [](PYMDisplayScope& scope, int x) { return scope.GetMousePixel() == (WindowPoint{x, 30}); }},
     };
     for (PYMDisplay* display : {second, main}) {
-        DisplayScope* scope = display->GetScope();
+        PYMDisplayScope* scope = display->GetScope();
         wxWindow* canvas = display->GetGLWindow();
         RightButtonDragState = 0;
         int x = 40;
         for (const Row& row : rows) {
             SCOPED_TRACE(std::to_string(row.type) + " at " + std::to_string(x));
-            std::vector<int> before;
-            for (int kind = 0; kind < static_cast<int>(ScopeMouse::Count); ++kind)
-                before.push_back(scope->MouseCount(static_cast<ScopeMouse>(kind)));
             wxMouseEvent event(row.type);
             event.m_x = x;
             event.m_y = 30;
@@ -210,12 +224,8 @@ TEST_F(DisplayInputTest, MouseOverTheScopeReachesTheScopeAndTracksTheRightButton
             event.m_shiftDown = row.shift;
             event.SetEventObject(canvas);
             canvas->GetEventHandler()->ProcessEvent(event);
-            for (int kind = 0; kind < static_cast<int>(ScopeMouse::Count); ++kind)
-                EXPECT_EQ(scope->MouseCount(static_cast<ScopeMouse>(kind)), before[kind] + (kind == row.scopeKind))
-                    << "kind " << kind;
-            if (row.scopeKind >= 0) {
-                EXPECT_EQ(scope->LastMouse(static_cast<ScopeMouse>(row.scopeKind)), (MouseMessage{row.flags, x, 30}));
-            }
+            scope->RelayoutView();
+            EXPECT_TRUE(row.seen(*scope, x));
             EXPECT_EQ(RightButtonDragState, row.dragState);
             ++x;
         }

@@ -17,10 +17,12 @@
 #include "display/ProgramState.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "scope/PYMDisplayScope.h"
 #include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
+#include "tests/support/SectorFixture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,6 +67,9 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
     test::Pump(std::chrono::milliseconds(300));
     gDisplayManager->StopFrameTimer();
+    // The glyphs are read against the background: the scope's range rings
+    // would cross them.
+    main->GetScope()->ToggleLayer(114);
 
     main->Render(true, 1);
     ASSERT_TRUE(main->MakeCurrent());
@@ -129,6 +134,50 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
         }
     }
     EXPECT_GT(errorPixels, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// A session's two displays with a generated 3 MB extended sector, the tools
+// of a busy minute and the radio history, as the screen shows them.
+TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
+{
+    ASSERT_TRUE(WriteSectorFixture(dir.File("terminal.sct2"), {3 * 1024 * 1024}));
+    const GeoPoint centre{kSectorFixtureCentreLongitude, kSectorFixtureCentreLatitude};
+    profile->SetInt("DisplayCount", 2);
+    SetDisplay(1, 10, 10, 900, 640);
+    SetDisplay(2, 920, 10, 560, 420);
+    for (int n : {1, 2}) {
+        std::string k = std::to_string(n);
+        profile->SetString("DisplaySectorFile" + k, dir.File("terminal.sct2"));
+        profile->SetFloat("DisplayCenterLon" + k, static_cast<float>(centre.x));
+        profile->SetFloat("DisplayCenterLat" + k, static_cast<float>(centre.y));
+        profile->SetFloat("DisplayZoom" + k, n == 1 ? 0.15f : 0.02f);
+        profile->SetInt("DisplayToggles" + k, 0x3FCC40E | 0x1 | 0x80 | 0x10000 | 0x4000000 | 0x8000000);
+    }
+    ASSERT_TRUE(OpenDisplayWindows());
+    PYMDisplay* main = gDisplayManager->GetMainDisplay();
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+    PYMDisplayScope* scope = main->GetScope();
+    ASSERT_FALSE(scope->GetSectorName().empty());
+    scope->SetVisibilityCenter(1, {centre.x + 0.3, centre.y - 0.15});
+    scope->MarkNamedPoint("LSAA");
+    scope->OnMouseMove(MouseMessage{0, 200, 300});
+    scope->OnLButtonDblClk(MouseMessage{MouseFlags::LeftButton, 200, 300});
+    scope->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 330, 230});
+    gDisplayManager->ShowInfo("Sector file loaded. Visibility center(s) reset.");
+    test::Pump(std::chrono::milliseconds(200));
+    gDisplayManager->RedrawAll(false);
+    test::Pump(std::chrono::milliseconds(100));
+
+    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "display-scope-screenshot.png";
+    std::filesystem::remove(picture);
+    std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 }  // namespace

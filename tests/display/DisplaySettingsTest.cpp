@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "display/DisplaySettings.h"
+#include "settings/DisplaySettings.h"
 #include "display/PYMDisplayManager.h"
+#include "scope/ScopeView.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/TestSupport.h"
 #include "platform/DataFolder.h"
@@ -128,7 +129,7 @@ TEST(ClampZoomTest, ZoomStaysInsideItsLimits)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        EXPECT_DOUBLE_EQ(ClampZoom(row.zoom, row.width), row.expected);
+        EXPECT_DOUBLE_EQ(ClampScopeZoom(row.zoom, row.width), row.expected);
     }
 }
 

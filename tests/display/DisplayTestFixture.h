@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/DisplaySettings.h"
+#include "settings/DisplaySettings.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"

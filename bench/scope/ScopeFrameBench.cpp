@@ -1,0 +1,159 @@
+// Draws frames of a scope holding the generated 10 MB sector at three zooms
+// and prints the milliseconds per frame (each sample the mean of 100 frames)
+// and their ratio to a frame that only clears; goal: under 20 ms at the
+// widest zoom on Mesa's software renderer. The geography is compiled into
+// display lists once, by the load; the frames only call them. Without an X
+// display it runs itself again under xvfb-run.
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/common/BenchSupport.h"
+#include "platform/DataFolder.h"
+#include "resources/Resources.h"
+#include "scope/PYMDisplayScope.h"
+#include "settings/PYMProfile.h"
+#include "tests/scope/GlScopeHost.h"
+#include "tests/support/SectorFixture.h"
+
+namespace {
+
+constexpr size_t kSectorBytes = 10 * 1024 * 1024;
+constexpr int kFramesPerSample = 100;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr double kGoalMs = 20.0;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Seconds per frame: each run draws 100 frames, finished and swapped.
+template <typename DrawOne>
+bench::Summary TimeFrames(DrawOne draw)
+{
+    draw();  // warm up
+    bench::Summary runs = bench::TimeRuns(bench::kMinimumRuns, [&draw] {
+        for (int i = 0; i < kFramesPerSample; ++i)
+            draw();
+    });
+    for (double& seconds : runs.samples)
+        seconds /= kFramesPerSample;
+    return bench::Summarize(runs.samples);
+}
+
+int Run()
+{
+    bench::TempFolder folder("scope-frame");
+    SetDataFolder(folder.path());
+    std::string path = folder.File("bench.sct2");
+    if (!WriteSectorFixture(path, {kSectorBytes})) {
+        std::fprintf(stderr, "cannot write the sector\n");
+        return 1;
+    }
+    PYMProfile profile;
+    gProfile = &profile;
+    test::GlScopeHost host(kWidth, kHeight, 10, 10);
+    if (!host.IsUsable()) {
+        std::fprintf(stderr, "no GL context\n");
+        return 1;
+    }
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("sector file: %.2f MB\n", std::filesystem::file_size(path) / (1024.0 * 1024.0));
+
+    DisplaySettings settings;
+    settings.sectorFile = path;
+    settings.centerLon = kSectorFixtureCentreLongitude;
+    settings.centerLat = kSectorFixtureCentreLatitude;
+    // Every map layer on: geography, boundaries, airways, navaids with
+    // labels and frequencies, airports, runways, centerlines, regions, labels.
+    settings.toggles = 0x07FF3FFF;
+    settings.zoom = 1.0;
+    auto start = std::chrono::steady_clock::now();
+    auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
+    double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    host.Attach(scope.get());
+    const PYMSectorData& sector = scope->GetSectorData();
+    std::printf("geography: %zu segments, %zu regions, %zu labels\n", sector.geography.size(), sector.regions.size(),
+                sector.labels.size());
+    std::printf("load and list compile, once: %.0f ms\n", loadMs);
+
+    bench::Summary clearOnly = TimeFrames([&host] {
+        host.MakeCurrent();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        host.SwapBuffers();
+    });
+    bench::PrintSummary("clear only, per frame", clearOnly, 1000.0, "ms");
+
+    struct Zoom {
+        const char* name;
+        double nmPerPixel;
+    } zooms[] = {{"widest (the whole sector)", 0.5}, {"terminal area", 0.1}, {"airport", 0.01}};
+    struct Layers {
+        const char* name;
+        uint32_t toggles;
+    } layerSets[] = {{"every map layer", 0x07FF3FFF}, {"a new display's layers", DisplayToggles::Default}};
+    for (const Layers& layers : layerSets) {
+        std::printf("%s (layer bits 0x%X):\n", layers.name, layers.toggles);
+        for (int menuId : {115, 144, 114, 135, 136, 137, 138, 134, 139, 140, 141, 142, 143, 133, 173, 174, 226, 227, 225,
+                           224, 228, 229, 40050, 40051}) {
+            uint32_t bit = DisplayToggles::BitForCommand(menuId);
+            if (((scope->GetDisplayToggles() & bit) != 0) != ((layers.toggles & bit) != 0))
+                scope->ToggleLayer(menuId);
+        }
+        for (const Zoom& zoom : zooms) {
+            scope->SetZoom(zoom.nmPerPixel);
+            host.Draw(true);
+            bench::Summary frame = TimeFrames([&host] { host.Draw(false); });
+            bench::PrintSummary(std::string("  ") + zoom.name + ", per frame", frame, 1000.0, "ms");
+            std::printf("    %.3f NM per pixel, %.1f x a clear-only frame\n", zoom.nmPerPixel,
+                        frame.median / clearOnly.median);
+            if (zoom.nmPerPixel == zooms[0].nmPerPixel)
+                bench::ReportGoal(std::string("frame at the widest zoom, ") + layers.name, frame.median * 1000.0, kGoalMs,
+                                  "ms");
+        }
+    }
+    host.Attach(nullptr);
+    host.MakeCurrent();
+    scope.reset();
+    gProfile = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                      const_cast<char*>("-screen 0 1280x1024x24"), argv[0], nullptr};
+        execvp("xvfb-run", command.data());
+        std::fprintf(stderr, "bench_scope_frame: no X display and no xvfb-run\n");
+        return 1;
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    wxApp::SetInstance(new BenchApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start wx\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    InitPYMResources();
+    int result = Run();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

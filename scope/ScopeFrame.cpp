@@ -1,0 +1,516 @@
+// One frame of the scope: the geography lists, the tools over the map, the
+// targets and notes, and the texts and boxes in window pixels. The geometry
+// comes from ScopeView and ScopeTools; this file only draws it.
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "model/PYMAircraftDB.h"
+#include "platform/Clock.h"
+#include "scope/PYMDisplayScope.h"
+#include "scope/PYMStickyBuilder.h"
+#include "scope/GeographyLists.h"
+#include "scope/ScopeColours.h"
+#include "scope/targets/PYMTargetManager.h"
+#include "settings/PYMProfile.h"
+#include "util/DisplayServices.h"
+#include "util/Format.h"
+#include "util/Text.h"
+
+namespace {
+
+// The tools' palette.
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 229, 255};
+constexpr Rgba kGrey{115, 115, 115, 255};
+constexpr Rgba kDarkGrey{60, 60, 60, 255};
+constexpr Rgba kShade{0, 0, 0, 170};
+constexpr Rgba kDarkShade{0, 0, 0, 220};
+
+constexpr double kWorldToolDepth = 0.95;
+constexpr double kCircleDepth = 0.99;
+constexpr double kPixelDepth = 0.99;
+
+// Font ids of the display's bitmap fonts.
+constexpr int kSmallFont = 1;
+constexpr int kToolFont = 2;
+constexpr int kMarkerFont = 3;
+
+void SetColor(Rgba c)
+{
+    glColor4ub(c.r, c.g, c.b, c.a);
+}
+
+Rgba FromColorRef(uint32_t color)
+{
+    std::array<uint8_t, 3> bytes = ColorToBytes(color);
+    return {bytes[0], bytes[1], bytes[2], 255};
+}
+
+Rgba Scaled(Rgba c, double factor)
+{
+    std::array<uint8_t, 3> bytes{c.r, c.g, c.b};
+    ScaleColorBytes(bytes, factor);
+    return {bytes[0], bytes[1], bytes[2], c.a};
+}
+
+// A tool with an expiry is shown until the second after it; the first frame
+// past it clears it.
+bool Shown(int64_t& expiry, int64_t now)
+{
+    if (expiry == 0)
+        return false;
+    if (now > expiry) {
+        expiry = 0;
+        return false;
+    }
+    return true;
+}
+
+// Draws the text at a pixel in a font, as it stands (never read as a format).
+void DrawText(unsigned listBase, int x, int y, const std::string& text)
+{
+    if (listBase == 0 || text.empty())
+        return;
+    glRasterPos3d(x, y, kPixelDepth);
+    PrintGLText(listBase, text);
+}
+
+void PixelLine(double x1, double y1, double x2, double y2)
+{
+    glBegin(GL_LINES);
+    glVertex3d(x1, y1, kPixelDepth);
+    glVertex3d(x2, y2, kPixelDepth);
+    glEnd();
+}
+
+void FilledBox(int x1, int y1, int x2, int y2, Rgba fill, Rgba outline)
+{
+    SetColor(fill);
+    glBegin(GL_QUADS);
+    glVertex3d(x1, y1, kPixelDepth);
+    glVertex3d(x2, y1, kPixelDepth);
+    glVertex3d(x2, y2, kPixelDepth);
+    glVertex3d(x1, y2, kPixelDepth);
+    glEnd();
+    SetColor(outline);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(x1, y1, kPixelDepth);
+    glVertex3d(x2, y1, kPixelDepth);
+    glVertex3d(x2, y2, kPixelDepth);
+    glVertex3d(x1, y2, kPixelDepth);
+    glEnd();
+}
+
+void WorldLoop(const std::vector<GeoPoint>& points, double depth)
+{
+    glBegin(GL_LINE_LOOP);
+    for (const GeoPoint& p : points)
+        glVertex3d(p.x, p.y, depth);
+    glEnd();
+}
+
+void DrawMark(WindowPoint at)
+{
+    glBegin(GL_LINE_LOOP);
+    for (const GeoPoint& p : MarkCircle(at))
+        glVertex3d(p.x, p.y, kPixelDepth);
+    glEnd();
+    glBegin(GL_LINES);
+    for (const PixelSegment& s : MarkCross(at)) {
+        glVertex3d(s.from.x, s.from.y, kPixelDepth);
+        glVertex3d(s.to.x, s.to.y, kPixelDepth);
+    }
+    glEnd();
+}
+
+const PYMAircraft* FindAircraft(const std::string& callsign)
+{
+    return gAircraftDB != nullptr ? gAircraftDB->FindAircraft(callsign) : nullptr;
+}
+
+int ProfileInt(const char* key)
+{
+    return gProfile != nullptr ? gProfile->GetInt(key) : 0;
+}
+
+// The heading the 3D camera looks along as the scope shows headings.
+double CameraHeading(const Camera& camera, double magneticVariation)
+{
+    return NormalizeHeading(SignedAngleToHeading(camera.GetYaw()) + magneticVariation);
+}
+
+}  // namespace
+
+uint32_t PYMDisplayScope::ToolColor() const
+{
+    if (gProfile == nullptr || display == nullptr)
+        return 0xFFFFFF;
+    return gProfile->GetDisplayColor(display->GetColorProfileName(), "ColorToolLines");
+}
+
+void PYMDisplayScope::DrawFrame()
+{
+    if (display == nullptr)
+        return;
+    ++frameCounter;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    Rgba tool = FromColorRef(ToolColor());
+    bool threeD = radarMode == 6;
+    WindowPoint approachBox;
+    bool hasApproachBox = false;
+
+    if (threeD) {
+        // The 3D scene itself comes with the 3D view; the camera's view is set
+        // so that what follows stands where the camera looks.
+        camera.ApplyView();
+    } else {
+        glRotated(-view.magneticVariation, 0.0, 0.0, 1.0);
+        glScaled(LongitudeScale(), 1.0, 1.0);
+        glTranslated(-view.centre.x, -view.centre.y, 0.0);
+        DrawGeographyLists();
+        SetColor(tool);
+        DrawWorldTools();
+        DrawClosestApproach(approachBox, hasApproachBox);
+        DrawOverlays();
+    }
+
+    // Pixel phase: x and y are window pixels, y up.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, view.viewportWidth, 0.0, view.viewportHeight, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    if (!threeD) {
+        if ((ScopeDebugFlags() & 2) == 0) {
+            glPointSize(radarMode == 9 ? 4.0f : 6.0f);
+            glEnable(GL_POINT_SMOOTH);
+            glEnable(GL_BLEND);
+            targetManager->DrawTargets();
+            glDisable(GL_BLEND);
+        }
+        stickyBuilder->Draw();
+    }
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    if (!threeD)
+        DrawPixelTools(hasApproachBox, approachBox);
+
+    int w = view.viewportWidth;
+    int h = view.viewportHeight;
+    if (loadingSector) {
+        FilledBox(w / 2 - 100, h / 2 - 25, w / 2 + 100, h / 2 + 25, kShade, kBlue);
+        SetColor(kWhite);
+        DrawText(display->GetFontListBase(kMarkerFont), w / 2 - 78, h / 2 - 4, "Loading sector data ...");
+    }
+    if ((ScopeDebugFlags() & 1) != 0)
+        DrawDebugBox();
+    if ((ScopeDebugFlags() & 1) != 0 || threeD) {
+        SetColor(tool);
+        PixelLine(w / 2 - 5, h / 2, w / 2 + 6, h / 2);
+        PixelLine(w / 2, h / 2 + 6, w / 2, h / 2 - 5);
+    }
+    if (!threeD && (displayToggles & DisplayToggles::MouseLocation) != 0) {
+        SetColor(tool);
+        DrawMousePosition();
+    }
+    if (threeD)
+        DrawHeadingTape();
+
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void PYMDisplayScope::DrawGeographyLists()
+{
+    // In the order of the layers; the depths decide which covers which.
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        auto layer = static_cast<GeographyLayer>(i);
+        unsigned name = listNames[static_cast<size_t>(i)];
+        if (name != 0 && IsGeographyLayerDrawn(layer, displayToggles, shown))
+            glCallList(name);
+    }
+}
+
+void PYMDisplayScope::DrawWorldTools()
+{
+    glBegin(GL_LINES);
+    for (const auto& [from, to] : separationLinks) {
+        const PYMAircraft* a = FindAircraft(from);
+        const PYMAircraft* b = FindAircraft(to);
+        if (a == nullptr || b == nullptr)
+            continue;
+        GeoPoint p = a->GetPosition(sceneOrigin.x, sceneOrigin.y);
+        GeoPoint q = b->GetPosition(sceneOrigin.x, sceneOrigin.y);
+        glVertex3d(p.x, p.y, kWorldToolDepth);
+        glVertex3d(q.x, q.y, kWorldToolDepth);
+    }
+    glEnd();
+    if (Shown(routeExpiry, WallSeconds()) && !routePoints.empty()) {
+        glBegin(GL_LINE_STRIP);
+        for (const GeoPoint& p : routePoints)
+            glVertex3d(p.x, p.y, kWorldToolDepth);
+        glEnd();
+    }
+}
+
+void PYMDisplayScope::DrawClosestApproach(WindowPoint& box, bool& hasBox)
+{
+    if (!Shown(closestApproachExpiry, WallSeconds()))
+        return;
+    const PYMAircraft* a = closestApproachCallsign1.empty() ? nullptr : FindAircraft(closestApproachCallsign1);
+    const PYMAircraft* b = closestApproachCallsign2.empty() ? nullptr : FindAircraft(closestApproachCallsign2);
+    auto end = [this] {
+        closestApproachExpiry = 0;
+        closestApproachCallsign1.clear();
+        closestApproachCallsign2.clear();
+    };
+    if (a == nullptr || b == nullptr) {
+        end();
+        return;
+    }
+    ApproachTrack first{a->GetPosition(sceneOrigin.x, sceneOrigin.y), a->GetGroundSpeed(), a->GetTrack()};
+    ApproachTrack second{b->GetPosition(sceneOrigin.x, sceneOrigin.y), b->GetGroundSpeed(), b->GetTrack()};
+    ClosestApproach approach = FindClosestApproach(first, second, LongitudeScale());
+    if (approach.outcome != ClosestApproachOutcome::Found) {
+        Display().ShowError(ClosestApproachMessage(approach.outcome));
+        end();
+        return;
+    }
+    Rgba tool = FromColorRef(ToolColor());
+    SetColor(tool);
+    glBegin(GL_LINES);
+    glVertex3d(first.position.x, first.position.y, kWorldToolDepth);
+    glVertex3d(approach.closest1.x, approach.closest1.y, kWorldToolDepth);
+    glVertex3d(second.position.x, second.position.y, kWorldToolDepth);
+    glVertex3d(approach.closest2.x, approach.closest2.y, kWorldToolDepth);
+    glEnd();
+    SetColor(Scaled(tool, 0.5));
+    glBegin(GL_LINES);
+    glVertex3d(approach.closest1.x, approach.closest1.y, kWorldToolDepth);
+    glVertex3d(approach.closest2.x, approach.closest2.y, kWorldToolDepth);
+    glEnd();
+    WindowPoint p = WorldToWindow(approach.closest1.x, approach.closest1.y);
+    WindowPoint q = WorldToWindow(approach.closest2.x, approach.closest2.y);
+    box = BoxCorner(p, q);
+    hasBox = true;
+    approachDistance = approach.distance * 60.0;
+    approachMinutes = approach.seconds / 60.0;
+}
+
+void PYMDisplayScope::DrawOverlays()
+{
+    int64_t now = WallSeconds();
+    SetColor(FromColorRef(ToolColor()));
+    if (Shown(visibilityOverlayExpiry, now)) {
+        int range = ProfileInt("VisRange");
+        for (int index = 0; index < 4; ++index) {
+            GeoPoint centre = GetVisibilityCenter(index);
+            // A coordinate of exactly 0 marks an unset centre.
+            if (centre.x == 0.0 || centre.y == 0.0)
+                continue;
+            ToSceneCoords(centre);
+            WorldLoop(WorldCircle(centre, range, LongitudeScale()), kCircleDepth);
+        }
+    }
+    if (Shown(locationMarkerExpiry, now) && locationMarkerPoint.x != 0.0 && locationMarkerPoint.y != 0.0)
+        WorldLoop(WorldCircle(locationMarkerPoint, locationMarkerRadius, LongitudeScale()), kCircleDepth);
+}
+
+void PYMDisplayScope::DrawPixelTools(bool hasApproachBox, WindowPoint approachBox)
+{
+    Rgba tool = FromColorRef(ToolColor());
+    unsigned toolFont = display->GetFontListBase(kToolFont);
+    SetColor(tool);
+    for (const auto& [from, to] : separationLinks) {
+        const PYMAircraft* a = FindAircraft(from);
+        const PYMAircraft* b = FindAircraft(to);
+        if (a == nullptr || b == nullptr)
+            continue;
+        GeoPoint p = a->GetPosition(sceneOrigin.x, sceneOrigin.y);
+        GeoPoint q = b->GetPosition(sceneOrigin.x, sceneOrigin.y);
+        double distance = ScaledDistance(p.x, p.y, q.x, q.y, LongitudeScale()) * 60.0;
+        auto [mx, my] = Midpoint(p.x, p.y, q.x, q.y);
+        WindowPoint at = WorldToWindow(mx, my);
+        int offset = LabelYOffset(BearingBetween(p.x, p.y, q.x, q.y, false), LabelPlacement::SeparationLink);
+        DrawText(toolFont, at.x + 5, at.y + offset, FormatFixed(distance, 1));
+    }
+    if (hasApproachBox) {
+        FilledBox(approachBox.x, approachBox.y, approachBox.x + 65, approachBox.y + 30, kShade, tool);
+        SetColor(kWhite);
+        DrawText(toolFont, approachBox.x + 5, approachBox.y + 17, FormatFixed(approachDistance, 1) + " NM");
+        DrawText(toolFont, approachBox.x + 5, approachBox.y + 6, FormatFixed(approachMinutes, 1) + " Min");
+    }
+    DrawAnchors();
+    DrawRuler();
+    DrawMarks();
+}
+
+void PYMDisplayScope::DrawAnchors()
+{
+    if (anchors.empty())
+        return;
+    uint32_t anchorColor = gProfile != nullptr && display != nullptr
+                               ? gProfile->GetDisplayColor(display->GetColorProfileName(), "ColorAnchorLines")
+                               : 0xFFFFFF;
+    SetColor(FromColorRef(anchorColor));
+    std::vector<std::string> gone;
+    for (auto& [callsign, anchor] : anchors) {
+        const PYMAircraft* aircraft = FindAircraft(callsign);
+        if (aircraft == nullptr) {
+            gone.push_back(callsign);
+            continue;
+        }
+        GeoPoint position = aircraft->GetPosition(sceneOrigin.x, sceneOrigin.y);
+        WindowPoint a = WorldToWindow(position.x, position.y);
+        WindowPoint b = WorldToWindow(anchor.position.x, anchor.position.y);
+        if ((displayToggles & DisplayToggles::AnchorLines) != 0)
+            PixelLine(a.x, a.y, b.x - 2, b.y + 2);
+        anchor.bearing = WindowHeading(a, b);
+        anchor.distance =
+            ScaledDistance(position.x, position.y, anchor.position.x, anchor.position.y, LongitudeScale()) * 60.0;
+        anchor.timeText = AnchorTimeText(anchor.distance, aircraft->GetGroundSpeed());
+    }
+    for (const std::string& callsign : gone)
+        anchors.erase(callsign);
+}
+
+void PYMDisplayScope::DrawRuler()
+{
+    if (!rulerActive)
+        return;
+    Rgba tool = FromColorRef(ToolColor());
+    WindowPoint start = WorldToWindow(rulerStart.x, rulerStart.y);
+    WindowPoint mouse{mouseX, view.viewportHeight - mouseY};
+    SetColor(tool);
+    PixelLine(start.x - 2, start.y + 2, mouse.x - 2, mouse.y + 2);
+    RulerReading reading = ReadRuler(start, mouse, rulerStart, mouseScene, LongitudeScale());
+    rulerDistance = reading.distance;
+    rulerHeading = reading.heading;
+    FilledBox(reading.box.x, reading.box.y, reading.box.x + 72, reading.box.y + 30, kShade, tool);
+    SetColor(kWhite);
+    unsigned font = display->GetFontListBase(kToolFont);
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "H:%03d-%03d", reading.heading, reading.reciprocal);
+    DrawText(font, reading.box.x + 5, reading.box.y + 6, "D:" + FormatFixed(reading.distance, 1));
+    DrawText(font, reading.box.x + 5, reading.box.y + 17, heading);
+    // The main display's button bar shows the last ruler of any display.
+    PYMDisplayScope* main = display->MainScope();
+    if (!display->IsMain() && main != nullptr && main != this)
+        main->SetRulerData(rulerHeading, rulerDistance);
+}
+
+void PYMDisplayScope::DrawMarks()
+{
+    int64_t now = WallSeconds();
+    SetColor(FromColorRef(ToolColor()));
+    unsigned font = display->GetFontListBase(kMarkerFont);
+    if (Shown(findMarkExpiry, now))
+        DrawMark(WorldToWindow(findMarkPoint.x, findMarkPoint.y));
+    if (Shown(visibilityOverlayExpiry, now)) {
+        bool drawn = false;
+        for (int index = 0; index < 4; ++index) {
+            GeoPoint centre = GetVisibilityCenter(index);
+            if (centre.x == 0.0 || centre.y == 0.0)
+                continue;
+            ToSceneCoords(centre);
+            WindowPoint at = WorldToWindow(centre.x, centre.y);
+            DrawMark(at);
+            DrawText(font, at.x + 9, at.y + 9, std::to_string(index + 1));
+            drawn = true;
+        }
+        if (!drawn) {
+            visibilityOverlayExpiry = 0;
+            Display().ShowError("No visibility centers defined.");
+        }
+    }
+    if (Shown(locationMarkerExpiry, now) && locationMarkerPoint.x != 0.0 && locationMarkerPoint.y != 0.0) {
+        WindowPoint at = WorldToWindow(locationMarkerPoint.x, locationMarkerPoint.y);
+        DrawMark(at);
+        DrawText(font, at.x + 9, at.y + 9, locationMarkerLabel + " " + std::to_string(locationMarkerRadius));
+    }
+}
+
+void PYMDisplayScope::DrawDebugBox()
+{
+    int h = view.viewportHeight;
+    FilledBox(5, h - 150, 210, h - 55, kShade, kGrey);
+    SetColor(kRed);
+    unsigned font = display->GetFontListBase(kSmallFont);
+    auto f = [](double v) { return FormatFixed(v, 6); };
+    std::array<std::string, 6> lines;
+    if (radarMode == 6) {
+        Vec3 position = camera.GetPosition();
+        GeoPoint ground{position.x, -position.z};
+        FromSceneCoords(ground);
+        lines = {"Camera Lon/Lat: " + f(ground.x) + ", " + f(ground.y), "Zoom: " + f(viewFactor3D),
+                 "Camera Alt: " + std::to_string(static_cast<int>(position.y * 6076.11549 * 60.0)) + " feet",
+                 "Frames: " + std::to_string(frameCounter),
+                 "Camera Heading: " + f(CameraHeading(camera, view.magneticVariation)),
+                 "Camera Pitch: " + f(camera.GetPitch())};
+    } else {
+        GeoPoint centre = view.centre;
+        GeoPoint mouse = mouseScene;
+        FromSceneCoords(centre);
+        FromSceneCoords(mouse);
+        lines = {"Center: " + f(centre.x) + ", " + f(centre.y), "Zoom: " + f(view.zoom),
+                 "Viewport: " + std::to_string(view.viewportWidth) + "  " + std::to_string(view.viewportHeight),
+                 "Frames: " + std::to_string(frameCounter), "Mouse Lon/Lat: " + f(mouse.x) + ", " + f(mouse.y),
+                 "Mouse x/y: " + std::to_string(mouseX) + ", " + std::to_string(mouseY)};
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        DrawText(font, 10, h - 70 - 15 * static_cast<int>(i), lines[i]);
+}
+
+void PYMDisplayScope::DrawMousePosition()
+{
+    int baseline = 0;
+    if (display->IsMain() && (displayToggles & DisplayToggles::RadioHistory) != 0) {
+        std::optional<int> edge = display->RadioHistoryTopEdge();
+        if (edge) {
+            // The panel lies over the scope: no room for the position.
+            if (*edge == -1)
+                return;
+            baseline = *edge;
+        }
+    }
+    GeoPoint geographic = mouseScene;
+    FromSceneCoords(geographic);
+    std::string text = MousePositionText(geographic, gProfile != nullptr && gProfile->GetBool("FormatMouseCoordsDMS"));
+    int x = view.viewportWidth - display->MeasureTextWidth(text, kMarkerFont) - 20;
+    DrawText(display->GetFontListBase(kMarkerFont), x, baseline + 5, text);
+}
+
+void PYMDisplayScope::DrawHeadingTape()
+{
+    std::optional<int> edge = display->RadioHistoryTopEdge();
+    if (!edge || *edge <= -1)
+        return;
+    HeadingTape tape = LayOutHeadingTape(view.viewportWidth, *edge, CameraHeading(camera, view.magneticVariation));
+    FilledBox(tape.left, tape.bottom, tape.right, tape.top, kDarkShade, kDarkGrey);
+    unsigned font = display->GetFontListBase(kSmallFont);
+    for (const TapeTick& tick : tape.ticks) {
+        SetColor(kDarkGrey);
+        PixelLine(tick.x, tape.bottom, tick.x, tape.bottom + tick.height);
+        if (!tick.labelled)
+            continue;
+        SetColor(tick.major ? kWhite : kDarkGrey);
+        DrawText(font, static_cast<int>(tick.x) + 5, tape.bottom + 5, tick.label);
+    }
+}

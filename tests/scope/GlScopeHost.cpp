@@ -1,0 +1,123 @@
+#include "tests/scope/GlScopeHost.h"
+
+#include <GL/gl.h>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+
+#include "display/BitmapFonts.h"
+#include "resources/PymTerminalFont.h"
+#include "scope/PYMDisplayScope.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace test {
+
+namespace {
+
+// The display windows' fonts.
+const BitmapFontDefinition kFonts[] = {
+    {1, "Terminal", 10, 32, 127},          {2, kPymTerminalFaceName, 11, 32, 255}, {3, "Courier New", 12, 32, 255},
+    {4, "Arial", 32, 32, 91},              {5, kPymTerminalFaceName, 20, 209, 209},
+};
+
+}  // namespace
+
+GlScopeHost::GlScopeHost(int width, int height, int left, int top)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "scope", wxPoint(left, top), wxDefaultSize);
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+    canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(width, height));
+    frame->SetClientSize(width, height);
+    frame->Show(true);
+    PumpUntil([this, width, height] {
+        return canvas->IsShownOnScreen() && canvas->GetClientSize() == wxSize(width, height);
+    });
+    auto made = std::make_unique<wxGLContext>(canvas);
+    if (!made->IsOK() || !canvas->SetCurrent(*made))
+        return;
+    context = std::move(made);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0, 0, 0, 0);
+    for (const BitmapFontDefinition& font : kFonts) {
+        if (auto lists = BitmapFontLists::Build(font))
+            fonts[font.id] = std::move(lists);
+    }
+}
+
+GlScopeHost::~GlScopeHost()
+{
+    if (MakeCurrent())
+        fonts.clear();
+    context.reset();
+    frame->Destroy();
+}
+
+bool GlScopeHost::MakeCurrent()
+{
+    return context != nullptr && canvas->SetCurrent(*context);
+}
+
+void GlScopeHost::SwapBuffers()
+{
+    canvas->SwapBuffers();
+}
+
+void GlScopeHost::SetClearColor(uint32_t colorRef)
+{
+    if (MakeCurrent())
+        glClearColor((colorRef & 0xFF) / 255.0f, ((colorRef >> 8) & 0xFF) / 255.0f, ((colorRef >> 16) & 0xFF) / 255.0f, 0);
+}
+
+void GlScopeHost::Draw(bool relayout)
+{
+    if (scope == nullptr || !MakeCurrent())
+        return;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scope->Paint(relayout);
+    glFinish();
+    canvas->SwapBuffers();
+}
+
+std::vector<uint8_t> GlScopeHost::Capture(bool relayout)
+{
+    ClientSize size = GetClientSize();
+    std::vector<uint8_t> rgb(static_cast<size_t>(size.width * size.height * 3));
+    if (scope == nullptr || !MakeCurrent())
+        return rgb;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scope->Paint(relayout);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    canvas->SwapBuffers();
+    return rgb;
+}
+
+void GlScopeHost::RequestRender(bool relayout)
+{
+    ++renderRequests;
+    if (drawOnRequest)
+        Draw(relayout);
+}
+
+ClientSize GlScopeHost::GetClientSize() const
+{
+    wxSize size = canvas->GetClientSize();
+    return {size.x, size.y};
+}
+
+unsigned GlScopeHost::GetFontListBase(int fontId) const
+{
+    auto found = fonts.find(fontId);
+    return found == fonts.end() ? 0 : found->second->ListBase();
+}
+
+int GlScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
+{
+    auto found = fonts.find(fontId);
+    return found == fonts.end() ? 0 : found->second->Measure(text).x;
+}
+
+}  // namespace test

@@ -1,0 +1,70 @@
+#pragma once
+// A window with a GL canvas and the display's five bitmap fonts in which a
+// scope draws for the GUI tests, the pictures and the benchmark, without the
+// rest of a display window. It draws when the scope asks, and can draw a
+// frame and read its pixels back before the buffers swap.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scope/ScopeHost.h"
+
+class BitmapFontLists;
+class wxFrame;
+class wxGLCanvas;
+class wxGLContext;
+
+namespace test {
+
+class GlScopeHost : public ScopeHost {
+public:
+    // A top-level window whose canvas has the client size asked for.
+    GlScopeHost(int width, int height, int left = 0, int top = 0);
+    ~GlScopeHost() override;
+    GlScopeHost(const GlScopeHost&) = delete;
+    GlScopeHost& operator=(const GlScopeHost&) = delete;
+
+    bool IsUsable() const { return context != nullptr; }
+    // The scope drawn by render requests (not owned; detach before it goes).
+    void Attach(PYMDisplayScope* drawn) { scope = drawn; }
+    // Clears, has the scope paint and swaps.
+    void Draw(bool relayout);
+    // Clears and paints, then reads the frame (RGB, row 0 at the bottom) before swapping.
+    std::vector<uint8_t> Capture(bool relayout);
+    void SetClearColor(uint32_t colorRef);
+
+    void RequestRender(bool relayout) override;
+    void UpdateMenu() override {}
+    void UpdateTitle() override {}
+    bool IsMain() const override { return isMain; }
+    std::string GetColorProfileName() const override { return "Default"; }
+    bool MakeCurrent() override;
+    void SwapBuffers() override;
+    ClientSize GetClientSize() const override;
+    unsigned GetFontListBase(int fontId) const override;
+    int MeasureTextWidth(const std::string& text, int fontId) const override;
+    std::optional<int> RadioHistoryTopEdge() const override { return radioHistoryTop; }
+    bool SetClipboardText(const std::string&) override { return false; }
+    void SetCursor(ScopeCursorKind) override {}
+    void* MessageBoxOwner() const override { return nullptr; }
+    PYMDisplayScope* MainScope() const override { return isMain ? scope : nullptr; }
+    std::string ASELCallsign() const override { return {}; }
+    PYMDisplayScope* DraggedNoteScope() const override { return nullptr; }
+    void SetDraggedNoteScope(PYMDisplayScope*) override {}
+
+    bool isMain = true;
+    bool drawOnRequest = false;
+    std::optional<int> radioHistoryTop;
+    int renderRequests = 0;
+
+private:
+    wxFrame* frame = nullptr;
+    wxGLCanvas* canvas = nullptr;
+    std::unique_ptr<wxGLContext> context;
+    std::map<int, std::unique_ptr<BitmapFontLists>> fonts;
+    PYMDisplayScope* scope = nullptr;
+};
+
+}  // namespace test

@@ -1,0 +1,355 @@
+// The frame of a scope drawn in a real GL window under Xvfb, probed pixel by
+// pixel: the geography lists by their layer bits, the tools over the map, the
+// texts and boxes in window pixels and the heading tape of the 3D view.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "model/PYMAircraftDB.h"
+#include "platform/DataFolder.h"
+#include "scope/PYMDisplayScope.h"
+#include "settings/PYMProfile.h"
+#include "tests/scope/GlScopeHost.h"
+#include "tests/scope/ScopeTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "util/DisplayServices.h"
+
+namespace {
+
+using namespace test;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Frame {
+public:
+    explicit Frame(std::vector<uint8_t> pixels) : rgb(std::move(pixels)) {}
+    // y up, as GL counts.
+    Rgb At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            return {0, 0, 0};
+        size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Pixels of the block (x0..x1, y0..y1 inclusive) that pass the test.
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+    int CountNear(WindowPoint p, int radius, const std::function<bool(Rgb)>& test) const
+    {
+        return Count(p.x - radius, p.y - radius, p.x + radius, p.y + radius, test);
+    }
+
+private:
+    std::vector<uint8_t> rgb;
+};
+
+bool IsToolGreen(Rgb c)
+{
+    return c.r < 40 && c.g > 200 && c.b < 40;
+}
+bool IsWhite(Rgb c)
+{
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+bool IsMagenta(Rgb c)
+{
+    return c.r > 200 && c.g < 40 && c.b > 200;
+}
+bool IsBlack(Rgb c)
+{
+    return c.r < 10 && c.g < 10 && c.b < 10;
+}
+bool IsLit(Rgb c)
+{
+    return !IsBlack(c);
+}
+
+class ScopeFrameTest : public ScopeTest {
+protected:
+    void SetUp() override
+    {
+        profile.SetColor("Default", "ColorBackground", 0x000000);
+        profile.SetColor("Default", "ColorToolLines", 0x00FF00);    // green
+        profile.SetColor("Default", "ColorAnchorLines", 0xFF00FF);  // magenta
+        profile.SetInt("VisRange", 30);
+        gAircraftDB = &aircraft;
+        host = std::make_unique<GlScopeHost>(kWidth, kHeight, 20, 20);
+        ASSERT_TRUE(host->IsUsable());
+        DisplaySettings settings = Settings();
+        settings.toggles = 0;
+        settings.zoom = 0.25;  // 4 pixels to a nautical mile
+        scope = std::make_unique<PYMDisplayScope>(host.get(), settings);
+        host->Attach(scope.get());
+        scope->RelayoutView();
+    }
+    void TearDown() override
+    {
+        host->Attach(nullptr);
+        if (host->MakeCurrent())
+            scope.reset();
+        host.reset();
+        gAircraftDB = nullptr;
+        SetScopeDebugFlags(0);
+    }
+    void AddAircraft(const std::string& callsign, double lon, double lat, int speed, double heading)
+    {
+        PositionReport report;
+        report.longitude = lon;
+        report.latitude = lat;
+        report.altitude = 10000;
+        report.groundSpeed = speed;
+        report.heading = heading;
+        aircraft.OnPositionReport(callsign, report, false);
+    }
+    GeoPoint Scene(const std::string& callsign) const
+    {
+        GeoPoint origin = scope->GetSceneOrigin();
+        return aircraft.FindAircraft(callsign)->GetPosition(origin.x, origin.y);
+    }
+    WindowPoint Window(GeoPoint scene) const { return scope->WorldToWindow(scene.x, scene.y); }
+    Frame Capture() { return Frame(host->Capture(true)); }
+
+    PYMAircraftDB aircraft;
+    std::unique_ptr<GlScopeHost> host;
+    std::unique_ptr<PYMDisplayScope> scope;
+};
+
+// The frame calls a geography list only while its layer bit is set (or its
+// shown-item list holds something), and the map turns with the variation.
+TEST_F(ScopeFrameTest, LayerListsAreCalledByTheirBits)
+{
+    // A red square one degree wide on the sector centre stands in the
+    // geography list, a blue one in the VOR list.
+    auto compile = [this](GeographyLayer layer, uint8_t r, uint8_t b, double x) {
+        ASSERT_TRUE(host->MakeCurrent());
+        glNewList(scope->GetListName(layer), GL_COMPILE);
+        glColor3ub(r, 0, b);
+        glBegin(GL_QUADS);
+        glVertex3d(x - 0.1, -0.1, 0.5);
+        glVertex3d(x + 0.1, -0.1, 0.5);
+        glVertex3d(x + 0.1, 0.1, 0.5);
+        glVertex3d(x - 0.1, 0.1, 0.5);
+        glEnd();
+        glEndList();
+    };
+    compile(GeographyLayer::Geography, 255, 0, 0.0);
+    compile(GeographyLayer::VORs, 0, 255, 0.5);
+    WindowPoint red = Window({0.0, 0.0});
+    WindowPoint blue = Window({0.5, 0.0});
+    auto isRed = [](Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+    auto isBlue = [](Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; };
+
+    Frame off = Capture();
+    EXPECT_EQ(off.CountNear(red, 3, isRed), 0);
+    scope->ToggleLayer(144);  // Geography
+    Frame on = Capture();
+    EXPECT_EQ(on.CountNear(red, 3, isRed), 49);
+    EXPECT_EQ(on.CountNear(blue, 3, isBlue), 0);
+    // The VOR list is drawn for one VOR shown by name with its bit off.
+    scope->ToggleShownItems("DUO", NamedPointVOR, false);
+    compile(GeographyLayer::VORs, 0, 255, 0.5);
+    EXPECT_EQ(Capture().CountNear(blue, 3, isBlue), 49);
+    scope->ToggleLayer(144);
+    EXPECT_EQ(Capture().CountNear(red, 3, isRed), 0);
+}
+
+TEST_F(ScopeFrameTest, SeparationLinkLineAndDistanceLabel)
+{
+    AddAircraft("AAL1", -74.0, 40.0, 250, 90);
+    AddAircraft("UAL2", -74.0, 40.25, 250, 90);  // 15 NM north
+    ASSERT_TRUE(scope->AddSeparationLink("AAL1", "UAL2"));
+    WindowPoint a = Window(Scene("AAL1"));
+    WindowPoint b = Window(Scene("UAL2"));
+    WindowPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    Frame frame = Capture();
+    EXPECT_GT(frame.CountNear(middle, 1, IsToolGreen), 0);
+    EXPECT_GT(frame.CountNear({(a.x * 3 + b.x) / 4, (a.y * 3 + b.y) / 4}, 1, IsToolGreen), 0);
+    // The label "15.0" stands right of the midpoint; the link runs roughly
+    // north turned by -13 degrees (bearing above 270), so it is 9 pixels up.
+    EXPECT_GT(frame.Count(middle.x + 5, middle.y + 9, middle.x + 40, middle.y + 20, IsToolGreen), 15);
+    scope->RemoveSeparationLinks("UAL2");
+    EXPECT_EQ(Capture().CountNear(middle, 1, IsToolGreen), 0);
+}
+
+TEST_F(ScopeFrameTest, RouteLineAndMarks)
+{
+    scope->PlotRoute("ALPHA BRAVO", false);
+    GeoPoint alpha, bravo;
+    int kind = 0;
+    ASSERT_TRUE(scope->FindNamedPoint("ALPHA", alpha, kind));
+    ASSERT_TRUE(scope->FindNamedPoint("BRAVO", bravo, kind));
+    WindowPoint a = Window(alpha);
+    WindowPoint b = Window(bravo);
+    Frame route = Capture();
+    EXPECT_GT(route.CountNear({(a.x + b.x) / 2, (a.y + b.y) / 2}, 1, IsToolGreen), 0);
+
+    // The find mark: a ring of radius 10 with a cross that leaves its middle free.
+    scope->MarkNamedPoint("KTST");
+    WindowPoint k = Window({0.0, 0.0});
+    Frame mark = Capture();
+    EXPECT_GT(mark.CountNear({k.x + 10, k.y}, 1, IsToolGreen), 0);
+    EXPECT_GT(mark.CountNear({k.x, k.y - 10}, 1, IsToolGreen), 0);
+    EXPECT_GT(mark.Count(k.x - 10, k.y - 1, k.x - 8, k.y + 1, IsToolGreen), 0);
+    EXPECT_EQ(mark.CountNear(k, 2, IsToolGreen), 0);
+
+    // Five seconds later the route and the mark are gone.
+    clock.clock().AdvanceSeconds(6);
+    Frame later = Capture();
+    EXPECT_EQ(later.CountNear({k.x + 10, k.y}, 1, IsToolGreen), 0);
+    EXPECT_EQ(later.CountNear({(a.x + b.x) / 2, (a.y + b.y) / 2}, 1, IsToolGreen), 0);
+}
+
+TEST_F(ScopeFrameTest, VisibilityCentresWithCirclesAndNumbers)
+{
+    scope->SetVisibilityCenter(1, {-73.5, 40.25});
+    GeoPoint centre{-73.5, 40.25};
+    scope->ToSceneCoords(centre);
+    WindowPoint c = Window(centre);
+    Frame frame = Capture();
+    // Mark, number "2" up and right of it, and the 30 NM circle (120 pixels).
+    EXPECT_GT(frame.CountNear({c.x + 10, c.y}, 1, IsToolGreen), 0);
+    EXPECT_GT(frame.Count(c.x + 9, c.y + 9, c.x + 20, c.y + 22, IsToolGreen), 5);
+    EXPECT_GT(frame.Count(c.x - 125, c.y - 125, c.x + 125, c.y + 125, IsToolGreen) -
+                  frame.Count(c.x - 110, c.y - 110, c.x + 110, c.y + 110, IsToolGreen),
+              300);
+    EXPECT_TRUE(Lines(MessageKind::Error).empty());
+
+    // Centre 1 follows the view centre; only when none is set at all is
+    // there nothing to show.
+    scope->ClearVisibilityCenters(false);
+    scope->SetCenter({74.0, -40.0});  // the view over 0 N 0 E
+    scope->ShowVisibilityCenters();
+    Capture();
+    EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"No visibility centers defined."});
+}
+
+TEST_F(ScopeFrameTest, RulerLineBoxAndReading)
+{
+    scope->OnMouseMove(At(300, 300));
+    scope->OnLButtonDblClk(At(300, 300));
+    scope->OnMouseMove(At(500, 300));
+    Frame frame = Capture();
+    // The line runs 2 pixels left of and 2 above the points (y up: 302).
+    EXPECT_GT(frame.Count(390, 300, 410, 303, IsToolGreen), 10);
+    // Box: mean (400, 300) + 5, 40 down for a bearing of 90 on the screen.
+    WindowPoint box{405, 260};
+    EXPECT_GT(frame.Count(box.x, box.y - 1, box.x + 72, box.y + 1, IsToolGreen), 60);
+    EXPECT_GT(frame.Count(box.x + 3, box.y + 3, box.x + 69, box.y + 27, IsWhite), 30);
+    int heading = 0;
+    double distance = 0.0;
+    scope->GetRulerData(heading, distance);
+    EXPECT_EQ(heading, 90);
+    EXPECT_NEAR(distance, 50.0, 0.5);  // 200 pixels at 4 pixels a mile
+    scope->OnLButtonUp(At(500, 300));
+    EXPECT_EQ(Capture().Count(box.x, box.y - 1, box.x + 72, box.y + 1, IsToolGreen), 0);
+}
+
+TEST_F(ScopeFrameTest, ClosestApproachLinesAndBox)
+{
+    AddAircraft("AAL1", -74.0, 40.0, 360, 90);
+    AddAircraft("UAL2", -73.5, 40.05, 360, 270);
+    scope->ShowClosestApproach("AAL1", "UAL2");
+    Frame frame = Capture();
+    EXPECT_TRUE(Lines(MessageKind::Error).empty());
+    WindowPoint a = Window(Scene("AAL1"));
+    EXPECT_GT(frame.CountNear({a.x + 20, a.y + 4}, 3, IsToolGreen), 0);
+    // The white reading in a box somewhere between the two.
+    WindowPoint b = Window(Scene("UAL2"));
+    EXPECT_GT(frame.Count(std::min(a.x, b.x), 0, std::max(a.x, b.x) + 80, kHeight - 1, IsWhite), 40);
+}
+
+TEST_F(ScopeFrameTest, ClosestApproachErrorEndsTheRequest)
+{
+    AddAircraft("AAL1", -74.0, 40.0, 250, 90);
+    AddAircraft("UAL2", -74.0, 40.1, 250, 90);
+    scope->ShowClosestApproach("AAL1", "UAL2");
+    Capture();
+    Capture();
+    EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"Targets not converging."});
+}
+
+TEST_F(ScopeFrameTest, AnchorLineAndReadings)
+{
+    AddAircraft("AAL1", -74.0, 40.0, 120, 90);
+    scope->ToggleLayer(230);  // anchor lines
+    ScopeAnchor anchor;
+    anchor.callsign = "AAL1";
+    anchor.position = {0.0, 0.5};  // 30 NM north
+    scope->SetAnchor(anchor);
+    WindowPoint a = Window(Scene("AAL1"));
+    WindowPoint b = Window(anchor.position);
+    Frame frame = Capture();
+    EXPECT_GT(frame.CountNear({(a.x + b.x) / 2, (a.y + b.y) / 2}, 2, IsMagenta), 0);
+    ScopeAnchor read;
+    ASSERT_TRUE(scope->GetAnchor("AAL1", read));
+    EXPECT_NEAR(read.distance, 30.0, 0.01);
+    EXPECT_EQ(read.timeText, "15:00");
+    EXPECT_NEAR(read.bearing, 347, 1);  // north, turned by the variation of -13
+
+    aircraft.RemoveAircraft("AAL1", false);
+    Capture();
+    EXPECT_FALSE(scope->GetAnchor("AAL1", read));
+}
+
+TEST_F(ScopeFrameTest, DebugBoxAndCentreMark)
+{
+    SetScopeDebugFlags(1);
+    Frame frame = Capture();
+    auto isGrey = [](Rgb c) { return c.r > 100 && c.r < 130 && c.g > 100 && c.g < 130; };
+    auto isRed = [](Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+    EXPECT_GT(frame.Count(5, kHeight - 151, 210, kHeight - 149, isGrey), 190);
+    EXPECT_GT(frame.Count(10, kHeight - 150, 205, kHeight - 60, isRed), 200);
+    EXPECT_GT(frame.Count(kWidth / 2 - 5, kHeight / 2 - 1, kWidth / 2 + 6, kHeight / 2, IsToolGreen), 9);
+    SetScopeDebugFlags(0);
+    Frame plain = Capture();
+    EXPECT_EQ(plain.Count(10, kHeight - 150, 205, kHeight - 60, isRed), 0);
+    EXPECT_EQ(plain.Count(kWidth / 2 - 5, kHeight / 2 - 1, kWidth / 2 + 6, kHeight / 2, IsToolGreen), 0);
+}
+
+TEST_F(ScopeFrameTest, MousePositionRightAlignedAboveTheBottom)
+{
+    scope->OnMouseMove(At(100, 100));
+    EXPECT_EQ(Capture().Count(kWidth - 300, 0, kWidth - 1, 25, IsToolGreen), 0);
+    scope->ToggleLayer(40055);
+    Frame frame = Capture();
+    GeoPoint geographic = scope->GetMouseScenePosition();
+    scope->FromSceneCoords(geographic);
+    int width = host->MeasureTextWidth(MousePositionText(geographic, false), 3);
+    ASSERT_GT(width, 100);
+    EXPECT_GT(frame.Count(kWidth - 20 - width, 3, kWidth - 20, 20, IsToolGreen), 50);
+    EXPECT_EQ(frame.Count(kWidth - 18, 0, kWidth - 1, 25, IsToolGreen), 0);
+    EXPECT_EQ(frame.Count(0, 3, kWidth - 30 - width, 20, IsToolGreen), 0);
+}
+
+TEST_F(ScopeFrameTest, HeadingTapeInTheThreeDimensionalView)
+{
+    host->radioHistoryTop = 100;
+    scope->SetRadarMode(6);
+    Frame frame = Capture();
+    auto isDarkGrey = [](Rgb c) { return c.r > 45 && c.r < 75 && c.g > 45 && c.g < 75; };
+    // The box outline from x 7 to w - 8 at y 107, and ticks up from it.
+    EXPECT_GT(frame.Count(7, 106, kWidth - 8, 107, isDarkGrey), kWidth - 40);
+    EXPECT_GT(frame.Count(7, 108, kWidth - 8, 126, IsWhite), 20);
+    // The centre mark of the 3D view.
+    EXPECT_GT(frame.Count(kWidth / 2 - 5, kHeight / 2 - 1, kWidth / 2 + 6, kHeight / 2, IsToolGreen), 9);
+    host->radioHistoryTop.reset();
+    EXPECT_EQ(Capture().Count(7, 106, kWidth - 8, 107, isDarkGrey), 0);
+}
+
+}  // namespace
