@@ -18,6 +18,7 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
+#include "display/dialogs/SettingsDialogCommands.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
@@ -811,6 +812,8 @@ void PYMDisplay::OnMenuCommand(int id)
         return;
     default: break;
     }
+    if (RunSettingsDialogCommand(*this, id))
+        return;
     for (const RadarModeItem& mode : kRadarModeItems) {
         if (mode.commandId == id && m_scope != nullptr) {
             m_scope->SetRadarMode(mode.mode);
@@ -830,8 +833,7 @@ void PYMDisplay::OnMenuCommand(int id)
             lastActive->UpdateMenu();
         }
     }
-    // The other commands of the menu belong to the settings dialogs, tool
-    // windows and help pages.
+    // The other commands of the menu belong to the tool windows and help pages.
 }
 
 void PYMDisplay::OnMouseWheel(int rotation, bool ctrlDown)

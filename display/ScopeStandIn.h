@@ -74,6 +74,13 @@ public:
     bool GetShowTagsAboveCeiling() const { return m_settings.showTagsAboveCeiling; }
     bool GetShowTargetsBelowFloor() const { return m_settings.showTargetsBelowFloor; }
     bool GetShowTagsBelowFloor() const { return m_settings.showTagsBelowFloor; }
+    // The altitude filter in feet and its four rules; used from the next frame.
+    void SetAirspaceFloor(int feet) { m_settings.airspaceFloor = feet; }
+    void SetAirspaceCeiling(int feet) { m_settings.airspaceCeiling = feet; }
+    void SetShowTargetsAboveCeiling(bool show) { m_settings.showTargetsAboveCeiling = show; }
+    void SetShowTagsAboveCeiling(bool show) { m_settings.showTagsAboveCeiling = show; }
+    void SetShowTargetsBelowFloor(bool show) { m_settings.showTargetsBelowFloor = show; }
+    void SetShowTagsBelowFloor(bool show) { m_settings.showTagsBelowFloor = show; }
     const DisplaySettings& Settings() const { return m_settings; }
 
     // The mouse, with the names and arguments of the scope's handlers. Until

@@ -137,4 +137,20 @@ std::string VirtualKeyLayoutName(int virtualKey)
     return {};
 }
 
+int SidedModifierVirtualKey(unsigned rawKeyCode)
+{
+    // GTK reports X key symbols as the raw code. AltGr (ISO_Level3_Shift) is
+    // the right Alt key of most layouts.
+    switch (rawKeyCode) {
+    case 0xFFE1: return 0xA0;  // Shift_L
+    case 0xFFE2: return 0xA1;  // Shift_R
+    case 0xFFE3: return 0xA2;  // Control_L
+    case 0xFFE4: return 0xA3;  // Control_R
+    case 0xFFE9: return 0xA4;  // Alt_L
+    case 0xFFEA:               // Alt_R
+    case 0xFE03: return 0xA5;  // ISO_Level3_Shift
+    default: return 0;
+    }
+}
+
 }  // namespace platform

@@ -14,5 +14,9 @@ int WxKeyToVirtualKey(int wxKey);
 // The keyboard layout's name of a virtual key ("F1", "Page Up", "Num 5");
 // empty when the key has no name.
 std::string VirtualKeyLayoutName(int virtualKey);
+// The sided virtual-key code (160 left Shift to 165 right Alt) of a modifier
+// key from the toolkit's raw key code, which alone tells left from right;
+// 0 for any other key.
+int SidedModifierVirtualKey(unsigned rawKeyCode);
 
 }  // namespace platform

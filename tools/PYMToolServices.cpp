@@ -8,6 +8,18 @@ void PYMToolServices::RefreshAircraftList()
         gAircraftList->Refresh();
 }
 
+void PYMToolServices::ReloadAircraftListFields()
+{
+    if (gAircraftList != nullptr)
+        gAircraftList->LoadFields();
+}
+
+void PYMToolServices::RedrawStripBay()
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->Redraw();
+}
+
 void PYMToolServices::ShowFlightInAircraftList(const std::string& callsign)
 {
     if (gAircraftList != nullptr)

@@ -7,6 +7,8 @@
 class PYMToolServices : public ToolServices {
 public:
     void RefreshAircraftList() override;
+    void ReloadAircraftListFields() override;
+    void RedrawStripBay() override;
     void ShowFlightInAircraftList(const std::string& callsign) override;
     void RebuildControllerList() override;
     void ShowControllerInfo(const std::string& callsign) override;
