@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kPathLength = 259;
+// A file name is read whole: a path cut short names another file, and Linux
+// paths may be far longer than the 259 characters Windows allowed.
+constexpr int kPathLength = 4095;
 constexpr int kFieldListLength = 2047;
 constexpr int kWordListLength = 1023;
 

@@ -78,9 +78,9 @@ void GeneralSettingsSheet::BindPage(SettingsPage page)
 
     switch (page) {
     case SettingsPage::Miscellaneous:
-        window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChooseFile(SettingsPage::Miscellaneous, true); },
+        window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSettingsFile(true); },
                      wxXmlResource::GetXRCID("SelectAliasFile"));
-        window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChooseFile(SettingsPage::Miscellaneous, false); },
+        window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSettingsFile(false); },
                      wxXmlResource::GetXRCID("SelectPOFFile"));
         break;
     case SettingsPage::Hotkeys:
@@ -246,16 +246,18 @@ void GeneralSettingsSheet::MarkChanged()
         apply->Enable();
 }
 
-void GeneralSettingsSheet::OnChooseFile(SettingsPage page, bool aliasFile)
+bool GeneralSettingsSheet::ChooseSettingsFile(bool aliasFile)
 {
     FileChoice choice = aliasFile ? FileChoice{"Select Alias File", "Alias Files (*.txt)", "*.txt", "txt", this}
                                   : FileChoice{"Select Position File", "Position Files (*.pof)", "*.pof", "pof", this};
     std::optional<std::string> path = ChooseFile(choice);
     if (!path)
-        return;
-    if (auto* box = FindControl<wxTextCtrl>(GetPageWindow(page), aliasFile ? "AliasFile" : "POFFile"); box != nullptr)
+        return false;
+    wxWindow* page = GetPageWindow(SettingsPage::Miscellaneous);
+    if (auto* box = FindControl<wxTextCtrl>(page, aliasFile ? "AliasFile" : "POFFile"); box != nullptr)
         box->ChangeValue(platform::FromCp1252(*path));
     MarkChanged();
+    return true;
 }
 
 void GeneralSettingsSheet::UpdateVectorLabel()

@@ -43,7 +43,9 @@ private:
     void BindPage(SettingsPage page);
     void MarkChanged();
     void OnApply(wxCommandEvent& event);
-    void OnChooseFile(SettingsPage page, bool aliasFile);
+    // "Select..." of the alias file (true) or the position file: the chosen
+    // file's full path goes into its box. True when a file was chosen.
+    bool ChooseSettingsFile(bool aliasFile);
     void UpdateVectorLabel();
     void UpdatePushChoices();
 

@@ -22,7 +22,8 @@ PendingSoundFiles LoadPendingSoundFiles(PYMProfile& profile);
 // profile is marked modified.
 void StoreSoundSettings(PYMProfile& profile, const PendingSoundFiles& files, bool useSounds);
 
-// The file box is read up to this many characters.
-inline constexpr size_t kSoundFileReadLength = 259;
+// The file box is read up to this many characters: a whole path, as Linux
+// allows it.
+inline constexpr size_t kSoundFileReadLength = 4095;
 // "Play" and "Clear" work only on a named file.
 bool SoundFileButtonsEnabled(const std::string& fileBoxText);

@@ -248,12 +248,14 @@ TEST_F(SettingsRulesTest, MiscellaneousReloadsOnlyWhatChanged)
     EXPECT_EQ(profile.GetString("POFFile"), "sector.pof");
     EXPECT_EQ(profile.GetInt("RingSpacing"), 10);
 
-    // A file that cannot be read: the error line, and the name stays stored.
+    // A file that cannot be read: the error line, and the name stays stored,
+    // whole even past the 259 characters of a Windows path.
     display.calls.clear();
-    values.texts.at("AliasFile") = "missing.txt";
+    std::string missing = dir.File(std::string(300, 'm') + ".txt");
+    values.texts.at("AliasFile") = missing;
     values.numbers.at("CenterlineLength") = 30;
     sheet.ApplyShownPages();
-    EXPECT_EQ(profile.GetString("AliasFile"), "missing.txt");
+    EXPECT_EQ(profile.GetString("AliasFile"), missing);
     ASSERT_EQ(display.Lines().size(), 1u);
     EXPECT_EQ(display.Lines()[0].kind, MessageKind::Error);
     EXPECT_EQ(display.Lines()[0].text, "Error loading alias file!");
