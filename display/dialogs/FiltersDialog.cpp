@@ -48,7 +48,12 @@ FiltersDialog::FiltersDialog(wxWindow* owner, DisplayScope& scope, PYMProfile& p
     CentreOnParent();
 }
 
-FiltersDialog::~FiltersDialog() = default;
+FiltersDialog::~FiltersDialog()
+{
+    // The controls go first: their handlers belong to objects that this
+    // destructor is about to delete.
+    DestroyChildren();
+}
 
 bool FiltersDialog::TransferDataToWindow()
 {

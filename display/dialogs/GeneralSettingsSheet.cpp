@@ -59,7 +59,12 @@ GeneralSettingsSheet::GeneralSettingsSheet(wxWindow* owner, PYMProfile& profile)
     CentreOnParent();
 }
 
-GeneralSettingsSheet::~GeneralSettingsSheet() = default;
+GeneralSettingsSheet::~GeneralSettingsSheet()
+{
+    // The controls go first: their handlers belong to objects that this
+    // destructor is about to delete.
+    DestroyChildren();
+}
 
 void GeneralSettingsSheet::BindPage(SettingsPage page)
 {
