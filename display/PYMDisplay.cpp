@@ -23,6 +23,7 @@
 #include "display/SectorFileDialog.h"
 #include "display/SessionSeams.h"
 #include "display/dialogs/ConnectDialog.h"
+#include "display/dialogs/SettingsDialogCommands.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
@@ -860,6 +861,8 @@ void PYMDisplay::OnMenuCommand(int id)
     }
     if (RunCommandLineCommand(id))
         return;
+    if (RunSettingsDialogCommand(*this, id))
+        return;
     for (const RadarModeItem& mode : kRadarModeItems) {
         if (mode.commandId == id && m_scope != nullptr) {
             m_scope->SetRadarMode(mode.mode);
@@ -879,8 +882,7 @@ void PYMDisplay::OnMenuCommand(int id)
             lastActive->UpdateMenu();
         }
     }
-    // The other commands of the menu belong to the settings dialogs, tool
-    // windows and help pages.
+    // The other commands of the menu belong to the tool windows and help pages.
 }
 
 void PYMDisplay::OpenSectorFile()

@@ -84,8 +84,8 @@ public:
     void RebuildButtonBar() override;
     void ReplaceColorProfile(const std::string& oldName, const std::string& newName) override;
     void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName) override;
-    void RebuildDisplayListsAll(uint32_t mask);
-    void SetBackgroundColorAll(const std::string& colorProfile, uint32_t color);
+    void RebuildDisplayListsAll(uint32_t mask) override;
+    void SetBackgroundColorAll(const std::string& colorProfile, uint32_t color) override;
     void Cascade();
 
     // The message outputs. They do nothing while no main display exists;

@@ -8,6 +8,24 @@ void PYMToolServices::RefreshAircraftList()
         gAircraftList->Refresh();
 }
 
+void PYMToolServices::ReloadAircraftListFields()
+{
+    if (gAircraftList != nullptr)
+        gAircraftList->LoadFields();
+}
+
+void PYMToolServices::RedrawStripBay()
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->Render(false);
+}
+
+void PYMToolServices::ApplyStripBayColumns()
+{
+    if (gFlightStripBay != nullptr)
+        gFlightStripBay->ApplyColumns();
+}
+
 void PYMToolServices::ShowFlightInAircraftList(const std::string& callsign)
 {
     if (gAircraftList != nullptr)

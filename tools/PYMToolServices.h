@@ -7,6 +7,9 @@
 class PYMToolServices : public ToolServices {
 public:
     void RefreshAircraftList() override;
+    void ReloadAircraftListFields() override;
+    void RedrawStripBay() override;
+    void ApplyStripBayColumns() override;
     void ShowFlightInAircraftList(const std::string& callsign) override;
     void RebuildControllerList() override;
     void ShowControllerInfo(const std::string& callsign) override;

@@ -4,6 +4,7 @@
 // history, and a few refresh calls. The display manager implements it; until
 // one is installed (and in tests) a recorder keeps the lines in a list.
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,6 +76,15 @@ public:
     virtual void UpdateTitles() {}
     virtual void UpdateCursors() {}
     virtual void RebuildButtonBar() {}
+    // Every display rebuilds the display lists of the layer bits in mask
+    // (every bit set: all its lists) with its own colour profile's colours.
+    virtual void RebuildDisplayListsAll(uint32_t mask) { (void)mask; }
+    // Every display that uses the colour profile clears to the colour.
+    virtual void SetBackgroundColorAll(const std::string& colorProfile, uint32_t color)
+    {
+        (void)colorProfile;
+        (void)color;
+    }
     // Displays using colour profile oldName switch to newName.
     virtual void ReplaceColorProfile(const std::string& oldName, const std::string& newName)
     {

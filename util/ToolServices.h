@@ -37,6 +37,8 @@ public:
 
     // Arrivals and departures list.
     virtual void RefreshAircraftList() {}
+    // Reads "ArrivalFields" and "DepartureFields" again.
+    virtual void ReloadAircraftListFields() {}
     virtual void ShowFlightInAircraftList(const std::string& callsign) { (void)callsign; }
 
     // Controller list.
@@ -54,6 +56,10 @@ public:
     virtual void SetEditorSquawk(int code) { (void)code; }
 
     // Flight strip bay.
+    // One or two columns after "StripBayTwoCols".
+    virtual void ApplyStripBayColumns() {}
+    // Draws the bay again (a strip colour changed).
+    virtual void RedrawStripBay() {}
     virtual void AddStrip(const std::string& callsign) { (void)callsign; }
     virtual void DeleteStrip(const std::string& callsign) { (void)callsign; }
     virtual bool HasStrip(const std::string& callsign) { (void)callsign; return false; }

@@ -1,0 +1,173 @@
+// Pictures of the settings dialogs, left in the build folder for a person to
+// look at, and read back where the colour swatches must show their colours.
+// It runs alone, so that no other test's window covers the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "display/dialogs/ColorProfileDialogs.h"
+#include "display/dialogs/ColorProfileRules.h"
+#include "display/dialogs/ColorSwatchButton.h"
+#include "display/dialogs/DialogLookup.h"
+#include "display/dialogs/FiltersDialog.h"
+#include "display/dialogs/GeneralSettingsSheet.h"
+#include "display/dialogs/SoundsDialog.h"
+#include "resources/Resources.h"
+#include "tests/display/DisplayTestFixture.h"
+#include "tests/support/DialogTestSupport.h"
+
+namespace {
+
+class SettingsScreenshotTest : public test::DisplayWindowsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayWindowsTest::SetUp();
+        InitPYMResources();
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+    }
+
+    // A picture of the whole screen, named after what it shows.
+    static wxImage Picture(const std::string& name)
+    {
+        test::Pump(std::chrono::milliseconds(250));
+        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / ("settings-" + name + ".png");
+        std::filesystem::remove(picture);
+        std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
+    }
+
+    // The swatch's inside, two pixels in from the sunken edge, is its colour.
+    static void ExpectSwatchShows(const wxImage& picture, ColorSwatchButton& swatch)
+    {
+        ASSERT_TRUE(picture.IsOk());
+        wxRect rect = swatch.GetScreenRect();
+        uint32_t color = swatch.GetColor();
+        wxColour expected(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+        int off = 0;
+        for (int y = rect.y + 3; y < rect.GetBottom() - 2; ++y) {
+            for (int x = rect.x + 3; x < rect.GetRight() - 2; ++x) {
+                wxColour seen(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+                // The focus frame may cross the inside.
+                if (seen != expected)
+                    ++off;
+            }
+        }
+        int inside = (rect.width - 6) * (rect.height - 6);
+        EXPECT_LT(off, inside / 4) << swatch.GetName();
+        EXPECT_GT(inside, 100) << swatch.GetName();
+    }
+
+    // Something is drawn on the dialog: its picture is not one flat colour.
+    static void ExpectContent(const wxImage& picture, wxWindow& window)
+    {
+        ASSERT_TRUE(picture.IsOk());
+        wxRect rect = window.GetScreenRect();
+        std::set<uint32_t> colours;
+        for (int y = rect.y; y < rect.GetBottom(); y += 3) {
+            for (int x = rect.x; x < rect.GetRight(); x += 3)
+                colours.insert(picture.GetRed(x, y) | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y) << 16);
+        }
+        EXPECT_GT(colours.size(), 3u);
+    }
+};
+
+TEST_F(SettingsScreenshotTest, EveryDialogAndPage)
+{
+    profile->SetColor("Default", "ColorBackground", 0x000000);
+    profile->SetColor("Night", "ColorAirport", 0x3080F0);
+    profile->SetColor("Night", "ColorTracked", 0x00C000);
+    profile->SetInt("ColorStripArrivals", 0xBFAFCF);
+    profile->SetInt("ColorStripVFR", 0x2040E0);
+    profile->SetString("SoundConnect", "connect.wav");
+    profile->SetInt("ASELKey", 107);
+    profile->SetInt("CSELKey", 220);
+    profile->SetInt("VisRange", 150);
+
+    GeneralSettingsSheet sheet(nullptr, *profile);
+    sheet.SetPosition(wxPoint(40, 40));
+    test::RunModal(sheet, [&] {
+        for (const SettingsPageSpec& spec : SettingsPages()) {
+            sheet.SelectPage(spec.page);
+            wxImage picture = Picture(std::string("general-") + spec.panelName);
+            ExpectContent(picture, *sheet.GetPageWindow(spec.page));
+            if (spec.page == SettingsPage::FlightStrips) {
+                for (const ColorSwatch& swatch : StripColorSwatches())
+                    ExpectSwatchShows(picture, *FindControl<ColorSwatchButton>(&sheet, swatch.key));
+            }
+        }
+    });
+
+    ColorProfilesDialog profiles(nullptr, *profile);
+    profiles.SetPosition(wxPoint(40, 40));
+    test::RunModal(profiles, [&] {
+        profiles.GetList()->SetStringSelection("Night");
+        ExpectContent(Picture("color-profiles"), profiles);
+    });
+
+    EditedColorProfileName() = "Night";
+    ModifyColorProfileDialog editor(nullptr, *profile);
+    editor.SetPosition(wxPoint(40, 40));
+    test::RunModal(editor, [&] {
+        wxImage picture = Picture("modify-color-profile");
+        for (const char* key : {"ColorAirport", "ColorTracked", "ColorBackground", "ColorStickyBorder"})
+            ExpectSwatchShows(picture, *FindControl<ColorSwatchButton>(&editor, key));
+        EXPECT_EQ(FindControl<ColorSwatchButton>(&editor, "ColorAirport")->GetColor(), 0x3080F0u);
+    });
+
+    PYMDisplay* main = Open(700, 40, 400, 300);
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+    FiltersDialog filters(main->GetWindow(), *main->GetScope(), *profile);
+    filters.SetPosition(wxPoint(40, 40));
+    test::RunModal(filters, [&] { ExpectContent(Picture("filters"), filters); });
+
+    SoundsDialog sounds(main->GetWindow(), *profile);
+    sounds.SetPosition(wxPoint(40, 40));
+    test::RunModal(sounds, [&] { ExpectContent(Picture("sounds"), sounds); });
+}
+
+// Real key presses through the X server reach a hotkey box: a held left
+// Shift is taken, not the letter, and Tab is a hotkey like any other key.
+TEST_F(SettingsScreenshotTest, HotkeyBoxesTakeRealKeys)
+{
+    profile->SetInt("ASELKey", 107);
+    profile->SetInt("CSELKey", 220);
+    GeneralSettingsSheet sheet(nullptr, *profile);
+    sheet.SetPosition(wxPoint(40, 40));
+    test::RunModal(sheet, [&] {
+        sheet.SelectPage(SettingsPage::Hotkeys);
+        auto* asel = FindControl<wxTextCtrl>(&sheet, "ASELKey");
+        auto* csel = FindControl<wxTextCtrl>(&sheet, "CSELKey");
+        ASSERT_NE(csel, nullptr);
+        sheet.Raise();
+        asel->SetFocus();
+        ASSERT_TRUE(test::PumpUntil([&] { return asel->HasFocus(); }));
+        wxUIActionSimulator keys;
+        keys.KeyDown(WXK_SHIFT);
+        keys.KeyDown('A');
+        keys.KeyUp('A');
+        keys.KeyUp(WXK_SHIFT);
+        EXPECT_TRUE(test::PumpUntil([&] { return asel->GetValue() == "Left Shift"; })) << asel->GetValue();
+        keys.Char(WXK_TAB);
+        EXPECT_TRUE(test::PumpUntil([&] { return asel->GetValue() == "Tab"; })) << asel->GetValue();
+        EXPECT_TRUE(asel->HasFocus()) << "Tab does not move on";
+        keys.Char(WXK_F5);
+        EXPECT_TRUE(test::PumpUntil([&] { return asel->GetValue() == "F5"; })) << asel->GetValue();
+        EXPECT_EQ(sheet.GetState().pendingAselKey, 0x74);
+        EXPECT_EQ(csel->GetValue(), "\\");
+        test::Click(sheet.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(profile->GetInt("ASELKey"), 0x74);
+    EXPECT_EQ(profile->GetInt("CSELKey"), 220);
+}
+
+}  // namespace
