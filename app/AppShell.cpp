@@ -6,6 +6,7 @@
 
 #include "app/Launcher.h"
 #include "display/PYMDisplayManager.h"
+#include "display/ProgramCommandRunner.h"
 #include "display/SaveProfileAsDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
@@ -58,6 +59,8 @@ void CreateManagers()
 
     g_toolServices = new PYMToolServices();
     SetToolServices(g_toolServices);
+    // From here Enter in the command line runs commands.
+    InstallProgramCommandRunner();
     PYMToolWindow::SetOwnerQuery([]() -> wxWindow* {
         return gDisplayManager != nullptr ? gDisplayManager->GetMainFrame() : nullptr;
     });
@@ -68,6 +71,7 @@ void CreateManagers()
 void DeleteManagers()
 {
     SetToolServices(nullptr);
+    RemoveProgramCommandRunner();
     SetSessionProfileDialogFactory(nullptr);
     SetSaveProfileAsDialogRunner(nullptr);
     DeleteManager(gProfile);

@@ -2,11 +2,11 @@
 // Where a display's typed text goes: the command line's Enter, a target
 // click with a dot command typed, the function keys' lines, menus and other
 // windows all end in PYMDisplay::ProcessCommand, which hands the text to the
-// installed runner. The runner that joins the dot-command interpreter
-// (display/commands) to the display windows is installed once the display's
-// scope can take its commands; until then the default only collapses blanks
-// and records the line in the command history, so a command does nothing and
-// shows nothing.
+// installed runner. The program installs the one that joins the dot-command
+// interpreter (display/commands) to the display windows at start-up
+// (ProgramCommandRunner.h); without it (tests of the windows alone) the
+// default only collapses blanks and records the line in the command history,
+// so a command does nothing and shows nothing.
 
 #include <string>
 

@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
+#include "display/DisplayCommandTarget.h"
 #include "display/DisplayScopeHost.h"
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"

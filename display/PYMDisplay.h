@@ -18,7 +18,9 @@
 #include "util/MouseMessage.h"
 
 class BitmapFontLists;
+class CommandTarget;
 class CommandLineCtrl;
+class DisplayCommandTarget;
 class DisplayScopeHost;
 class FrameTickWork;
 class MainDisplayServices;
@@ -107,6 +109,8 @@ public:
     // Where every typed line goes (Enter in the command line, target clicks,
     // chat windows): the installed command runner (CommandRunner.h).
     void ProcessCommand(std::string text, bool expandAliases, bool addToHistory);
+    // This display as the dot commands see it: its scope and readouts.
+    CommandTarget& GetCommandTarget();
     // A key pressed in the main display's command line, or over any display
     // (virtual-key code, the modifiers held by side); true when the command
     // line handled it and the edit must not see it.
@@ -171,6 +175,8 @@ private:
     // The scope's view of this display; made before the scope, gone after it.
     std::unique_ptr<DisplayScopeHost> m_scopeHost;
     std::unique_ptr<PYMDisplayScope> m_scope;
+    // Made on first use; it only borrows the display.
+    std::unique_ptr<DisplayCommandTarget> m_commandTarget;
     // Declared before the history, which borrows it, so that it goes after.
     std::unique_ptr<MainDisplayServices> m_services;
     std::unique_ptr<PYMDisplayRadioHistory> m_radioHistory;

@@ -9,6 +9,7 @@
 
 #include "display/CommandHistory.h"
 #include "display/CommandRunner.h"
+#include "display/DisplayCommandTarget.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -231,6 +232,13 @@ void PYMDisplay::OnAircraftClicked(const std::string& callsign)
 void PYMDisplay::ProcessCommand(std::string text, bool expandAliases, bool addToHistory)
 {
     ActiveCommandRunner().ProcessCommand(*this, std::move(text), expandAliases, addToHistory);
+}
+
+CommandTarget& PYMDisplay::GetCommandTarget()
+{
+    if (m_commandTarget == nullptr)
+        m_commandTarget = std::make_unique<DisplayCommandTarget>(*this);
+    return *m_commandTarget;
 }
 
 PYMCommandHistory* PYMDisplay::GetCommandHistory() const

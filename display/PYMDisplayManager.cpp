@@ -530,6 +530,12 @@ GeoPoint PYMDisplayManager::MainScopeSceneOrigin()
     return scope != nullptr ? scope->GetSceneOrigin() : GeoPoint{};
 }
 
+double PYMDisplayManager::MainScopeMagneticVariation()
+{
+    PYMDisplayScope* scope = GetMainScope();
+    return scope != nullptr ? scope->GetMagneticVariation() : 0.0;
+}
+
 void PYMDisplayManager::RecenterMainScope(GeoPoint geographic)
 {
     PYMDisplayScope* scope = GetMainScope();

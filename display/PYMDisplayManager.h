@@ -116,6 +116,7 @@ public:
     GeoPoint MainScopeVisibilityCenter(int index) override;
     std::optional<GeoPoint> MainScopeFindNamedPoint(const std::string& name) override;
     GeoPoint MainScopeSceneOrigin() override;
+    double MainScopeMagneticVariation() override;
     std::string MainSectorName() override { return GetMainSectorName(); }
     void RecenterMainScope(GeoPoint geographic) override;
     // The aircraft whose flight plan the user last asked for (typed command,

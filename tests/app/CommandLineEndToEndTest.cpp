@@ -1,0 +1,356 @@
+// Commands typed into the running program: a session loaded through the
+// launcher with a generated sector on two displays, keys typed over the main
+// display as the toolkit delivers them, and Enter. What a user would see is
+// checked: the scope's view and shown items (read back from GL), the strip
+// bay's strips, the radio history's lines, and after a login through the
+// Connect dialog the exact packets the loopback server receives. A picture
+// of the connected display is left in the build folder; it runs alone so
+// that no other window covers it.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+
+#include "app/AppShell.h"
+#include "app/Launcher.h"
+#include "display/CommandHistory.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/RadioHistory.h"
+#include "display/dialogs/ConnectDialog.h"
+#include "model/PYMAircraftDB.h"
+#include "net/PYMNetworkManager.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+#include "resources/Resources.h"
+#include "scope/PYMDisplayScope.h"
+#include "settings/PYMProfile.h"
+#include "tests/display/KeyInput.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/HttpService.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/SectorFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PYMFlightStripBay.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+constexpr const char* kToken = "tok-en.1234567.signature";
+// A fix of the generated sector (the first of its [FIXES]).
+constexpr const char* kFix = "BABAB";
+
+class CommandLineEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::HttpService::Options webOptions;
+        webOptions.host = "127.3.0.2";
+        webOptions.tls = true;
+        webOptions.token = kToken;
+        auto started = test::HttpService::Start(webOptions);
+        ASSERT_TRUE(started) << started.error();
+        web = std::move(started.value());
+        test::PeerProcess::Options peerOptions;
+        peerOptions.host = webOptions.host;
+        peerOptions.password = kToken;
+        auto peerStarted = test::PeerProcess::Start(peerOptions);
+        ASSERT_TRUE(peerStarted) << peerStarted.error();
+        peer = std::move(peerStarted.value());
+
+        SetDataFolder(dir.path());
+        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
+        platform::SetSecretStore(&secrets);
+        ASSERT_FALSE(secrets.Store("profile:eddf_app", "secret"));
+        ASSERT_TRUE(WriteSectorFixture(dir.File("terminal.sct2"), {300 * 1024}));
+        dir.Write("myservers.txt", peerOptions.host + " TEST-PEER\r\n");
+        dir.Write("aliases.txt", ".hi Hello $1\r\n");
+        const std::string base = web->BaseUrl();
+        std::string display;
+        for (int n : {1, 2}) {
+            const std::string k = std::to_string(n);
+            // The fix layer is off, so a fix shows only when a command asks for it.
+            display += "DisplaySectorFile" + k + "=" + dir.File("terminal.sct2") + "\r\nDisplayCenterLon" + k +
+                       "=8.0\r\nDisplayCenterLat" + k + "=47.0\r\nDisplayZoom" + k + "=0.15\r\nDisplayToggles" +
+                       k + "=" + std::to_string(0x8000 | 0x100000) + "\r\n";
+        }
+        dir.Write("PYM.ini",
+                  "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
+                  "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nRealName=Jane Doe\r\nCID=1234567\r\nRating=5\r\n"
+                  "Facility=5\r\nServer=TEST-PEER\r\nUseSounds=0\r\nShowTimestamps=0\r\nControllerListVisible=0\r\n"
+                  "AliasFile=aliases.txt\r\nWebStatusHost=" + base + "\r\nWebVersionHost=" + base +
+                      "\r\nWebAuthHost=" + base + "\r\nWebLocatorHost=" + base + "\r\nWebCAFile=" + web->CaFile() +
+                      "\r\nDisplayCount=2\r\n"
+                      "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=900\r\nDisplayHeight1=600\r\n"
+                      "DisplayLocX2=920\r\nDisplayLocY2=10\r\nDisplayWidth2=500\r\nDisplayHeight2=400\r\n" +
+                      display);
+        ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
+
+        CreateManagers();
+        ASSERT_TRUE(ReadSettingsFile());
+        gNetworkManager->SetServerPort(static_cast<uint16_t>(peer->port()));
+        ASSERT_TRUE(CreateLauncher());
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(GetLauncher());
+        GetLauncher()->ProcessWindowEvent(ok);
+        main = gDisplayManager->GetMainDisplay();
+        ASSERT_NE(main, nullptr);
+        second = gDisplayManager->GetDisplayByNumber(2);
+        ASSERT_NE(second, nullptr);
+        ASSERT_FALSE(main->GetScope()->GetSectorName().empty());
+        gNetworkManager->WaitForWorkers();
+        ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsServerListLoaded(); }));
+        test::Pump(std::chrono::milliseconds(100));
+    }
+
+    void TearDown() override
+    {
+        if (gNetworkManager != nullptr)
+            gNetworkManager->Disconnect();
+        DeleteManagers();
+        test::Pump(std::chrono::milliseconds(30));
+        platform::SetSecretStore(nullptr);
+        platform::SetRegistryFileForTesting("");
+    }
+
+    // Types the line over the main display's scope and presses Enter, as a
+    // user does; returns the radio-history lines the command added.
+    Strings Enter(const std::string& line)
+    {
+        const size_t before = History().size();
+        wxWindow* canvas = main->GetGLWindow();
+        test::Type(canvas, line);
+        test::Press(canvas, WXK_RETURN, WXK_RETURN);
+        test::Settle();
+        EXPECT_EQ(main->GetCommandLineText(), "") << line;
+        std::string collapsed = line;
+        for (size_t at = collapsed.find("  "); at != std::string::npos; at = collapsed.find("  "))
+            collapsed.erase(at, 1);
+        EXPECT_EQ(main->GetCommandHistory()->Entries().at(1), collapsed) << "recorded, blanks collapsed";
+        const Strings& lines = History();
+        return Strings(lines.begin() + static_cast<long>(std::min(before, lines.size())), lines.end());
+    }
+
+    const Strings& History() const { return main->GetRadioHistory()->Lines(); }
+
+    GeoPoint NamedPoint(const std::string& name)
+    {
+        GeoPoint point;
+        int kind = 0;
+        EXPECT_TRUE(main->GetScope()->FindNamedPoint(name, point, kind)) << name;
+        return point;
+    }
+
+    // Lit pixels of the main scope's frame in a block around the view centre,
+    // drawn alone and read back before any swap. The default fix colour is
+    // dark, so any channel above the black background counts.
+    int LitAroundCentre()
+    {
+        main->Render(true, 0);
+        EXPECT_TRUE(main->MakeCurrent());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        main->GetScope()->Paint(true);
+        glFinish();
+        const wxSize size = main->GetGLWindow()->GetClientSize();
+        const int width = 80;
+        const int height = 40;
+        std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(size.x / 2 - width / 2, size.y / 2 - height / 2, width, height, GL_RGB, GL_UNSIGNED_BYTE,
+                     rgb.data());
+        int lit = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            lit += (rgb[i] > 20 || rgb[i + 1] > 20 || rgb[i + 2] > 20) ? 1 : 0;
+        return lit;
+    }
+
+    bool PeerReceived(const std::string& packet) const
+    {
+        const Strings events = peer->Events();
+        return std::find(events.begin(), events.end(), "RECV 1 " + packet) != events.end();
+    }
+
+    // File > Connect... with the stored entries, and the login on the loopback server.
+    void Connect()
+    {
+        main->GetWindow()->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<ConnectDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal())
+                    continue;
+                test::PumpUntil([&] { return dialog->GetConnectButton()->IsEnabled(); });
+                wxCommandEvent click(wxEVT_BUTTON, dialog->GetConnectButton()->GetId());
+                click.SetEventObject(dialog->GetConnectButton());
+                dialog->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        wxCommandEvent connect(wxEVT_MENU, MenuIdOfCommand(106));
+        main->GetWindow()->GetEventHandler()->ProcessEvent(connect);
+        ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsConnected() && gNetworkManager->IsValidAtc(); },
+                                    std::chrono::seconds(10)))
+            << ::testing::PrintToString(peer->Events());
+    }
+
+    void Picture(const std::string& name)
+    {
+        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
+        std::filesystem::remove(picture);
+        const std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(std::filesystem::exists(picture));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+        shot.LoadFile(picture.string(), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
+    }
+
+    // Pixels of the picture in a canvas rectangle (GL pixel space, y up) that
+    // have the colour.
+    int PictureCount(wxWindow& canvas, int left, int bottom, int width, int height, const RadioHistoryColor& colour)
+    {
+        const wxPoint origin = canvas.ClientToScreen(wxPoint(0, 0));
+        const int canvasHeight = canvas.GetClientSize().y;
+        int count = 0;
+        for (int y = bottom; y < bottom + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const wxPoint at(origin.x + x, origin.y + canvasHeight - 1 - y);
+                if (at.x < 0 || at.y < 0 || at.x >= shot.GetWidth() || at.y >= shot.GetHeight())
+                    continue;
+                if (shot.GetRed(at.x, at.y) == colour[0] && shot.GetGreen(at.x, at.y) == colour[1] &&
+                    shot.GetBlue(at.x, at.y) == colour[2])
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    test::TempDir dir;
+    platform::MemorySecretStore secrets;
+    test::ScriptedMessageBoxes boxes;
+    std::unique_ptr<test::HttpService> web;
+    std::unique_ptr<test::PeerProcess> peer;
+    PYMDisplay* main = nullptr;
+    PYMDisplay* second = nullptr;
+    wxImage shot;
+};
+
+// Scope and view commands change what the display that runs them shows; an
+// unknown name changes nothing; "/2" runs a command on display 2.
+TEST_F(CommandLineEndToEndTest, ScopeCommandsChangeTheView)
+{
+    PYMDisplayScope* scope = main->GetScope();
+    EXPECT_DOUBLE_EQ(gDisplayManager->MainScopeMagneticVariation(), 2.0) << "the sector's variation";
+
+    EXPECT_EQ(Enter(".center " + std::string(kFix)), Strings{});
+    const GeoPoint fix = NamedPoint(kFix);
+    EXPECT_DOUBLE_EQ(scope->GetCenter().x, fix.x);
+    EXPECT_DOUBLE_EQ(scope->GetCenter().y, fix.y);
+    const int before = LitAroundCentre();
+    EXPECT_EQ(Enter(".ff babab"), Strings{});
+    EXPECT_EQ(scope->GetShownFixes(), Strings{kFix});
+    const int shown = LitAroundCentre();
+    EXPECT_GT(shown, before + 20) << "the fix and its label are drawn at the centre";
+    Enter(".ff BABAB");
+    EXPECT_EQ(scope->GetShownFixes(), Strings{}) << "typed again, it goes";
+    EXPECT_EQ(LitAroundCentre(), before);
+
+    // ".vis" with an unknown name: its line, and the centre stays.
+    const GeoPoint centre1 = scope->GetVisibilityCenter(0);
+    EXPECT_EQ(Enter(".vis NOWHERE"), Strings{"Error: Fix, airport or navaid not found: NOWHERE"});
+    EXPECT_DOUBLE_EQ(scope->GetVisibilityCenter(0).x, centre1.x);
+    EXPECT_DOUBLE_EQ(scope->GetVisibilityCenter(0).y, centre1.y);
+    EXPECT_EQ(Enter(".vis lsab"), Strings{"Visibility center 1 reset."});
+    GeoPoint airport = NamedPoint("LSAB");
+    scope->FromSceneCoords(airport);
+    EXPECT_NEAR(scope->GetVisibilityCenter(0).x, airport.x, 1e-9);
+    EXPECT_NEAR(scope->GetVisibilityCenter(0).y, airport.y, 1e-9);
+
+    EXPECT_EQ(Enter(".center NOWHERE"), Strings{"Error: Fix, airport or navaid not found."});
+    EXPECT_DOUBLE_EQ(scope->GetCenter().x, fix.x);
+
+    // Routed to display 2: its view moves, the main display's stays.
+    const GeoPoint mainCentre = scope->GetCenter();
+    EXPECT_EQ(Enter(".center /2 LSAA"), Strings{});
+    const GeoPoint lsaa = NamedPoint("LSAA");
+    EXPECT_DOUBLE_EQ(second->GetScope()->GetCenter().x, lsaa.x);
+    EXPECT_DOUBLE_EQ(second->GetScope()->GetCenter().y, lsaa.y);
+    EXPECT_DOUBLE_EQ(scope->GetCenter().x, mainCentre.x);
+    EXPECT_EQ(Enter(".center /9 LSAA"), Strings{"Error: Specified display does not exist."});
+}
+
+// Strip commands reach the strip bay; an unknown word shows nothing; an alias
+// runs its expansion; text for the network needs a connection.
+TEST_F(CommandLineEndToEndTest, StripAliasAndUnknownCommands)
+{
+    ASSERT_NE(gFlightStripBay, nullptr);
+    EXPECT_EQ(Enter(".strip dlh123"), Strings{});
+    EXPECT_TRUE(gFlightStripBay->HasStrip("DLH123"));
+    EXPECT_EQ(Enter(".sep ARR|DEP"), Strings{});
+    EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(0).size(), 2u);
+    EXPECT_EQ(Enter(".delstrip baw9"), Strings{"Error: Flight strip not found for specified callsign."});
+    Enter(".strip BAW9");
+    EXPECT_EQ(Enter(".delstrip baw9"), Strings{});
+    EXPECT_FALSE(gFlightStripBay->HasStrip("BAW9"));
+    EXPECT_EQ(Enter(".nostrips"), Strings{});
+    EXPECT_FALSE(gFlightStripBay->HasStrip("DLH123"));
+    EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(0).size(), 2u) << "separators stay";
+    EXPECT_EQ(Enter(".strip"), Strings{"Error: Must specify callsign."});
+
+    // A word that is neither a command nor an alias: recorded, nothing shown.
+    EXPECT_EQ(Enter(".nosuchword a b"), Strings{});
+    // ".hi" is an alias of the file: its expansion is radio text.
+    EXPECT_EQ(Enter(".hi DLH1"), Strings{"Error: Not connected."});
+    EXPECT_EQ(Enter("/hello"), Strings{"Error: Not connected."});
+    EXPECT_EQ(Enter(".QP  /2"), Strings{}) << "routed and ignored for lack of an argument";
+}
+
+// After a login through the Connect dialog, a track command reaches the
+// server as its exact packet and the controllers' channel echoes; the
+// picture shows the display with what the commands changed.
+TEST_F(CommandLineEndToEndTest, TrackCommandReachesTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(peer->Send(1, "@N:BAW1:1200:1:47.02:8.05:5000:250:0:0"));
+    ASSERT_TRUE(test::PumpUntil([&] { return gAircraftDB->AircraftExists("BAW1"); }));
+
+    EXPECT_EQ(Enter(".qt baw1"), Strings{});
+    EXPECT_TRUE(test::PumpUntil([&] { return PeerReceived("$CQEDDF_APP:@94835:IT:BAW1"); }))
+        << ::testing::PrintToString(peer->Events());
+    EXPECT_TRUE(test::PumpUntil([&] { return gAircraftDB->GetOwner("BAW1") == "EDDF_APP"; }));
+
+    EXPECT_EQ(Enter("/release BAW1 when ready"), Strings{"[ATC] EDDF_APP: release BAW1 when ready"});
+    EXPECT_TRUE(test::PumpUntil([&] { return PeerReceived("#TMEDDF_APP:@49999:release BAW1 when ready"); }))
+        << ::testing::PrintToString(peer->Events());
+
+    // What the picture shows comes from typed commands only: the view on
+    // LSAA, range rings round it, three airports and a visibility centre.
+    Enter(".center LSAA");
+    Enter(".rings LSAA");
+    Enter(".fa LSAA LSAB LSAC");
+    Enter(".vis LSAA");
+    main->SetCommandLineText(".qx 45");
+    test::Pump(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(Picture("commands-screenshot.png"));
+    // The newest line of the radio history, at its foot, in the information
+    // colour; the controllers' channel echo above it in its own.
+    wxGLCanvas& canvas = *main->GetGLWindow();
+    const int panelBottom = 7;
+    EXPECT_GT(PictureCount(canvas, 12, panelBottom + 2, 300, 14, *RadioHistoryKindColor(RadioHistoryLineKind::Info)),
+              40);
+    EXPECT_GT(PictureCount(canvas, 12, panelBottom + 2, 600, 14 * 6,
+                           *RadioHistoryKindColor(RadioHistoryLineKind::AtcChannel)),
+              40);
+}
+
+}  // namespace
