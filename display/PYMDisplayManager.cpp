@@ -410,6 +410,12 @@ void PYMDisplayManager::ActivateMainWindow()
         line->SetFocus();
 }
 
+void PYMDisplayManager::ProcessMainDisplayCommand(const std::string& text, bool expandAliases, bool addToHistory)
+{
+    if (m_mainDisplay != nullptr)
+        m_mainDisplay->ProcessCommand(text, expandAliases, addToHistory);
+}
+
 bool PYMDisplayManager::ToggleSeeAll()
 {
     m_seeAll = !m_seeAll;
