@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -10,6 +11,7 @@
 #include "tools/ChatConversation.h"
 #include "tools/ChatMemberList.h"
 #include "tools/WindowHelpers.h"
+#include "util/DisplayServices.h"
 
 namespace {
 
@@ -189,8 +191,10 @@ bool PYMChatWindow::IsForeground() const
 void PYMChatWindow::SetFlash(bool on)
 {
     flashing = on;
-    // The window manager ends the request once the window is activated.
-    if (on && window != nullptr)
+    // The window manager ends the request once the window is activated. The
+    // toolkit's request runs the active event loop and fails without one
+    // (while nothing but a test drives the events).
+    if (on && window != nullptr && wxEventLoopBase::GetActive() != nullptr)
         window->RequestUserAttention(wxUSER_ATTENTION_INFO);
 }
 
@@ -248,8 +252,7 @@ bool PYMChatWindow::OnInputKey(int keyCode, bool controlDown)
             Hide();
         return true;
     case WXK_TAB:
-        if (wxWindow* main = GetOwnerWindow())
-            main->Raise();
+        Display().ActivateMainWindow();
         return true;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP:
@@ -327,6 +330,10 @@ void PYMChatWindow::OnTranscriptDoubleClick(wxMouseEvent& event)
 void PYMChatWindow::OnMembersFocus(wxFocusEvent& event)
 {
     event.Skip();
+    // Only in a window on the screen: a hidden one must not take the
+    // keyboard from the window the user works in.
+    if (window == nullptr || !window->IsShown())
+        return;
     // After the list has taken the focus; the call goes with the line if it goes first.
     if (wxTextCtrl* line = input)
         line->CallAfter([line] { line->SetFocus(); });

@@ -228,8 +228,7 @@ void PYMToolWindow::ToggleRollUp()
     window->SetSize(rect.width, frameHeight + kRolledUpStripHeight);
     rolledUp = true;
     ApplySizeHints();
-    if (wxWindow* main = GetOwnerWindow())
-        main->Raise();
+    Display().ActivateMainWindow();
 }
 
 void PYMToolWindow::SetWindowHeight(int height)

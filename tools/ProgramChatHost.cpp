@@ -20,10 +20,18 @@
 #include "util/Format.h"
 #include "util/ToolServices.h"
 
-PYMChatManager::PYMChatManager() : PYMChatManager(*new ProgramChatHost(), MakeChatWindow)
+namespace {
+
+// Reaches everything through the program's globals, so one serves every manager.
+ProgramChatHost& TheProgramChatHost()
 {
-    // The program's host lives as long as the process, like this manager.
+    static ProgramChatHost host;
+    return host;
 }
+
+}  // namespace
+
+PYMChatManager::PYMChatManager() : PYMChatManager(TheProgramChatHost(), MakeChatWindow) {}
 
 bool ProgramChatHost::IsConnected()
 {
