@@ -410,10 +410,10 @@ void PYMDisplayManager::ActivateMainWindow()
         line->SetFocus();
 }
 
-void PYMDisplayManager::ProcessMainDisplayCommand(const std::string& text, bool expandAliases, bool addToHistory)
+void PYMDisplayManager::RunMainDisplayCommand(const std::string& text)
 {
     if (m_mainDisplay != nullptr)
-        m_mainDisplay->ProcessCommand(text, expandAliases, addToHistory);
+        m_mainDisplay->ProcessCommand(text, /*expandAliases=*/false, /*addToHistory=*/false);
 }
 
 bool PYMDisplayManager::ToggleSeeAll()

@@ -52,7 +52,7 @@ void ProgramChatHost::RequestAtis(const std::string& callsign)
 
 void ProgramChatHost::ProcessCommand(const std::string& text)
 {
-    Display().ProcessMainDisplayCommand(text, /*expandAliases=*/false, /*addToHistory=*/false);
+    Display().RunMainDisplayCommand(text);
 }
 
 void ProgramChatHost::ShowInfo(const std::string& text)

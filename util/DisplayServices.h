@@ -139,14 +139,9 @@ public:
     // Makes the main display window the active window, its command line the focus.
     virtual void ActivateMainWindow() {}
 
-    // For the tool windows. Runs a line through the main display's command
-    // processor, as typed there (chat windows hand it their command words).
-    virtual void ProcessMainDisplayCommand(const std::string& text, bool expandAliases, bool addToHistory)
-    {
-        (void)text;
-        (void)expandAliases;
-        (void)addToHistory;
-    }
+    // For the tool windows. Runs command text on the main display as other
+    // windows do: not recorded in the command history, not alias-expanded.
+    virtual void RunMainDisplayCommand(const std::string& text) { (void)text; }
 
     // For the network client. The main display's radio history: a broadcast
     // ("[BROADCAST] %s: %s") or supervisors' wallop ("[WALLOP] %s: %s") with
