@@ -37,9 +37,13 @@ PYMToolWindow::~PYMToolWindow()
 
 namespace {
 
-// Sizing by the user is governed by size hints (ApplySizeHints), so every
-// dialog gets a sizing frame that the program can always resize.
-constexpr long kToolWindowStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxRESIZE_BORDER;
+// A small caption and no button on the task bar.
+constexpr long kToolWindowStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW;
+
+long StyleOf(bool sizable)
+{
+    return kToolWindowStyle | (sizable ? wxRESIZE_BORDER : 0);
+}
 
 }  // namespace
 
@@ -49,7 +53,7 @@ bool PYMToolWindow::CreateWindow(const std::string& caption, const std::string& 
     auto* dialog = new wxDialog();
     int width = defaultWidth > 0 ? defaultWidth : 240;
     if (!dialog->Create(GetOwnerWindow(), wxID_ANY, platform::FromCp1252(caption), wxDefaultPosition,
-                        wxSize(width, height), kToolWindowStyle)) {
+                        wxSize(width, height), StyleOf(sizable))) {
         delete dialog;
         ShowMessageBox({failureText, "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
         return false;
@@ -66,8 +70,11 @@ bool PYMToolWindow::CreateWindowFromResource(const std::string& resourceName, co
     // toolkit cannot ask for a tool window's frame.
     auto* dialog = new wxDialog();
     wxPanel* panel = nullptr;
+    // With a sizing frame in any case: GTK resizes a window without one only
+    // to the size its contents ask for, and the program resizes these
+    // (roll-up, an editor strip). A fixed window is held by size hints.
     if (dialog->Create(GetOwnerWindow(), wxID_ANY, platform::FromCp1252(caption), wxDefaultPosition, wxDefaultSize,
-                       kToolWindowStyle))
+                       StyleOf(/*sizable=*/true)))
         panel = wxXmlResource::Get()->LoadPanel(dialog, wxString::FromUTF8(resourceName));
     if (panel == nullptr) {
         dialog->Destroy();
@@ -105,8 +112,12 @@ void PYMToolWindow::ApplySizeHints()
     if (window == nullptr)
         return;
     wxSize size = window->GetSize();
-    if (rolledUp || m_sizing == Sizing::Fixed)
+    // A rolled-up window, and a fixed one with a sizing frame, keep their size;
+    // a fixed frame without one needs no hints.
+    if (rolledUp || (m_sizing == Sizing::Fixed && content != nullptr))
         window->SetSizeHints(size, size);
+    else if (m_sizing == Sizing::Fixed)
+        window->SetSizeHints(-1, -1, -1, -1);
     else if (defaultWidth > 0)
         window->SetSizeHints(defaultWidth, -1, defaultWidth, -1);
     else

@@ -340,4 +340,51 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     EXPECT_EQ(static_cast<wxButton*>(empty)->GetLabel(), "-----");
 }
 
+TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
+{
+    ChatClient client("EDDF_APP");
+    client.Activate();
+    PYMCommsPanel& panel = client.panel;
+    panel.MoveResize(10, 10, 0);
+    panel.Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return panel.GetHwnd()->IsShownOnScreen(); }));
+    auto* name = static_cast<wxTextCtrl*>(panel.GetHwnd()->FindWindow(XRCID("CommsEditName")));
+    auto* frequency = static_cast<wxTextCtrl*>(panel.GetHwnd()->FindWindow(XRCID("CommsEditFrequency")));
+    auto* save = panel.GetHwnd()->FindWindow(XRCID("CommsSave"));
+    const int collapsed = panel.GetWindowRect().height;
+    EXPECT_GT(name->GetRect().y, panel.GetHwnd()->GetClientSize().y) << "the editor is below the window's edge";
+
+    // A click on an empty entry's name opens the editor with its values.
+    Click(panel.GetHwnd()->FindWindow(XRCID("CommsName4")));
+    EXPECT_GT(panel.GetWindowRect().height, collapsed);
+    EXPECT_LT(name->GetRect().GetBottom(), panel.GetHwnd()->GetClientSize().y);
+    EXPECT_EQ(frequency->GetValue(), "000.000");
+
+    // A refused frequency: a box, the editor stays open, nothing stored.
+    name->ChangeValue("LANGEN");
+    frequency->ChangeValue("218.000");
+    Click(save);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text.rfind("Invalid frequency.", 0), 0u);
+    EXPECT_EQ(client.world.profile.GetInt("CommsEntryFreq4"), 0);
+    EXPECT_GT(panel.GetWindowRect().height, collapsed);
+
+    // A good one: stored, the button named, the editor collapsed.
+    frequency->ChangeValue("127.500");
+    Click(save);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(client.world.profile.GetInt("CommsEntryFreq4"), 127500);
+    EXPECT_EQ(client.world.profile.GetString("CommsEntryName4"), "LANGEN");
+    EXPECT_TRUE(client.world.profile.IsModified());
+    EXPECT_EQ(static_cast<wxButton*>(panel.GetHwnd()->FindWindow(XRCID("CommsName4")))->GetLabel(), "LANGEN");
+    EXPECT_EQ(panel.GetWindowRect().height, collapsed);
+
+    // An entry that is received cannot be edited.
+    Click(Box(panel, "CommsReceive", 4));
+    Click(panel.GetHwnd()->FindWindow(XRCID("CommsName4")));
+    EXPECT_FALSE(name->IsEnabled());
+    EXPECT_FALSE(save->IsEnabled());
+}
+
 }  // namespace
