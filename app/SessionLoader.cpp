@@ -12,6 +12,7 @@
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "tools/PYMToolManagers.h"
+#include "tools/WindowSnapManager.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -81,8 +82,8 @@ bool OpenSessionProfile(wxWindow* launcher, const std::string& name)
         ShowLoadError(gProfile->GetLastError(), launcher);
         return false;
     }
-    // Window snapping, once displays snap to each other, is off from here
-    // until the windows are placed.
+    // No window snaps to another while the profile's windows are placed.
+    WindowSnapManager::Disable();
     CloseLauncher();
     OpenDisplayWindows();
     gDisplayManager->UpdateCursors();
@@ -113,6 +114,7 @@ bool OpenSessionProfile(wxWindow* launcher, const std::string& name)
             main->SetFocus();
     }
     gProfile->SetModified(false);
+    WindowSnapManager::Enable();
     WriteLastProfile(name);
     StartNetworkInformation();
     return true;

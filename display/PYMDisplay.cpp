@@ -36,6 +36,7 @@
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
 #include "tools/PYMToolManagers.h"
+#include "tools/WindowSnapManager.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -322,6 +323,7 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     }
 
     frame->SetSize(settings.left, settings.top, settings.width, settings.height);
+    WindowSnapManager::Instance().RegisterWindow(frame);
     if (settings.maximized)
         frame->Maximize(true);
     // The GL context can be made current only once the canvas is on screen.
@@ -357,6 +359,7 @@ PYMDisplay::~PYMDisplay()
         if (SharedInstanceWindow == m_frame)
             SharedInstanceWindow = nullptr;
         static_cast<Window*>(m_frame)->Detach();
+        WindowSnapManager::Instance().UnregisterWindow(m_frame);
         m_frame->Hide();
         m_frame->Destroy();
         m_frame = nullptr;
@@ -674,14 +677,14 @@ bool PYMDisplay::Shutdown(bool quit)
     if (gDisplayManager != nullptr)
         gDisplayManager->CloseAll();
     if (gCommsPanel != nullptr)
-        gCommsPanel->ClearEntries();
+        gCommsPanel->ClearRowTables();
     for (PYMToolWindow* tool : std::initializer_list<PYMToolWindow*>{gControllerList, gCommsPanel, gFlightPlanEditor,
                                                                      gWeatherPanel, gAircraftList}) {
         if (tool != nullptr)
             tool->Hide();
     }
     if (gChatManager != nullptr)
-        gChatManager->CloseAllChatWindows();
+        gChatManager->CloseAll();
     if (gFlightStripBay != nullptr)
         gFlightStripBay->Destroy();
     if (ReopenLauncher)

@@ -410,6 +410,12 @@ void PYMDisplayManager::ActivateMainWindow()
         line->SetFocus();
 }
 
+void PYMDisplayManager::RunMainDisplayCommand(const std::string& text)
+{
+    if (m_mainDisplay != nullptr)
+        m_mainDisplay->ProcessCommand(text, /*expandAliases=*/false, /*addToHistory=*/false);
+}
+
 bool PYMDisplayManager::ToggleSeeAll()
 {
     m_seeAll = !m_seeAll;

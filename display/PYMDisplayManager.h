@@ -68,6 +68,7 @@ public:
 
     std::string GetASELCallsign() const { return m_aselCallsign; }
     std::string ASELCallsign() override { return m_aselCallsign; }
+    void RunMainDisplayCommand(const std::string& text) override;
     void SetASELCallsign(const std::string& callsign);
     void SelectAircraft(const std::string& callsign) override;
     void ActivateMainWindow() override;

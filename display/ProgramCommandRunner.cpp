@@ -5,9 +5,11 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/RadioHistory.h"
+#include "tools/PYMChatManager.h"
 #include "tools/PYMControllerList.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMFlightStripBay.h"
+#include "tools/PYMWeatherPanel.h"
 
 namespace {
 
@@ -78,6 +80,34 @@ void ProgramCommandRunner::ActivateMainWindow()
 {
     if (gDisplayManager != nullptr)
         gDisplayManager->ActivateMainWindow();
+}
+
+// ---- Weather panel ----
+
+void ProgramCommandRunner::ToggleWeatherStation(const std::string& station)
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->ToggleStation(station);
+}
+
+void ProgramCommandRunner::RequestMetar(const std::string& station)
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->RequestMetar(station);
+}
+
+void ProgramCommandRunner::ShowWeatherPanel()
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->Show();
+}
+
+// ---- Chat manager ----
+
+void ProgramCommandRunner::OpenChatWindow(const std::string& name, const std::string& members, bool activate)
+{
+    if (gChatManager != nullptr)
+        gChatManager->OpenChatWindow(name, members, activate);
 }
 
 // ---- Main display ----

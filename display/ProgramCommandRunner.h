@@ -2,8 +2,8 @@
 // The command runner of the running program: joins the dot-command
 // interpreter (display/commands) to the display windows. It answers the
 // interpreter's host for the display manager, the main display's command and
-// radio history, the flight plan editor, the strip bay and the controller
-// list, and runs each text on the display's own command target.
+// radio history, the weather panel, the chat manager, the flight plan
+// editor, the strip bay and the controller list, and runs each text on the display's own command target.
 // User-interface thread only.
 
 #include <string>
@@ -29,6 +29,10 @@ private:
     void RemoveAnchorAll(const std::string& callsign) override;
     void SetLastFlightPlanRequest(const std::string& callsign) override;
     void ActivateMainWindow() override;
+    void ToggleWeatherStation(const std::string& station) override;
+    void RequestMetar(const std::string& station) override;
+    void ShowWeatherPanel() override;
+    void OpenChatWindow(const std::string& name, const std::string& members, bool activate) override;
     void AddToCommandHistory(const std::string& line) override;
     void AddOwnText(const std::string& text, const std::string& recipient, OwnTextKind kind) override;
     void HideFlightPlanEditor() override;

@@ -1,11 +1,21 @@
 #pragma once
-// The comms panel: the position's twelve frequencies with the primary, transmit and receive choices. For now a shell: the window
-// exists and shows, and every operation does the least.
+// The comms panel: the tool window (caption "Communications") with the
+// position's twelve frequencies, the PRIM, TX and RX boxes of each and the
+// entry editor. The boxes and their rules live in CommsPanelModel; the
+// window shows them and hands its clicks there. One panel exists for the
+// whole process; its window is made anew at each profile load.
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tools/CommsPanelModel.h"
 #include "tools/PYMToolWindow.h"
+
+class wxButton;
+class wxCheckBox;
+class wxCommandEvent;
+class wxTextCtrl;
 
 class PYMCommsPanel : public PYMToolWindow {
 public:
@@ -15,15 +25,59 @@ public:
     // Makes the window anew (shown later with Show); on failure
     // "Error creating comms panel dialog!".
     void Create();
-    // Builds the rows from the loaded session profile.
-    void Init() {}
-    // Empties the row tables when the session ends.
-    void ClearEntries() {}
-    // The primary frequency in kHz, 0 when no row is primary.
-    int GetPrimaryFrequency() const { return 0; }
-    // The checked receive rows, then always 121500 and 149999.
-    std::vector<int> GetReceiveFrequencies() const { return {121500, 149999}; }
-    std::vector<int> GetTransmitFrequencies() const { return {}; }
+    // At each profile load after Create: every box unticked, no primary,
+    // the names on the buttons, the editor collapsed.
+    void Init();
+    // The program ends or another profile opens: the queries see no row
+    // until the next Init.
+    void ClearRowTables();
+
+    int GetPrimaryFrequency() const { return model.GetPrimaryFrequency(); }
+    std::vector<int> GetReceiveFrequencies() const { return model.GetReceiveFrequencies(); }
+    std::vector<int> GetTransmitFrequencies() const { return model.GetTransmitFrequencies(); }
+    std::vector<int> GetReceiveRows() const { return model.GetReceiveRows(); }
+    int CountReceiveRows() const { return model.CountReceiveRows(); }
+    bool IsTransmitChecked(int row) const { return model.IsTransmitChecked(row); }
+    bool IsReceiveChecked(int row) const { return model.IsReceiveChecked(row); }
+    bool IsCommsFrequency(int frequency) const { return model.IsCommsFrequency(frequency); }
+    const CommsPanelModel& GetModel() const { return model; }
+
+    // The editor: a row's entry loaded and shown; the selected entry checked
+    // and stored ("Save Changes", Enter); the editor shown or collapsed.
+    void SelectEntry(int row);
+    void SaveEntry();
+    void ShowEditor(bool open);
+    // The names on the twelve buttons from the profile.
+    void LoadEntryNames();
+
+private:
+    enum class Box { Primary, Transmit, Receive };
+    struct Row {
+        wxCheckBox* primary = nullptr;
+        wxButton* name = nullptr;
+        wxCheckBox* transmit = nullptr;
+        wxCheckBox* receive = nullptr;
+    };
+
+    void FindControls();
+    void OnBox(wxCommandEvent& event);
+    void OnNameButton(wxCommandEvent& event);
+    // The boxes and the editor's enabled state as the model has them.
+    void ShowBoxes();
+    void UpdateEditorEnabled();
+
+    CommsPanelModel model;
+    int expandedHeight = 0;
+    // Control id -> row, per kind of control.
+    std::map<int, int> primaryRows;
+    std::map<int, int> nameRows;
+    std::map<int, int> transmitRows;
+    std::map<int, int> receiveRows;
+    std::vector<Row> rows;
+    wxTextCtrl* nameEdit = nullptr;
+    wxTextCtrl* frequencyEdit = nullptr;
+    wxButton* saveButton = nullptr;
+    wxButton* clearButton = nullptr;
 };
 
 extern PYMCommsPanel* gCommsPanel;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/PYMToolWindow.h"
+#include "tools/UnreadMarks.h"
 
 class PYMControllerList : public PYMToolWindow {
 public:
@@ -25,6 +26,19 @@ public:
         (void)n;
         return {};
     }
+
+    // The chat marks: a callsign or group with unseen messages.
+    void MarkUnread(const std::string& name) { unread.Mark(name); }
+    void ClearUnread(const std::string& name) { unread.Clear(name); }
+    void ClearAllUnread() { unread.ClearAll(); }
+    bool IsUnread(const std::string& name) const { return unread.IsMarked(name); }
+    // A group chat window came or went (its slot in the list).
+    void AddChatGroup(const std::string& name) { (void)name; }
+    // A chat window closed: its mark goes with it.
+    void RemoveChat(const std::string& name) { unread.Clear(name); }
+
+private:
+    UnreadMarks unread;
 };
 
 extern PYMControllerList* gControllerList;

@@ -185,5 +185,9 @@ std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolW
     return ToolWindowPlacement{rect.x, rect.y, rect.height, tool->IsVisible()};
 }
 
-// The incoming chat log is answered by the chat manager once it keeps it;
-// until then the stored key stays.
+std::optional<bool> PYMToolServices::IsIncomingChatLogVisible()
+{
+    if (gChatManager == nullptr)
+        return std::nullopt;
+    return gChatManager->IsIncomingLogVisible();
+}

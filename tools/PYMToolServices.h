@@ -38,4 +38,5 @@ public:
     std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override;
     // The strip bay's separator labels of a column, from the foot up.
     std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column) override;
+    std::optional<bool> IsIncomingChatLogVisible() override;
 };

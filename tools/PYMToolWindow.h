@@ -1,8 +1,13 @@
 #pragma once
 // The base of every tool window: a modeless dialog owned by the main display
 // that shows without taking the focus, hides on its close box and Escape,
-// and, for most windows, keeps a fixed width. The derived managers live for
-// the whole process; their windows are made anew at each profile load.
+// rolls up to a strip and back, snaps to the other windows and, for most
+// windows, keeps a fixed width. The derived managers live for the whole
+// process; their windows are made anew at each profile load.
+//
+// X11 gives the caption to the window manager, so the roll-up answers a
+// double-click on the window's own background (the margin around its
+// controls) and leaves a strip of that background to double-click again.
 
 #include <functional>
 #include <string>
@@ -12,29 +17,43 @@
 class wxCloseEvent;
 class wxDialog;
 class wxKeyEvent;
+class wxMouseEvent;
+class wxSizeEvent;
 class wxWindow;
 class wxWindowDestroyEvent;
 
 class PYMToolWindow {
 public:
+    // The client height left of a rolled-up window.
+    static constexpr int kRolledUpStripHeight = 8;
+
     PYMToolWindow() = default;
     virtual ~PYMToolWindow();
     PYMToolWindow(const PYMToolWindow&) = delete;
     PYMToolWindow& operator=(const PYMToolWindow&) = delete;
 
     // Shows the window without activating it, at 15, 15 when its corner lies
-    // on no monitor, and brings it to the top.
+    // on no monitor, brings it to the top and unrolls it.
     void Show();
+    // Hides it; a rolled-up window stays so until it is shown again.
     void Hide();
     void ToggleVisible();
     bool IsVisible() const;
+    // Makes it the active window.
+    void Activate();
     void Move(int x, int y);
     // Moves the window and gives it the height with its fixed width; a height
     // below 1 only moves it.
     void MoveResize(int x, int y, int height);
+    // The window rectangle in screen pixels; while rolled up with its full
+    // height, so that a saved placement keeps it.
     wxRect GetWindowRect() const;
     wxWindow* GetHwnd() const;
     int GetDefaultWidth() const { return defaultWidth; }
+    bool IsRolledUp() const { return rolledUp; }
+    // Rolls the window up to a strip (no sizing, the main display becomes
+    // the active window) or back to its full height.
+    void ToggleRollUp();
     // Destroys the window; the manager stays without one.
     void DestroyWindow();
     // Fits the controls into the window; nothing in the base.
@@ -42,17 +61,43 @@ public:
 
     // The owner of the tool windows (the main display's window), asked at creation.
     static void SetOwnerQuery(std::function<wxWindow*()> query);
+    static wxWindow* GetOwnerWindow();
 
 protected:
-    // Destroys a window that exists and makes the dialog anew; on failure
-    // shows the failure text (caption "PYM") and stays without a window.
+    enum class Sizing { Fixed, Sizable };
+
+    // Destroys a window that exists and makes the dialog anew, empty or with
+    // the XRC panel of that name filling it (the panel's size is the
+    // client size); on failure shows the failure text (caption "PYM") and
+    // stays without a window. Registers it for snapping.
     bool CreateWindow(const std::string& caption, const std::string& failureText, bool sizable, int height);
+    bool CreateWindowFromResource(const std::string& resourceName, const std::string& caption,
+                                  const std::string& failureText, Sizing sizing);
+
+    // Gives the window a new outer height, keeping its place and width.
+    void SetWindowHeight(int height);
+
+    // The close box: hides the window and refreshes the menus' check marks.
+    virtual void OnCloseRequest();
+    // Escape anywhere in the window: the same; false lets the key go on to
+    // the control that has the focus.
+    virtual bool OnEscapeKey();
 
     wxDialog* window = nullptr;
+    // The panel of a window made from a resource, holding its controls.
+    wxWindow* content = nullptr;
+    bool rolledUp = false;
+    int savedHeight = 0;
     int defaultWidth = 0;
 
 private:
+    bool FinishCreate(wxDialog* dialog, Sizing sizing);
+    void ApplySizeHints();
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
+    void OnWindowDoubleClick(wxMouseEvent& event);
+    void OnWindowSize(wxSizeEvent& event);
+
+    Sizing m_sizing = Sizing::Sizable;
 };

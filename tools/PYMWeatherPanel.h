@@ -17,6 +17,10 @@ public:
     void Create();
     void SetStations(const std::vector<std::string>& stations) { (void)stations; }
     void OnMetar(const std::string& report) { (void)report; }
+    // Adds the station to the monitored list or takes it off.
+    void ToggleStation(const std::string& station) { (void)station; }
+    // Asks for the station's METAR.
+    void RequestMetar(const std::string& station) { (void)station; }
     // Asks for every station's METAR when forced or when they are old.
     void RefreshAll(bool force) { (void)force; }
 };

@@ -139,6 +139,10 @@ public:
     // Makes the main display window the active window, its command line the focus.
     virtual void ActivateMainWindow() {}
 
+    // For the tool windows. Runs command text on the main display as other
+    // windows do: not recorded in the command history, not alias-expanded.
+    virtual void RunMainDisplayCommand(const std::string& text) { (void)text; }
+
     // For the network client. The main display's radio history: a broadcast
     // ("[BROADCAST] %s: %s") or supervisors' wallop ("[WALLOP] %s: %s") with
     // its sound. Until the radio history exists it is an information line.

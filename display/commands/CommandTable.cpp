@@ -8,23 +8,27 @@ constexpr CommandAccess kAnyone = CommandAccess::Anyone;
 constexpr CommandAccess kSupervisors = CommandAccess::Supervisors;
 
 // The words are distinct, so the order decides nothing; it is the order in
-// which the words were always tested. The communication and query commands
-// and the utility commands have their places marked: until their rows are
-// here, those words are unknown words (tried as aliases).
+// which the words were always tested. The utility commands have their places
+// marked: until their rows are here, those words are unknown words (tried as
+// aliases).
 const CommandRow kCommandTable[] = {
     {".qp", kAnyone, CommandQp},
-    // ".qd": communication
+    {".qd", kAnyone, CommandQd},
     {".qt", kAnyone, CommandQt},
     {".qx", kAnyone, CommandQx},
     {".qz", kAnyone, CommandQz},
     {".ss", kAnyone, CommandSs},
     {".qu", kAnyone, CommandQu},
     {".qr", kAnyone, CommandQr},
-    // ".wx", ".ow": communication
+    {".wx", kAnyone, CommandWx},
+    {".ow", kAnyone, CommandOw},
     {".qq", kAnyone, CommandQq},
     {".qb", kAnyone, CommandQb},
     {".qs", kAnyone, CommandQs},
-    // ".contactme": communication; ".debug": utility; ".group", ".chat": communication
+    {".contactme", kAnyone, CommandContactMe},
+    // ".debug": utility
+    {".group", kAnyone, CommandGroup},
+    {".chat", kAnyone, CommandChat},
     {".rings", kAnyone, CommandRings},
     {".ff", kAnyone, CommandShowFixes},
     {".fv", kAnyone, CommandShowVors},
@@ -51,9 +55,20 @@ const CommandRow kCommandTable[] = {
     {".vis4", kAnyone, CommandVis4},
     {".novis", kAnyone, CommandNoVis},
     {".showvis", kAnyone, CommandShowVis},
-    // ".wallop", ".wall", ".info", ".inf", ".msg", ".atis", ".showatis": communication
+    {".wallop", kAnyone, CommandWallop},
+    {".wall", kAnyone, CommandWall},
+    {".info", kAnyone, CommandInfo},
+    {".inf", kAnyone, CommandInfo},
+    {".msg", kAnyone, CommandMsg},
+    {".atis", kAnyone, CommandAtis},
+    {".showatis", kAnyone, CommandAtis},
     // ".copy", ".log": utility
-    // ".break", ".nobreak", ".busy", ".busyall", ".nobusy", ".setatis": communication
+    {".break", kAnyone, CommandBreak},
+    {".nobreak", kAnyone, CommandNoBreak},
+    {".busy", kAnyone, CommandBusy},
+    {".busyall", kAnyone, CommandBusyAll},
+    {".nobusy", kAnyone, CommandNoBusy},
+    {".setatis", kAnyone, CommandSetAtis},
     {".find", kAnyone, CommandFind},
     {".silence", kAnyone, CommandSilence},
     {".am", kAnyone, CommandAm},
@@ -64,11 +79,16 @@ const CommandRow kCommandTable[] = {
     {".quicklook", kAnyone, CommandQuicklook},
     // ".openurl", ".nomsgs", ".reloadaliases", ".reloadpof", ".cascade": utility
     {".rsb", kAnyone, CommandRsb},
-    // ".showname": communication
+    {".showname", kAnyone, CommandShowName},
     {".norings", kAnyone, CommandNoRings},
-    // ".kill": communication
+    {".kill", kAnyone, CommandKill},
     {".seeall", kSupervisors, CommandSeeAll},
-    // ".help", ".nohelp", ".logofftime", ".nologofftime", ".ver", ".ping": communication
+    {".help", kAnyone, CommandHelp},
+    {".nohelp", kAnyone, CommandNoHelp},
+    {".logofftime", kAnyone, CommandLogoffTime},
+    {".nologofftime", kAnyone, CommandNoLogoffTime},
+    {".ver", kAnyone, CommandVer},
+    {".ping", kAnyone, CommandPing},
     {".an", kAnyone, CommandAn},
     {".noanchors", kAnyone, CommandNoAnchors},
     {".strip", kAnyone, CommandStrip},
@@ -76,11 +96,12 @@ const CommandRow kCommandTable[] = {
     {".nostrips", kAnyone, CommandNoStrips},
     {".delstrip", kAnyone, CommandDelStrip},
     {".own", kAnyone, CommandOwn},
-    // ".com?" (supervisors): communication; ".showstats", ".resetstats": utility
+    {".com?", kSupervisors, CommandFrequencyQuery},
+    // ".showstats", ".resetstats": utility
     {".set3dalt", kAnyone, CommandSet3DAlt},
     {".setterrainalt", kAnyone, CommandSetTerrainAlt},
     {".set3dcenter", kAnyone, CommandSet3DCenter},
-    // ".findac" (supervisors): communication
+    {".findac", kSupervisors, CommandFindAc},
     {".showloc", kAnyone, CommandShowLoc},
     {".spotview", kAnyone, CommandSpotView},
     {".lockview", kAnyone, CommandLockView},
@@ -93,7 +114,8 @@ const CommandRow kCommandTable[] = {
     {".nostickies", kAnyone, CommandNoStickies},
     // ".acinfo", ".typeinfo", ".splist": utility
     {".visrange", kAnyone, CommandVisRange},
-    // ".modelinfo": utility; ".ghost" (supervisors): communication
+    // ".modelinfo": utility
+    {".ghost", kSupervisors, CommandGhost},
 };
 
 }  // namespace

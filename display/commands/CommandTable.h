@@ -30,6 +30,36 @@ void CommandDelStrip(CommandCall& call);
 void CommandOwn(CommandCall& call);
 void CommandDeleteTarget(CommandCall& call);
 
+// Communication and query commands (CommunicationCommands.cpp).
+void CommandQd(CommandCall& call);
+void CommandWx(CommandCall& call);
+void CommandOw(CommandCall& call);
+void CommandContactMe(CommandCall& call);
+void CommandGroup(CommandCall& call);
+void CommandChat(CommandCall& call);
+void CommandWallop(CommandCall& call);
+void CommandWall(CommandCall& call);
+void CommandInfo(CommandCall& call);
+void CommandMsg(CommandCall& call);
+void CommandAtis(CommandCall& call);
+void CommandSetAtis(CommandCall& call);
+void CommandBreak(CommandCall& call);
+void CommandNoBreak(CommandCall& call);
+void CommandBusy(CommandCall& call);
+void CommandBusyAll(CommandCall& call);
+void CommandNoBusy(CommandCall& call);
+void CommandHelp(CommandCall& call);
+void CommandNoHelp(CommandCall& call);
+void CommandLogoffTime(CommandCall& call);
+void CommandNoLogoffTime(CommandCall& call);
+void CommandShowName(CommandCall& call);
+void CommandKill(CommandCall& call);
+void CommandVer(CommandCall& call);
+void CommandPing(CommandCall& call);
+void CommandFrequencyQuery(CommandCall& call);
+void CommandFindAc(CommandCall& call);
+void CommandGhost(CommandCall& call);
+
 // Scope and view commands (ScopeCommands.cpp).
 void CommandQu(CommandCall& call);
 void CommandQr(CommandCall& call);

@@ -108,6 +108,20 @@ public:
     // Echoes what the user sent in the radio history; the recipient only for private text.
     virtual void AddOwnText(const std::string& text, const std::string& recipient, OwnTextKind kind) = 0;
 
+    // ---- Weather panel ----
+    // Adds a station to the monitored list or takes it off; the panel
+    // reports a full list itself.
+    virtual void ToggleWeatherStation(const std::string& station) = 0;
+    // Asks for the station's METAR (the panel ignores a station that is not
+    // four characters long).
+    virtual void RequestMetar(const std::string& station) = 0;
+    virtual void ShowWeatherPanel() = 0;
+
+    // ---- Chat manager ----
+    // Opens or raises the private chat window of a callsign, or the group
+    // window of ':' and a name with the member list text.
+    virtual void OpenChatWindow(const std::string& name, const std::string& members, bool activate) = 0;
+
     // ---- Flight plan editor ----
     virtual void HideFlightPlanEditor() = 0;
     // Loads the callsign's plan, shows the editor and activates it.

@@ -41,6 +41,9 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/ChatConversation.h"
+#include "tools/PYMChatManager.h"
+#include "tools/PYMChatWindow.h"
 #include "tools/PYMFlightStripBay.h"
 
 namespace {
@@ -313,6 +316,35 @@ TEST_F(CommandLineEndToEndTest, StripAliasAndUnknownCommands)
     EXPECT_EQ(Enter(".hi DLH1"), Strings{"Error: Not connected."});
     EXPECT_EQ(Enter("/hello"), Strings{"Error: Not connected."});
     EXPECT_EQ(Enter(".QP  /2"), Strings{}) << "routed and ignored for lack of an argument";
+}
+
+// Chat commands open the chat windows of the running program, and a chat
+// window hands the interpreter's words to the main display.
+TEST_F(CommandLineEndToEndTest, ChatCommandsOpenChatWindowsThatReachTheMainDisplay)
+{
+    EXPECT_EQ(Enter(".chat eddf_twr"), Strings{});
+    ChatConversation* chat = gChatManager->FindWindow("EDDF_TWR");
+    ASSERT_NE(chat, nullptr);
+    auto& window = dynamic_cast<PYMChatWindow&>(chat->View());
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_EQ(window.GetHwnd()->GetLabel(), "Private Chat: EDDF_TWR");
+
+    EXPECT_EQ(Enter(".group north EDDF_TWR  EDDF_CTR"), Strings{});
+    ChatConversation* group = gChatManager->FindWindow(":NORTH");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetMembers(), (Strings{"EDDF_CTR", "EDDF_TWR"}));
+
+    // Typed in the chat window: the interpreter's word runs on the main display.
+    const size_t before = History().size();
+    chat->ProcessInput(".wx ksea", /*expandAliases=*/true, /*addToHistory=*/true);
+    chat->ProcessInput("hello", /*expandAliases=*/true, /*addToHistory=*/true);
+    test::Settle();
+    EXPECT_EQ(Strings(History().begin() + static_cast<long>(before), History().end()),
+              (Strings{"Error: Not connected.", "Error: Not connected."}));
+
+    gProfile->SetModified(false);
+    EXPECT_EQ(Enter(".setatis Information Alpha"), Strings{"Your ATIS has been updated."});
+    EXPECT_TRUE(gProfile->IsModified());
 }
 
 // After a login through the Connect dialog, a track command reaches the

@@ -108,6 +108,13 @@ public:
     void ActivateMainWindow() override { Add("ActivateMainWindow"); }
     void AddToCommandHistory(const std::string& line) override { history.push_back(line); }
     void AddOwnText(const std::string& text, const std::string& recipient, OwnTextKind kind) override;
+    void ToggleWeatherStation(const std::string& station) override { Add("ToggleWeatherStation", {station}); }
+    void RequestMetar(const std::string& station) override { Add("RequestMetar", {station}); }
+    void ShowWeatherPanel() override { Add("ShowWeatherPanel"); }
+    void OpenChatWindow(const std::string& name, const std::string& members, bool activate) override
+    {
+        Add("OpenChatWindow", {name, members, activate ? "activate" : "quiet"});
+    }
     void HideFlightPlanEditor() override;
     void ShowFlightPlanEditor(const std::string& callsign) override;
     std::string GetFlightPlanEditorCallsign() override { return editorCallsign; }

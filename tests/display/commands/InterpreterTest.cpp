@@ -135,8 +135,11 @@ TEST_F(InterpreterTest, AliasFallback)
     Run(".hi", /*expandAliases=*/false);
     EXPECT_EQ(TakeCalls(), Lines{}) << "without expansion an unknown word is ignored";
 
+    // A command word is never tried as an alias, even one the alias file names.
+    const size_t subjects = me->tools.aliasSubjects.size();
     Run(".wx");
-    EXPECT_EQ(TakeCalls(), (Lines{"scope1|ToggleFullDataBlock|WX"})) << "a word whose command is not here yet";
+    EXPECT_EQ(TakeCalls(), Lines{});
+    EXPECT_EQ(me->tools.aliasSubjects.size(), subjects);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "display/CommandHistory.h"
+#include "util/CommandHistory.h"
 
 PYMCommandHistory::PYMCommandHistory()
 {

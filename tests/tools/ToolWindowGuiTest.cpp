@@ -1,0 +1,146 @@
+// Tool windows under Xvfb: snapping to each other as they are moved and
+// resized (15 pixels snap, 16 do not; Ctrl, a hidden window and the loader's
+// switch stop it), the fixed width, roll-up and its saved height, a corner
+// off every monitor, and Escape.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include "tests/net/ManagerWorld.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tools/PYMToolWindow.h"
+#include "tools/WindowSnapManager.h"
+
+namespace {
+
+class TestToolWindow : public PYMToolWindow {
+public:
+    explicit TestToolWindow(const std::string& caption, int fixedWidth = 0, bool sizable = true)
+    {
+        defaultWidth = fixedWidth;
+        CreateWindow(caption, "Error creating test dialog!", sizable, 200);
+    }
+    wxDialog* Dialog() const { return window; }
+};
+
+class ToolWindowGuiTest : public testing::Test {
+protected:
+    ToolWindowGuiTest() { SetDisplayServices(&display); }
+    ~ToolWindowGuiTest() override
+    {
+        WindowSnapManager::Instance().SetControlKeyQuery(nullptr);
+        WindowSnapManager::Enable();
+        SetDisplayServices(nullptr);
+    }
+
+    // Places the window and waits until the X server reports it there.
+    static void Place(TestToolWindow& window, int x, int y, int width, int height)
+    {
+        window.Dialog()->SetSize(x, y, width, height);
+        test::Pump(std::chrono::milliseconds(150));
+    }
+
+    // Moves the window as a drag would and waits for the toolkit's events.
+    static wxRect MoveTo(TestToolWindow& window, int x, int y)
+    {
+        window.Move(x, y);
+        test::Pump(std::chrono::milliseconds(150));
+        return window.GetWindowRect();
+    }
+
+    test::RecordingDisplay display;
+};
+
+TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
+{
+    TestToolWindow fixed("Fixed");
+    TestToolWindow moving("Moving");
+    Place(fixed, 100, 100, 240, 200);  // right edge 340
+    Place(moving, 700, 100, 200, 150);
+    fixed.Show();
+    moving.Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return moving.Dialog()->IsShownOnScreen(); }));
+    test::Pump(std::chrono::milliseconds(150));
+    ASSERT_EQ(fixed.GetWindowRect(), wxRect(100, 100, 240, 200));
+
+    EXPECT_EQ(MoveTo(moving, 355, 120), wxRect(340, 120, 200, 150)) << "15 px away: against the edge, size kept";
+    MoveTo(moving, 700, 120);
+    EXPECT_EQ(MoveTo(moving, 356, 120), wxRect(356, 120, 200, 150)) << "16 px away: where it was put";
+
+    // Holding Ctrl, a hidden window, or the loader's switch: no snap.
+    MoveTo(moving, 700, 120);
+    WindowSnapManager::Instance().SetControlKeyQuery([] { return true; });
+    EXPECT_EQ(MoveTo(moving, 350, 120).x, 350);
+    WindowSnapManager::Instance().SetControlKeyQuery([] { return false; });
+    MoveTo(moving, 700, 120);
+    fixed.Hide();
+    EXPECT_EQ(MoveTo(moving, 350, 120).x, 350);
+    fixed.Show();
+    MoveTo(moving, 700, 120);
+    WindowSnapManager::Disable();
+    EXPECT_EQ(MoveTo(moving, 350, 120).x, 350);
+    WindowSnapManager::Enable();
+    MoveTo(moving, 700, 120);
+
+    // Resized by its right edge to 12 px short of the other's left edge
+    // (100): only that edge moves.
+    EXPECT_EQ(MoveTo(moving, 0, 150), wxRect(0, 150, 200, 150));
+    moving.Dialog()->SetSize(0, 150, 80, 150);
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 80, 150)) << "20 px short";
+    moving.Dialog()->SetSize(0, 150, 88, 150);
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 100, 150));
+}
+
+TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)
+{
+    TestToolWindow list("List", /*fixedWidth=*/212);
+    list.MoveResize(50, 60, 300);
+    list.Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return list.Dialog()->IsShownOnScreen(); }));
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_EQ(list.GetWindowRect(), wxRect(50, 60, 212, 300));
+    list.Dialog()->SetSize(50, 60, 320, 340);
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_EQ(list.GetWindowRect().width, 212) << "only the height may change";
+    EXPECT_EQ(list.GetWindowRect().height, 340);
+
+    // Rolled up: a strip; the saved placement keeps the full height.
+    list.ToggleRollUp();
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_TRUE(list.IsRolledUp());
+    EXPECT_EQ(list.Dialog()->GetClientSize().y, PYMToolWindow::kRolledUpStripHeight);
+    EXPECT_EQ(list.GetWindowRect(), wxRect(50, 60, 212, 340));
+    // Hidden and shown again: unrolled to its height.
+    list.Hide();
+    list.Show();
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_FALSE(list.IsRolledUp());
+    EXPECT_EQ(list.Dialog()->GetSize().y, 340);
+
+    // A double-click on the window's own background rolls it up too.
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(list.Dialog());
+    list.Dialog()->ProcessWindowEvent(click);
+    EXPECT_TRUE(list.IsRolledUp());
+    list.ToggleRollUp();
+
+    // A corner that no monitor shows: at 15,15 when shown, size kept.
+    list.Hide();
+    list.Move(5000, 5000);
+    list.Show();
+    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_EQ(list.GetWindowRect(), wxRect(15, 15, 212, 340));
+
+    // Escape hides the window and renews the menus' check marks.
+    const int menus = display.menuUpdates;
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(list.Dialog());
+    list.Dialog()->ProcessWindowEvent(escape);
+    EXPECT_FALSE(list.IsVisible());
+    EXPECT_GT(display.menuUpdates, menus);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// Snaps display windows and tool windows to each other while they are moved
+// or resized. X11 tells a program of a move only once it has happened, so the
+// manager keeps each registered window's last rectangle, takes the new one as
+// the proposal, and puts the window where SnapRectangle says. Holding Ctrl
+// turns snapping off, and so does the profile loader while it places the
+// windows of a profile. User-interface thread only.
+
+#include <functional>
+#include <map>
+
+#include "tools/WindowSnap.h"
+
+class wxMoveEvent;
+class wxSizeEvent;
+class wxWindow;
+
+class WindowSnapManager {
+public:
+    // The one manager, made on first use.
+    static WindowSnapManager& Instance();
+    virtual ~WindowSnapManager();
+    WindowSnapManager(const WindowSnapManager&) = delete;
+    WindowSnapManager& operator=(const WindowSnapManager&) = delete;
+
+    // Adds a top-level window (nothing when it is there already) and follows
+    // its moves and sizes; a window leaves by UnregisterWindow or when it is
+    // destroyed. The window is borrowed.
+    void RegisterWindow(wxWindow* window);
+    void UnregisterWindow(wxWindow* window);
+    bool IsRegistered(const wxWindow* window) const;
+
+    // The snapping switch (on at start). Enabling takes every window's
+    // present rectangle as its last one, so that moves made while it was off
+    // are never snapped afterwards.
+    static void Disable();
+    static void Enable();
+    static bool IsEnabled();
+
+    // The proposed rectangle of the window snapped to the other visible
+    // registered windows, in ascending order of their handles; unchanged
+    // while snapping is off or Ctrl is held. A window of a fixed width keeps
+    // that width.
+    SnapRect SnapWindowPos(const wxWindow* window, const SnapRect& current, const SnapRect& proposed) const;
+
+    // Holds the window's width at this value whatever a resize proposes; 0
+    // lets it change.
+    void SetFixedWidth(const wxWindow* window, int width);
+
+    // Tests replace the query of the Ctrl key; nullptr restores the keyboard's.
+    void SetControlKeyQuery(std::function<bool()> query);
+
+private:
+    WindowSnapManager() = default;
+
+    struct Entry {
+        SnapRect last;
+        int fixedWidth = 0;
+    };
+
+    void OnMoveOrSize(wxWindow* window);
+    bool IsControlDown() const;
+
+    // Ordered by handle value: the walk order of the snap.
+    std::map<const wxWindow*, Entry> m_windows;
+    std::function<bool()> m_controlKeyQuery;
+    bool m_applying = false;
+};
