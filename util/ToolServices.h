@@ -142,6 +142,13 @@ public:
     // points them at the asking pilot for the time of the reply).
     virtual std::string AliasSubjectCallsign() { return {}; }
     virtual void SetAliasSubjectCallsign(const std::string& callsign) { (void)callsign; }
+    // Alias language: reads the alias file again (a relative name lies in the
+    // data folder); false when it cannot be read.
+    virtual bool LoadAliasFile(const std::string& path)
+    {
+        (void)path;
+        return false;
+    }
 };
 
 // The installed services; a do-nothing instance when none is installed.

@@ -9,8 +9,8 @@ constexpr CommandAccess kSupervisors = CommandAccess::Supervisors;
 
 // The words are distinct, so the order decides nothing; it is the order in
 // which the words were always tested. The communication and query commands
-// and the utility commands have their places marked: until their rows are
-// here, those words are unknown words (tried as aliases).
+// have their places marked: until their rows are here, those words are
+// unknown words (tried as aliases).
 const CommandRow kCommandTable[] = {
     {".qp", kAnyone, CommandQp},
     // ".qd": communication
@@ -24,7 +24,9 @@ const CommandRow kCommandTable[] = {
     {".qq", kAnyone, CommandQq},
     {".qb", kAnyone, CommandQb},
     {".qs", kAnyone, CommandQs},
-    // ".contactme": communication; ".debug": utility; ".group", ".chat": communication
+    // ".contactme": communication
+    {".debug", kAnyone, CommandDebug},
+    // ".group", ".chat": communication
     {".rings", kAnyone, CommandRings},
     {".ff", kAnyone, CommandShowFixes},
     {".fv", kAnyone, CommandShowVors},
@@ -52,7 +54,8 @@ const CommandRow kCommandTable[] = {
     {".novis", kAnyone, CommandNoVis},
     {".showvis", kAnyone, CommandShowVis},
     // ".wallop", ".wall", ".info", ".inf", ".msg", ".atis", ".showatis": communication
-    // ".copy", ".log": utility
+    {".copy", kAnyone, CommandCopy},
+    {".log", kAnyone, CommandLog},
     // ".break", ".nobreak", ".busy", ".busyall", ".nobusy", ".setatis": communication
     {".find", kAnyone, CommandFind},
     {".silence", kAnyone, CommandSilence},
@@ -62,7 +65,11 @@ const CommandRow kCommandTable[] = {
     {".seprings", kAnyone, CommandSepRings},
     {".filters", kAnyone, CommandFilters},
     {".quicklook", kAnyone, CommandQuicklook},
-    // ".openurl", ".nomsgs", ".reloadaliases", ".reloadpof", ".cascade": utility
+    {".openurl", kAnyone, CommandOpenUrl},
+    {".nomsgs", kAnyone, CommandNoMsgs},
+    {".reloadaliases", kAnyone, CommandReloadAliases},
+    {".reloadpof", kAnyone, CommandReloadPof},
+    {".cascade", kAnyone, CommandCascade},
     {".rsb", kAnyone, CommandRsb},
     // ".showname": communication
     {".norings", kAnyone, CommandNoRings},
@@ -76,7 +83,9 @@ const CommandRow kCommandTable[] = {
     {".nostrips", kAnyone, CommandNoStrips},
     {".delstrip", kAnyone, CommandDelStrip},
     {".own", kAnyone, CommandOwn},
-    // ".com?" (supervisors): communication; ".showstats", ".resetstats": utility
+    // ".com?" (supervisors): communication
+    {".showstats", kAnyone, CommandShowStats},
+    {".resetstats", kAnyone, CommandResetStats},
     {".set3dalt", kAnyone, CommandSet3DAlt},
     {".setterrainalt", kAnyone, CommandSetTerrainAlt},
     {".set3dcenter", kAnyone, CommandSet3DCenter},
@@ -91,9 +100,12 @@ const CommandRow kCommandTable[] = {
     {".sticky", kAnyone, CommandSticky},
     {".nostickys", kAnyone, CommandNoStickies},
     {".nostickies", kAnyone, CommandNoStickies},
-    // ".acinfo", ".typeinfo", ".splist": utility
+    {".acinfo", kAnyone, CommandAcInfo},
+    {".typeinfo", kAnyone, CommandTypeInfo},
+    {".splist", kAnyone, CommandSpList},
     {".visrange", kAnyone, CommandVisRange},
-    // ".modelinfo": utility; ".ghost" (supervisors): communication
+    {".modelinfo", kAnyone, CommandModelInfo},
+    // ".ghost" (supervisors): communication
 };
 
 }  // namespace
