@@ -12,11 +12,14 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
+#include "display/ButtonBar.h"
+#include "display/ButtonBarPainter.h"
 #include "display/DisplayCommandTarget.h"
 #include "display/DisplayScopeHost.h"
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"
 #include "display/FrameTick.h"
+#include "display/MainButtonBarServices.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
@@ -334,6 +337,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
         m_services = std::make_unique<MainDisplayServices>(*this);
         m_radioHistory = std::make_unique<PYMDisplayRadioHistory>(*m_services);
         m_commandHistory = std::make_unique<PYMCommandHistory>();
+        m_buttonBarServices = std::make_unique<MainButtonBarServices>(*this);
+        m_buttonBar = std::make_unique<PYMDisplayButtonBar>(*m_buttonBarServices);
     }
     LayOut();
     if (m_radioHistory != nullptr && m_canvas != nullptr) {
@@ -519,7 +524,9 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {
         uint32_t toggles = m_scope->GetDisplayToggles();
-        // The button bar joins here when it exists (layer bit 0x4000).
+        if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
+            PaintButtonBar(m_buttonBar->Layout(std::max(0, client.x), viewportHeight),
+                           [this](int font) { return GetFontListBase(font); });
         if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
             m_radioHistory->Draw(sizeChanged, GetFontListBase(3));
     }
@@ -926,8 +933,11 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
         m_scope->OnMouseMove(message);
         return;
     case DisplayMouse::LeftDown:
-        // The main display's radio history (and, once it exists, the button
-        // bar) lies over the scope and is asked first; y counts from the bottom.
+        // The main display's button bar and radio history lie over the scope
+        // and are asked first; y counts from the bottom.
+        if (m_buttonBar != nullptr && (m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0 &&
+            m_buttonBar->HitTest(message.x, std::max(1, m_canvas->GetClientSize().y) - 1 - message.y))
+            return;
         if (m_radioHistory != nullptr && (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0 &&
             m_radioHistory->HitTest(message.x, std::max(1, m_canvas->GetClientSize().y) - message.y))
             return;

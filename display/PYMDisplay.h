@@ -23,7 +23,9 @@ class CommandLineCtrl;
 class DisplayCommandTarget;
 class DisplayScopeHost;
 class FrameTickWork;
+class MainButtonBarServices;
 class MainDisplayServices;
+class PYMDisplayButtonBar;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
 class PYMDisplayScope;
@@ -90,6 +92,8 @@ public:
     PYMDisplayScope* GetScope() const { return m_scope.get(); }
     // The radio history; null on a secondary display.
     PYMDisplayRadioHistory* GetRadioHistory() const { return m_radioHistory.get(); }
+    // The button bar; null on a secondary display.
+    PYMDisplayButtonBar* GetButtonBar() const { return m_buttonBar.get(); }
     wxFrame* GetWindow() const { return m_frame; }
     wxGLCanvas* GetGLWindow() const { return m_canvas; }
     wxGLContext* GetGLContext() const { return m_context.get(); }
@@ -181,6 +185,9 @@ private:
     std::unique_ptr<MainDisplayServices> m_services;
     std::unique_ptr<PYMDisplayRadioHistory> m_radioHistory;
     std::unique_ptr<PYMCommandHistory> m_commandHistory;
+    // The bar borrows its services, which therefore come first.
+    std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
+    std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

@@ -7,8 +7,9 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
-#include "display/RadioHistory.h"
+#include "display/ButtonBar.h"
 #include "display/PYMDisplay.h"
+#include "display/RadioHistory.h"
 #include "display/ProgramState.h"
 #include "display/ScopeCursors.h"
 #include "display/SessionSeams.h"
@@ -448,8 +449,8 @@ void PYMDisplayManager::UpdateCursors()
 
 void PYMDisplayManager::RebuildButtonBar()
 {
-    // The button bar of the main display rebuilds its dynamic buttons here
-    // once it exists.
+    if (m_mainDisplay != nullptr && m_mainDisplay->GetButtonBar() != nullptr)
+        m_mainDisplay->GetButtonBar()->RebuildDynamicButtons();
 }
 
 void PYMDisplayManager::ReplaceColorProfile(const std::string& oldName, const std::string& newName)
