@@ -8,6 +8,7 @@
 #include "model/PYMAircraftDB.h"
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
+#include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
 #include "tools/PYMToolManagers.h"

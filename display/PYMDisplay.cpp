@@ -14,14 +14,15 @@
 #include "display/BitmapFonts.h"
 #include "display/ButtonBar.h"
 #include "display/ButtonBarPainter.h"
-#include "display/DisplayCommandTarget.h"
-#include "display/DisplayScopeHost.h"
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"
+#include "display/DisplayCommandTarget.h"
+#include "display/DisplayScopeHost.h"
 #include "display/FrameTick.h"
 #include "display/MainButtonBarServices.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplayManager.h"
+#include "display/PopupMenuTimer.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
 #include "display/SectorFileDialog.h"
@@ -351,6 +352,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
 
 PYMDisplay::~PYMDisplay()
 {
+    // No menu opens on a display that is going.
+    m_popupTimer.reset();
     // Lists and context go while the canvas still exists; the window is
     // deleted by wx once its events are done.
     DetachWindow();
@@ -924,6 +927,8 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
 {
     if (m_scope == nullptr)
         return;
+    if (PassDraggedNoteMouse(kind, message))
+        return;
     switch (kind) {
     case DisplayMouse::Move:
         if (message.Has(MouseFlags::RightButton))
@@ -957,4 +962,28 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
         return;
     case DisplayMouse::MiddleDown: m_scope->OnMButtonDown(message); return;
     }
+}
+
+bool PYMDisplay::PassDraggedNoteMouse(DisplayMouse kind, const MouseMessage& message)
+{
+    // X gives the window where a button went down every move and the release
+    // until the button comes up. While a sticky note is dragged, they belong
+    // to the display under the pointer, so that the note can be carried into
+    // another display and dropped there.
+    if (kind != DisplayMouse::Move && kind != DisplayMouse::LeftUp)
+        return false;
+    if (gDisplayManager == nullptr || gDisplayManager->GetDraggedNote() == nullptr || m_canvas == nullptr)
+        return false;
+    if (wxRect(m_canvas->GetClientSize()).Contains(message.x, message.y))
+        return false;
+    const wxPoint screen = m_canvas->ClientToScreen(wxPoint(message.x, message.y));
+    PYMDisplay* under = gDisplayManager->DisplayAtScreenPoint(screen.x, screen.y);
+    if (under == nullptr || under == this || under->GetGLWindow() == nullptr)
+        return false;
+    MouseMessage moved = message;
+    const wxPoint there = under->GetGLWindow()->ScreenToClient(screen);
+    moved.x = there.x;
+    moved.y = there.y;
+    under->OnCanvasMouse(kind, moved);
+    return true;
 }

@@ -5,6 +5,7 @@
 // bitmap-font lists made in it. Only the display manager creates and deletes
 // displays.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ class FrameTickWork;
 class MainButtonBarServices;
 class MainDisplayServices;
 class PYMDisplayButtonBar;
+class PopupMenuTimer;
+struct TextEntryRequest;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
 class PYMDisplayScope;
@@ -143,6 +146,29 @@ public:
     // display shows it; nothing on a display without one.
     std::optional<int> RadioHistoryTopEdge() const;
 
+    // ---- Context menus, the text-entry box and the traffic services (PYMDisplayMenus.cpp) ----
+
+    // A right click on a sticky note at a client pixel of the GL window: the
+    // note's menu opens 250 ms later, unless the right button dragged or
+    // double-clicked meanwhile. Arming again restarts the delay.
+    void ArmStickyNoteMenuTimer(int x, int y, int64_t noteId);
+    // The note's menu ("Edit Text", "Delete Note") at a client pixel.
+    void ShowStickyNoteMenu(int x, int y, int64_t noteId);
+    // What a choice of the note's menu does on this display's scope.
+    void RunStickyNoteMenuCommand(int command, int64_t noteId);
+    // The text-entry box under the mouse; a confirmed text is carried out as
+    // the request says, on this display.
+    void ShowTextEntryDialog(const TextEntryRequest& request);
+    // The title of the context menu opened last ("Sticky Note" or a callsign).
+    const std::string& GetPopupMenuTitle() const { return m_popupMenuTitle; }
+    bool IsPopupMenuArmed() const;
+    // Tells the radio-selected aircraft where the traffic is, on the transmit
+    // frequencies, and echoes the call; nothing when either has no target.
+    void SendTrafficAdvisory(const std::string& trafficCallsign);
+    // The ".rsb" readout from a named point to a named point or an aircraft,
+    // both upper-cased by the caller.
+    void ShowBearingDistance(const std::string& point1, const std::string& point2);
+
     // Window events, called by the display's window.
     void OnSize();
     void OnActivate(bool active, bool iconized);
@@ -158,6 +184,12 @@ public:
 private:
     class Window;
     friend class Window;
+
+    // The popup delay has passed: the menu armed last opens.
+    void OnPopupTimer();
+    // Hands a move or release of a note drag that lies over another display
+    // to that display; true when it did.
+    bool PassDraggedNoteMouse(DisplayMouse kind, const MouseMessage& message);
 
     // The window is being deleted before the display (a secondary display's
     // window goes with the main display's window that owns it).
@@ -188,6 +220,11 @@ private:
     // The bar borrows its services, which therefore come first.
     std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
     std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
+    std::unique_ptr<PopupMenuTimer> m_popupTimer;
+    std::string m_popupMenuTitle;
+    int m_popupX = 0;
+    int m_popupY = 0;
+    int64_t m_popupNoteId = 0;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

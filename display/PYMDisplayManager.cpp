@@ -546,6 +546,16 @@ void PYMDisplayManager::RecenterMainScope(GeoPoint geographic)
     scope->Recenter(geographic);
 }
 
+PYMDisplay* PYMDisplayManager::DisplayAtScreenPoint(int x, int y) const
+{
+    for (const auto& entry : m_displays) {
+        wxGLCanvas* canvas = entry.second->GetGLWindow();
+        if (canvas != nullptr && canvas->IsShownOnScreen() && canvas->GetScreenRect().Contains(x, y))
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
 void PYMDisplayManager::Cascade()
 {
     int offset = 50;

@@ -102,6 +102,14 @@ void StickyNoteSet::FollowMouse(GeoPoint mouseScene)
     found->second.position = {mouseScene.x + dragOffset.x, mouseScene.y + dragOffset.y};
 }
 
+void StickyNoteSet::MoveAll(GeoPoint shift)
+{
+    for (auto& [id, note] : notes) {
+        note.position.x += shift.x;
+        note.position.y += shift.y;
+    }
+}
+
 bool StickyNoteSet::TakeDraggedNote(StickyNote& note, GeoPoint& offset)
 {
     auto found = notes.find(dragKey);

@@ -101,6 +101,8 @@ public:
     // dragging it. Returns the id.
     int64_t AcceptDraggedNote(const StickyNote& note, GeoPoint offset);
     int64_t DraggedId() const { return dragKey; }
+    // Every note's anchor moves by the shift.
+    void MoveAll(GeoPoint shift);
 
     // Expands every note with the ASEL aircraft as the current aircraft; an
     // expansion that fails shows "Error parsing alias within sticky note. It

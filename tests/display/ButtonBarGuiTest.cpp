@@ -12,6 +12,7 @@
 #include <wx/image.h>
 
 #include "display/ButtonBar.h"
+#include "scope/PYMDisplayScope.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMToolWindow.h"
