@@ -963,27 +963,3 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
     case DisplayMouse::MiddleDown: m_scope->OnMButtonDown(message); return;
     }
 }
-
-bool PYMDisplay::PassDraggedNoteMouse(DisplayMouse kind, const MouseMessage& message)
-{
-    // X gives the window where a button went down every move and the release
-    // until the button comes up. While a sticky note is dragged, they belong
-    // to the display under the pointer, so that the note can be carried into
-    // another display and dropped there.
-    if (kind != DisplayMouse::Move && kind != DisplayMouse::LeftUp)
-        return false;
-    if (gDisplayManager == nullptr || gDisplayManager->GetDraggedNote() == nullptr || m_canvas == nullptr)
-        return false;
-    if (wxRect(m_canvas->GetClientSize()).Contains(message.x, message.y))
-        return false;
-    const wxPoint screen = m_canvas->ClientToScreen(wxPoint(message.x, message.y));
-    PYMDisplay* under = gDisplayManager->DisplayAtScreenPoint(screen.x, screen.y);
-    if (under == nullptr || under == this || under->GetGLWindow() == nullptr)
-        return false;
-    MouseMessage moved = message;
-    const wxPoint there = under->GetGLWindow()->ScreenToClient(screen);
-    moved.x = there.x;
-    moved.y = there.y;
-    under->OnCanvasMouse(kind, moved);
-    return true;
-}
