@@ -2,8 +2,9 @@
 // The command runner of the running program: joins the dot-command
 // interpreter (display/commands) to the display windows. It answers the
 // interpreter's host for the display manager, the main display's command and
-// radio history, the flight plan editor, the strip bay and the controller
-// list, and runs each text on the display's own command target.
+// radio history, the flight plan editor, the strip bay, the controller list,
+// the windows' cascade and the web browser, and runs each text on the
+// display's own command target.
 // User-interface thread only.
 
 #include <string>
@@ -41,6 +42,11 @@ private:
     bool DeleteStrip(const std::string& callsign) override;
     void PushStrip(const std::string& callsign, const std::string& controller) override;
     void ShowControllerInfo(const std::string& callsign) override;
+    void CopyRadioHistory() override;
+    void SaveRadioLog(const std::string& path) override;
+    void ClearRadioFlash() override;
+    void CascadeWindows() override;
+    bool OpenInBrowser(const std::string& address) override;
 
     CommandProcessor m_processor;
 };
