@@ -4,6 +4,7 @@
 
 #include "display/PYMDisplay.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/PYMStickyBuilder.h"
 
 CommandScope* DisplayCommandTarget::GetScope()
 {
@@ -12,10 +13,7 @@ CommandScope* DisplayCommandTarget::GetScope()
 
 void DisplayCommandTarget::ShowBearingDistance(const std::string& from, const std::string& to)
 {
-    // FIXME: the readout arrives with the display's bearing-distance service;
-    // until then ".rsb" checks its arguments and shows nothing.
-    (void)from;
-    (void)to;
+    m_display.ShowBearingDistance(from, to);
 }
 
 PYMDisplayScope& DisplayCommandTarget::Scope() const
@@ -173,13 +171,12 @@ void DisplayCommandTarget::ReloadSector()
 
 void DisplayCommandTarget::AddStickyNote(GeoPoint position, const std::string& text)
 {
-    // FIXME: the scope's sticky-note builder takes no notes yet; ".sticky"
-    // checks its text and places nothing until it does.
-    (void)position;
-    (void)text;
+    Scope().GetStickyBuilder()->AddNote(position, text);
+    m_display.Render(false, 0);
 }
 
 void DisplayCommandTarget::RemoveAllStickyNotes()
 {
-    // FIXME: with the sticky-note builder's notes, as AddStickyNote.
+    Scope().GetStickyBuilder()->RemoveAll();
+    m_display.Render(false, 0);
 }

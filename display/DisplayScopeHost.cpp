@@ -137,3 +137,26 @@ void DisplayScopeHost::SetDraggedNoteScope(PYMDisplayScope* scope)
     if (gDisplayManager != nullptr)
         gDisplayManager->SetDraggedNote(scope);
 }
+
+std::string DisplayScopeHost::MainCommandLineText() const
+{
+    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
+    return main != nullptr ? main->GetCommandLineText() : std::string();
+}
+
+void DisplayScopeHost::SetMainCommandLineText(const std::string& text)
+{
+    if (PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr)
+        main->SetCommandLineText(text);
+}
+
+void DisplayScopeHost::AddToMainCommandHistory(const std::string& text)
+{
+    if (PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr)
+        main->AddToCommandHistory(text);
+}
+
+void DisplayScopeHost::ArmStickyNoteMenu(int x, int y, int64_t noteId)
+{
+    display.ArmStickyNoteMenuTimer(x, y, noteId);
+}

@@ -31,6 +31,10 @@ public:
     std::string ASELCallsign() const override;
     PYMDisplayScope* DraggedNoteScope() const override;
     void SetDraggedNoteScope(PYMDisplayScope* scope) override;
+    std::string MainCommandLineText() const override;
+    void SetMainCommandLineText(const std::string& text) override;
+    void AddToMainCommandHistory(const std::string& text) override;
+    void ArmStickyNoteMenu(int x, int y, int64_t noteId) override;
 
     // The scope cursor comes back after a pan hid it.
     void ShowCursorAgain();

@@ -12,13 +12,17 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
-#include "display/DisplayCommandTarget.h"
-#include "display/DisplayScopeHost.h"
+#include "display/ButtonBar.h"
+#include "display/ButtonBarPainter.h"
 #include "display/CommandHistory.h"
 #include "display/CommandLineCtrl.h"
+#include "display/DisplayCommandTarget.h"
+#include "display/DisplayScopeHost.h"
 #include "display/FrameTick.h"
+#include "display/MainButtonBarServices.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplayManager.h"
+#include "display/PopupMenuTimer.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
 #include "display/SectorFileDialog.h"
@@ -336,6 +340,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
         m_services = std::make_unique<MainDisplayServices>(*this);
         m_radioHistory = std::make_unique<PYMDisplayRadioHistory>(*m_services);
         m_commandHistory = std::make_unique<PYMCommandHistory>();
+        m_buttonBarServices = std::make_unique<MainButtonBarServices>(*this);
+        m_buttonBar = std::make_unique<PYMDisplayButtonBar>(*m_buttonBarServices);
     }
     LayOut();
     if (m_radioHistory != nullptr && m_canvas != nullptr) {
@@ -348,6 +354,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
 
 PYMDisplay::~PYMDisplay()
 {
+    // No menu opens on a display that is going.
+    m_popupTimer.reset();
     // Lists and context go while the canvas still exists; the window is
     // deleted by wx once its events are done.
     DetachWindow();
@@ -522,7 +530,9 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {
         uint32_t toggles = m_scope->GetDisplayToggles();
-        // The button bar joins here when it exists (layer bit 0x4000).
+        if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
+            PaintButtonBar(m_buttonBar->Layout(std::max(0, client.x), viewportHeight),
+                           [this](int font) { return GetFontListBase(font); });
         if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
             m_radioHistory->Draw(sizeChanged, GetFontListBase(3));
     }
@@ -920,6 +930,8 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
 {
     if (m_scope == nullptr)
         return;
+    if (PassDraggedNoteMouse(kind, message))
+        return;
     switch (kind) {
     case DisplayMouse::Move:
         if (message.Has(MouseFlags::RightButton))
@@ -929,8 +941,11 @@ void PYMDisplay::OnCanvasMouse(DisplayMouse kind, const MouseMessage& message)
         m_scope->OnMouseMove(message);
         return;
     case DisplayMouse::LeftDown:
-        // The main display's radio history (and, once it exists, the button
-        // bar) lies over the scope and is asked first; y counts from the bottom.
+        // The main display's button bar and radio history lie over the scope
+        // and are asked first; y counts from the bottom.
+        if (m_buttonBar != nullptr && (m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0 &&
+            m_buttonBar->HitTest(message.x, std::max(1, m_canvas->GetClientSize().y) - 1 - message.y))
+            return;
         if (m_radioHistory != nullptr && (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0 &&
             m_radioHistory->HitTest(message.x, std::max(1, m_canvas->GetClientSize().y) - message.y))
             return;

@@ -5,6 +5,7 @@
 // bitmap-font lists made in it. Only the display manager creates and deletes
 // displays.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,11 @@ class CommandLineCtrl;
 class DisplayCommandTarget;
 class DisplayScopeHost;
 class FrameTickWork;
+class MainButtonBarServices;
 class MainDisplayServices;
+class PYMDisplayButtonBar;
+class PopupMenuTimer;
+struct TextEntryRequest;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
 class PYMDisplayScope;
@@ -90,6 +95,8 @@ public:
     PYMDisplayScope* GetScope() const { return m_scope.get(); }
     // The radio history; null on a secondary display.
     PYMDisplayRadioHistory* GetRadioHistory() const { return m_radioHistory.get(); }
+    // The button bar; null on a secondary display.
+    PYMDisplayButtonBar* GetButtonBar() const { return m_buttonBar.get(); }
     wxFrame* GetWindow() const { return m_frame; }
     wxGLCanvas* GetGLWindow() const { return m_canvas; }
     wxGLContext* GetGLContext() const { return m_context.get(); }
@@ -139,6 +146,29 @@ public:
     // display shows it; nothing on a display without one.
     std::optional<int> RadioHistoryTopEdge() const;
 
+    // ---- Context menus, the text-entry box and the traffic services (PYMDisplayMenus.cpp) ----
+
+    // A right click on a sticky note at a client pixel of the GL window: the
+    // note's menu opens 250 ms later, unless the right button dragged or
+    // double-clicked meanwhile. Arming again restarts the delay.
+    void ArmStickyNoteMenuTimer(int x, int y, int64_t noteId);
+    // The note's menu ("Edit Text", "Delete Note") at a client pixel.
+    void ShowStickyNoteMenu(int x, int y, int64_t noteId);
+    // What a choice of the note's menu does on this display's scope.
+    void RunStickyNoteMenuCommand(int command, int64_t noteId);
+    // The text-entry box under the mouse; a confirmed text is carried out as
+    // the request says, on this display.
+    void ShowTextEntryDialog(const TextEntryRequest& request);
+    // The title of the context menu opened last ("Sticky Note" or a callsign).
+    const std::string& GetPopupMenuTitle() const { return m_popupMenuTitle; }
+    bool IsPopupMenuArmed() const;
+    // Tells the radio-selected aircraft where the traffic is, on the transmit
+    // frequencies, and echoes the call; nothing when either has no target.
+    void SendTrafficAdvisory(const std::string& trafficCallsign);
+    // The ".rsb" readout from a named point to a named point or an aircraft,
+    // both upper-cased by the caller.
+    void ShowBearingDistance(const std::string& point1, const std::string& point2);
+
     // Window events, called by the display's window.
     void OnSize();
     void OnActivate(bool active, bool iconized);
@@ -154,6 +184,12 @@ public:
 private:
     class Window;
     friend class Window;
+
+    // The popup delay has passed: the menu armed last opens.
+    void OnPopupTimer();
+    // Hands a move or release of a note drag that lies over another display
+    // to that display; true when it did.
+    bool PassDraggedNoteMouse(DisplayMouse kind, const MouseMessage& message);
 
     // The window is being deleted before the display (a secondary display's
     // window goes with the main display's window that owns it).
@@ -181,6 +217,14 @@ private:
     std::unique_ptr<MainDisplayServices> m_services;
     std::unique_ptr<PYMDisplayRadioHistory> m_radioHistory;
     std::unique_ptr<PYMCommandHistory> m_commandHistory;
+    // The bar borrows its services, which therefore come first.
+    std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
+    std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
+    std::unique_ptr<PopupMenuTimer> m_popupTimer;
+    std::string m_popupMenuTitle;
+    int m_popupX = 0;
+    int m_popupY = 0;
+    int64_t m_popupNoteId = 0;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

@@ -7,8 +7,9 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
-#include "display/RadioHistory.h"
+#include "display/ButtonBar.h"
 #include "display/PYMDisplay.h"
+#include "display/RadioHistory.h"
 #include "display/ProgramState.h"
 #include "display/ScopeCursors.h"
 #include "display/SessionSeams.h"
@@ -454,8 +455,8 @@ void PYMDisplayManager::UpdateCursors()
 
 void PYMDisplayManager::RebuildButtonBar()
 {
-    // The button bar of the main display rebuilds its dynamic buttons here
-    // once it exists.
+    if (m_mainDisplay != nullptr && m_mainDisplay->GetButtonBar() != nullptr)
+        m_mainDisplay->GetButtonBar()->RebuildDynamicButtons();
 }
 
 void PYMDisplayManager::ReplaceColorProfile(const std::string& oldName, const std::string& newName)
@@ -549,6 +550,16 @@ void PYMDisplayManager::RecenterMainScope(GeoPoint geographic)
         return;
     scope->ToSceneCoords(geographic);
     scope->Recenter(geographic);
+}
+
+PYMDisplay* PYMDisplayManager::DisplayAtScreenPoint(int x, int y) const
+{
+    for (const auto& entry : m_displays) {
+        wxGLCanvas* canvas = entry.second->GetGLWindow();
+        if (canvas != nullptr && canvas->IsShownOnScreen() && canvas->GetScreenRect().Contains(x, y))
+            return entry.second.get();
+    }
+    return nullptr;
 }
 
 void PYMDisplayManager::Cascade()

@@ -61,6 +61,8 @@ public:
     int GetDisplayCount() const { return static_cast<int>(m_displays.size()); }
     int GetDisplayNumber(const PYMDisplay* display) const;
     PYMDisplay* GetLastActiveDisplay() const;
+    // The display whose GL window lies under a screen point; null when none.
+    PYMDisplay* DisplayAtScreenPoint(int x, int y) const;
     void SetLastActiveDisplay(wxWindow* window) { m_lastActiveWindow = window; }
     std::string GetMainSectorName() const;
     bool Has3DDisplay() const;

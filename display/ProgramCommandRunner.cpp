@@ -5,6 +5,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/RadioHistory.h"
+#include "display/WindowActions.h"
 #include "tools/PYMChatManager.h"
 #include "tools/PYMControllerList.h"
 #include "tools/PYMFlightPlanEditor.h"
@@ -191,6 +192,41 @@ void ProgramCommandRunner::ShowControllerInfo(const std::string& callsign)
 {
     if (gControllerList != nullptr)
         gControllerList->ShowInfo(callsign);
+}
+
+// ---- Main display's radio history ----
+
+void ProgramCommandRunner::CopyRadioHistory()
+{
+    PYMDisplay* main = MainDisplay();
+    if (main != nullptr && main->GetRadioHistory() != nullptr)
+        main->GetRadioHistory()->CopyToClipboard();
+}
+
+void ProgramCommandRunner::SaveRadioLog(const std::string& path)
+{
+    PYMDisplay* main = MainDisplay();
+    if (main != nullptr && main->GetRadioHistory() != nullptr)
+        main->GetRadioHistory()->SaveLog(path);
+}
+
+void ProgramCommandRunner::ClearRadioFlash()
+{
+    PYMDisplay* main = MainDisplay();
+    if (main != nullptr && main->GetRadioHistory() != nullptr)
+        main->GetRadioHistory()->ClearFlash();
+}
+
+// ---- Windows ----
+
+void ProgramCommandRunner::CascadeWindows()
+{
+    CascadeAllWindows();
+}
+
+bool ProgramCommandRunner::OpenInBrowser(const std::string& address)
+{
+    return OpenInWebBrowser(address);
 }
 
 // ---- Installation ----

@@ -3,7 +3,8 @@
 // interpreter (display/commands) to the display windows. It answers the
 // interpreter's host for the display manager, the main display's command and
 // radio history, the weather panel, the chat manager, the flight plan
-// editor, the strip bay and the controller list, and runs each text on the display's own command target.
+// editor, the strip bay, the controller list, the windows' cascade and the
+// web browser, and runs each text on the display's own command target.
 // User-interface thread only.
 
 #include <string>
@@ -45,6 +46,11 @@ private:
     bool DeleteStrip(const std::string& callsign) override;
     void PushStrip(const std::string& callsign, const std::string& controller) override;
     void ShowControllerInfo(const std::string& callsign) override;
+    void CopyRadioHistory() override;
+    void SaveRadioLog(const std::string& path) override;
+    void ClearRadioFlash() override;
+    void CascadeWindows() override;
+    bool OpenInBrowser(const std::string& address) override;
 
     CommandProcessor m_processor;
 };

@@ -617,12 +617,12 @@ void PYMNetworkManager::SendPing(const std::string& callsign)
     m_session->SendPing(callsign);
 }
 
-void PYMNetworkManager::SendVersionQuery(const std::string& callsign)
+bool PYMNetworkManager::SendVersionQuery(const std::string& callsign)
 {
     // Only supervisors, administrators and the network's privileged member may ask.
     if (!HasSupervisorRights(gProfile))
-        return;
-    m_session->SendVersionQuery(callsign);
+        return false;
+    return m_session->SendVersionQuery(callsign) > 0;
 }
 
 // ---- Text ----

@@ -149,8 +149,9 @@ public:
     void RequestPlaneInfo(const std::string& pilot) override;
     void SendStatusQuery(const std::string& controller) override;
     void SendPing(const std::string& callsign);
-    // Only for a supervisor or administrator rating or the privileged member id.
-    void SendVersionQuery(const std::string& callsign);
+    // Only for a supervisor or administrator rating or the privileged member
+    // id; true when the query went out (false also when not logged in).
+    bool SendVersionQuery(const std::string& callsign);
 
     // ---- Text ----
 

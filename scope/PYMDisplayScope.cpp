@@ -19,8 +19,6 @@
 
 namespace {
 
-int g_debugFlags = 0;
-
 constexpr int64_t kOverlaySeconds = 5;
 constexpr const char* kNotFound = "Fix, airport or navaid not found.";
 
@@ -30,16 +28,6 @@ bool ProfileBool(const char* key)
 }
 
 }  // namespace
-
-int ScopeDebugFlags()
-{
-    return g_debugFlags;
-}
-
-void SetScopeDebugFlags(int flags)
-{
-    g_debugFlags = flags;
-}
 
 PYMDisplayScope::PYMDisplayScope(ScopeHost* display, const DisplaySettings& settings) : display(display)
 {
@@ -292,13 +280,13 @@ void PYMDisplayScope::SetRangeRingCenterByName(const std::string& name)
 void PYMDisplayScope::OnLButtonDown(const MouseMessage& mouse)
 {
     if (!targetManager->OnLeftClick(mouse))
-        stickyBuilder->OnLeftClick(mouse);
+        stickyBuilder->OnLButtonDown(mouse);
 }
 
 void PYMDisplayScope::OnLButtonUp(const MouseMessage& mouse)
 {
     targetManager->OnLeftButtonUp(mouse);
-    stickyBuilder->OnLeftButtonUp(mouse);
+    stickyBuilder->OnLButtonUp(mouse);
     rulerActive = false;
 }
 
@@ -327,7 +315,7 @@ void PYMDisplayScope::OnRButtonDown(const MouseMessage& mouse)
         return;
     }
     if (!targetManager->OnRightClick(mouse))
-        stickyBuilder->OnRightClick(mouse);
+        stickyBuilder->OnRButtonDown(mouse);
 }
 
 void PYMDisplayScope::OnRButtonDblClk(const MouseMessage& mouse)
@@ -377,9 +365,9 @@ void PYMDisplayScope::OnMouseMove(const MouseMessage& mouse)
             PYMDisplayScope* holder = display->DraggedNoteScope();
             if (holder != nullptr && holder != this) {
                 StickyNote note;
-                NoteDragOffset offset;
+                GeoPoint offset;
                 if (holder->GetStickyBuilder()->TakeDraggedNote(note, offset))
-                    stickyBuilder->AdoptDraggedNote(note, offset);
+                    stickyBuilder->AcceptDraggedNote(note, offset);
             }
         }
         if (!mouse.Has(MouseFlags::RightButton)) {

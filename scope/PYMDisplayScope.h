@@ -53,11 +53,6 @@ struct ScopeAnchor {
     std::string timeText;
 };
 
-// The two process-wide debug flags of the scopes, set by a typed command:
-// bit 1 shows the debug box, bit 2 hides the targets.
-int ScopeDebugFlags();
-void SetScopeDebugFlags(int flags);
-
 // Feet to degrees of the 3D view and back.
 inline constexpr double kFeetPerDegree = 364566.9294;
 

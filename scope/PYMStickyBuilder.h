@@ -1,31 +1,21 @@
 #pragma once
-// The sticky notes of one scope: notes placed on the scope, drawn in its
-// pixel space, dragged with the left button (also from one display into
-// another) and edited through their menu. For now the set stays empty: it
-// draws nothing, takes no clicks and never drags.
+// The sticky notes of one scope: notes pinned to points of the map, drawn in
+// the scope's pixel space after the targets, dragged with the left button
+// (also from one display into another), deleted with an Alt-click, edited
+// and deleted through their menu, their text expanded for aliases and
+// variables every few seconds. The notes and their rules are a
+// StickyNoteSet; this is its place in the scope: the mouse, the view, the
+// display manager's dragging scope, the menu and the drawing. Notes are not
+// saved; they live as long as the scope.
 
-#include <map>
+#include <cstdint>
 #include <string>
 
-#include "scope/ScopeHost.h"
+#include "scope/StickyNotes.h"
 #include "util/Geometry.h"
+#include "util/MouseMessage.h"
 
 class PYMDisplayScope;
-
-struct StickyNote {
-    GeoPoint position;
-    std::string rawText;
-    std::string expandedText;
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct NoteDragOffset {
-    int x = 0;
-    int y = 0;
-};
 
 class PYMStickyBuilder {
 public:
@@ -35,22 +25,36 @@ public:
     PYMStickyBuilder(const PYMStickyBuilder&) = delete;
     PYMStickyBuilder& operator=(const PYMStickyBuilder&) = delete;
 
+    // A note at a scene position (".sticky" puts one at the view centre).
+    int64_t AddNote(GeoPoint position, const std::string& text);
+    void RemoveAll();
+    void RemoveNote(int64_t id);
+    std::string GetNoteText(int64_t id) const;
+    // CR LF become "|"; nothing for an unknown id.
+    void SetNoteText(int64_t id, const std::string& text);
+
+    // The scope's mouse, when its target manager did not take the click.
+    bool OnLButtonDown(const MouseMessage& mouse);
+    bool OnRButtonDown(const MouseMessage& mouse);
+    void OnLButtonUp(const MouseMessage& mouse);
+    bool IsDragging() const { return notes.IsDragging(); }
+    // Moving a dragged note between scopes; see StickyNoteSet.
+    bool TakeDraggedNote(StickyNote& note, GeoPoint& offset);
+    void AcceptDraggedNote(const StickyNote& note, GeoPoint offset);
+    // Every note anchored elsewhere in the scene by the same shift (the
+    // scene origin moved with a new sector), so that it keeps its place on Earth.
+    void MoveNotes(GeoPoint shift);
+
+    void ExpandAliases();
     // Once per 2D frame in pixel space, after the targets.
     void Draw();
-    bool IsDragging() const { return dragKey != 0; }
-    bool OnLeftClick(const MouseMessage& mouse);
-    void OnLeftButtonUp(const MouseMessage& mouse);
-    bool OnRightClick(const MouseMessage& mouse);
 
-    // Hands the dragged note to another scope's builder: true and the note
-    // with its offset when a drag is under way; the note leaves this builder.
-    bool TakeDraggedNote(StickyNote& note, NoteDragOffset& offset);
-    // Takes a note dragged in from another scope and goes on dragging it.
-    void AdoptDraggedNote(const StickyNote& note, NoteDragOffset offset);
+    const StickyNoteSet& GetNotes() const { return notes; }
 
 private:
+    bool InThreeD() const;
+    std::string ASELCallsign() const;
+
     PYMDisplayScope* scope;
-    std::map<long long, StickyNote> notes;
-    long long dragKey = 0;
-    NoteDragOffset dragOffset;
+    StickyNoteSet notes;
 };

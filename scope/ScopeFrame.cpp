@@ -16,6 +16,7 @@
 #include "scope/ScopeColours.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
+#include "util/DebugFlags.h"
 #include "util/DisplayServices.h"
 #include "util/Format.h"
 #include "util/Text.h"
@@ -194,7 +195,7 @@ void PYMDisplayScope::DrawFrame()
     glLoadIdentity();
 
     if (!threeD) {
-        if ((ScopeDebugFlags() & 2) == 0) {
+        if ((DebugFlags() & kDebugHideTargets) == 0) {
             glPointSize(radarMode == 9 ? 4.0f : 6.0f);
             glEnable(GL_POINT_SMOOTH);
             glEnable(GL_BLEND);
@@ -215,9 +216,9 @@ void PYMDisplayScope::DrawFrame()
         SetColor(kWhite);
         DrawText(display->GetFontListBase(kMarkerFont), w / 2 - 78, h / 2 - 4, "Loading sector data ...");
     }
-    if ((ScopeDebugFlags() & 1) != 0)
+    if ((DebugFlags() & kDebugScopeBox) != 0)
         DrawDebugBox();
-    if ((ScopeDebugFlags() & 1) != 0 || threeD) {
+    if ((DebugFlags() & kDebugScopeBox) != 0 || threeD) {
         SetColor(tool);
         PixelLine(w / 2 - 5, h / 2, w / 2 + 6, h / 2);
         PixelLine(w / 2, h / 2 + 6, w / 2, h / 2 - 5);

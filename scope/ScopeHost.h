@@ -7,6 +7,7 @@
 // the scope holding a dragged note). The display implements it; tests hand in
 // a fake.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -60,4 +61,13 @@ public:
     // The scope whose sticky builder holds the note being dragged, or null.
     virtual PYMDisplayScope* DraggedNoteScope() const = 0;
     virtual void SetDraggedNoteScope(PYMDisplayScope* scope) = 0;
+
+    // The main display's command line, where a note is typed before a click
+    // places it, and its command history.
+    virtual std::string MainCommandLineText() const = 0;
+    virtual void SetMainCommandLineText(const std::string& text) = 0;
+    virtual void AddToMainCommandHistory(const std::string& text) = 0;
+    // A right click on a note at a client pixel: the display opens the note's
+    // menu after the popup delay, unless the right button drags meanwhile.
+    virtual void ArmStickyNoteMenu(int x, int y, int64_t noteId) = 0;
 };

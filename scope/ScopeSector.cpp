@@ -3,6 +3,7 @@
 // shown one by one.
 #include "scope/GeographyLists.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/PYMStickyBuilder.h"
 #include "scope/PYMSectorParser.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
@@ -87,6 +88,7 @@ void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
         move(point);
     for (auto& entry : anchors)
         move(entry.second.position);
+    stickyBuilder->MoveNotes(shift);
     Vec3 position = camera.GetPosition();
     camera.SetPosition({static_cast<float>(position.x + shift.x), position.y, static_cast<float>(position.z - shift.y)});
 }

@@ -167,6 +167,11 @@ void PYMToolServices::SetAliasSubjectCallsign(const std::string& callsign)
     AliasCurrentAircraft() = callsign;
 }
 
+bool PYMToolServices::LoadAliasFile(const std::string& path)
+{
+    return gAliasParser != nullptr && gAliasParser->LoadAliasFile(path);
+}
+
 std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolWindow window)
 {
     PYMToolWindow* tool = nullptr;

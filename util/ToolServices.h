@@ -142,6 +142,49 @@ public:
     // points them at the asking pilot for the time of the reply).
     virtual std::string AliasSubjectCallsign() { return {}; }
     virtual void SetAliasSubjectCallsign(const std::string& callsign) { (void)callsign; }
+    // Alias language: reads the alias file again (a relative name lies in the
+    // data folder); false when it cannot be read.
+    virtual bool LoadAliasFile(const std::string& path)
+    {
+        (void)path;
+        return false;
+    }
+
+    // For the main display's button bar. Comms panel: the rows (0 to 11)
+    // whose receive box is ticked, in row order, and whether a row's
+    // transmit box is ticked.
+    virtual std::vector<int> ReceiveRows() { return {}; }
+    virtual bool IsTransmitChecked(int row)
+    {
+        (void)row;
+        return false;
+    }
+    // Controller list: a chat message nobody has read yet.
+    virtual bool HasUnreadChat() { return false; }
+    // Weather panel: the monitored stations in key order; a station's wind
+    // group as its list shows it; whether its altimeter is in hectopascals;
+    // whether a newer report arrived since the marks were last cleared.
+    virtual std::vector<std::string> WeatherStations() { return {}; }
+    virtual std::string GetWindText(const std::string& station)
+    {
+        (void)station;
+        return {};
+    }
+    virtual bool IsAltimeterHpa(const std::string& station)
+    {
+        (void)station;
+        return false;
+    }
+    virtual bool IsMetarChanged(const std::string& station)
+    {
+        (void)station;
+        return false;
+    }
+    // Stops monitoring the station (its button goes at the rebuild this causes).
+    virtual void RemoveWeatherStation(const std::string& station) { (void)station; }
+    virtual void ClearMetarChangedFlags() {}
+    // The weather panel shows the station's stored report.
+    virtual void ShowMetarText(const std::string& station) { (void)station; }
 };
 
 // The installed services; a do-nothing instance when none is installed.

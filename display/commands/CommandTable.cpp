@@ -8,9 +8,7 @@ constexpr CommandAccess kAnyone = CommandAccess::Anyone;
 constexpr CommandAccess kSupervisors = CommandAccess::Supervisors;
 
 // The words are distinct, so the order decides nothing; it is the order in
-// which the words were always tested. The utility commands have their places
-// marked: until their rows are here, those words are unknown words (tried as
-// aliases).
+// which the words were always tested.
 const CommandRow kCommandTable[] = {
     {".qp", kAnyone, CommandQp},
     {".qd", kAnyone, CommandQd},
@@ -26,9 +24,9 @@ const CommandRow kCommandTable[] = {
     {".qb", kAnyone, CommandQb},
     {".qs", kAnyone, CommandQs},
     {".contactme", kAnyone, CommandContactMe},
-    // ".debug": utility
     {".group", kAnyone, CommandGroup},
     {".chat", kAnyone, CommandChat},
+    {".debug", kAnyone, CommandDebug},
     {".rings", kAnyone, CommandRings},
     {".ff", kAnyone, CommandShowFixes},
     {".fv", kAnyone, CommandShowVors},
@@ -62,13 +60,14 @@ const CommandRow kCommandTable[] = {
     {".msg", kAnyone, CommandMsg},
     {".atis", kAnyone, CommandAtis},
     {".showatis", kAnyone, CommandAtis},
-    // ".copy", ".log": utility
     {".break", kAnyone, CommandBreak},
     {".nobreak", kAnyone, CommandNoBreak},
     {".busy", kAnyone, CommandBusy},
     {".busyall", kAnyone, CommandBusyAll},
     {".nobusy", kAnyone, CommandNoBusy},
     {".setatis", kAnyone, CommandSetAtis},
+    {".copy", kAnyone, CommandCopy},
+    {".log", kAnyone, CommandLog},
     {".find", kAnyone, CommandFind},
     {".silence", kAnyone, CommandSilence},
     {".am", kAnyone, CommandAm},
@@ -77,7 +76,11 @@ const CommandRow kCommandTable[] = {
     {".seprings", kAnyone, CommandSepRings},
     {".filters", kAnyone, CommandFilters},
     {".quicklook", kAnyone, CommandQuicklook},
-    // ".openurl", ".nomsgs", ".reloadaliases", ".reloadpof", ".cascade": utility
+    {".openurl", kAnyone, CommandOpenUrl},
+    {".nomsgs", kAnyone, CommandNoMsgs},
+    {".reloadaliases", kAnyone, CommandReloadAliases},
+    {".reloadpof", kAnyone, CommandReloadPof},
+    {".cascade", kAnyone, CommandCascade},
     {".rsb", kAnyone, CommandRsb},
     {".showname", kAnyone, CommandShowName},
     {".norings", kAnyone, CommandNoRings},
@@ -97,7 +100,8 @@ const CommandRow kCommandTable[] = {
     {".delstrip", kAnyone, CommandDelStrip},
     {".own", kAnyone, CommandOwn},
     {".com?", kSupervisors, CommandFrequencyQuery},
-    // ".showstats", ".resetstats": utility
+    {".showstats", kAnyone, CommandShowStats},
+    {".resetstats", kAnyone, CommandResetStats},
     {".set3dalt", kAnyone, CommandSet3DAlt},
     {".setterrainalt", kAnyone, CommandSetTerrainAlt},
     {".set3dcenter", kAnyone, CommandSet3DCenter},
@@ -112,10 +116,12 @@ const CommandRow kCommandTable[] = {
     {".sticky", kAnyone, CommandSticky},
     {".nostickys", kAnyone, CommandNoStickies},
     {".nostickies", kAnyone, CommandNoStickies},
-    // ".acinfo", ".typeinfo", ".splist": utility
+    {".acinfo", kAnyone, CommandAcInfo},
+    {".typeinfo", kAnyone, CommandTypeInfo},
+    {".splist", kAnyone, CommandSpList},
     {".visrange", kAnyone, CommandVisRange},
-    // ".modelinfo": utility
     {".ghost", kSupervisors, CommandGhost},
+    {".modelinfo", kAnyone, CommandModelInfo},
 };
 
 }  // namespace

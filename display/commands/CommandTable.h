@@ -110,4 +110,20 @@ void CommandSticky(CommandCall& call);
 void CommandNoStickies(CommandCall& call);
 void CommandVisRange(CommandCall& call);
 
+// Utility commands (UtilityCommands.cpp).
+void CommandCopy(CommandCall& call);
+void CommandLog(CommandCall& call);
+void CommandNoMsgs(CommandCall& call);
+void CommandDebug(CommandCall& call);
+void CommandOpenUrl(CommandCall& call);
+void CommandReloadAliases(CommandCall& call);
+void CommandReloadPof(CommandCall& call);
+void CommandCascade(CommandCall& call);
+void CommandSpList(CommandCall& call);
+void CommandShowStats(CommandCall& call);
+void CommandResetStats(CommandCall& call);
+void CommandAcInfo(CommandCall& call);
+void CommandTypeInfo(CommandCall& call);
+void CommandModelInfo(CommandCall& call);
+
 }  // namespace commands

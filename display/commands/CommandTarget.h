@@ -143,4 +143,20 @@ public:
     // ---- Controller list ----
     // Shows the controller's details.
     virtual void ShowControllerInfo(const std::string& callsign) = 0;
+
+    // ---- Main display's radio history (the only one) ----
+    // Copies every line to the clipboard.
+    virtual void CopyRadioHistory() = 0;
+    // Writes every line to the file; the history reports the result.
+    virtual void SaveRadioLog(const std::string& path) = 0;
+    // Stops the new-message flash.
+    virtual void ClearRadioFlash() = 0;
+
+    // ---- Windows ----
+    // Puts the displays, the chat windows and the tool windows in their
+    // cascade places, keeping their sizes.
+    virtual void CascadeWindows() = 0;
+    // Opens an http or https address in the user's web browser; false when
+    // no browser could be started.
+    virtual bool OpenInBrowser(const std::string& address) = 0;
 };

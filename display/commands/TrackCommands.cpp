@@ -273,8 +273,20 @@ void CommandDeleteTarget(CommandCall& call)
         ShowErrorLine("Must specify aircraft callsign.");
         return;
     }
-    if (Traffic() != nullptr)
-        Traffic()->RemoveAircraft(call.Upper(1), /*keepIfMine=*/true);
+    const std::string& callsign = call.Upper(1);
+    if (Traffic() == nullptr || !Traffic()->AircraftExists(callsign)) {
+        // A stale entry without a target still goes, but nothing was deleted.
+        if (Traffic() != nullptr)
+            Traffic()->RemoveAircraft(callsign, /*keepIfMine=*/true);
+        ShowErrorLine("Aircraft not found.");
+        return;
+    }
+    Traffic()->RemoveAircraft(callsign, /*keepIfMine=*/true);
+    // A target I track is kept.
+    if (Traffic()->AircraftExists(callsign)) {
+        ShowErrorLine("Target not deleted: it is tracked by you.");
+        return;
+    }
     ShowInfoLine("Target deleted.");
 }
 

@@ -34,6 +34,7 @@
 #include "platform/SecretStore.h"
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/PYMStickyBuilder.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/KeyInput.h"
 #include "tests/support/GuiTestSupport.h"
@@ -45,6 +46,7 @@
 #include "tools/PYMChatManager.h"
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMFlightStripBay.h"
+#include "util/DebugFlags.h"
 
 namespace {
 
@@ -345,6 +347,44 @@ TEST_F(CommandLineEndToEndTest, ChatCommandsOpenChatWindowsThatReachTheMainDispl
     gProfile->SetModified(false);
     EXPECT_EQ(Enter(".setatis Information Alpha"), Strings{"Your ATIS has been updated."});
     EXPECT_TRUE(gProfile->IsModified());
+}
+
+// Utility commands, the bearing-distance readout and typed sticky notes
+// through the command line of the running program.
+TEST_F(CommandLineEndToEndTest, UtilityCommandsNotesAndReadout)
+{
+    EXPECT_EQ(Enter(".log radio.txt"), Strings{"Radio log saved."});
+    EXPECT_TRUE(std::filesystem::exists(dir.File("radio.txt")));
+    EXPECT_EQ(Enter(".log ../radio.txt"),
+              Strings{"Error: Must specify a plain file name; the log is saved in the data folder."});
+    EXPECT_EQ(Enter(".openurl file:///etc/passwd"), Strings{"Error: Only http and https addresses can be opened."});
+    EXPECT_EQ(Enter(".reloadaliases"), Strings{"Alias file aliases.txt reloaded."});
+    EXPECT_EQ(Enter(".splist RW25 RW07"), Strings{"Your scratchpad presets have been updated."});
+    EXPECT_EQ(gProfile->GetStringList("ScratchpadPresets"), (Strings{"RW25", "RW07"}));
+    EXPECT_EQ(Enter(".resetstats"), Strings{"Statistics counters reset."});
+    EXPECT_EQ(Enter(".typeinfo"), Strings{"Error: Must specify aircraft type code."});
+    EXPECT_EQ(Enter(".debug 2"), Strings{});
+    EXPECT_EQ(DebugFlags(), 2);
+    Enter(".debug off");
+    EXPECT_EQ(DebugFlags(), 0);
+
+    const Strings readout = Enter(".rsb babab lsab");
+    ASSERT_EQ(readout.size(), 1u);
+    EXPECT_EQ(readout[0].rfind("Heading: ", 0), 0u) << readout[0];
+    EXPECT_NE(readout[0].find(" - Distance: "), std::string::npos) << readout[0];
+    EXPECT_EQ(Enter(".rsb NOWHERE LSAB"), Strings{"Error: Could not find point: NOWHERE."});
+
+    const StickyNoteSet& notes = main->GetScope()->GetStickyBuilder()->GetNotes();
+    EXPECT_EQ(Enter(".sticky RWY 25 CLOSED"), Strings{});
+    ASSERT_EQ(notes.Notes().size(), 1u);
+    EXPECT_EQ(notes.Notes().begin()->second.text, "RWY 25 CLOSED");
+    EXPECT_EQ(notes.Notes().begin()->second.position, main->GetScope()->GetCenter()) << "at the view centre";
+    EXPECT_EQ(Enter(".nostickies"), Strings{});
+    EXPECT_TRUE(notes.Empty());
+
+    EXPECT_EQ(Enter(".cascade"), Strings{});
+    EXPECT_EQ(main->GetWindow()->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(second->GetWindow()->GetPosition(), wxPoint(50, 50));
 }
 
 // After a login through the Connect dialog, a track command reaches the

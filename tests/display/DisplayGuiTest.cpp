@@ -22,6 +22,7 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
+#include "display/WindowActions.h"
 #include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
@@ -32,6 +33,8 @@
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/PYMCommsPanel.h"
+#include "tools/PYMSELCALPanel.h"
 
 namespace {
 
@@ -466,6 +469,60 @@ TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 16000.0 / width);
     display->GetScope()->SetZoom(0.0);
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
+}
+
+// ".cascade": the main display to the corner, the others 50 pixels further
+// each, the tool windows to their steps, all keeping their sizes.
+TEST_F(DisplayGuiTest, CascadeMovesDisplaysAndToolWindowsKeepingTheirSizes)
+{
+    profile->SetInt("DisplayCount", 2);
+    SetDisplay(1, 300, 200, 500, 400);
+    SetDisplay(2, 600, 300, 400, 300);
+    ASSERT_TRUE(OpenDisplayWindows());
+    PYMToolWindow::SetOwnerQuery([] { return static_cast<wxWindow*>(gDisplayManager->GetMainFrame()); });
+    gCommsPanel = new PYMCommsPanel();
+    gCommsPanel->Create();
+    gSELCALPanel = new PYMSELCALPanel();
+    gSELCALPanel->Create();
+    test::Pump(std::chrono::milliseconds(100));
+    const wxSize mainSize = gDisplayManager->GetMainFrame()->GetSize();
+    const wxSize panelSize = gCommsPanel->GetWindowRect().GetSize();
+
+    CascadeAllWindows();
+    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(gDisplayManager->GetMainFrame()->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(gDisplayManager->GetDisplayByNumber(2)->GetWindow()->GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(gCommsPanel->GetWindowRect().GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(gSELCALPanel->GetWindowRect().GetPosition(), wxPoint(350, 350));
+    EXPECT_EQ(gDisplayManager->GetMainFrame()->GetSize(), mainSize);
+    EXPECT_EQ(gCommsPanel->GetWindowRect().GetSize(), panelSize);
+
+    delete gSELCALPanel;
+    gSELCALPanel = nullptr;
+    delete gCommsPanel;
+    gCommsPanel = nullptr;
+    PYMToolWindow::SetOwnerQuery(nullptr);
+}
+
+// ".openurl": the address reaches the browser opener as one argument, and
+// no shell reads it.
+TEST_F(DisplayGuiTest, WebAddressGoesToTheBrowserAsOneArgument)
+{
+    const std::string bin = dir.File("bin");
+    std::filesystem::create_directories(bin);
+    const std::string record = dir.File("opened.txt");
+    dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const std::string address = "https://example.org/a?b=1;touch${IFS}" + dir.File("shell-ran") + "&c=$(id)";
+    const bool started = OpenInWebBrowser(address);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(test::PumpUntil([&] { return std::filesystem::exists(record); }));
+    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(dir.Read("opened.txt"), address + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("shell-ran")));
 }
 
 }  // namespace

@@ -131,29 +131,29 @@ TEST_F(ManagerSendersTest, EverySenderSendsItsExactLines)
         {[](M& m, W&) { m.RequestPlaneInfo("BAW1"); }, {"#SBEDDF_APP:BAW1:PIR"}, "plane information request"},
         {[](M& m, W&) { m.SendStatusQuery("LON_CTR"); }, {"#PCEDDF_APP:LON_CTR:CCP:ID"}, "status query"},
         {[](M& m, W&) { m.SendPing("LON_CTR"); }, {"$PIEDDF_APP:LON_CTR:" + now}, "ping with the time"},
-        {[](M& m, W&) { m.SendVersionQuery("LON_CTR"); }, {}, "version query by an ordinary rating"},
+        {[](M& m, W&) { EXPECT_FALSE(m.SendVersionQuery("LON_CTR")); }, {}, "version query by an ordinary rating"},
         {[](M& m, W& w) {
              w.profile.SetInt("Rating", 11);
-             m.SendVersionQuery("LON_CTR");
+             EXPECT_TRUE(m.SendVersionQuery("LON_CTR"));
              w.profile.SetInt("Rating", 5);
          },
          {"#PCEDDF_APP:LON_CTR:CCP:VER"}, "version query by a supervisor"},
         {[](M& m, W& w) {
              w.profile.SetString("CID", "402938");
-             m.SendVersionQuery("LON_CTR");
+             EXPECT_TRUE(m.SendVersionQuery("LON_CTR"));
              w.profile.SetString("CID", "1234567");
          },
          {"#PCEDDF_APP:LON_CTR:CCP:VER"}, "version query by the privileged member"},
         {[](M& m, W& w) {
              w.profile.SetString("SupervisorMemberId", "1234567");
-             m.SendVersionQuery("LON_CTR");
+             EXPECT_TRUE(m.SendVersionQuery("LON_CTR"));
              w.profile.SetString("SupervisorMemberId", "");
          },
          {"#PCEDDF_APP:LON_CTR:CCP:VER"}, "version query by the member the setting names"},
         {[](M& m, W& w) {
              w.profile.SetString("CID", "402938");
              w.profile.SetString("SupervisorMemberId", "1234567");
-             m.SendVersionQuery("LON_CTR");
+             EXPECT_FALSE(m.SendVersionQuery("LON_CTR"));
              w.profile.SetString("CID", "1234567");
              w.profile.SetString("SupervisorMemberId", "");
          },

@@ -81,6 +81,11 @@ public:
     void RefreshAllWeatherNow() override { ++weatherRefreshes; }
     std::string AliasSubjectCallsign() override { return aliasSubject; }
     void SetAliasSubjectCallsign(const std::string& callsign) override;
+    bool LoadAliasFile(const std::string& path) override
+    {
+        Add("loadaliases|" + path);
+        return aliasFileReadable;
+    }
 
     std::vector<std::string> Take();
     bool Has(const std::string& line) const;
@@ -97,6 +102,8 @@ public:
     std::function<void(const std::string& callsign, const std::string& controller)> pushStrip;
     // Where a received strip push goes besides the record (a test's strip bay).
     std::function<void(const std::string& callsign, int stripType, const std::vector<std::string>& notes)> stripPushed;
+    // What reading the alias file gives.
+    bool aliasFileReadable = true;
     int controllerListRebuilds = 0;
     int weatherRefreshes = 0;
 

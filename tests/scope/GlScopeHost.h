@@ -53,6 +53,10 @@ public:
     std::string ASELCallsign() const override { return {}; }
     PYMDisplayScope* DraggedNoteScope() const override { return nullptr; }
     void SetDraggedNoteScope(PYMDisplayScope*) override {}
+    std::string MainCommandLineText() const override { return {}; }
+    void SetMainCommandLineText(const std::string&) override {}
+    void AddToMainCommandHistory(const std::string&) override {}
+    void ArmStickyNoteMenu(int, int, int64_t) override {}
 
     bool isMain = true;
     bool drawOnRequest = false;

@@ -16,6 +16,7 @@
 #include "tests/scope/ScopeTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "util/DebugFlags.h"
 #include "util/DisplayServices.h"
 
 namespace {
@@ -105,7 +106,7 @@ protected:
             scope.reset();
         host.reset();
         gAircraftDB = nullptr;
-        SetScopeDebugFlags(0);
+        SetDebugFlags(0);
     }
     void AddAircraft(const std::string& callsign, double lon, double lat, int speed, double heading)
     {
@@ -309,14 +310,14 @@ TEST_F(ScopeFrameTest, AnchorLineAndReadings)
 
 TEST_F(ScopeFrameTest, DebugBoxAndCentreMark)
 {
-    SetScopeDebugFlags(1);
+    SetDebugFlags(1);
     Frame frame = Capture();
     auto isGrey = [](Rgb c) { return c.r > 100 && c.r < 130 && c.g > 100 && c.g < 130; };
     auto isRed = [](Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; };
     EXPECT_GT(frame.Count(5, kHeight - 151, 210, kHeight - 149, isGrey), 190);
     EXPECT_GT(frame.Count(10, kHeight - 150, 205, kHeight - 60, isRed), 200);
     EXPECT_GT(frame.Count(kWidth / 2 - 5, kHeight / 2 - 1, kWidth / 2 + 6, kHeight / 2, IsToolGreen), 9);
-    SetScopeDebugFlags(0);
+    SetDebugFlags(0);
     Frame plain = Capture();
     EXPECT_EQ(plain.Count(10, kHeight - 150, 205, kHeight - 60, isRed), 0);
     EXPECT_EQ(plain.Count(kWidth / 2 - 5, kHeight / 2 - 1, kWidth / 2 + 6, kHeight / 2, IsToolGreen), 0);

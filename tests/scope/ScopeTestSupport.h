@@ -43,12 +43,22 @@ public:
     std::string ASELCallsign() const override { return asel; }
     PYMDisplayScope* DraggedNoteScope() const override { return dragged; }
     void SetDraggedNoteScope(PYMDisplayScope* scope) override { dragged = scope; }
+    std::string MainCommandLineText() const override { return commandLine; }
+    void SetMainCommandLineText(const std::string& text) override { commandLine = text; }
+    void AddToMainCommandHistory(const std::string& text) override { history.push_back(text); }
+    void ArmStickyNoteMenu(int x, int y, int64_t noteId) override
+    {
+        noteMenus.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(noteId));
+    }
 
     bool isMain = true;
     ClientSize client{800, 600};
     PYMDisplayScope* mainScope = nullptr;
     PYMDisplayScope* dragged = nullptr;
     std::string asel;
+    std::string commandLine;
+    std::vector<std::string> history;
+    std::vector<std::string> noteMenus;
     bool clipboardOpens = true;
     std::string clipboard;
     std::vector<bool> renders;

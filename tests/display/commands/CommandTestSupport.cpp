@@ -183,6 +183,12 @@ void FakeHost::PushStrip(const std::string& callsign, const std::string& control
     m_world.manager->SendStripPush(callsign, controller, 1, {});
 }
 
+bool FakeHost::OpenInBrowser(const std::string& address)
+{
+    Add("OpenInBrowser", {address});
+    return browserStarts;
+}
+
 CommandsTest::CommandsTest()
 {
     me = std::make_unique<ManagerWorld>("EDDF_APP");

@@ -125,6 +125,11 @@ public:
     bool DeleteStrip(const std::string& callsign) override;
     void PushStrip(const std::string& callsign, const std::string& controller) override;
     void ShowControllerInfo(const std::string& callsign) override { Add("ShowControllerInfo", {callsign}); }
+    void CopyRadioHistory() override { Add("CopyRadioHistory"); }
+    void SaveRadioLog(const std::string& path) override { Add("SaveRadioLog", {path}); }
+    void ClearRadioFlash() override { Add("ClearRadioFlash"); }
+    void CascadeWindows() override { Add("CascadeWindows"); }
+    bool OpenInBrowser(const std::string& address) override;
 
     std::map<int, FakeDisplay*> displays;
     std::string asel;
@@ -133,6 +138,8 @@ public:
     std::string editorCallsign;
     bool editorVisible = false;
     std::set<std::string> strips;
+    // Whether a browser starts.
+    bool browserStarts = true;
 
 private:
     void Add(const std::string& operation, const Lines& arguments = {}) { m_log.Add("host", operation, arguments); }

@@ -112,14 +112,17 @@ TEST_F(TrackCommandsTest, EveryCommandSendsItsPackets)
         {".sep  Arrivals   north ", {}, {}, {"host|AddStripSeparator|Arrivals north |0"}, "separator label"},
         {".delstrip baw9", {}, {}, {"host|DeleteStrip|baw9"}, "strip deleted, passed as typed"},
         {".nostrips", {}, {}, {"host|ClearStrips"}, "every strip"},
-        {".deletetarget baw2", {}, {"Target deleted."}, {}, "a target I track is kept"},
-        {".deletetarget nobody", {}, {"Target deleted."}, {}, "no such target"},
+        {".deletetarget baw2", {}, {"Error: Target not deleted: it is tracked by you."}, {},
+         "a target I track is kept, and the line says so"},
+        {".deletetarget nobody", {}, {"Error: Aircraft not found."}, {}, "no such target: nothing deleted"},
+        {".deletetarget dlh3", {}, {"Target deleted."}, {}, "another controller's target goes"},
         {".silence", {}, {}, {}, "no alert pending"},
     };
     RunRows(rows);
     EXPECT_EQ(me->aircraft->GetFlightPlan("BAW1").cruiseAltitude, "35000");
     EXPECT_EQ(me->aircraft->GetScratchpad("BAW1"), "");
     EXPECT_TRUE(me->aircraft->AircraftExists("BAW2"));
+    EXPECT_FALSE(me->aircraft->AircraftExists("DLH3"));
 }
 
 TEST_F(TrackCommandsTest, RefusalsAndIgnoredForms)

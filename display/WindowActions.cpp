@@ -1,0 +1,30 @@
+#include "display/WindowActions.h"
+
+#include <wx/utils.h>
+
+#include "display/PYMDisplayManager.h"
+#include "platform/Text.h"
+#include "tools/PYMToolManagers.h"
+
+void CascadeAllWindows()
+{
+    if (gDisplayManager != nullptr)
+        gDisplayManager->Cascade();
+    const struct {
+        PYMToolWindow* window;
+        int at;
+    } places[] = {
+        {gCommsPanel, 50},     {gFlightPlanEditor, 100}, {gAircraftList, 150}, {gWeatherPanel, 200},
+        {gControllerList, 250}, {gFlightStripBay, 300},  {gSELCALPanel, 350},
+    };
+    for (const auto& place : places) {
+        if (place.window != nullptr)
+            place.window->Move(place.at, place.at);
+    }
+}
+
+bool OpenInWebBrowser(const std::string& address)
+{
+    // The browser gets the address as one argument; no shell reads it.
+    return wxLaunchDefaultBrowser(platform::FromCp1252(address));
+}

@@ -1,0 +1,192 @@
+// The main display's button bar under Xvfb, alone on the X server: the
+// buttons drawn over the scope, clicked with the real pointer (xdotool), each
+// toggling what it names; pictures of the screen are left in the build folder
+// for a person to look at and read back where the buttons must be.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+
+#include "display/ButtonBar.h"
+#include "scope/PYMDisplayScope.h"
+#include "tests/display/DisplayTestFixture.h"
+#include "tools/PYMCommsPanel.h"
+#include "tools/PYMToolWindow.h"
+
+namespace {
+
+using namespace test;
+
+bool Shell(const std::string& command)
+{
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+const char* const kButtons[] = {"DispBtnReminders", "DispBtnClock", "DispBtnFilters", "DispBtnQuicklook",
+                                "DispBtnTimer",     "DispBtnRuler", "DispBtnFreqs",   "DispBtnWXStations"};
+
+class ButtonBarGuiTest : public DisplayWindowsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayWindowsTest::SetUp();
+        profile->SetColor("Default", "ColorBackground", 0x000000);
+        profile->SetString("Callsign", "EDDF_APP");
+        for (const char* key : kButtons)
+            profile->SetBool(key, true);
+        profile->SetInt("DisplayCount", 1);
+        SetDisplay(1, 10, 10, 760, 520);
+        ASSERT_TRUE(OpenDisplayWindows());
+        main = gDisplayManager->GetMainDisplay();
+        ASSERT_NE(main, nullptr);
+        gDisplayManager->StopFrameTimer();
+        PYMToolWindow::SetOwnerQuery([] { return static_cast<wxWindow*>(gDisplayManager->GetMainFrame()); });
+        gCommsPanel = new PYMCommsPanel();
+        gCommsPanel->Create();
+        ASSERT_TRUE(PumpUntil([&] { return main->GetGLWindow()->IsShownOnScreen(); }));
+        Pump(std::chrono::milliseconds(150));
+        Draw();
+    }
+
+    void TearDown() override
+    {
+        delete gCommsPanel;
+        gCommsPanel = nullptr;
+        PYMToolWindow::SetOwnerQuery(nullptr);
+        DisplayWindowsTest::TearDown();
+    }
+
+    void Draw() { main->Render(true, 1); }
+    int BarBottom() const { return main->GetGLWindow()->GetClientSize().y - 47; }
+
+    // The screen point of a GL point of the canvas (y up from its foot).
+    wxPoint ScreenOf(int x, int glY) const
+    {
+        wxGLCanvas* canvas = main->GetGLWindow();
+        return canvas->ClientToScreen(wxPoint(x, canvas->GetClientSize().y - 1 - glY));
+    }
+
+    // A real click on the bar, at x and 20 pixels above its foot; the frame drawn afterwards.
+    void ClickBar(int x)
+    {
+        const wxPoint at = ScreenOf(x, BarBottom() + 20);
+        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        Pump(std::chrono::milliseconds(60));
+        ASSERT_TRUE(Shell("xdotool click 1"));
+        Pump(std::chrono::milliseconds(120));
+        // The pointer leaves the bar so that it does not cover the picture.
+        ASSERT_TRUE(Shell("xdotool mousemove 5 700"));
+        Pump(std::chrono::milliseconds(30));
+        Draw();
+    }
+
+    wxImage Screenshot(const std::string& name)
+    {
+        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
+        std::filesystem::remove(picture);
+        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
+    }
+
+    wxColour At(const wxImage& shot, int x, int glY) const
+    {
+        const wxPoint at = ScreenOf(x, glY);
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    }
+
+    // Whether the colour is at the point or a pixel beside it: a line on a
+    // pixel edge lights the pixel on either side.
+    bool Near(const wxImage& shot, int x, int glY, const wxColour& colour) const
+    {
+        return CountColour(shot, x - 1, glY - 1, x + 1, glY + 1, colour) > 0;
+    }
+
+    // Pixels of exactly the colour in a box of GL points.
+    int CountColour(const wxImage& shot, int left, int bottom, int right, int top, const wxColour& colour) const
+    {
+        int count = 0;
+        for (int y = bottom; y <= top; ++y) {
+            for (int x = left; x <= right; ++x)
+                count += At(shot, x, y) == colour ? 1 : 0;
+        }
+        return count;
+    }
+
+    PYMDisplay* main = nullptr;
+};
+
+const wxColour kBorder(0, 0, 180);
+const wxColour kGreen(0, 180, 0);
+const wxColour kRed(255, 0, 0);
+const wxColour kWhite(235, 235, 235);
+const wxColour kYellow(255, 255, 0);
+
+TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
+{
+    const int bottom = BarBottom();
+    // Reminder lights at 4, clock at 55, filters at 163, quicklook at 244, timer at 292.
+    wxImage shot = Screenshot("button-bar.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(Near(shot, 4, bottom + 20, kBorder)) << "left edge of the first button";
+    EXPECT_TRUE(Near(shot, 55, bottom + 20, kBorder)) << "left edge of the clock";
+    EXPECT_TRUE(Near(shot, 100, bottom + 43, kBorder)) << "top edge of the clock";
+    EXPECT_EQ(CountColour(shot, 49, bottom + 5, 52, bottom + 38, kBorder), 0) << "the gap between two buttons";
+    EXPECT_EQ(At(shot, 50, bottom + 20), wxColour(0, 0, 0)) << "the gap shows the scope";
+    EXPECT_GT(CountColour(shot, 60, bottom + 2, 150, bottom + 14, kRed), 20) << "SET PRIM FREQ";
+    EXPECT_GT(CountColour(shot, 60, bottom + 28, 150, bottom + 40, kWhite), 20) << "the time";
+    EXPECT_GT(CountColour(shot, 190, bottom + 8, 210, bottom + 20, kGreen), 10) << "filters ON";
+    EXPECT_GT(CountColour(shot, 252, bottom + 8, 280, bottom + 20, kRed), 10) << "quicklook OFF";
+    EXPECT_EQ(CountColour(shot, 386, bottom, 480, bottom + 43, kBorder), 0) << "no ruler button without a reading";
+
+    ASSERT_TRUE(main->GetScope()->AreFiltersActive());
+    ClickBar(170);
+    EXPECT_FALSE(main->GetScope()->AreFiltersActive());
+    ClickBar(250);
+    EXPECT_TRUE(main->GetScope()->IsQuicklookOn());
+    EXPECT_FALSE(gCommsPanel->IsVisible());
+    ClickBar(60);
+    EXPECT_TRUE(PumpUntil([] { return gCommsPanel->IsVisible(); }));
+    gCommsPanel->Hide();
+    Pump(std::chrono::milliseconds(60));
+    Draw();
+    ClickBar(292 + 60);  // the timer's three-minute box
+    main->GetScope()->SetRulerData(90, 12.5);
+    Draw();
+
+    shot = Screenshot("button-bar-toggled.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kRed), 10) << "filters OFF";
+    EXPECT_EQ(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kGreen), 0);
+    EXPECT_GT(CountColour(shot, 252, bottom + 8, 280, bottom + 20, kGreen), 10) << "quicklook ON";
+    EXPECT_GT(CountColour(shot, 295, bottom + 5, 375, bottom + 40, kYellow), 40) << "the countdown runs";
+    EXPECT_EQ(CountColour(shot, 298, bottom + 6, 332, bottom + 37, kGreen), 0) << "its boxes are gone";
+    EXPECT_TRUE(Near(shot, 386, bottom + 20, kBorder)) << "the ruler button appears with a reading";
+    EXPECT_GT(CountColour(shot, 390, bottom + 2, 470, bottom + 28, kYellow), 20) << "heading and distance";
+
+    ClickBar(400);
+    int heading = -1;
+    double distance = -1.0;
+    main->GetScope()->GetRulerData(heading, distance);
+    EXPECT_EQ(distance, 0.0) << "a click clears the reading";
+    ClickBar(300);
+    shot = Screenshot("button-bar-after.png");
+    EXPECT_FALSE(Near(shot, 386, bottom + 20, kBorder)) << "the ruler button is gone";
+    EXPECT_GT(CountColour(shot, 298, bottom + 6, 332, bottom + 37, kGreen), 20) << "the timer stopped: its boxes again";
+}
+
+TEST_F(ButtonBarGuiTest, HiddenBarLayerPassesClicksToTheScope)
+{
+    main->GetScope()->ToggleLayer(113);  // View > Button Bar
+    ASSERT_EQ(main->GetScope()->GetDisplayToggles() & DisplayToggles::ButtonBar, 0u);
+    Draw();
+    ClickBar(170);
+    EXPECT_TRUE(main->GetScope()->AreFiltersActive()) << "no bar, no filter click";
+}
+
+}  // namespace

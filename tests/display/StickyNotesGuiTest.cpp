@@ -1,0 +1,308 @@
+// Sticky notes on two display windows under Xvfb, alone on the X server,
+// with the real pointer and keyboard (xdotool): a note typed in the command
+// line and placed with a click, dragged from display 1 into display 2, its
+// menu opened with a right click, its text edited in the text-entry box and
+// the note deleted. Pictures of the screen are left in the build folder for
+// a person to look at and read back where the notes must be.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <wx/glcanvas.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "display/TextEntry.h"
+#include "display/dialogs/TextEntryDialog.h"
+#include "scope/PYMDisplayScope.h"
+#include "scope/PYMStickyBuilder.h"
+#include "tests/display/DisplayTestFixture.h"
+
+namespace {
+
+using namespace test;
+
+bool Shell(const std::string& command)
+{
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+// The note colours of the default colour table.
+const wxColour kNoteText(0x96, 0x96, 0x96);
+const wxColour kNoteBorder(0x80, 0x40, 0x40);
+
+// The text-entry box's edit once it is on the screen with the keyboard focus.
+wxTextCtrl* FocusedTextEntry()
+{
+    auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kTextEntryEditId));
+    if (edit == nullptr || !edit->IsShownOnScreen() || wxWindow::FindFocus() != edit)
+        return nullptr;
+    return edit;
+}
+
+class StickyNotesGuiTest : public DisplayWindowsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayWindowsTest::SetUp();
+        profile->SetColor("Default", "ColorBackground", 0x000000);
+        profile->SetInt("DisplayCount", 2);
+        SetDisplay(1, 10, 10, 600, 460);
+        SetDisplay(2, 650, 10, 600, 460);
+        ASSERT_TRUE(OpenDisplayWindows());
+        gDisplayManager->StopFrameTimer();
+        first = gDisplayManager->GetDisplayByNumber(1);
+        second = gDisplayManager->GetDisplayByNumber(2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            return first->GetGLWindow()->IsShownOnScreen() && second->GetGLWindow()->IsShownOnScreen();
+        }));
+        Pump(std::chrono::milliseconds(150));
+        DrawBoth();
+    }
+
+    void DrawBoth()
+    {
+        first->Render(true, 1);
+        second->Render(true, 2);
+    }
+
+    static const StickyNoteSet& Notes(PYMDisplay* display) { return display->GetScope()->GetStickyBuilder()->GetNotes(); }
+
+    static wxPoint Screen(PYMDisplay* display, int x, int y)
+    {
+        return display->GetGLWindow()->ClientToScreen(wxPoint(x, y));
+    }
+
+    static void MouseTo(PYMDisplay* display, int x, int y)
+    {
+        const wxPoint at = Screen(display, x, y);
+        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        Pump(std::chrono::milliseconds(40));
+    }
+
+    static void Button(const std::string& action, int button = 1)
+    {
+        ASSERT_TRUE(Shell("xdotool " + action + " " + std::to_string(button)));
+        Pump(std::chrono::milliseconds(80));
+    }
+
+    wxImage Screenshot(const std::string& name)
+    {
+        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
+        std::filesystem::remove(picture);
+        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
+    }
+
+    // Pixels of the colour in a box of client pixels (y from the top).
+    static int Count(const wxImage& shot, PYMDisplay* display, int left, int top, int right, int bottom,
+                     const wxColour& colour)
+    {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const wxPoint at = Screen(display, x, y);
+                count += wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)) ==
+                                 colour
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    }
+
+    PYMDisplay* first = nullptr;
+    PYMDisplay* second = nullptr;
+};
+
+TEST_F(StickyNotesGuiTest, NoteTypedPlacedAndDraggedIntoTheOtherDisplay)
+{
+    first->SetCommandLineText(".sticky HELLO|WORLD");
+    MouseTo(first, 300, 200);
+    Button("click");
+    ASSERT_EQ(Notes(first).Notes().size(), 1u);
+    EXPECT_EQ(Notes(first).Notes().begin()->second.text, "HELLO|WORLD");
+    EXPECT_EQ(first->GetCommandLineText(), "") << "the command line is emptied";
+    MouseTo(first, 5, 5);
+    DrawBoth();
+
+    wxImage shot = Screenshot("sticky-note-placed.png");
+    ASSERT_TRUE(shot.IsOk());
+    // The note's lines lie right of and below the click; its frame around them.
+    EXPECT_GT(Count(shot, first, 298, 194, 360, 220, kNoteText), 30) << "two lines of text";
+    EXPECT_GT(Count(shot, first, 290, 185, 370, 225, kNoteBorder), 60) << "the frame";
+    EXPECT_EQ(Count(shot, second, 0, 0, 580, 400, kNoteText), 0);
+
+    // Pressed on the note, carried over into display 2 and let go there.
+    MouseTo(first, 305, 205);
+    Button("mousedown");
+    EXPECT_TRUE(Notes(first).IsDragging());
+    for (int x = 340; x <= 600; x += 40)
+        MouseTo(first, x, 210);
+    for (int x = 20; x <= 200; x += 60)
+        MouseTo(second, x, 210);
+    Button("mouseup");
+
+    EXPECT_TRUE(Notes(first).Empty()) << "gone from display 1";
+    ASSERT_EQ(Notes(second).Notes().size(), 1u) << "arrived on display 2";
+    EXPECT_EQ(Notes(second).Notes().begin()->second.text, "HELLO|WORLD");
+    EXPECT_FALSE(Notes(second).IsDragging()) << "let go on display 2";
+    EXPECT_EQ(gDisplayManager->GetDraggedNote(), nullptr);
+    MouseTo(second, 500, 400);
+    DrawBoth();
+
+    shot = Screenshot("sticky-note-dragged.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(Count(shot, first, 250, 150, 400, 260, kNoteText), 0) << "no note left on display 1";
+    // It keeps its offset from the pointer: 5 right and 5 below the spot it was held by.
+    EXPECT_GT(Count(shot, second, 198, 199, 260, 225, kNoteText), 30) << "the note on display 2";
+}
+
+TEST_F(StickyNotesGuiTest, MenuEditsTheTextAndDeletesTheNote)
+{
+    PYMStickyBuilder* notes = first->GetScope()->GetStickyBuilder();
+    first->SetCommandLineText(".sticky RWY 25");
+    MouseTo(first, 200, 150);
+    Button("click");
+    ASSERT_EQ(notes->GetNotes().Notes().size(), 1u);
+    EXPECT_EQ(first->GetCommandLineText(), "");
+    const int64_t id = notes->GetNotes().Notes().begin()->first;
+    DrawBoth();
+
+    // Once the menu is up the keyboard picks "Edit Text"; once the box is up
+    // a second line is typed after Ctrl+Enter and Enter confirms.
+    wxTimer typist;
+    int stage = 0;
+    int waited = 0;
+    std::string shownText;
+    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        switch (stage) {
+        case 0:  // the right click has armed the menu
+            if (first->IsPopupMenuArmed())
+                stage = 1;
+            return;
+        case 1:  // the delay has passed and the menu has had time to come up
+            if (!first->IsPopupMenuArmed() && ++waited >= 3) {
+                stage = 2;
+                Shell("xdotool key Down");
+                Shell("xdotool key Return");
+            }
+            return;
+        case 2:
+            if (wxTextCtrl* edit = FocusedTextEntry()) {
+                stage = 3;
+                shownText = edit->GetValue().ToStdString();
+                Shell("xdotool key ctrl+End");
+                Shell("xdotool key ctrl+Return");
+                Shell("xdotool type CLOSED");
+                Shell("xdotool key Return");
+            }
+            return;
+        default: return;
+        }
+    });
+    typist.Start(100);
+    MouseTo(first, 205, 155);
+    Button("click", 3);
+    EXPECT_TRUE(first->IsPopupMenuArmed()) << "the menu waits for the popup delay";
+    EXPECT_EQ(first->GetPopupMenuTitle(), "Sticky Note");
+    EXPECT_TRUE(PumpUntil([&] { return notes->GetNoteText(id) != "RWY 25"; }, std::chrono::seconds(5)));
+    typist.Stop();
+    EXPECT_EQ(shownText, "RWY 25") << "the box opened with the note's text";
+    EXPECT_EQ(notes->GetNoteText(id), "RWY 25|CLOSED");
+    MouseTo(first, 5, 5);
+    DrawBoth();
+    wxImage shot = Screenshot("sticky-note-edited.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(Count(shot, first, 198, 156, 260, 170, kNoteText), 10) << "the second line";
+
+    // A right-drag still going when the delay passes opens no menu.
+    MouseTo(first, 205, 155);
+    Button("mousedown", 3);
+    MouseTo(first, 215, 165);
+    Pump(std::chrono::milliseconds(400));
+    EXPECT_FALSE(first->IsPopupMenuArmed());
+    EXPECT_EQ(first->GetPopupMenuTitle(), "") << "the drag cancelled the menu";
+    Button("mouseup", 3);
+
+    int chooserStage = 0;
+    int chooserWaited = 0;
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (chooserStage == 0 && first->IsPopupMenuArmed())
+            chooserStage = 1;
+        else if (chooserStage == 1 && !first->IsPopupMenuArmed() && ++chooserWaited >= 3) {
+            chooserStage = 2;
+            Shell("xdotool key Down");
+            Shell("xdotool key Down");
+            Shell("xdotool key Return");
+        }
+    });
+    chooser.Start(100);
+    // The right-drag panned the map and the note with it, 10 pixels right and down.
+    MouseTo(first, 215, 165);
+    Button("click", 3);
+    EXPECT_TRUE(PumpUntil([&] { return notes->GetNotes().Empty(); }, std::chrono::seconds(5))) << "Delete Note";
+}
+
+TEST_F(StickyNotesGuiTest, EscapeOrLeavingTheBoxChangesNothing)
+{
+    PYMStickyBuilder* notes = first->GetScope()->GetStickyBuilder();
+    const int64_t id = notes->AddNote(first->GetScope()->GetCenter(), "KEEP");
+    bool typed = false;
+    wxTimer typist;
+    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (typed || FocusedTextEntry() == nullptr)
+            return;
+        typed = true;
+        Shell("xdotool type GONE");
+        Shell("xdotool key Escape");
+    });
+    typist.Start(100);
+    first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
+    typist.Stop();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(notes->GetNoteText(id), "KEEP");
+
+    // Without a window manager no click moves the keyboard focus, so the
+    // other display takes it as a window manager would on a click there.
+    bool clicked = false;
+    wxTimer clicker;
+    clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (clicked || FocusedTextEntry() == nullptr)
+            return;
+        clicked = true;
+        Shell("xdotool type GONE");
+        second->GetWindow()->Raise();
+    });
+    clicker.Start(100);
+    first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
+    clicker.Stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(notes->GetNoteText(id), "KEEP");
+}
+
+TEST_F(StickyNotesGuiTest, ADisplayClosedDuringADragIsForgotten)
+{
+    PYMStickyBuilder* notes = second->GetScope()->GetStickyBuilder();
+    notes->AddNote(second->GetScope()->GetCenter(), "DRAGGED");
+    DrawBoth();
+    const wxSize size = second->GetGLWindow()->GetClientSize();
+    second->GetScope()->OnLButtonDown(MouseMessage{MouseFlags::LeftButton, size.x / 2 + 2, size.y / 2 + 2});
+    ASSERT_EQ(gDisplayManager->GetDraggedNote(), second->GetScope());
+    gDisplayManager->DestroyDisplay(second->GetWindow());
+    EXPECT_EQ(gDisplayManager->GetDraggedNote(), nullptr);
+    Pump(std::chrono::milliseconds(50));
+    // The other display's scope does not reach for the gone one.
+    first->GetScope()->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 100, 100});
+    EXPECT_TRUE(Notes(first).Empty());
+}
+
+}  // namespace
