@@ -1,13 +1,17 @@
 #pragma once
-// The weather panel with the METARs of the monitored stations. For now a shell: the window
-// exists and shows, and every operation does the least.
+// The weather panel: the monitored stations' lines (station, time,
+// altimeter, wind) above the selected station's report, and the menu of a
+// line. What it keeps and asks for is WeatherStations'; this is the window.
+// One object for the process (gWeatherPanel); its window is made anew at
+// each profile load.
 
 #include <string>
 #include <vector>
 
 #include "tools/PYMToolWindow.h"
+#include "tools/WeatherStations.h"
 
-class PYMWeatherPanel : public PYMToolWindow {
+class PYMWeatherPanel : public PYMToolWindow, public WeatherStations {
 public:
     PYMWeatherPanel();
     ~PYMWeatherPanel() override;
@@ -15,14 +19,11 @@ public:
     // Makes the window anew (shown later with Show); on failure
     // "Error creating weather panel dialog!".
     void Create();
-    void SetStations(const std::vector<std::string>& stations) { (void)stations; }
-    void OnMetar(const std::string& report) { (void)report; }
-    // Adds the station to the monitored list or takes it off.
-    void ToggleStation(const std::string& station) { (void)station; }
-    // Asks for the station's METAR.
-    void RequestMetar(const std::string& station) { (void)station; }
-    // Asks for every station's METAR when forced or when they are old.
-    void RefreshAll(bool force) { (void)force; }
+    void OnLayout() override {}
+
+protected:
+    void ShowList(const std::vector<std::string>& lines) override { (void)lines; }
+    void ShowReport(const std::string& text) override { (void)text; }
 };
 
 extern PYMWeatherPanel* gWeatherPanel;
