@@ -50,6 +50,11 @@ std::string PacketSafe(std::string text)
     return ReplaceChar(std::move(text), ':', ' ');
 }
 
+std::string OneLine(std::string text)
+{
+    return ReplaceChar(ReplaceChar(std::move(text), '\r', ' '), '\n', ' ');
+}
+
 std::string OctalDigits(const std::string& text)
 {
     std::string digits;
@@ -126,8 +131,9 @@ void FlightPlanForm::EditField(PlanField field, const std::string& text)
     case PlanField::Destination: destination = ToUpper(text); break;
     case PlanField::Alternate: alternate = ToUpper(text); break;
     case PlanField::CruiseAltitude: cruiseAltitude = ToUpper(text); break;
-    case PlanField::Route: route = ToUpper(text); break;
-    case PlanField::Remarks: remarks = text; break;
+    // The route and the remarks are one line each, however they are typed or pasted.
+    case PlanField::Route: route = ToUpper(OneLine(text)); break;
+    case PlanField::Remarks: remarks = OneLine(text); break;
     case PlanField::Scratchpad:
         scratchpad = text;
         scratchpadDirty = true;
