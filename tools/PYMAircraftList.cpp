@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "tools/WindowHelpers.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMFlightStripBay.h"
 #include "util/DisplayServices.h"
@@ -135,6 +136,7 @@ void PYMAircraftList::Create()
     summary = nullptr;
     if (!CreateWindow("Arrivals & Departures", "Error creating aircraft list dialog!", /*sizable=*/true, 300))
         return;
+    window->SetFont(ToolWindowFont());
     list = new AircraftListBox(window, *this);
     summary = new wxTextCtrl(window, kSummaryId, wxEmptyString, wxDefaultPosition,
                              wxSize(-1, kSummaryLines * window->GetCharHeight() + 8),

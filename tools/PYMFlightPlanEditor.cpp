@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "platform/Text.h"
+#include "tools/WindowHelpers.h"
 
 PYMFlightPlanEditor* gFlightPlanEditor = nullptr;
 
@@ -70,6 +71,7 @@ void PYMFlightPlanEditor::Create()
     if (!CreateWindow("Flight Strip", "Error creating flight plan dialog!", /*sizable=*/false, 300))
         return;
 
+    window->SetFont(ToolWindowFont());
     auto* panel = new wxPanel(window);
     auto* grid = new wxFlexGridSizer(6, wxSize(6, 4));
     grid->AddGrowableCol(1);
@@ -133,8 +135,10 @@ void PYMFlightPlanEditor::Create()
     buttons[kAmendPlanId]->SetDefault();
     column->Add(buttonRow, 0, wxALL, 6);
     panel->SetSizer(column);
-    column->SetSizeHints(panel);
-    window->SetClientSize(panel->GetBestSize());
+    // The window takes the size its fields need; the user cannot size it.
+    auto* whole = new wxBoxSizer(wxVERTICAL);
+    whole->Add(panel, 1, wxEXPAND);
+    window->SetSizerAndFit(whole);
 
     // A window made anew shows the plan it holds.
     if (!GetCallsign().empty())

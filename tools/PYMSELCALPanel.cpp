@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include "tools/TabbedListBox.h"
+#include "tools/WindowHelpers.h"
 
 PYMSELCALPanel* gSELCALPanel = nullptr;
 
@@ -27,11 +28,14 @@ void PYMSELCALPanel::Create()
     list = nullptr;
     if (!CreateWindow("SELCAL Panel", "Error creating SELCAL Panel dialog!", /*sizable=*/true, 200))
         return;
+    window->SetFont(ToolWindowFont());
     // Callsign and code in two columns.
     list = new TabbedListBox(window, kListId, {3, 50}, /*sorted=*/true);
     list->Bind(wxEVT_LISTBOX_DCLICK, &PYMSELCALPanel::OnDoubleClick, this);
     window->Bind(wxEVT_SIZE, &PYMSELCALPanel::OnSize, this);
     OnLayout();
+    // A window made anew lists the codes already known, not an empty list.
+    RefreshList();
 }
 
 void PYMSELCALPanel::OnLayout()

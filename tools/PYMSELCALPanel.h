@@ -2,8 +2,8 @@
 // The SELCAL panel: the callsigns whose flight plan remarks carry a SELCAL
 // code, with their codes; a double-click sends the call. What it keeps and
 // sends is SelcalCodes'; this is the window. One object for the process
-// (gSELCALPanel); its window is made anew at each profile load, and shows an
-// empty list until the codes next change.
+// (gSELCALPanel); its window is made anew at each profile load with the
+// codes known so far.
 
 #include <string>
 

@@ -40,6 +40,7 @@ void PYMWeatherPanel::Create()
     reportBox = nullptr;
     if (!CreateWindow("Weather Panel", "Error creating weather panel dialog!", /*sizable=*/true, 200))
         return;
+    window->SetFont(ToolWindowFont());
     // Columns: station, time, altimeter, wind.
     list = new TabbedListBox(window, kListId, {3, 30, 60, 83}, /*sorted=*/true);
     reportBox = new wxTextCtrl(window, kReportId, wxEmptyString, wxDefaultPosition,
