@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/model/ModelTestSupport.h"
+#include "tools/PYMAliasParser.h"
+#include "tools/PYMToolServices.h"
+#include "tools/PYMWeatherPanel.h"
 #include "tools/WeatherStations.h"
 
 namespace {
@@ -208,3 +211,41 @@ TEST_F(WeatherStationsTest, UnmonitoredStationsAreForgottenOldestFirst)
 }
 
 }  // namespace
+
+// The panel's values reach the alias variables through the tool services.
+class WeatherVariablesTest : public test::ModelTest {
+protected:
+    WeatherVariablesTest()
+    {
+        gWeatherPanel = &panel;
+        SetToolServices(&services);
+    }
+    ~WeatherVariablesTest() override
+    {
+        SetToolServices(&tools);
+        gWeatherPanel = nullptr;
+        parser.LoadAliases("");
+    }
+    std::string Expanded(const std::string& text)
+    {
+        std::string output;
+        return parser.Expand(text, output) ? output : "FAILED";
+    }
+
+    PYMWeatherPanel panel;
+    PYMToolServices services;
+    PYMAliasParser parser;
+};
+
+TEST_F(WeatherVariablesTest, VariablesReadTheStationsReports)
+{
+    panel.ToggleStation("EDDF");
+    panel.OnMetar(kEddf);
+    panel.RequestMetar("LFPG");
+    panel.OnMetar("LFPG 121530Z AUTO /////KT 9999 NCD 14/09 Q1016");
+    EXPECT_EQ(Expanded("$wind(eddf)"), "variable 240-300 at 10 gust 20");
+    EXPECT_EQ(Expanded("$altim(EDDF)"), "1013");
+    EXPECT_EQ(Expanded("$metar(LFPG)"), "LFPG 121530Z AUTO /////KT 9999 NCD 14/09 Q1016") << "asked for once";
+    EXPECT_EQ(Expanded("$wind(LFPG)"), "unknown") << "an undecoded wind is no calm variable wind";
+    EXPECT_EQ(Expanded("$wind(KJFK)"), "unknown");
+}
