@@ -3,6 +3,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/menus/AircraftMenuPopup.h"
+#include "scope/PYMDisplayScope.h"
 
 void PYMDisplayManager::RunMainDisplayCommand(const std::string& text)
 {
@@ -18,8 +19,6 @@ void PYMDisplayManager::ShowAircraftMenu(const std::string& callsign, int screen
 
 void PYMDisplayManager::PlotRouteOnMainScope(const std::string& text, bool showPoints)
 {
-    // The scope that stands in for the radar scope draws no routes; the
-    // scope's own PlotRoute takes this over.
-    (void)text;
-    (void)showPoints;
+    if (PYMDisplayScope* scope = GetMainScope())
+        scope->PlotRoute(text, showPoints);
 }
