@@ -103,7 +103,6 @@ public:
     void AddRadioMessage(const std::string& sender, int frequency, const std::string& text) override;
 
     // What the tool windows ask of the main display (PYMDisplayManagerTools.cpp).
-    void RunMainDisplayCommand(const std::string& text) override;
     void ShowAircraftMenu(const std::string& callsign, int screenX, int screenY) override;
     void PlotRouteOnMainScope(const std::string& text, bool showPoints) override;
 

@@ -144,7 +144,6 @@ void PYMAircraftList::Create()
     list->Bind(wxEVT_LISTBOX, &PYMAircraftList::OnSelect, this);
     list->Bind(wxEVT_LISTBOX_DCLICK, &PYMAircraftList::OnDoubleClick, this);
     list->Bind(wxEVT_CONTEXT_MENU, &PYMAircraftList::OnContextMenu, this);
-    window->Bind(wxEVT_SIZE, &PYMAircraftList::OnSize, this);
     OnLayout();
     RowsChanged();
 }
@@ -156,13 +155,14 @@ wxWindow* PYMAircraftList::GetList() const
 
 void PYMAircraftList::OnLayout()
 {
-    if (!HasControls())
+    if (!HasControls() || rolledUp)
         return;
     const wxSize client = window->GetClientSize();
     const int width = std::max(0, client.x - 2 * kMargin);
     const int paneHeight = summary->GetSize().y;
     summary->SetSize(kMargin, client.y - kMargin - paneHeight, width, paneHeight);
     list->SetSize(kMargin, kMargin, width, std::max(0, client.y - paneHeight - 3 * kMargin));
+    list->Refresh(false);
 }
 
 void PYMAircraftList::ShowFlight(const std::string& callsign)
@@ -219,10 +219,7 @@ void PYMAircraftList::OnRowDoubleClicked(size_t row)
         return;
     gFlightPlanEditor->ShowPlan(clicked.callsign);
     gFlightPlanEditor->Show();
-    if (wxWindow* editor = gFlightPlanEditor->GetHwnd()) {
-        editor->Raise();
-        editor->SetFocus();
-    }
+    gFlightPlanEditor->Activate();
 }
 
 void PYMAircraftList::OnRowContextMenu(size_t row, int screenX, int screenY)
@@ -256,12 +253,4 @@ void PYMAircraftList::OnContextMenu(wxContextMenuEvent& event)
     const int item = list->ItemAt(list->ScreenToClient(screen));
     if (item >= 0)
         OnRowContextMenu(static_cast<size_t>(item), screen.x, screen.y);
-}
-
-void PYMAircraftList::OnSize(wxSizeEvent& event)
-{
-    event.Skip();
-    OnLayout();
-    if (HasControls())
-        list->Refresh(false);
 }

@@ -15,7 +15,6 @@
 class AircraftListBox;
 class wxCommandEvent;
 class wxContextMenuEvent;
-class wxSizeEvent;
 class wxTextCtrl;
 
 class PYMAircraftList : public PYMToolWindow, public AircraftListRows {
@@ -26,7 +25,7 @@ public:
     // Makes the window anew (shown later with Show); on failure
     // "Error creating aircraft list dialog!".
     void Create();
-    // The summary pane along the foot, the list above it.
+    // The summary pane along the foot, the list above it; nothing while rolled up.
     void OnLayout() override;
     // Makes the callsign the shown flight and fills the summary pane.
     void ShowFlight(const std::string& callsign);
@@ -42,6 +41,8 @@ public:
     wxTextCtrl* GetSummaryPane() const { return summary; }
 
 protected:
+    // A rolled-up list keeps its rows until it is unrolled.
+    bool CanRebuild() const override { return !rolledUp; }
     void RowsChanged() override;
 
 private:
@@ -49,7 +50,6 @@ private:
     void OnSelect(wxCommandEvent& event);
     void OnDoubleClick(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
-    void OnSize(wxSizeEvent& event);
 
     AircraftListBox* list = nullptr;
     wxTextCtrl* summary = nullptr;

@@ -73,6 +73,8 @@ void PYMFlightPlanEditor::Create()
 
     window->SetFont(ToolWindowFont());
     auto* panel = new wxPanel(window);
+    // The panel covers the window's background, where a double-click rolls it up.
+    panel->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { ToggleRollUp(); });
     auto* grid = new wxFlexGridSizer(6, wxSize(6, 4));
     grid->AddGrowableCol(1);
     grid->AddGrowableCol(3);

@@ -32,7 +32,6 @@ void PYMSELCALPanel::Create()
     // Callsign and code in two columns.
     list = new TabbedListBox(window, kListId, {3, 50}, /*sorted=*/true);
     list->Bind(wxEVT_LISTBOX_DCLICK, &PYMSELCALPanel::OnDoubleClick, this);
-    window->Bind(wxEVT_SIZE, &PYMSELCALPanel::OnSize, this);
     OnLayout();
     // A window made anew lists the codes already known, not an empty list.
     RefreshList();
@@ -41,7 +40,7 @@ void PYMSELCALPanel::Create()
 void PYMSELCALPanel::OnLayout()
 {
     // The list went with a window that was destroyed.
-    if (window == nullptr || list == nullptr)
+    if (window == nullptr || list == nullptr || rolledUp)
         return;
     const wxSize client = window->GetClientSize();
     list->SetSize(kMargin, kMargin, std::max(0, client.x - 2 * kMargin), std::max(0, client.y - 2 * kMargin));
@@ -58,10 +57,4 @@ void PYMSELCALPanel::OnDoubleClick(wxCommandEvent&)
     const std::string callsign = CallsignOfSelcalLine(list->GetSelectedLine());
     if (!callsign.empty())
         SendSelcal(callsign);
-}
-
-void PYMSELCALPanel::OnSize(wxSizeEvent& event)
-{
-    event.Skip();
-    OnLayout();
 }

@@ -12,7 +12,6 @@
 
 class TabbedListBox;
 class wxCommandEvent;
-class wxSizeEvent;
 
 class PYMSELCALPanel : public PYMToolWindow, public SelcalCodes {
 public:
@@ -22,7 +21,7 @@ public:
     // Makes the window anew (shown later with Show); on failure
     // "Error creating SELCAL Panel dialog!".
     void Create();
-    // The list fills the client area less a 3-pixel margin.
+    // The list fills the client area less a 3-pixel margin; nothing while rolled up.
     void OnLayout() override;
 
     TabbedListBox* GetList() const { return list; }
@@ -32,7 +31,6 @@ protected:
 
 private:
     void OnDoubleClick(wxCommandEvent& event);
-    void OnSize(wxSizeEvent& event);
 
     TabbedListBox* list = nullptr;
 };

@@ -49,7 +49,6 @@ void PYMWeatherPanel::Create()
     list->Bind(wxEVT_LISTBOX, &PYMWeatherPanel::OnSelect, this);
     list->Bind(wxEVT_LISTBOX_DCLICK, &PYMWeatherPanel::OnDoubleClick, this);
     list->Bind(wxEVT_CONTEXT_MENU, &PYMWeatherPanel::OnContextMenu, this);
-    window->Bind(wxEVT_SIZE, &PYMWeatherPanel::OnSize, this);
     OnLayout();
     // A window made anew shows what the stations hold.
     RefreshList();
@@ -57,7 +56,7 @@ void PYMWeatherPanel::Create()
 
 void PYMWeatherPanel::OnLayout()
 {
-    if (!HasControls())
+    if (!HasControls() || rolledUp)
         return;
     const wxSize client = window->GetClientSize();
     const int width = std::max(0, client.x - 2 * kMargin);
@@ -137,10 +136,4 @@ void PYMWeatherPanel::ShowContextMenu(int screenX, int screenY, const std::strin
     const std::string command = ContextMenuCommand(chosen, station);
     if (!command.empty())
         Display().RunMainDisplayCommand(command);
-}
-
-void PYMWeatherPanel::OnSize(wxSizeEvent& event)
-{
-    event.Skip();
-    OnLayout();
 }

@@ -16,7 +16,6 @@ class TabbedListBox;
 class wxCommandEvent;
 class wxContextMenuEvent;
 class wxMenu;
-class wxSizeEvent;
 class wxTextCtrl;
 
 class PYMWeatherPanel : public PYMToolWindow, public WeatherStations {
@@ -27,7 +26,8 @@ public:
     // Makes the window anew (shown later with Show); on failure
     // "Error creating weather panel dialog!".
     void Create();
-    // The report box keeps its height along the foot; the list fills the rest.
+    // The report box keeps its height along the foot; the list fills the
+    // rest. Nothing while rolled up.
     void OnLayout() override;
 
     // The menu of a station's line: "Remove Station" and "Request METAR", run
@@ -52,7 +52,6 @@ private:
     void OnSelect(wxCommandEvent& event);
     void OnDoubleClick(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
-    void OnSize(wxSizeEvent& event);
 
     TabbedListBox* list = nullptr;
     wxTextCtrl* reportBox = nullptr;

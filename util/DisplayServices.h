@@ -167,10 +167,7 @@ public:
     // target click); the network shows "no flight plan" errors only for it.
     virtual std::string LastFlightPlanRequestCallsign() { return {}; }
 
-    // For the tool windows. Runs command text on the main display as other
-    // windows do: not recorded in the command history, not alias-expanded.
-    virtual void RunMainDisplayCommand(const std::string& text) { (void)text; }
-    // The main display's aircraft context menu at a screen point.
+    // For the tool windows. The main display's aircraft context menu at a screen point.
     virtual void ShowAircraftMenu(const std::string& callsign, int screenX, int screenY)
     {
         (void)callsign;

@@ -317,6 +317,16 @@ TEST_F(ToolWindowsGuiTest, TheArrivalsListDrawsItsSectionsAndAnswersClicks)
     EXPECT_FALSE(list.IsSectionOpen(kDeparturesSection));
     EXPECT_EQ(list.GetRows().size(), 6u);
     EXPECT_EQ(list.GetCallsignForLetter("B"), "BAW3");
+
+    // Rolled up, the list keeps its rows; unrolled, it rebuilds them again.
+    list.ToggleRollUp();
+    ASSERT_TRUE(list.IsRolledUp());
+    AddFlight("KLM9", 0.60, 280, "EHAM", "EDDF");
+    list.Refresh();
+    EXPECT_EQ(list.GetRows().size(), 6u);
+    list.ToggleRollUp();
+    list.Refresh();
+    EXPECT_EQ(list.GetRows().size(), 7u);
 }
 
 TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
