@@ -43,8 +43,9 @@ public:
     }
     void AircraftListRefresh() override
     {
+        // The list rebuilds itself when its time has come.
         if (gAircraftList != nullptr)
-            gAircraftList->Refresh();
+            gAircraftList->Tick();
     }
 };
 

@@ -104,6 +104,10 @@ public:
     void AddBroadcast(const std::string& sender, BroadcastKind kind, const std::string& text) override;
     void AddRadioMessage(const std::string& sender, int frequency, const std::string& text) override;
 
+    // What the tool windows ask of the main display (PYMDisplayManagerTools.cpp).
+    void ShowAircraftMenu(const std::string& callsign, int screenX, int screenY) override;
+    void PlotRouteOnMainScope(const std::string& text, bool showPoints) override;
+
     // The scope cursor resource chosen by the last UpdateCursors.
     int GetScopeCursorId() const { return m_scopeCursorId; }
     bool HasChosenScopeCursor() const { return m_cursorChosen; }

@@ -119,6 +119,27 @@ void PYMToolServices::OnMetar(const std::string& report)
         gWeatherPanel->OnMetar(report);
 }
 
+std::string PYMToolServices::GetMetar(const std::string& station)
+{
+    return gWeatherPanel != nullptr ? gWeatherPanel->GetMetar(station) : std::string();
+}
+
+std::string PYMToolServices::GetAltimeter(const std::string& station)
+{
+    return gWeatherPanel != nullptr ? gWeatherPanel->GetAltimeter(station) : std::string();
+}
+
+std::optional<ObservedWind> PYMToolServices::GetObservedWind(const std::string& station)
+{
+    return gWeatherPanel != nullptr ? gWeatherPanel->GetObservedWind(station) : std::nullopt;
+}
+
+void PYMToolServices::RefreshAllWeatherNow()
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->RefreshAll(/*force=*/true);
+}
+
 void PYMToolServices::OnFlightPlanRemarks(const std::string& callsign, const std::string& remarks)
 {
     if (gSELCALPanel != nullptr)

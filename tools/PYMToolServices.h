@@ -25,6 +25,10 @@ public:
     void PushStrip(const std::string& callsign, const std::string& controller) override;
     void OnStripPushed(const std::string& callsign, int stripType, const std::vector<std::string>& annotations) override;
     void OnMetar(const std::string& report) override;
+    std::string GetMetar(const std::string& station) override;
+    std::string GetAltimeter(const std::string& station) override;
+    std::optional<ObservedWind> GetObservedWind(const std::string& station) override;
+    void RefreshAllWeatherNow() override;
     void OnFlightPlanRemarks(const std::string& callsign, const std::string& remarks) override;
     void OnAircraftRemoved(const std::string& callsign) override;
     void OnTextMessage(const std::string& sender, const std::string& text) override;

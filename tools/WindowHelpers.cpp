@@ -29,6 +29,15 @@ wxFont CreateBoldMenuFont()
     return font;
 }
 
+wxFont ToolWindowFont()
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    font.SetPointSize(8);
+    return font;
+}
+
 void DrawMenuTitle(wxDC& dc, const wxRect& rect, const std::string& title)
 {
     wxFont bold = CreateBoldMenuFont();

@@ -23,6 +23,11 @@ void InsertMenuTitle(wxMenu& menu, const std::string& title);
 // The system's menu font in bold; the plain menu font when no bold face exists.
 wxFont CreateBoldMenuFont();
 
+// The font of the tool windows' controls, as their dialog templates have it:
+// the system's dialog face at 8 points, so that the columns of their lists
+// fit the windows' fixed widths.
+wxFont ToolWindowFont();
+
 // Draws a menu title into a rectangle of a device context: menu background,
 // menu text colour, the bold font, one line, vertically centred, indented by
 // a check mark's width and 4 pixels. The context's font and colours are

@@ -166,6 +166,20 @@ public:
     // The aircraft whose flight plan the user last asked for (typed command,
     // target click); the network shows "no flight plan" errors only for it.
     virtual std::string LastFlightPlanRequestCallsign() { return {}; }
+
+    // For the tool windows. The main display's aircraft context menu at a screen point.
+    virtual void ShowAircraftMenu(const std::string& callsign, int screenX, int screenY)
+    {
+        (void)callsign;
+        (void)screenX;
+        (void)screenY;
+    }
+    // The main scope draws the route text (words naming points) for a few seconds.
+    virtual void PlotRouteOnMainScope(const std::string& text, bool showPoints)
+    {
+        (void)text;
+        (void)showPoints;
+    }
 };
 
 // Keeps every line; the stand-in before the display manager exists.

@@ -77,7 +77,8 @@ public:
 
     // Weather panel.
     virtual void OnMetar(const std::string& report) { (void)report; }
-    // A monitored station's raw METAR and altimeter digits; empty when none.
+    // A station's raw METAR and altimeter digits (monitored or asked for
+    // once); empty when none.
     virtual std::string GetMetar(const std::string& station)
     {
         (void)station;
@@ -88,7 +89,8 @@ public:
         (void)station;
         return {};
     }
-    // The station's decoded wind; nothing without an observation.
+    // The station's decoded wind; nothing without an observation, or when
+    // the report's wind group did not decode.
     virtual std::optional<ObservedWind> GetObservedWind(const std::string& station)
     {
         (void)station;

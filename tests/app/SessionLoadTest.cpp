@@ -43,7 +43,7 @@ const char* const kSettingsTemplate =
     "WebStatusHost=@WEB@\r\nWebVersionHost=@WEB@\r\n"
     "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=620\r\n"
     "ControllerListLocX=1250\r\nControllerListLocY=40\r\nControllerListHeight=320\r\n"
-    "WeatherPanelVisible=0\r\n"
+    "WeatherPanelVisible=0\r\nArrivalFields=EDDF\r\nDepartureFields=EDDF|EDDM\r\n"
     "StripBaySeparators0=ARR|DEP\r\nWxStations=EDDF|EDDM\r\n"
     "DisplayCount=2\r\n"
     "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=760\r\nDisplayHeight1=520\r\n"
@@ -171,6 +171,12 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     EXPECT_NE(gSELCALPanel->GetHwnd(), nullptr);
     EXPECT_NE(gFlightPlanEditor->GetHwnd(), nullptr);
     EXPECT_EQ(gCommsPanel->GetHwnd()->GetParent(), main->GetWindow());
+    // The weather stations and the list's airports come from the profile.
+    EXPECT_EQ(gWeatherPanel->GetStations(), (std::vector<std::string>{"EDDF", "EDDM"}));
+    EXPECT_EQ(gWeatherPanel->GetListLines().size(), 2u);
+    EXPECT_TRUE(gAircraftList->IsArrivalField("EDDF"));
+    EXPECT_FALSE(gAircraftList->IsArrivalField("EDDM"));
+    EXPECT_TRUE(gAircraftList->IsDepartureField("EDDM"));
 
     EXPECT_EQ(gControllerDB->GetPositionEntries().size(), 2u);
     EXPECT_EQ(gAircraftDB->GetTypeTable().count("A320"), 1u);

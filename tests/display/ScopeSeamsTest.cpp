@@ -22,6 +22,7 @@
 #include "scope/targets/PYMTargetManager.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/net/ManagerWorld.h"
+#include "display/CommandRunner.h"
 #include "tests/scope/ScopeTestSupport.h"
 
 namespace {
@@ -222,6 +223,37 @@ TEST_F(ScopeSeamsTest, AnchorsGoFromEveryDisplay)
     gDisplayManager->RemoveAnchorAll("");
     for (PYMDisplay* display : {main, second})
         EXPECT_FALSE(display->GetScope()->GetAnchor("UAL2", anchor));
+}
+
+// What the tool windows ask of the main display: the flight plan editor's
+// route drawn on the main scope (not the second), and command text run on
+// the main display unrecorded and unexpanded.
+TEST_F(ScopeSeamsTest, ToolWindowsReachTheMainDisplay)
+{
+    gDisplayManager->PlotRouteOnMainScope("KTST ALPHA NOWHERE BRAVO KDST", /*showPoints=*/false);
+    EXPECT_EQ(main->GetScope()->GetRoutePoints().size(), 4u) << "the unknown word is left out";
+    EXPECT_TRUE(second->GetScope()->GetRoutePoints().empty());
+
+    class Runner : public CommandRunner {
+    public:
+        void ProcessCommand(PYMDisplay& display, std::string text, bool expandAliases, bool addToHistory) override
+        {
+            runs.push_back({&display, text, expandAliases || addToHistory});
+        }
+        struct Run {
+            PYMDisplay* display;
+            std::string text;
+            bool expandedOrRecorded;
+        };
+        std::vector<Run> runs;
+    } runner;
+    SetCommandRunner(&runner);
+    gDisplayManager->RunMainDisplayCommand(".WX EDDF");
+    SetCommandRunner(nullptr);
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].display, main);
+    EXPECT_EQ(runner.runs[0].text, ".WX EDDF");
+    EXPECT_FALSE(runner.runs[0].expandedOrRecorded);
 }
 
 }  // namespace

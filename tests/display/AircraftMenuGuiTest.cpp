@@ -1,0 +1,252 @@
+// The aircraft context menu on a display window under Xvfb, alone on the X
+// server: the menu the popup shows for each track state of the model, the
+// real popup chosen from with the keyboard (xdotool) so that the chosen
+// item's command reaches the display's command runner, and the popup
+// timer with a click, a right drag and a right double-click. A picture of
+// the open menu is left in the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "display/CommandRunner.h"
+#include "display/menus/AircraftMenuPopup.h"
+#include "model/ModelNetwork.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMController.h"
+#include "model/PYMControllerDB.h"
+#include "platform/Text.h"
+#include "tests/display/DisplayTestFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RecordingRunner : public CommandRunner {
+public:
+    void ProcessCommand(PYMDisplay&, std::string text, bool expandAliases, bool addToHistory) override
+    {
+        runs.push_back(text + (expandAliases ? " +aliases" : "") + (addToHistory ? " +history" : ""));
+    }
+    Lines runs;
+};
+
+// Runs an action once, after a delay, from the event loop that is running
+// then (a popup menu's own loop included).
+class Later final : public wxTimer {
+public:
+    explicit Later(std::function<void()> action) : m_action(std::move(action)) {}
+    void Notify() override { m_action(); }
+
+private:
+    std::function<void()> m_action;
+};
+
+bool Shell(const std::string& command)
+{
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+// Every item of a menu as it will show: "Caption", "Caption (off)" when
+// greyed, "-" for a separator, "Caption >" for a submenu.
+Lines MenuLines(const wxMenu& menu)
+{
+    Lines lines;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) {
+            lines.push_back("-");
+            continue;
+        }
+        std::string text = platform::ToCp1252(item->GetItemLabelText());
+        if (item->IsSubMenu())
+            text += " >";
+        else if (!item->IsEnabled())
+            text += " (off)";
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+class AircraftMenuGuiTest : public test::DisplayWindowsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayWindowsTest::SetUp();
+        profile->SetString("Callsign", "EDDF_APP");
+        profile->SetColor("Default", "ColorBackground", 0x000000);
+        profile->SetInt("Rating", 5);
+        network.validAtc = true;
+        SetModelNetwork(&network);
+        controllers = std::make_unique<PYMControllerDB>();
+        gControllerDB = controllers.get();
+        aircraft = std::make_unique<PYMAircraftDB>();
+        gAircraftDB = aircraft.get();
+        ATCPositionReport tower;
+        tower.frequency = 119900;
+        tower.facility = 4;
+        tower.rating = 5;
+        controllers->AddOrUpdate("EDDF_TWR", tower);
+        PositionReport report;
+        report.latitude = 50.03;
+        report.longitude = 8.57;
+        report.altitude = 5000;
+        report.groundSpeed = 250;
+        for (const char* callsign : {"BAW1", "DLH3", "AFR5", "KLM7"})
+            aircraft->OnPositionReport(callsign, report, false);
+        SetCommandRunner(&runner);
+        display = Open(100, 100, 700, 500);
+        ASSERT_NE(display, nullptr);
+        test::PumpUntil([&] { return display->GetWindow()->IsShownOnScreen(); });
+        test::Pump(std::chrono::milliseconds(200));
+    }
+
+    void TearDown() override
+    {
+        SetCommandRunner(nullptr);
+        DisplayWindowsTest::TearDown();
+        gAircraftDB = nullptr;
+        gControllerDB = nullptr;
+        aircraft.reset();
+        controllers.reset();
+        SetModelNetwork(nullptr);
+    }
+
+    // The menu the popup would show for the callsign now.
+    Lines Shown(const std::string& callsign)
+    {
+        class NoWindows : public AircraftMenuTarget {
+        public:
+            void RunCommand(const std::string&) override {}
+            bool HasSelcal(const std::string&) override { return false; }
+            void SendSelcal(const std::string&) override {}
+            void AddStrip(const std::string&) override {}
+            void RequestMetar(const std::string&) override {}
+            void ShowControllerInfo(const std::string&) override {}
+            void EditScratchpad(const std::string&, const std::string&) override {}
+            void EditAnchor(const std::string&) override {}
+        } target;
+        std::unique_ptr<wxMenu> menu =
+            CreateAircraftPopupMenu(BuildAircraftMenu(GatherAircraftMenuFacts(callsign, target)), callsign);
+        return MenuLines(*menu);
+    }
+
+    // Whether a picture of the screen shows the menu's light background where
+    // a menu opened for the click stands (just below its top, 38 pixels above
+    // the click), rather than the black scope. With a name the picture stays
+    // in the build folder.
+    static bool MenuShownAbove(const wxPoint& click, const std::string& name = "aircraft-menu-probe.png")
+    {
+        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
+        std::filesystem::remove(picture);
+        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler());
+        wxImage shot(picture.string(), wxBITMAP_TYPE_PNG);
+        if (!shot.IsOk())
+            return false;
+        const wxPoint probe(click.x + 30, click.y - 38 + 10);
+        return shot.GetRed(probe.x, probe.y) + shot.GetGreen(probe.x, probe.y) + shot.GetBlue(probe.x, probe.y) > 450;
+    }
+
+    // The screen point of a display's client point.
+    wxPoint Screen(int x, int y) { return display->GetWindow()->ClientToScreen(wxPoint(x, y)); }
+
+    RecordingModelNetwork network;
+    std::unique_ptr<PYMControllerDB> controllers;
+    std::unique_ptr<PYMAircraftDB> aircraft;
+    RecordingRunner runner;
+    PYMDisplay* display = nullptr;
+};
+
+Lines Head(const Lines& lines, size_t count)
+{
+    return Lines(lines.begin(), lines.begin() + static_cast<long>(std::min(count, lines.size())));
+}
+
+TEST_F(AircraftMenuGuiTest, TheMenuShowsTheItemsOfEachTrackState)
+{
+    // BAW1 untracked; DLH3 offered to me; AFR5 mine; KLM7 mine and being handed off.
+    aircraft->OnHandoffRequest("DLH3", "EDDF_TWR");
+    aircraft->OnTrackedBy("AFR5", "EDDF_APP");
+    aircraft->OnTrackedBy("KLM7", "EDDF_APP");
+    aircraft->InitiateHandoff("KLM7", controllers->FindController("EDDF_TWR")->GetSectorId());
+    ASSERT_FALSE(aircraft->GetHandoffTarget("KLM7").empty());
+
+    EXPECT_EQ(Head(Shown("BAW1"), 6), (Lines{"BAW1 (off)", "-", "Toggle FDB", "Assign Squawk", "Start Track", "Pointout >"}));
+    EXPECT_EQ(Head(Shown("DLH3"), 7),
+              (Lines{"DLH3 (off)", "-", "Toggle FDB", "Assign Squawk", "Accept Handoff", "Pointout >", "Refuse Handoff"}));
+    EXPECT_EQ(Head(Shown("AFR5"), 7),
+              (Lines{"AFR5 (off)", "-", "Toggle FDB", "Assign Squawk", "Handoff >", "Drop Track", "Pointout >"}));
+    EXPECT_EQ(Head(Shown("KLM7"), 6),
+              (Lines{"KLM7 (off)", "-", "Toggle FDB", "Assign Squawk", "Cancel Handoff", "Pointout >"}));
+    const Lines all = Shown("BAW1");
+    EXPECT_EQ(Lines(all.end() - 3, all.end()), (Lines{"Show Name", "Aircraft Info", "Send Contact Me"}))
+        << "rating 5: no supervisor items";
+    profile->SetInt("Rating", 11);
+    const Lines supervisor = Shown("BAW1");
+    EXPECT_EQ(Lines(supervisor.end() - 4, supervisor.end()),
+              (Lines{"-", "Request INF", "Request COM Freq", "Toggle Ghost"}));
+}
+
+TEST_F(AircraftMenuGuiTest, TheChosenItemsCommandReachesTheDisplay)
+{
+    const wxPoint click = Screen(300, 60);
+    EXPECT_FALSE(MenuShownAbove(click)) << "the scope is black there before";
+    bool shown = false;
+    Later choose([&] {
+        shown = MenuShownAbove(click, "aircraft-menu.png");
+        // The title is no choice: the first Down selects "Toggle FDB", the
+        // second "Assign Squawk".
+        EXPECT_TRUE(Shell("xdotool key Down Down Return"));
+    });
+    choose.StartOnce(600);
+    ShowAircraftMenu(*display, click.x, click.y, "BAW1");
+    EXPECT_TRUE(shown) << "the menu stood 38 pixels above the click";
+    EXPECT_EQ(runner.runs, Lines{".QB BAW1"}) << "neither alias-expanded nor recorded";
+    EXPECT_EQ(PopupMenuTitle, "BAW1");
+}
+
+TEST_F(AircraftMenuGuiTest, TheTimerOpensTheMenuUnlessTheRightButtonDraggedOrDoubleClicked)
+{
+    const wxPoint click = Screen(300, 60);
+    // A plain click: the menu opens when the timer fires; Escape closes it unchosen.
+    bool opened = false;
+    Later escape([&] {
+        opened = MenuShownAbove(click);
+        EXPECT_TRUE(Shell("xdotool key Escape"));
+    });
+    escape.StartOnce(kPopupDelayMs + 400);
+    ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
+    EXPECT_TRUE(IsPopupTimerArmed(*display));
+    test::PumpUntil([&] { return opened && !IsPopupTimerArmed(*display); }, std::chrono::seconds(3));
+    EXPECT_TRUE(opened);
+    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(runner.runs.empty()) << "an Escape chooses nothing";
+
+    // A double-click (drag state 2) or a drag (1) before the timer fires: no menu.
+    for (uint16_t state : {2, 1}) {
+        SCOPED_TRACE(state);
+        ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
+        RightButtonDragState = state;
+        test::PumpUntil([&] { return !IsPopupTimerArmed(*display); }, std::chrono::seconds(2));
+        EXPECT_EQ(RightButtonDragState, 0);
+        EXPECT_EQ(PopupMenuTitle, "") << "the title is emptied";
+    }
+
+    // A second arming restarts the time and replaces the title.
+    Later choose([&] { EXPECT_TRUE(Shell("xdotool key Down Return")); });
+    choose.StartOnce(kPopupDelayMs + 500);
+    ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
+    ArmAircraftMenuTimer(*display, click.x, click.y, "DLH3");
+    test::PumpUntil([&] { return !runner.runs.empty(); }, std::chrono::seconds(3));
+    EXPECT_EQ(runner.runs, Lines{".QP DLH3"});
+}
+
+}  // namespace
