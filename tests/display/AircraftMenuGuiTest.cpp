@@ -20,7 +20,6 @@
 #include <wx/textctrl.h>
 
 #include "display/CommandRunner.h"
-#include "display/dialogs/TextEntryDialog.h"
 #include "display/menus/AircraftMenuPopup.h"
 #include "model/ModelNetwork.h"
 #include "model/PYMAircraftDB.h"
@@ -28,6 +27,7 @@
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tools/TextEntryDialog.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tools/PYMFlightStripBay.h"
-#include "tools/strips/AnnotationEditor.h"
+#include "tools/TextEntryDialog.h"
 
 namespace {
 
@@ -262,12 +262,12 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     std::string shownText;
     wxTimer typist;
     typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kAnnotationEditId));
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kTextEntryEditId));
         if (edit == nullptr)
             return;
         shownText = platform::ToCp1252(edit->GetValue());
         edit->SetValue(platform::FromCp1252(typed));
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, kAnnotationEditId);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, kTextEntryEditId);
         enter.SetEventObject(edit);
         edit->GetEventHandler()->ProcessEvent(enter);
     });
