@@ -247,6 +247,11 @@ TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
     ASSERT_TRUE(weather) << "one button per monitored station";
     EXPECT_TRUE(TextAt(list, "Wind 28012")) << "the wind as the panel lists it";
     EXPECT_TRUE(TextAt(list, "QNH 1012"));
+    Draw();
+    const wxImage shot = Screenshot("button-bar-tools.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(CountColour(shot, 380, bar.Bottom(), 760, bar.Bottom() + 43, wxColour(0, 90, 0)), 200)
+        << "the frequency button's filled boxes on the screen";
     // The chat light blinks in the second half of each second.
     bool chatLight = false;
     for (int n = 0; n < 12 && !chatLight; ++n) {
