@@ -22,13 +22,13 @@
 #include "display/MainButtonBarServices.h"
 #include "display/MainDisplayServices.h"
 #include "display/PYMDisplayManager.h"
-#include "display/PopupMenuTimer.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
 #include "display/SectorFileDialog.h"
 #include "display/SessionSeams.h"
 #include "display/dialogs/ConnectDialog.h"
 #include "display/dialogs/SettingsDialogCommands.h"
+#include "display/menus/AircraftMenuPopup.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
@@ -355,7 +355,7 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
 PYMDisplay::~PYMDisplay()
 {
     // No menu opens on a display that is going.
-    m_popupTimer.reset();
+    StopPopupTimer(*this);
     // Lists and context go while the canvas still exists; the window is
     // deleted by wx once its events are done.
     DetachWindow();

@@ -27,7 +27,6 @@ class FrameTickWork;
 class MainButtonBarServices;
 class MainDisplayServices;
 class PYMDisplayButtonBar;
-class PopupMenuTimer;
 struct TextEntryRequest;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
@@ -150,9 +149,10 @@ public:
 
     // A right click on a sticky note at a client pixel of the GL window: the
     // note's menu opens 250 ms later, unless the right button dragged or
-    // double-clicked meanwhile. Arming again restarts the delay.
+    // double-clicked meanwhile. The aircraft menu shares the timer: arming
+    // either again restarts the delay, and the last one armed opens.
     void ArmStickyNoteMenuTimer(int x, int y, int64_t noteId);
-    // The note's menu ("Edit Text", "Delete Note") at a client pixel.
+    // The note's menu ("Edit Text", "Delete Note") at a screen point.
     void ShowStickyNoteMenu(int x, int y, int64_t noteId);
     // What a choice of the note's menu does on this display's scope.
     void RunStickyNoteMenuCommand(int command, int64_t noteId);
@@ -160,7 +160,7 @@ public:
     // the request says, on this display.
     void ShowTextEntryDialog(const TextEntryRequest& request);
     // The title of the context menu opened last ("Sticky Note" or a callsign).
-    const std::string& GetPopupMenuTitle() const { return m_popupMenuTitle; }
+    const std::string& GetPopupMenuTitle() const;
     bool IsPopupMenuArmed() const;
     // Tells the radio-selected aircraft where the traffic is, on the transmit
     // frequencies, and echoes the call; nothing when either has no target.
@@ -185,8 +185,6 @@ private:
     class Window;
     friend class Window;
 
-    // The popup delay has passed: the menu armed last opens.
-    void OnPopupTimer();
     // Hands a move or release of a note drag that lies over another display
     // to that display; true when it did.
     bool PassDraggedNoteMouse(DisplayMouse kind, const MouseMessage& message);
@@ -220,11 +218,6 @@ private:
     // The bar borrows its services, which therefore come first.
     std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
     std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
-    std::unique_ptr<PopupMenuTimer> m_popupTimer;
-    std::string m_popupMenuTitle;
-    int m_popupX = 0;
-    int m_popupY = 0;
-    int64_t m_popupNoteId = 0;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

@@ -13,6 +13,7 @@
 #include "display/ProgramState.h"
 #include "display/ScopeCursors.h"
 #include "display/SessionSeams.h"
+#include "display/menus/AircraftMenuPopup.h"
 #include "model/PYMControllerDB.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
@@ -50,6 +51,7 @@ private:
 PYMDisplayManager::PYMDisplayManager() : m_frameTimer(std::make_unique<FrameTimer>(this))
 {
     SetDisplayServices(this);
+    InstallContextMenuHooks();
 }
 
 PYMDisplayManager::~PYMDisplayManager()

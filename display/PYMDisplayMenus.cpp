@@ -7,25 +7,22 @@
 
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
-#include "display/PopupMenuTimer.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
 #include "display/TextEntry.h"
 #include "display/TrafficAdvisory.h"
-#include "display/dialogs/TextEntryDialog.h"
+#include "display/menus/AircraftMenuPopup.h"
 #include "model/ModelSettings.h"
 #include "model/PYMAircraftDB.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
+#include "tools/TextEntryDialog.h"
 #include "tools/WindowHelpers.h"
 #include "util/Geometry.h"
 
 namespace {
 
-// A right click waits this long before its menu opens, so that a drag or a
-// double-click of the right button keeps its own meaning.
-constexpr int kPopupDelayMs = 250;
 // Menus open this far above the click.
 constexpr int kMenuLift = 38;
 
@@ -74,44 +71,51 @@ private:
 
 }  // namespace
 
+void InstallContextMenuHooks()
+{
+    SetStickyNoteMenuOpener(
+        [](PYMDisplay& display, int x, int y, int64_t noteId) { display.ShowStickyNoteMenu(x, y, noteId); });
+    SetAircraftTextEntryOpener([](PYMDisplay& display, AircraftTextEntry mode, const std::string& callsign,
+                                  const std::string& text) {
+        TextEntryRequest request;
+        request.mode = mode == AircraftTextEntry::Scratchpad ? TextEntryMode::Scratchpad : TextEntryMode::AnchorPoint;
+        request.callsign = callsign;
+        request.initialText = text;
+        display.ShowTextEntryDialog(request);
+    });
+}
+
 void PYMDisplay::ArmStickyNoteMenuTimer(int x, int y, int64_t noteId)
 {
-    m_popupMenuTitle = kStickyNoteMenuTitle;
-    m_popupNoteId = noteId;
-    m_popupX = x;
-    m_popupY = y;
-    if (m_popupTimer == nullptr)
-        m_popupTimer = std::make_unique<PopupMenuTimer>([this] { OnPopupTimer(); });
-    m_popupTimer->StartOnce(kPopupDelayMs);
+    if (m_canvas == nullptr)
+        return;
+    // The shared timer keeps screen points, as the aircraft menu's clicks give them.
+    const wxPoint screen = m_canvas->ClientToScreen(wxPoint(x, y));
+    ::ArmStickyNoteMenuTimer(*this, screen.x, screen.y, noteId);
 }
 
 bool PYMDisplay::IsPopupMenuArmed() const
 {
-    return m_popupTimer != nullptr && m_popupTimer->IsRunning();
+    return IsPopupTimerArmed(*this);
 }
 
-void PYMDisplay::OnPopupTimer()
+const std::string& PYMDisplay::GetPopupMenuTitle() const
 {
-    if (RightButtonDragState != 0) {
-        RightButtonDragState = 0;
-        m_popupMenuTitle.clear();
-        return;
-    }
-    if (m_popupMenuTitle == kStickyNoteMenuTitle)
-        ShowStickyNoteMenu(m_popupX, m_popupY, m_popupNoteId);
+    return PopupMenuTitle;
 }
 
 void PYMDisplay::ShowStickyNoteMenu(int x, int y, int64_t noteId)
 {
-    m_popupNoteId = noteId;
+    popupNoteId = noteId;
     RightButtonDragState = 0;
     if (m_canvas == nullptr)
         return;
     wxMenu menu;
     menu.Append(kStickyMenuEditText, "Edit Text");
     menu.Append(kStickyMenuDeleteNote, "Delete Note");
-    InsertMenuTitle(menu, m_popupMenuTitle.empty() ? std::string(kStickyNoteMenuTitle) : m_popupMenuTitle);
-    const int chosen = m_canvas->GetPopupMenuSelectionFromUser(menu, wxPoint(x, y - kMenuLift));
+    InsertMenuTitle(menu, kStickyNoteMenuTitle);
+    const wxPoint at = m_canvas->ScreenToClient(wxPoint(x, y - kMenuLift));
+    const int chosen = m_canvas->GetPopupMenuSelectionFromUser(menu, at);
     RunStickyNoteMenuCommand(chosen, noteId);
 }
 

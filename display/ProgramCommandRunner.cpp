@@ -139,10 +139,9 @@ void ProgramCommandRunner::ShowFlightPlanEditor(const std::string& callsign)
     if (gFlightPlanEditor == nullptr)
         return;
     gFlightPlanEditor->ShowPlan(callsign);
-    gFlightPlanEditor->Show();
     // Tool windows show without taking the focus; this one is activated.
-    if (wxWindow* window = gFlightPlanEditor->GetHwnd())
-        window->Raise();
+    gFlightPlanEditor->Show();
+    gFlightPlanEditor->Activate();
 }
 
 std::string ProgramCommandRunner::GetFlightPlanEditorCallsign()

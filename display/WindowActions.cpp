@@ -10,6 +10,8 @@ void CascadeAllWindows()
 {
     if (gDisplayManager != nullptr)
         gDisplayManager->Cascade();
+    if (gChatManager != nullptr)
+        gChatManager->CascadeWindows();
     const struct {
         PYMToolWindow* window;
         int at;

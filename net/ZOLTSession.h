@@ -147,8 +147,9 @@ public:
     // callsign as sender and returns the number of characters queued: 0
     // when there is no connection or the login is not complete (the line is
     // dropped), -1 when a piece would exceed kMaxPieceLength or the line
-    // kMaxLineLength (nothing is queued). Line breaks inside the texts
-    // become blanks, so one call never sends two lines.
+    // kMaxLineLength, or when a callsign field (sender, recipient, aircraft,
+    // controller) holds a ':' or a control byte (nothing is queued). Line
+    // breaks inside the texts become blanks, so one call never sends two lines.
     int SendAtcPosition(const ATCPositionReport& report);
     int SendSecondaryCentre(int index, double latitude, double longitude);
     int SendText(std::string_view to, std::string_view text);
@@ -187,7 +188,7 @@ public:
     int SendPlaneInfoRequest(std::string_view pilot);
     int SendPing(std::string_view callsign);
     int SendKill(std::string_view callsign, std::string_view reason);
-    int SendGhost(std::string_view text);
+    int SendGhost(std::string_view callsign);
 
     // The socket handler.
     void OnLine(ZOLTBufferedSocket& socket, char* line, size_t length) override;

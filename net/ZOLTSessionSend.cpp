@@ -74,6 +74,18 @@ public:
         return *this;
     }
     Line& Char(char c) { return Text(std::string_view(&c, 1)); }
+    // A callsign field: a ':' would split it and a control byte end or bend
+    // the packet, so a callsign holding either stops the whole line.
+    Line& Callsign(std::string_view callsign)
+    {
+        for (char c : callsign) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == ':' || byte < ' ' || byte == 0x7F)
+                m_refused = true;
+        }
+        m_text.append(callsign);
+        return *this;
+    }
     // Text for a field of its own: a ':' inside it would split the field.
     Line& Field(std::string_view text)
     {
@@ -117,12 +129,14 @@ public:
     Line& End() { return Raw("\r\n").EndPiece(); }
 
     bool tooLong() const { return m_tooLong || m_text.size() > kMaxLineLength; }
+    bool refused() const { return m_refused; }
     const std::string& text() const { return m_text; }
 
 private:
     std::string m_text;
     size_t m_pieceStart = 0;
     bool m_tooLong = false;
+    bool m_refused = false;
 };
 
 int ZOLTSession::Queue(Line& line, LineKind kind)
@@ -133,7 +147,7 @@ int ZOLTSession::Queue(Line& line, LineKind kind)
     // Until the login is complete nothing but the login goes out.
     if (kind != LineKind::Login && !m_loginComplete)
         return 0;
-    if (line.tooLong())
+    if (line.tooLong() || line.refused())
         return -1;
     m_connection->Write(line.text());
     return static_cast<int>(line.text().size());
@@ -142,7 +156,7 @@ int ZOLTSession::Queue(Line& line, LineKind kind)
 int ZOLTSession::SendLogin()
 {
     Line line;
-    line.Raw("#AA").Text(m_callsign).Raw(":SERVER:").Text(m_realName).Raw(":").Text(m_cid).Raw(":");
+    line.Raw("#AA").Callsign(m_callsign).Raw(":SERVER:").Text(m_realName).Raw(":").Text(m_cid).Raw(":");
     line.Text(m_password).Raw(":").Int(m_rating).Raw(":").Int(m_protocolRevision).End();
     return Queue(line, LineKind::Login);
 }
@@ -150,7 +164,7 @@ int ZOLTSession::SendLogin()
 int ZOLTSession::SendIdentification(std::string_view ownChallenge)
 {
     Line line;
-    line.Raw("$ID").Text(m_callsign).Raw(":SERVER:").Hex4(m_identity.clientId).Raw(":").Text(m_clientName);
+    line.Raw("$ID").Callsign(m_callsign).Raw(":SERVER:").Hex4(m_identity.clientId).Raw(":").Text(m_clientName);
     line.Raw(":").Int(m_majorVersion).Raw(":").Int(m_minorVersion).Raw(":").Text(m_cid).Raw(":").EndPiece();
     line.Int(static_cast<int32_t>(platform::VolumeSerialNumber())).EndPiece();
     line.Raw(":").Text(ownChallenge).End();
@@ -160,28 +174,28 @@ int ZOLTSession::SendIdentification(std::string_view ownChallenge)
 int ZOLTSession::SendChallengeAnswer(std::string_view answer)
 {
     Line line;
-    line.Raw("$ZR").Text(m_callsign).Raw(":SERVER:").Text(answer).End();
+    line.Raw("$ZR").Callsign(m_callsign).Raw(":SERVER:").Text(answer).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendChallenge(std::string_view challenge)
 {
     Line line;
-    line.Raw("$ZC").Text(m_callsign).Raw(":SERVER:").Text(challenge).End();
+    line.Raw("$ZC").Callsign(m_callsign).Raw(":SERVER:").Text(challenge).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendDelete()
 {
     Line line;
-    line.Raw("#DA").Text(m_callsign).Raw(":SERVER").End();
+    line.Raw("#DA").Callsign(m_callsign).Raw(":SERVER").End();
     return Queue(line);
 }
 
 int ZOLTSession::SendAtcPosition(const ATCPositionReport& report)
 {
     Line line;
-    line.Raw("%").Text(m_callsign).Raw(":").Int(int64_t(report.frequency) - 100000).Raw(":").Int(report.facility);
+    line.Raw("%").Callsign(m_callsign).Raw(":").Int(int64_t(report.frequency) - 100000).Raw(":").Int(report.facility);
     line.Raw(":").Int(report.visRange).Raw(":").Int(m_rating).Raw(":").Fixed(report.latitude, 8);
     line.Raw(":").Fixed(report.longitude, 8).Raw(":").Int(report.altitude).End();
     const int queued = Queue(line);
@@ -196,14 +210,14 @@ int ZOLTSession::SendAtcPosition(const ATCPositionReport& report)
 int ZOLTSession::SendSecondaryCentre(int index, double latitude, double longitude)
 {
     Line line;
-    line.Raw("'").Text(m_callsign).Raw(":").Int(index).Raw(":").Fixed(latitude).Raw(":").Fixed(longitude).End();
+    line.Raw("'").Callsign(m_callsign).Raw(":").Int(index).Raw(":").Fixed(latitude).Raw(":").Fixed(longitude).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendText(std::string_view to, std::string_view text)
 {
     Line line;
-    line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(text).End();
+    line.Raw("#TM").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":").Text(text).End();
     return Queue(line);
 }
 
@@ -212,7 +226,7 @@ int ZOLTSession::SendFrequencyText(std::span<const int> frequencies, std::string
     if (frequencies.empty())
         return 0;
     Line line;
-    line.Raw("#TM").Text(m_callsign).Raw(":").EndPiece();
+    line.Raw("#TM").Callsign(m_callsign).Raw(":").EndPiece();
     bool first = true;
     for (int frequency : frequencies) {
         line.Raw(first ? "@" : "&@").Int(int64_t(frequency) - 100000).EndPiece();
@@ -225,21 +239,21 @@ int ZOLTSession::SendFrequencyText(std::span<const int> frequencies, std::string
 int ZOLTSession::SendClientQuery(ClientQueryType type, std::string_view callsign)
 {
     Line line;
-    line.Raw("$CQ").Text(m_callsign).Raw(":");
+    line.Raw("$CQ").Callsign(m_callsign).Raw(":");
     switch (type) {
     case ClientQueryType::FlightPlan:
-        line.Raw("SERVER:FP:").Text(callsign);
+        line.Raw("SERVER:FP:").Callsign(callsign);
         break;
     case ClientQueryType::Atc:
         line.Raw("SERVER:ATC");
         if (!callsign.empty())
-            line.Raw(":").Text(callsign);
+            line.Raw(":").Callsign(callsign);
         break;
     case ClientQueryType::Ip:
         line.Raw("SERVER:IP");
         break;
     default:
-        line.Text(callsign).Raw(":").Raw(QueryKeyword(type));
+        line.Callsign(callsign).Raw(":").Raw(QueryKeyword(type));
         break;
     }
     line.End();
@@ -251,17 +265,17 @@ int ZOLTSession::SendClientResponse(ClientQueryType type, std::string_view to, s
     Line line;
     switch (type) {
     case ClientQueryType::Frequency:
-        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":C?:").Text(text).End();
+        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":C?:").Text(text).End();
         break;
     case ClientQueryType::Atis:
-        line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(text).End();
+        line.Raw("#TM").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":").Text(text).End();
         break;
     case ClientQueryType::RealName:
-        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":RN:").Text(m_realName).Raw(":").Text(text);
+        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":RN:").Text(m_realName).Raw(":").Text(text);
         line.Raw(":").Int(m_rating).End();
         break;
     case ClientQueryType::Capabilities:
-        line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":CAPS:").Text(m_capabilities).End();
+        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":CAPS:").Text(m_capabilities).End();
         break;
     default:
         return 0;
@@ -272,27 +286,27 @@ int ZOLTSession::SendClientResponse(ClientQueryType type, std::string_view to, s
 int ZOLTSession::SendAtisLine(std::string_view to, char kind, std::string_view text)
 {
     Line line;
-    line.Raw("$CR").Text(m_callsign).Raw(":").Text(to).Raw(":ATIS:").Char(kind).Raw(":").Text(text).End();
+    line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":ATIS:").Char(kind).Raw(":").Text(text).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendHandoff(std::string_view controller, std::string_view aircraft)
 {
     Line line;
-    line.Raw("$HO").Text(m_callsign).Raw(":").Text(controller).Raw(":").Text(aircraft).End();
+    line.Raw("$HO").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":").Callsign(aircraft).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendHandoffAccept(std::string_view offeringController, std::string_view aircraft)
 {
     Line answer;
-    answer.Raw("$HA").Text(m_callsign).Raw(":").Text(offeringController).Raw(":").Text(aircraft).End();
+    answer.Raw("$HA").Callsign(m_callsign).Raw(":").Callsign(offeringController).Raw(":").Callsign(aircraft).End();
     const int first = Queue(answer);
     if (first <= 0)
         return first;
     Line broadcast;
-    broadcast.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":HT:").Text(aircraft);
-    broadcast.Raw(":").Text(offeringController).End();
+    broadcast.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":HT:").Callsign(aircraft);
+    broadcast.Raw(":").Callsign(offeringController).End();
     const int second = Queue(broadcast);
     return second < 0 ? second : first + second;
 }
@@ -300,7 +314,7 @@ int ZOLTSession::SendHandoffAccept(std::string_view offeringController, std::str
 int ZOLTSession::SendHandoffCancel(std::string_view controller, std::string_view aircraft)
 {
     Line line;
-    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:HC:").Text(aircraft).End();
+    line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:HC:").Callsign(aircraft).End();
     return Queue(line);
 }
 
@@ -312,14 +326,14 @@ int ZOLTSession::SendTrackOperation(TrackOperationCode operation, std::string_vi
     case TrackOperationCode::InitiateTrack:
     case TrackOperationCode::DropTrack:
     case TrackOperationCode::WhoHas:
-        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":").Raw(TrackKeyword(operation));
-        line.Raw(":").Text(aircraft).End();
+        line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":").Raw(TrackKeyword(operation));
+        line.Raw(":").Callsign(aircraft).End();
         break;
     default:
         if (controller.empty())
             return 0;
-        line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:").Raw(TrackKeyword(operation));
-        line.Raw(":").Text(aircraft).End();
+        line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:").Raw(TrackKeyword(operation));
+        line.Raw(":").Callsign(aircraft).End();
         break;
     }
     return Queue(line);
@@ -330,24 +344,24 @@ int ZOLTSession::SendCcpValue(CcpValueKey key, std::string_view aircraft, std::s
 {
     Line line;
     if (!controller.empty())
-        line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:");
+        line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:");
     else
-        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":");
-    line.Raw(ValueKeyword(key)).Raw(":").Text(aircraft).Raw(":").Text(value).End();
+        line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":");
+    line.Raw(ValueKeyword(key)).Raw(":").Callsign(aircraft).Raw(":").Text(value).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendBreak(bool on)
 {
     Line line;
-    line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":BY" : ":HI").End();
+    line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":BY" : ":HI").End();
     return Queue(line);
 }
 
 int ZOLTSession::SendHelpRequest(bool on, std::string_view message)
 {
     Line line;
-    line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":HLP:" : ":NOHLP:");
+    line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":HLP:" : ":NOHLP:");
     line.Text(message).End();
     return Queue(line);
 }
@@ -357,14 +371,14 @@ int ZOLTSession::SendStatusQuery(std::string_view controller)
     if (controller.empty())
         return 0;
     Line line;
-    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:ID").End();
+    line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:ID").End();
     return Queue(line);
 }
 
 int ZOLTSession::SendStatusReply(std::string_view to)
 {
     Line line;
-    line.Raw("#PC").Text(m_callsign).Raw(":").Text(to).Raw(":CCP:DI").End();
+    line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":CCP:DI").End();
     return Queue(line);
 }
 
@@ -372,9 +386,9 @@ int ZOLTSession::SendVersionQuery(std::string_view callsign)
 {
     Line line;
     if (!callsign.empty())
-        line.Raw("#PC").Text(m_callsign).Raw(":").Text(callsign).Raw(":CCP:VER").End();
+        line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(callsign).Raw(":CCP:VER").End();
     else
-        line.Raw("$CQ").Text(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":VER").End();
+        line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":VER").End();
     return Queue(line);
 }
 
@@ -382,7 +396,7 @@ ZOLTSession::Line ZOLTSession::StripPushLine(std::string_view controller, std::s
                                              std::span<const std::string> annotations) const
 {
     Line line;
-    line.Raw("#PC").Text(m_callsign).Raw(":").Text(controller).Raw(":CCP:ST:").Text(aircraft).EndPiece();
+    line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:ST:").Callsign(aircraft).EndPiece();
     line.Raw(":").Int(stripType).EndPiece();
     for (const std::string& annotation : annotations)
         line.Raw(":").Text(annotation).EndPiece();
@@ -407,7 +421,7 @@ int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const Flight
 {
     auto text = [](const char* value) { return std::string_view(value != nullptr ? value : ""); };
     Line line;
-    line.Raw("$AM").Text(m_callsign).Raw(":SERVER:").Field(aircraft).Raw(":");
+    line.Raw("$AM").Callsign(m_callsign).Raw(":SERVER:").Callsign(aircraft).Raw(":");
     // A plan without flight rules leaves the field empty (never a NUL byte).
     if (plan.flightRules != 0) {
         const char rules = static_cast<char>(plan.flightRules);
@@ -428,42 +442,42 @@ int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const Flight
 int ZOLTSession::SendMetarRequest(std::string_view station)
 {
     Line line;
-    line.Raw("$AX").Text(m_callsign).Raw(":SERVER:METAR:").Text(station).End();
+    line.Raw("$AX").Callsign(m_callsign).Raw(":SERVER:METAR:").Text(station).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendPlaneInfoRequest(std::string_view pilot)
 {
     Line line;
-    line.Raw("#SB").Text(m_callsign).Raw(":").Text(pilot).Raw(":PIR").End();
+    line.Raw("#SB").Callsign(m_callsign).Raw(":").Callsign(pilot).Raw(":PIR").End();
     return Queue(line);
 }
 
 int ZOLTSession::SendPing(std::string_view callsign)
 {
     Line line;
-    line.Raw("$PI").Text(m_callsign).Raw(":").Text(callsign).Raw(":").Int(static_cast<int32_t>(WallSeconds())).End();
+    line.Raw("$PI").Callsign(m_callsign).Raw(":").Callsign(callsign).Raw(":").Int(static_cast<int32_t>(WallSeconds())).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendPong(std::string_view to, std::string_view value)
 {
     Line line;
-    line.Raw("$PO").Text(m_callsign).Raw(":").Text(to).Raw(":").Text(value).End();
+    line.Raw("$PO").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":").Text(value).End();
     return Queue(line);
 }
 
 int ZOLTSession::SendKill(std::string_view callsign, std::string_view reason)
 {
     Line line;
-    line.Raw("$!!").Text(m_callsign).Raw(":").Text(callsign).Raw(":").Text(reason).End();
+    line.Raw("$!!").Callsign(m_callsign).Raw(":").Callsign(callsign).Raw(":").Text(reason).End();
     return Queue(line);
 }
 
-int ZOLTSession::SendGhost(std::string_view text)
+int ZOLTSession::SendGhost(std::string_view callsign)
 {
     Line line;
-    line.Raw("$OB").Text(m_callsign).Raw(":").Text(text).End();
+    line.Raw("$OB").Callsign(m_callsign).Raw(":").Callsign(callsign).End();
     return Queue(line);
 }
 
@@ -471,7 +485,7 @@ int ZOLTSession::SendClientInformation(std::string_view to)
 {
     const uint32_t address = m_connection ? m_connection->GetAddresses().localAddress : 0;
     Line line;
-    line.Raw("#TM").Text(m_callsign).Raw(":").Text(to).Raw(":").EndPiece();
+    line.Raw("#TM").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":").EndPiece();
     line.Raw("CID=").Text(m_cid).Raw(" ").Text(m_clientName).Raw(" IP=").Raw(FormatIPv4(address));
     line.Raw(" SYS_UID=").EndPiece();
     line.Int(static_cast<int32_t>(platform::VolumeSerialNumber())).EndPiece();

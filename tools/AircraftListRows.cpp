@@ -6,6 +6,7 @@
 #include "model/ModelSettings.h"
 #include "model/PYMAircraftDB.h"
 #include "platform/Clock.h"
+#include "util/DebugFlags.h"
 #include "util/Text.h"
 
 namespace {
@@ -122,6 +123,11 @@ void AircraftListRows::Tick()
 void AircraftListRows::Refresh()
 {
     lastRefresh = WallSeconds();
+    // The debug switch empties the list on screen and rebuilds nothing.
+    if ((DebugFlags() & kDebugEmptyAircraftList) != 0) {
+        EmptyList();
+        return;
+    }
     if (!CanRebuild())
         return;
     letterToCallsign.clear();

@@ -60,7 +60,8 @@ public:
 
     // Reads the airports of "ArrivalFields" and "DepartureFields".
     void LoadFields();
-    // Rebuilds the rows and letters from the aircraft database.
+    // Rebuilds the rows and letters from the aircraft database; while the
+    // debug flag 8 is set it only empties the window's list.
     void Refresh();
     // Refresh when 5 s have passed, or 1 s while the request list is not empty.
     void Tick();
@@ -83,6 +84,8 @@ protected:
     virtual bool CanRebuild() const { return true; }
     // The rows changed; the window brings its list to their count.
     virtual void RowsChanged() {}
+    // The window's list shows no row (the rows themselves stay).
+    virtual void EmptyList() {}
 
     std::string shownCallsign;
 

@@ -187,6 +187,14 @@ void PYMAircraftList::RowsChanged()
     list->Refresh(true);
 }
 
+void PYMAircraftList::EmptyList()
+{
+    if (!HasControls())
+        return;
+    list->SetItemCount(0);
+    list->Refresh(true);
+}
+
 void PYMAircraftList::OnRowClicked(size_t row, int x, int y, bool alt)
 {
     if (row >= GetRows().size())

@@ -44,6 +44,7 @@ protected:
     // A rolled-up list keeps its rows until it is unrolled.
     bool CanRebuild() const override { return !rolledUp; }
     void RowsChanged() override;
+    void EmptyList() override;
 
 private:
     bool HasControls() const { return window != nullptr && list != nullptr; }

@@ -32,6 +32,8 @@ public:
     void ClearUnread(const std::string& name) { unread.Clear(name); }
     void ClearAllUnread() { unread.ClearAll(); }
     bool IsUnread(const std::string& name) const { return unread.IsMarked(name); }
+    // Any chat message nobody has seen yet (the button bar's reminder light).
+    bool HasUnreadChat() const { return unread.Count() != 0; }
     // A group chat window came or went (its slot in the list).
     void AddChatGroup(const std::string& name) { (void)name; }
     // A chat window closed: its mark goes with it.

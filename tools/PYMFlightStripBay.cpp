@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include "platform/Text.h"
@@ -129,6 +130,12 @@ void PYMFlightStripBay::Create()
         return;
     }
     canvas = new Surface(window, attributes, this);
+    // The surface keeps a margin from each edge: that strip of the window's
+    // own background is where a double-click rolls the bay up. The sizer
+    // holds the margin whenever the window lays out its only child.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(canvas, 1, wxEXPAND | wxALL, bay.GetMargin());
+    window->SetSizer(sizer);
     OnLayout();
     auto made = std::make_unique<wxGLContext>(canvas);
     if (!made->IsOK()) {
@@ -136,20 +143,14 @@ void PYMFlightStripBay::Create()
         return;
     }
     context = std::move(made);
-    window->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        Render(true);
-    });
 }
 
 void PYMFlightStripBay::ApplyWidth()
 {
     if (window == nullptr)
         return;
-    const wxSize outer = window->GetSize();
-    const wxSize client = window->GetClientSize();
-    defaultWidth = ClientWidthForColumns() + (outer.x - client.x);
-    window->SetSize(defaultWidth, outer.y);
+    const int frame = window->GetSize().x - window->GetClientSize().x;
+    SetDefaultWidth(ClientWidthForColumns() + frame);
 }
 
 void PYMFlightStripBay::ApplyColumns()
@@ -162,10 +163,18 @@ void PYMFlightStripBay::OnLayout()
 {
     if (window == nullptr || canvas == nullptr)
         return;
-    const int margin = bay.GetMargin();
-    const wxSize client = window->GetClientSize();
-    canvas->SetSize(margin, margin, std::max(0, client.x - 2 * margin), std::max(0, client.y - 2 * margin));
-    canvas->Refresh(false);
+    // Rolled up, the strip left is the window's own background, where a
+    // double-click rolls it down again; the surface waits hidden.
+    canvas->Show(!rolledUp);
+    if (rolledUp)
+        return;
+    FitSurface();
+    Render(true);
+}
+
+void PYMFlightStripBay::FitSurface()
+{
+    window->Layout();
 }
 
 void PYMFlightStripBay::Destroy()
@@ -205,7 +214,7 @@ bool PYMFlightStripBay::MakeCurrent()
 
 void PYMFlightStripBay::Render(bool resized)
 {
-    if (canvas == nullptr || context == nullptr)
+    if (canvas == nullptr || context == nullptr || rolledUp)
         return;
     if (!resized && (!IsVisible() || IsMainDisplayMinimised()))
         return;
@@ -213,7 +222,7 @@ void PYMFlightStripBay::Render(bool resized)
         return;
     painter->Build();
     if (resized)
-        OnLayout();
+        FitSurface();
     const wxSize size = canvas->GetClientSize();
     bay.SetClientSize(size.x, size.y);
     const StripDrawList list = bay.Layout(*painter);

@@ -36,7 +36,8 @@ public:
     void Destroy();
     // Takes the width of the column setting ("StripBayTwoCols") at once.
     void ApplyColumns();
-    // Fits the surface into the window, a margin from each edge.
+    // Fits the surface into the window, a margin from each edge, and draws;
+    // nothing but hiding the surface while rolled up.
     void OnLayout() override;
 
     // ---- What the other folders call ----
@@ -56,8 +57,8 @@ public:
     void Tick() { bay.Tick(); }
 
     // ---- The view the logic draws and asks through ----
-    // Draws the bay now; nothing while hidden or while the main display is
-    // minimised, unless resized.
+    // Draws the bay now; nothing while rolled up, and nothing while hidden or
+    // while the main display is minimised, unless resized.
     void Render(bool resized) override;
     void SetCursor(StripCursor cursor) override;
     std::optional<std::string> EditAnnotationText(const std::string& text) override;
@@ -78,6 +79,7 @@ private:
     void OnSurfaceKey(wxKeyEvent& event);
     void OnSurfaceGone();
     void ApplyWidth();
+    void FitSurface();
     void ReleaseSurface();
 
     std::unique_ptr<StripBayHost> host;

@@ -217,3 +217,56 @@ std::optional<bool> PYMToolServices::IsIncomingChatLogVisible()
         return std::nullopt;
     return gChatManager->IsIncomingLogVisible();
 }
+
+std::vector<int> PYMToolServices::ReceiveRows()
+{
+    return gCommsPanel != nullptr ? gCommsPanel->GetReceiveRows() : std::vector<int>{};
+}
+
+bool PYMToolServices::IsTransmitChecked(int row)
+{
+    return gCommsPanel != nullptr && gCommsPanel->IsTransmitChecked(row);
+}
+
+bool PYMToolServices::HasUnreadChat()
+{
+    return gControllerList != nullptr && gControllerList->HasUnreadChat();
+}
+
+std::vector<std::string> PYMToolServices::WeatherStations()
+{
+    return gWeatherPanel != nullptr ? gWeatherPanel->GetStations() : std::vector<std::string>{};
+}
+
+std::string PYMToolServices::GetWindText(const std::string& station)
+{
+    return gWeatherPanel != nullptr ? gWeatherPanel->GetWindText(station) : std::string();
+}
+
+bool PYMToolServices::IsAltimeterHpa(const std::string& station)
+{
+    return gWeatherPanel != nullptr && gWeatherPanel->IsAltimeterHpa(station);
+}
+
+bool PYMToolServices::IsMetarChanged(const std::string& station)
+{
+    return gWeatherPanel != nullptr && gWeatherPanel->IsChanged(station);
+}
+
+void PYMToolServices::RemoveWeatherStation(const std::string& station)
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->RemoveStation(station);
+}
+
+void PYMToolServices::ClearMetarChangedFlags()
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->ClearChangedFlags();
+}
+
+void PYMToolServices::ShowMetarText(const std::string& station)
+{
+    if (gWeatherPanel != nullptr)
+        gWeatherPanel->ShowMetarText(station);
+}

@@ -44,4 +44,17 @@ public:
     // The strip bay's separator labels of a column, from the foot up.
     std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column) override;
     std::optional<bool> IsIncomingChatLogVisible() override;
+
+    // The main display's button bar: the comms panel's receiving rows and
+    // transmit boxes, the chat marks, the weather panel's stations.
+    std::vector<int> ReceiveRows() override;
+    bool IsTransmitChecked(int row) override;
+    bool HasUnreadChat() override;
+    std::vector<std::string> WeatherStations() override;
+    std::string GetWindText(const std::string& station) override;
+    bool IsAltimeterHpa(const std::string& station) override;
+    bool IsMetarChanged(const std::string& station) override;
+    void RemoveWeatherStation(const std::string& station) override;
+    void ClearMetarChangedFlags() override;
+    void ShowMetarText(const std::string& station) override;
 };

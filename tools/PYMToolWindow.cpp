@@ -239,6 +239,8 @@ void PYMToolWindow::ToggleRollUp()
     window->SetSize(rect.width, frameHeight + kRolledUpStripHeight);
     rolledUp = true;
     ApplySizeHints();
+    // The derived window learns of it too (the strip bay stops drawing).
+    OnLayout();
     Display().ActivateMainWindow();
 }
 
@@ -249,6 +251,18 @@ void PYMToolWindow::SetWindowHeight(int height)
     window->SetSizeHints(-1, -1, -1, -1);
     window->SetSize(window->GetSize().x, height);
     ApplySizeHints();
+}
+
+void PYMToolWindow::SetDefaultWidth(int width)
+{
+    defaultWidth = width;
+    if (window == nullptr)
+        return;
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetSize(width, window->GetSize().y);
+    ApplySizeHints();
+    if (m_sizing == Sizing::Sizable)
+        WindowSnapManager::Instance().SetFixedWidth(window, width);
 }
 
 void PYMToolWindow::OnCloseRequest()

@@ -76,6 +76,9 @@ protected:
 
     // Gives the window a new outer height, keeping its place and width.
     void SetWindowHeight(int height);
+    // Holds a window of a fixed width to a new outer width (the strip bay's
+    // columns), for sizing and snapping alike, and gives it that width now.
+    void SetDefaultWidth(int width);
 
     // The close box: hides the window and refreshes the menus' check marks.
     virtual void OnCloseRequest();

@@ -68,5 +68,9 @@ bool IsValidAtc();
 std::string ControllerBySectorId(const std::string& sectorId);
 // A typed number: sign and leading digits, 0 without digits (as atoi).
 int ReadNumber(const std::string& text);
+// Whether a typed callsign may go into a packet's callsign field: letters,
+// digits, '_' and '-' only, as the network hands them out (a ':' would split
+// the packet). Otherwise an error line says what is wrong.
+bool CheckTypedCallsign(const std::string& callsign);
 
 }  // namespace commands

@@ -9,6 +9,7 @@
 #include "model/PYMControllerDB.h"
 #include "net/NetSettings.h"
 #include "net/PYMNetworkManager.h"
+#include "net/ZOLTSession.h"
 #include "util/DisplayServices.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
@@ -78,6 +79,15 @@ bool RequireConnected()
 bool IsValidAtc()
 {
     return NetworkManager() != nullptr && NetworkManager()->IsValidAtc();
+}
+
+bool CheckTypedCallsign(const std::string& callsign)
+{
+    // The network's rule for a login callsign, in either case as typed.
+    const Status valid = ZOLTSession::CheckLoginCallsign(ToUpper(callsign));
+    if (!valid.ok())
+        ShowErrorLine(valid.error());
+    return valid.ok();
 }
 
 std::string ControllerBySectorId(const std::string& sectorId)

@@ -147,6 +147,8 @@ void CommandContactMe(CommandCall& call)
         return;
     }
     const std::string& aircraft = call.Target(1);
+    if (!CheckTypedCallsign(aircraft))
+        return;
     const int primary = Tools().PrimaryFrequency();
     // Without a primary frequency the request would name 0.000.
     if (primary == 0) {
@@ -171,7 +173,7 @@ void CommandGroup(CommandCall& call)
 
 void CommandChat(CommandCall& call)
 {
-    if (call.Count() < 1)
+    if (call.Count() < 1 || !CheckTypedCallsign(call.Upper(1)))
         return;
     call.host.OpenChatWindow(call.Upper(1), "", true);
 }
@@ -197,13 +199,15 @@ void CommandInfo(CommandCall& call)
     if (call.Count() < 1 || !RequireConnected())
         return;
     const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return;
     NetworkManager()->RequestInfo(callsign);
     ShowInfoLine("Information request sent for callsign: " + callsign);
 }
 
 void CommandMsg(CommandCall& call)
 {
-    if (call.Count() < 2 || !RequireConnected())
+    if (call.Count() < 2 || !RequireConnected() || !CheckTypedCallsign(call.Arg(1)))
         return;
     // The recipient keeps the case it was typed in.
     const std::string text = call.RemainderAfterFirst();
@@ -219,6 +223,8 @@ void CommandAtis(CommandCall& call)
         ShowOwnAtis(call);
         return;
     }
+    if (!CheckTypedCallsign(call.Upper(1)))
+        return;
     ShowInfoLine("ATIS request sent.");
     NetworkManager()->RequestAtis(call.Upper(1));
 }
@@ -318,6 +324,8 @@ void CommandKill(CommandCall& call)
         return;
     }
     const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return;
     if (NetworkManager() != nullptr)
         NetworkManager()->SendKill(callsign, call.Count() == 1 ? std::string() : call.RemainderAfterFirst());
 }
@@ -329,10 +337,12 @@ void CommandVer(CommandCall& call)
         return;
     }
     const std::string& callsign = call.Upper(1);
-    // The network manager asks only for a supervisor; the line shows either way.
-    if (NetworkManager() != nullptr)
-        NetworkManager()->SendVersionQuery(callsign);
-    ShowInfoLine("Version request sent to " + callsign + ".");
+    if (!CheckTypedCallsign(callsign))
+        return;
+    // The network manager asks only for a supervisor: the line says so only
+    // when the request went out.
+    if (NetworkManager() != nullptr && NetworkManager()->SendVersionQuery(callsign))
+        ShowInfoLine("Version request sent to " + callsign + ".");
 }
 
 void CommandPing(CommandCall& call)
@@ -342,6 +352,8 @@ void CommandPing(CommandCall& call)
         return;
     }
     const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return;
     if (NetworkManager() != nullptr)
         NetworkManager()->SendPing(callsign);
     ShowInfoLine("Ping sent to " + callsign + ".");
@@ -354,6 +366,8 @@ void CommandFrequencyQuery(CommandCall& call)
         return;
     }
     const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return;
     if (NetworkManager() != nullptr)
         NetworkManager()->RequestFrequency(callsign);
     ShowInfoLine("Frequency request sent.");
@@ -364,6 +378,8 @@ void CommandFindAc(CommandCall& call)
     if (call.Count() < 1 || NetworkManager() == nullptr)
         return;
     const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return;
     // The information reply recentres the first scope on the sender.
     NetworkManager()->SetPendingInfoCallsign(callsign);
     NetworkManager()->RequestInfo(callsign);
@@ -377,6 +393,8 @@ void CommandGhost(CommandCall& call)
         ShowErrorLine("Must specify callsign.");
         return;
     }
+    if (!CheckTypedCallsign(call.Upper(1)))
+        return;
     if (NetworkManager() != nullptr)
         NetworkManager()->SendGhost(call.Upper(1));
 }

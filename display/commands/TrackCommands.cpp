@@ -62,6 +62,8 @@ void CommandQp(CommandCall& call)
         ShowErrorLine("Invalid control.");
         return;
     }
+    if (!CheckTypedCallsign(aircraft))
+        return;
     const std::string controller = ControllerBySectorId(sectorId);
     if (controller.empty()) {
         ShowErrorLine("Controller not found.");
@@ -91,6 +93,8 @@ void CommandQx(CommandCall& call)
     const std::string& aircraft = call.Target(2);
     const std::string& choice = call.Upper(1);
     if (choice == "/OK") {
+        if (!CheckTypedCallsign(aircraft))
+            return;
         if (NetworkManager() != nullptr)
             NetworkManager()->SendWhoHas(aircraft);
         ShowInfoLine("Attempting to force drop track on " + aircraft + ".");
@@ -126,6 +130,8 @@ void CommandSs(CommandCall& call)
     }
     if (call.Count() == 1) {
         const std::string& aircraft = call.Target(1);
+        if (!CheckTypedCallsign(aircraft))
+            return;
         call.host.SetLastFlightPlanRequest(aircraft);
         if (NetworkManager() != nullptr)
             NetworkManager()->RequestFlightPlan(aircraft);

@@ -9,6 +9,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
+#include "display/TextEntry.h"
 #include "platform/Text.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/WindowHelpers.h"
@@ -45,6 +46,7 @@ public:
         m_display = &display;
         StartOnce(kPopupDelayMs);
     }
+    bool IsFor(const PYMDisplay& display) const { return m_display == &display; }
     void Notify() override
     {
         PYMDisplay* display = gDisplayManager != nullptr ? gDisplayManager->GetDisplayByNumber(m_number) : nullptr;
@@ -155,9 +157,12 @@ void SetAircraftTextEntryOpener(AircraftTextEntryOpener opener)
     TextEntryOpener() = std::move(opener);
 }
 
-void ArmAircraftMenuTimer(PYMDisplay& display, int x, int y, const std::string& callsign)
+namespace {
+
+// Both kinds of menu share one timer per display: arming again restarts it.
+void ArmPopupTimer(PYMDisplay& display, int x, int y, const std::string& title)
 {
-    PopupMenuTitle = callsign;
+    PopupMenuTitle = title;
     popupPointX = x;
     popupPointY = y;
     const int number = NumberOf(display);
@@ -165,6 +170,27 @@ void ArmAircraftMenuTimer(PYMDisplay& display, int x, int y, const std::string& 
     if (!timer)
         timer = std::make_unique<PopupTimer>(number);
     timer->Arm(display);
+}
+
+}  // namespace
+
+void ArmAircraftMenuTimer(PYMDisplay& display, int x, int y, const std::string& callsign)
+{
+    ArmPopupTimer(display, x, y, callsign);
+}
+
+void ArmStickyNoteMenuTimer(PYMDisplay& display, int x, int y, int64_t noteId)
+{
+    popupNoteId = noteId;
+    ArmPopupTimer(display, x, y, kStickyNoteMenuTitle);
+}
+
+void StopPopupTimer(const PYMDisplay& display)
+{
+    for (auto& [number, timer] : Timers()) {
+        if (timer->IsFor(display))
+            timer->Stop();
+    }
 }
 
 bool IsPopupTimerArmed(const PYMDisplay& display)
@@ -184,7 +210,7 @@ void PopupMenuTimerProc(PYMDisplay& display)
         PopupMenuTitle.clear();
         return;
     }
-    if (PopupMenuTitle == kStickyNoteTitle) {
+    if (PopupMenuTitle == kStickyNoteMenuTitle) {
         if (NoteMenuOpener())
             NoteMenuOpener()(display, popupPointX, popupPointY, popupNoteId);
         return;

@@ -18,7 +18,7 @@ class PYMDisplay;
 class wxMenu;
 
 // The title of the menu the timer opens: the clicked callsign, or
-// "Sticky Note" for a note's menu.
+// "Sticky Note" (kStickyNoteMenuTitle) for a note's menu.
 extern std::string PopupMenuTitle;
 // The screen point of the click.
 extern int popupPointX;
@@ -27,11 +27,15 @@ extern int popupPointY;
 extern int64_t popupNoteId;
 
 inline constexpr int kPopupDelayMs = 250;
-inline constexpr const char* kStickyNoteTitle = "Sticky Note";
 
 // Arms the display's popup timer for an aircraft (target clicks). A second
 // arming before the timer fires restarts it and replaces the title.
 void ArmAircraftMenuTimer(PYMDisplay& display, int x, int y, const std::string& callsign);
+// Arms the same timer for a sticky note's menu (title "Sticky Note"), so that
+// whichever right click came last opens its menu, and only that one.
+void ArmStickyNoteMenuTimer(PYMDisplay& display, int x, int y, int64_t noteId);
+// A display that is going: its timer opens nothing.
+void StopPopupTimer(const PYMDisplay& display);
 // What the timer does when it fires on the display.
 void PopupMenuTimerProc(PYMDisplay& display);
 // Whether the display's popup timer is armed.
@@ -43,12 +47,14 @@ void ShowAircraftMenu(PYMDisplay& display, int x, int y, const std::string& call
 // The menu of the items, with the title at the top.
 std::unique_ptr<wxMenu> CreateAircraftPopupMenu(const std::vector<AircraftMenuItem>& items, const std::string& title);
 
-// The sticky-note menu and the text-entry dialog belong to the scope's notes;
-// until they are installed the timer opens no note menu and the scratchpad
-// and anchor items open nothing.
+// The sticky-note menu and the text-entry dialog belong to the display
+// (InstallContextMenuHooks connects them at start-up); without them the
+// timer opens no note menu and the scratchpad and anchor items open nothing.
 using StickyNoteMenuOpener = std::function<void(PYMDisplay& display, int x, int y, int64_t noteId)>;
 enum class AircraftTextEntry { Scratchpad, Anchor };
 using AircraftTextEntryOpener =
     std::function<void(PYMDisplay& display, AircraftTextEntry mode, const std::string& callsign, const std::string& text)>;
 void SetStickyNoteMenuOpener(StickyNoteMenuOpener opener);
 void SetAircraftTextEntryOpener(AircraftTextEntryOpener opener);
+// Connects the display's note menu and its text-entry box to both hooks.
+void InstallContextMenuHooks();

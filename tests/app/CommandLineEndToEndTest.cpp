@@ -45,6 +45,7 @@
 #include "tools/ChatConversation.h"
 #include "tools/PYMChatManager.h"
 #include "tools/PYMChatWindow.h"
+#include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMFlightStripBay.h"
 #include "util/DebugFlags.h"
 
@@ -382,9 +383,17 @@ TEST_F(CommandLineEndToEndTest, UtilityCommandsNotesAndReadout)
     EXPECT_EQ(Enter(".nostickies"), Strings{});
     EXPECT_TRUE(notes.Empty());
 
+    // The chat windows cascade after the displays: the first to 50,50.
+    EXPECT_EQ(Enter(".chat eddf_twr"), Strings{});
+    ChatConversation* chat = gChatManager->FindWindow("EDDF_TWR");
+    ASSERT_NE(chat, nullptr);
+    chat->View().Move(400, 300);
     EXPECT_EQ(Enter(".cascade"), Strings{});
     EXPECT_EQ(main->GetWindow()->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(second->GetWindow()->GetPosition(), wxPoint(50, 50));
+    const std::optional<ChatPlacement> placed = chat->View().GetPlacement();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(wxPoint(placed->x, placed->y), wxPoint(50, 50));
 }
 
 // After a login through the Connect dialog, a track command reaches the
@@ -400,6 +409,21 @@ TEST_F(CommandLineEndToEndTest, TrackCommandReachesTheServer)
     EXPECT_TRUE(test::PumpUntil([&] { return PeerReceived("$CQEDDF_APP:@94835:IT:BAW1"); }))
         << ::testing::PrintToString(peer->Events());
     EXPECT_TRUE(test::PumpUntil([&] { return gAircraftDB->GetOwner("BAW1") == "EDDF_APP"; }));
+
+    // ".ss" asks the server for the plan and shows it in the program's
+    // editor; ".am" amends the route of the plan the editor shows.
+    Enter(".ss baw1");
+    EXPECT_TRUE(test::PumpUntil([&] { return PeerReceived("$CQEDDF_APP:SERVER:FP:BAW1"); }));
+    EXPECT_EQ(gFlightPlanEditor->GetCallsign(), "BAW1");
+    EXPECT_TRUE(gFlightPlanEditor->IsVisible());
+    Enter(".am rte DCT EDDF");
+    EXPECT_TRUE(test::PumpUntil([&] {
+        for (const std::string& event : peer->Events()) {
+            if (event.rfind("RECV 1 $AMEDDF_APP:SERVER:BAW1:", 0) == 0 && event.ends_with(":+DCT EDDF"))
+                return true;
+        }
+        return false;
+    })) << ::testing::PrintToString(peer->Events());
 
     EXPECT_EQ(Enter("/release BAW1 when ready"), Strings{"[ATC] EDDF_APP: release BAW1 when ready"});
     EXPECT_TRUE(test::PumpUntil([&] { return PeerReceived("#TMEDDF_APP:@49999:release BAW1 when ready"); }))

@@ -12,9 +12,12 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+
+#include <wx/textctrl.h>
 
 #include "display/CommandRunner.h"
 #include "display/menus/AircraftMenuPopup.h"
@@ -24,6 +27,7 @@
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tools/TextEntryDialog.h"
 
 namespace {
 
@@ -247,6 +251,52 @@ TEST_F(AircraftMenuGuiTest, TheTimerOpensTheMenuUnlessTheRightButtonDraggedOrDou
     ArmAircraftMenuTimer(*display, click.x, click.y, "DLH3");
     test::PumpUntil([&] { return !runner.runs.empty(); }, std::chrono::seconds(3));
     EXPECT_EQ(runner.runs, Lines{".QP DLH3"});
+}
+
+TEST_F(AircraftMenuGuiTest, SetScratchpadOpensTheTextEntryBoxWithTheCurrentText)
+{
+    aircraft->OnTrackedBy("AFR5", "EDDF_APP");
+    aircraft->SetScratchpad("AFR5", "EDDF_APP", "RW", /*refreshEditor=*/false);
+    const wxPoint click = Screen(300, 60);
+    std::string shownText = "(no box)";
+    // Eleven items down the menu of a track of mine: "Set Scratchpad".
+    Later choose([&] { EXPECT_TRUE(Shell("xdotool key Down Down Down Down Down Down Down Down Down Down Down Return")); });
+    Later type([&] {
+        if (auto* edit = wxDynamicCast(wxWindow::FindWindowById(kTextEntryEditId), wxTextCtrl); edit != nullptr)
+            shownText = platform::ToCp1252(edit->GetValue());
+        // The text is selected: typing replaces it.
+        EXPECT_TRUE(Shell("xdotool type --delay 20 ABC"));
+        EXPECT_TRUE(Shell("xdotool key Return"));
+    });
+    choose.StartOnce(600);
+    type.StartOnce(1600);
+    ShowAircraftMenu(*display, click.x, click.y, "AFR5");
+    test::PumpUntil([&] { return aircraft->GetScratchpad("AFR5") == "ABC"; }, std::chrono::seconds(3));
+    EXPECT_EQ(shownText, "RW");
+    EXPECT_EQ(aircraft->GetScratchpad("AFR5"), "ABC");
+    EXPECT_TRUE(runner.runs.empty()) << "the box acts itself, no command";
+}
+
+TEST_F(AircraftMenuGuiTest, ANotesMenuAndAnAircraftsMenuShareOneTimer)
+{
+    const wxPoint click = Screen(300, 60);
+    // An aircraft's right click, then a note's before the delay ends: only the note's menu opens.
+    bool noteMenuOpened = false;
+    Later escape([&] {
+        noteMenuOpened = MenuShownAbove(click);
+        EXPECT_TRUE(Shell("xdotool key Escape"));
+    });
+    escape.StartOnce(kPopupDelayMs + 400);
+    ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
+    const wxPoint client = display->GetGLWindow()->ScreenToClient(click);
+    display->ArmStickyNoteMenuTimer(client.x, client.y, 7);
+    EXPECT_TRUE(display->IsPopupMenuArmed());
+    EXPECT_EQ(display->GetPopupMenuTitle(), "Sticky Note");
+    EXPECT_EQ(popupNoteId, 7);
+    test::PumpUntil([&] { return noteMenuOpened && !IsPopupTimerArmed(*display); }, std::chrono::seconds(3));
+    test::Pump(std::chrono::milliseconds(300));
+    EXPECT_TRUE(noteMenuOpened);
+    EXPECT_TRUE(runner.runs.empty()) << "no aircraft menu after the note's";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <wx/glcanvas.h>
@@ -14,8 +15,16 @@
 #include "display/ButtonBar.h"
 #include "scope/PYMDisplayScope.h"
 #include "tests/display/DisplayTestFixture.h"
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
 #include "tools/PYMCommsPanel.h"
+#include "tools/PYMControllerList.h"
+#include "tools/PYMToolServices.h"
 #include "tools/PYMToolWindow.h"
+#include "tools/PYMWeatherPanel.h"
 
 namespace {
 
@@ -178,6 +187,100 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     shot = Screenshot("button-bar-after.png");
     EXPECT_FALSE(Near(shot, 386, bottom + 20, kBorder)) << "the ruler button is gone";
     EXPECT_GT(CountColour(shot, 298, bottom + 6, 332, bottom + 37, kGreen), 20) << "the timer stopped: its boxes again";
+}
+
+// Whether the list holds a text shape of exactly that text; its place in x.
+std::optional<int> TextAt(const ButtonBarDrawList& list, const std::string& text)
+{
+    for (const BarShape& shape : list.shapes) {
+        if (shape.kind == BarShape::Kind::Text && shape.text == text)
+            return shape.points.front().first;
+    }
+    return std::nullopt;
+}
+
+bool HasFill(const ButtonBarDrawList& list, BarColor color)
+{
+    for (const BarShape& shape : list.shapes) {
+        if (shape.kind == BarShape::Kind::FilledRect && shape.color == color)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
+{
+    // The program's tool services, reaching the real comms panel, weather
+    // panel and controller list.
+    PYMToolServices services;
+    SetToolServices(&services);
+    profile->SetInt("CommsEntryFreq0", 119900);
+    profile->SetString("CommsEntryName0", "TOWER");
+    gCommsPanel->Init();
+    auto tick = [](const char* kind, int row) {
+        wxWindow* window = gCommsPanel->GetHwnd();
+        const int id = wxXmlResource::GetXRCID(wxString(kind) << row);
+        auto* box = wxDynamicCast(window->FindWindow(id), wxCheckBox);
+        ASSERT_NE(box, nullptr);
+        box->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetEventObject(box);
+        click.SetInt(1);
+        box->GetEventHandler()->ProcessEvent(click);
+    };
+    tick("CommsTransmit", 0);
+    gWeatherPanel = new PYMWeatherPanel();
+    gWeatherPanel->Create();
+    gWeatherPanel->SetStations({"EDDF"});
+    gWeatherPanel->OnMetar("EDDF 121550Z 27010KT 9999 FEW030 15/08 Q1013");
+    gWeatherPanel->OnMetar("EDDF 121620Z 28012KT 9999 FEW030 15/08 Q1012");
+    gControllerList = new PYMControllerList();
+    gControllerList->MarkUnread("BAW1");
+
+    PYMDisplayButtonBar& bar = *main->GetButtonBar();
+    bar.RebuildDynamicButtons();
+    const wxSize size = main->GetGLWindow()->GetClientSize();
+    ButtonBarDrawList list = bar.Layout(size.x, size.y);
+    EXPECT_TRUE(TextAt(list, "119.900")) << "the transmitting row receives: its frequency button";
+    EXPECT_TRUE(HasFill(list, {0, 90, 0, 255})) << "its TX box is filled";
+    const std::optional<int> weather = TextAt(list, "EDDF WX");
+    ASSERT_TRUE(weather) << "one button per monitored station";
+    EXPECT_TRUE(TextAt(list, "Wind 28012")) << "the wind as the panel lists it";
+    EXPECT_TRUE(TextAt(list, "QNH 1012"));
+    Draw();
+    const wxImage shot = Screenshot("button-bar-tools.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(CountColour(shot, 380, bar.Bottom(), 760, bar.Bottom() + 43, wxColour(0, 90, 0)), 200)
+        << "the frequency button's filled boxes on the screen";
+    // The chat light blinks in the second half of each second.
+    bool chatLight = false;
+    for (int n = 0; n < 12 && !chatLight; ++n) {
+        chatLight = HasFill(bar.Layout(size.x, size.y), {90, 172, 255, 255});
+        Pump(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(chatLight) << "unread chat lights the C box";
+
+    // A click on the changed station clears the marks; the next shows its report.
+    const int clickY = bar.Bottom() + 20 - 2;
+    ASSERT_TRUE(gWeatherPanel->IsChanged("EDDF"));
+    ASSERT_TRUE(bar.HitTest(*weather + 3, clickY));
+    EXPECT_FALSE(gWeatherPanel->IsChanged("EDDF"));
+    ASSERT_TRUE(bar.HitTest(*weather + 3, clickY));
+    EXPECT_NE(gWeatherPanel->GetReportBox()->GetValue().Find("EDDF 121620Z"), wxNOT_FOUND);
+
+    // Unticking the transmit box takes the frequency button away at the next rebuild.
+    gCommsPanel->Init();
+    gWeatherPanel->RemoveStation("EDDF");
+    bar.RebuildDynamicButtons();
+    list = bar.Layout(size.x, size.y);
+    EXPECT_FALSE(TextAt(list, "119.900"));
+    EXPECT_FALSE(TextAt(list, "EDDF WX"));
+
+    SetToolServices(nullptr);
+    delete gControllerList;
+    gControllerList = nullptr;
+    delete gWeatherPanel;
+    gWeatherPanel = nullptr;
 }
 
 TEST_F(ButtonBarGuiTest, HiddenBarLayerPassesClicksToTheScope)

@@ -16,10 +16,10 @@
 #include <wx/timer.h>
 
 #include "display/TextEntry.h"
-#include "display/dialogs/TextEntryDialog.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tools/TextEntryDialog.h"
 
 namespace {
 

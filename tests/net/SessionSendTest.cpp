@@ -185,9 +185,9 @@ TEST(SessionSend, TableOfSenders)
          "strip push without annotations"},
         {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW123", plan); },
          "$AMEGLL_TWR:SERVER:BAW123:I:B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:/v/:DVR UL9", "amendment"},
-        {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BA:W1", colons); },
-         "$AMEGLL_TWR:SERVER:BA W1: :B7 38:0:EG LL:0:0:FL 350:LF PG:0:0:0:0:EG KK:a b:DCT X",
-         "amendment: colons in every field become blanks"},
+        {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW1", colons); },
+         "$AMEGLL_TWR:SERVER:BAW1: :B7 38:0:EG LL:0:0:FL 350:LF PG:0:0:0:0:EG KK:a b:DCT X",
+         "amendment: colons in every field of the plan become blanks"},
         {[&](ZOLTSession& s) { s.SendFlightPlanAmendment("BAW123", noRules); },
          "$AMEGLL_TWR:SERVER:BAW123::B738:450:EGLL:1200:1205:FL350:LFPG:1:5:3:0:EGLL:/v/:DVR UL9",
          "amendment without flight rules"},
@@ -199,6 +199,14 @@ TEST(SessionSend, TableOfSenders)
         {[](ZOLTSession& s) { s.SendGhost("x y"); }, "$OBEGLL_TWR:x y", "ghost"},
         {[](ZOLTSession& s) { EXPECT_EQ(s.SendText("BAW123", std::string(1100, 'x')), -1); }, "",
          "an over-long piece sends nothing"},
+        // A callsign field holding ':' or a control byte would split or end
+        // the packet: such a packet is not sent at all.
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendText("BA:W1", "hello"), -1); }, "", "recipient with a colon"},
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendText("BAW1\x01", "hello"), -1); }, "", "recipient with a control byte"},
+        {[&](ZOLTSession& s) { EXPECT_EQ(s.SendFlightPlanAmendment("BA:W1", plan), -1); }, "", "amended aircraft"},
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendClientQuery(Q::Info, "LON:CTR"), -1); }, "", "queried callsign"},
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendHandoff("LON_CTR", "BAW\x7F"), -1); }, "", "aircraft with DEL"},
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendGhost("A:B"), -1); }, "", "ghosted callsign"},
         {[](ZOLTSession& s) {
              EXPECT_GT(s.SendStripPush("LON_CTR", "BAW123", 1, std::vector<std::string>(3, std::string(1000, 'x'))),
                        3000);

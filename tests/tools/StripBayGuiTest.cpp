@@ -21,7 +21,7 @@
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tools/PYMFlightStripBay.h"
-#include "tools/strips/AnnotationEditor.h"
+#include "tools/TextEntryDialog.h"
 
 namespace {
 
@@ -262,12 +262,12 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     std::string shownText;
     wxTimer typist;
     typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kAnnotationEditId));
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kTextEntryEditId));
         if (edit == nullptr)
             return;
         shownText = platform::ToCp1252(edit->GetValue());
         edit->SetValue(platform::FromCp1252(typed));
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, kAnnotationEditId);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, kTextEntryEditId);
         enter.SetEventObject(edit);
         edit->GetEventHandler()->ProcessEvent(enter);
     });
@@ -299,6 +299,49 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     wxImage shot = Screenshot("strip-bay-annotated.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(DarkPixels(shot, *bay, 486, 24, 515, 40), 10) << "box 4";
+}
+
+// The bay on the tool-window base: rolled up it draws nothing and shows its
+// own background to be rolled down again; its width follows the columns.
+TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
+{
+    test::ManagerWorld world("EDDF_APP");
+    SetStripColors(world.profile);
+    auto bay = MakeBay(40, 40, 320);
+    bay->AddStrip("A1");
+    TickUntilIdle(*bay);
+    const int height = bay->GetWindowRect().height;
+    const int margin = bay->GetBay().GetMargin();
+    EXPECT_EQ(bay->GetGLWindow()->GetPosition(), wxPoint(margin, margin)) << "the background shows round the surface";
+
+    bay->ToggleRollUp();
+    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(bay->IsRolledUp());
+    EXPECT_FALSE(bay->GetGLWindow()->IsShown()) << "the strip left is the window's background";
+    const int frames = bay->GetFramesDrawn();
+    bay->Render(true);
+    bay->Render(false);
+    bay->ApplyColumns();
+    bay->AddStrip("B2");
+    TickUntilIdle(*bay);
+    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(bay->GetFramesDrawn(), frames) << "nothing drawn while rolled up";
+    EXPECT_EQ(bay->GetWindowRect().height, height) << "the saved placement keeps the full height";
+
+    bay->ToggleRollUp();
+    EXPECT_TRUE(test::PumpUntil([&] { return bay->GetFramesDrawn() > frames; }));
+    EXPECT_TRUE(bay->GetGLWindow()->IsShown());
+    EXPECT_EQ(Column(*bay, 0), (Lines{"A1", "B2"}));
+
+    // Two columns: the window, its fixed width and its surface grow together.
+    const int frame = bay->GetHwnd()->GetSize().x - bay->GetHwnd()->GetClientSize().x;
+    world.profile.SetBool("StripBayTwoCols", true);
+    bay->ApplyColumns();
+    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(bay->GetDefaultWidth(), bay->ClientWidthForColumns() + frame);
+    EXPECT_EQ(bay->GetHwnd()->GetSize().x, bay->GetDefaultWidth());
+    EXPECT_EQ(bay->GetGLWindow()->GetSize().x, bay->ClientWidthForColumns() - 2 * bay->GetBay().GetMargin())
+        << "the surface keeps its margin";
 }
 
 }  // namespace

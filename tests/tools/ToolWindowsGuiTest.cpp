@@ -29,6 +29,7 @@
 #include "tools/PYMSELCALPanel.h"
 #include "tools/PYMWeatherPanel.h"
 #include "tools/TabbedListBox.h"
+#include "util/DebugFlags.h"
 #include "util/Geometry.h"
 
 namespace {
@@ -327,6 +328,14 @@ TEST_F(ToolWindowsGuiTest, TheArrivalsListDrawsItsSectionsAndAnswersClicks)
     list.ToggleRollUp();
     list.Refresh();
     EXPECT_EQ(list.GetRows().size(), 7u);
+
+    // ".debug 8" empties the list on screen; cleared, the next refresh fills it.
+    SetDebugFlags(kDebugEmptyAircraftList);
+    list.Refresh();
+    EXPECT_EQ(rows.GetItemCount(), 0u);
+    SetDebugFlags(0);
+    list.Refresh();
+    EXPECT_EQ(rows.GetItemCount(), 7u);
 }
 
 TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)

@@ -121,5 +121,6 @@ void ProgramStripBayHost::ShowFlightPlan(const std::string& callsign, bool activ
     if (!activate)
         return;
     gFlightPlanEditor->Show();
+    gFlightPlanEditor->Activate();
     Display().ActivateMainWindow();
 }

@@ -123,7 +123,7 @@ TEST_F(CommunicationCommandsTest, EveryCommandSendsItsPacketsAndShowsItsLines)
         {".showname BAW2", {}, {"Name not found."}, {}, "a pilot without a name"},
         {".kill baw1 Rude  words", {"$!!EDDF_APP:BAW1:Rude words"}, {}, {}, "kill with a reason"},
         {".kill baw1", {"$!!EDDF_APP:BAW1:"}, {}, {}, "kill without one"},
-        {".ver baw1", {}, {"Version request sent to BAW1."}, {}, "nothing sent for a user who is no supervisor"},
+        {".ver baw1", {}, {}, {}, "nothing sent, and no line, for a user who is no supervisor"},
     };
     RunRows(rows);
     EXPECT_EQ(me->tools.aliasSubjects, (Lines{"BAW2", "NOBODY", "BAW2", "NOBODY"}));
@@ -155,6 +155,7 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
     ASSERT_NO_FATAL_FAILURE(ConnectBoth());
     FilePlans();
     const std::string restricted = "Error: Command restricted to supervisors and admins.";
+    const std::string badCallsign = "Error: Callsign may hold only the letters A to Z, digits, '_' and '-'.";
     const std::vector<Row> rows = {
         {".qd BAW2 KSEA", {}, {"Error: No destination airport filed."}, {}, "no destination, no other station"},
         {".wx BAW2", {}, {"Error: No destination airport filed."}, {}, "no destination"},
@@ -169,6 +170,17 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".findac BAW1", {}, {restricted}, {}, "supervisors only"},
         {".ghost BAW1", {}, {restricted}, {}, "supervisors only"},
         {".setatis", {}, {}, {}, "no ATIS text"},
+        // A typed callsign goes into a packet's callsign field only when it
+        // is made of letters, digits, '_' and '-': a ':' would split the packet.
+        {".msg BA:W1 hello", {}, {badCallsign}, {}, "a message to a callsign with a colon"},
+        {".chat A:B", {}, {badCallsign}, {}, "no chat window for it"},
+        {".info BAW1:X", {}, {badCallsign}, {}, "information"},
+        {".atis EDDF.TWR", {}, {badCallsign}, {}, "ATIS"},
+        {".ping B:1", {}, {badCallsign}, {}, "ping"},
+        {".kill B:1 go", {}, {badCallsign}, {}, "kill"},
+        {".contactme B:1", {}, {badCallsign}, {}, "contact request"},
+        {".msg AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA hi", {}, {"Error: Callsign is too long (at most 31 characters)."}, {},
+         "longer than any callsign"},
     };
     RunRows(rows);
 

@@ -1,4 +1,4 @@
-#include "display/dialogs/TextEntryDialog.h"
+#include "tools/TextEntryDialog.h"
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>

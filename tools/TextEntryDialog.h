@@ -1,9 +1,10 @@
 #pragma once
 // The small text-entry box that pops up centred on the mouse pointer, with no
 // caption, holding its text all selected so that typing replaces it: one line
-// for a scratchpad or an anchor point, several lines with scroll bars for a
-// sticky note's text. Enter confirms (in the note box Ctrl+Enter starts a new
-// line); Escape, closing or clicking outside the box cancels.
+// for a scratchpad, an anchor point or a flight strip's annotation, several
+// lines with scroll bars for a sticky note's text. Enter confirms (in the note
+// box Ctrl+Enter starts a new line); Escape, closing or clicking outside the
+// box cancels.
 
 #include <optional>
 #include <string>
