@@ -256,9 +256,21 @@ TEST_F(StickyNotesGuiTest, EscapeOrLeavingTheBoxChangesNothing)
 {
     PYMStickyBuilder* notes = first->GetScope()->GetStickyBuilder();
     const int64_t id = notes->AddNote(first->GetScope()->GetCenter(), "KEEP");
+    // A box that outlives its keys is closed after 10 s, so a lost key fails
+    // the test instead of hanging it.
+    int ticks = 0;
+    bool rescued = false;
+    auto rescue = [&] {
+        if (++ticks < 100 || rescued)
+            return;
+        rescued = true;
+        if (wxTextCtrl* edit = FocusedTextEntry())
+            wxGetTopLevelParent(edit)->Close();
+    };
     bool typed = false;
     wxTimer typist;
     typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        rescue();
         if (typed || FocusedTextEntry() == nullptr)
             return;
         typed = true;
@@ -269,23 +281,31 @@ TEST_F(StickyNotesGuiTest, EscapeOrLeavingTheBoxChangesNothing)
     first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
     typist.Stop();
     EXPECT_TRUE(typed);
+    EXPECT_FALSE(rescued) << "the box stayed open after its keys";
     EXPECT_EQ(notes->GetNoteText(id), "KEEP");
 
     // Without a window manager no click moves the keyboard focus, so the
-    // other display takes it as a window manager would on a click there.
+    // other display takes it as a window manager would on a click there:
+    // raised and given the X input focus by its (for now unique) title.
+    ticks = 0;
     bool clicked = false;
     wxTimer clicker;
     clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        rescue();
         if (clicked || FocusedTextEntry() == nullptr)
             return;
         clicked = true;
         Shell("xdotool type GONE");
+        second->GetWindow()->SetTitle("PYM focus taker");
         second->GetWindow()->Raise();
+        wxYield();
+        Shell("xdotool search --name 'PYM focus taker' windowfocus --sync");
     });
     clicker.Start(100);
     first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
     clicker.Stop();
     EXPECT_TRUE(clicked);
+    EXPECT_FALSE(rescued) << "the box stayed open after its keys";
     EXPECT_EQ(notes->GetNoteText(id), "KEEP");
 }
 
