@@ -1,8 +1,10 @@
 // The builder of each radar mode: one row per mode. A mode without a row
-// takes the builder of mode 5; while mode 5 has none either, nothing is drawn.
+// takes the builder of mode 5. Modes whose builders are still to come draw
+// as Simple meanwhile, so that every scope shows its traffic.
 #include <vector>
 
-#include "scope/targets/PYMTargetBuilder.h"
+#include "scope/targets/PYMTargetBuilderPSR.h"
+#include "scope/targets/PYMTargetBuilderSimple.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ constexpr int kUnlistedMode = 5;
 const std::vector<BuilderRow>& Rows()
 {
     static const std::vector<BuilderRow> rows = {
+        {1, Make<PYMTargetBuilderSimple>},
+        {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
+        {3, Make<PYMTargetBuilderSimple>},  // ARTS, to come
+        {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
+        {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
+        {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
+        {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
+        {8, Make<PYMTargetBuilderPSR>},
+        {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
+        {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
+        {11, Make<PYMTargetBuilderSimple>},  // STARS, to come
     };
     return rows;
 }
