@@ -4,6 +4,7 @@
 #include <wx/glcanvas.h>
 #include <wx/utils.h>
 
+#include "display/AircraftClick.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ScopeCursors.h"
@@ -159,4 +160,28 @@ void DisplayScopeHost::AddToMainCommandHistory(const std::string& text)
 void DisplayScopeHost::ArmStickyNoteMenu(int x, int y, int64_t noteId)
 {
     display.ArmStickyNoteMenuTimer(x, y, noteId);
+}
+
+void DisplayScopeHost::SetASELCallsign(const std::string& callsign)
+{
+    if (gDisplayManager != nullptr)
+        gDisplayManager->SetASELCallsign(callsign);
+}
+
+bool DisplayScopeHost::IsSeeAll() const
+{
+    return gDisplayManager != nullptr && gDisplayManager->IsSeeAll();
+}
+
+void DisplayScopeHost::OnAircraftClicked(const std::string& callsign)
+{
+    display.OnAircraftClicked(callsign);
+}
+
+void DisplayScopeHost::ArmAircraftMenu(int x, int y, const std::string& callsign)
+{
+    wxPoint screen(x, y);
+    if (display.GetGLWindow() != nullptr)
+        screen = display.GetGLWindow()->ClientToScreen(screen);
+    OpenAircraftMenuEntry(display, screen.x, screen.y, callsign);
 }

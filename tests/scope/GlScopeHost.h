@@ -57,6 +57,10 @@ public:
     void SetMainCommandLineText(const std::string&) override {}
     void AddToMainCommandHistory(const std::string&) override {}
     void ArmStickyNoteMenu(int, int, int64_t) override {}
+    void SetASELCallsign(const std::string&) override {}
+    bool IsSeeAll() const override { return false; }
+    void OnAircraftClicked(const std::string&) override {}
+    void ArmAircraftMenu(int, int, const std::string&) override {}
 
     bool isMain = true;
     bool drawOnRequest = false;
