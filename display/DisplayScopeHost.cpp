@@ -59,6 +59,11 @@ unsigned DisplayScopeHost::GetFontListBase(int fontId) const
     return display.GetFontListBase(fontId);
 }
 
+const BitmapFontLists* DisplayScopeHost::GetFontLists(int fontId) const
+{
+    return display.GetFontLists(fontId);
+}
+
 int DisplayScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
 {
     return display.MeasureText(text, fontId).x;

@@ -139,6 +139,8 @@ public:
     // The list of the first character of font 1 to 5; 0 for another id or
     // when the display has no fonts.
     unsigned GetFontListBase(int fontId) const;
+    // The font itself (its lists and glyph texture); null like the base.
+    const BitmapFontLists* GetFontLists(int fontId) const;
     // The size of the text in a font, as its lists draw it.
     wxSize MeasureText(const std::string& text, int fontId) const;
     // The top edge of the radio history in GL pixels (y up) while the main

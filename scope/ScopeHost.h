@@ -13,6 +13,7 @@
 
 #include "util/MouseMessage.h"
 
+class BitmapFontLists;
 class PYMDisplayScope;
 
 // The cursor the scope asks for over its client area.
@@ -43,6 +44,8 @@ public:
     virtual ClientSize GetClientSize() const = 0;
     // The list of character 32 of a font (ids 1 to 5); 0 without it.
     virtual unsigned GetFontListBase(int fontId) const = 0;
+    // The font's lists and glyph texture; null without it.
+    virtual const BitmapFontLists* GetFontLists(int fontId) const = 0;
     virtual int MeasureTextWidth(const std::string& text, int fontId) const = 0;
     // The top edge of the radio history in GL pixels; -1 when it lies over
     // the scope; nothing on a display without one.

@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 
 #include <string>
+#include <vector>
 
+#include "resources/BitmapFonts.h"
 #include "scope/targets/TargetDrawList.h"
 
 namespace {
@@ -31,10 +33,9 @@ bool Batches(TargetPrimitive primitive)
            primitive == TargetPrimitive::Quads || primitive == TargetPrimitive::Triangles;
 }
 
-class Painter {
+class ShapePainter {
 public:
-    explicit Painter(const TargetFontBases& fonts) : fonts(fonts) {}
-    ~Painter() { Close(); }
+    ~ShapePainter() { Close(); }
 
     void Shape(const TargetDrawList& list, const TargetShape& shape)
     {
@@ -47,7 +48,7 @@ public:
                 glLineWidth(lineWidth);
             }
         }
-        Colour(shape.colour, shape.alpha);
+        glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
         if (!joins) {
             glBegin(GlMode(shape.primitive));
             open = true;
@@ -59,32 +60,6 @@ public:
             Close();
     }
 
-    void Text(const TargetText& text)
-    {
-        unsigned base = fonts.Of(text.font);
-        if (base == 0)
-            return;
-        Close();
-        // The raster position takes the colour that is current when it is set.
-        Colour(text.colour, 255);
-        glRasterPos3d(text.x, text.y, text.depth);
-        if (base != listBase) {
-            listBase = base;
-            glListBase(base - 32);
-        }
-        const std::string* bytes = &text.text;
-        std::string single;
-        if (text.font == kSingleGlyphFont) {
-            // Its one glyph sits where a font's first character does; every
-            // other byte falls on the font's '?'.
-            single = text.text;
-            for (char& c : single)
-                c = static_cast<unsigned char>(c) == kSingleGlyph ? ' ' : '?';
-            bytes = &single;
-        }
-        glCallLists(static_cast<GLsizei>(bytes->size()), GL_UNSIGNED_BYTE, bytes->data());
-    }
-
     void Close()
     {
         if (open)
@@ -93,42 +68,100 @@ public:
     }
 
 private:
-    void Colour(Rgb colour, uint8_t alpha)
-    {
-        if (hasColour && colour == current && alpha == currentAlpha)
-            return;
-        glColor4ub(colour.red, colour.green, colour.blue, alpha);
-        current = colour;
-        currentAlpha = alpha;
-        hasColour = true;
-    }
-
-    const TargetFontBases& fonts;
     bool open = false;
     TargetPrimitive openPrimitive = TargetPrimitive::Lines;
     float lineWidth = 1.0f;
-    unsigned listBase = 0;
-    bool hasColour = false;
-    Rgb current;
-    uint8_t currentAlpha = 255;
 };
+
+// The glyph a byte stands for, as the font's lists would draw it with the
+// list base at the first character less 32.
+unsigned char SlotOf(int font, unsigned char byte)
+{
+    // The one-glyph font has its glyph where a font's first character is;
+    // every other byte falls on its '?'.
+    if (font == kSingleGlyphFont)
+        return byte == kSingleGlyph ? ' ' : '?';
+    return byte;
+}
+
+// The vertices of one font's glyph quads, drawn with one glDrawArrays.
+struct GlyphQuads {
+    std::vector<GLfloat> positions;  // x, y, z
+    std::vector<GLfloat> texels;     // u, v
+    std::vector<GLubyte> colours;    // r, g, b, a
+
+    void Vertex(double x, double y, double z, float u, float v, Rgb colour)
+    {
+        positions.insert(positions.end(), {static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
+        texels.insert(texels.end(), {u, v});
+        colours.insert(colours.end(), {colour.red, colour.green, colour.blue, 255});
+    }
+};
+
+void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, int font,
+                const BitmapFontLists& lists)
+{
+    GlyphQuads quads;
+    for (uint32_t index : texts) {
+        const TargetText& text = list.Texts()[index];
+        int pen = text.x;
+        for (char c : text.text) {
+            const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(SlotOf(font, static_cast<unsigned char>(c)));
+            double left = pen;
+            double bottom = text.y - glyph.descent;
+            double right = left + glyph.width;
+            double top = bottom + glyph.height;
+            quads.Vertex(left, bottom, text.depth, glyph.u0, glyph.v0, text.colour);
+            quads.Vertex(right, bottom, text.depth, glyph.u1, glyph.v0, text.colour);
+            quads.Vertex(right, top, text.depth, glyph.u1, glyph.v1, text.colour);
+            quads.Vertex(left, top, text.depth, glyph.u0, glyph.v1, text.colour);
+            pen += glyph.advance;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, lists.AtlasTexture());
+    glVertexPointer(3, GL_FLOAT, 0, quads.positions.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, quads.texels.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, quads.colours.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.positions.size() / 3));
+}
 
 }  // namespace
 
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts)
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFonts& fonts)
 {
     if (list.Empty())
         return;
-    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
     glLineWidth(1.0f);
+    std::vector<uint32_t> textsByFont[6];
     {
-        Painter painter(fonts);
+        ShapePainter painter;
         for (const TargetDrawList::Item& item : list.Items()) {
-            if (item.kind == TargetDrawList::ItemKind::Shape)
+            if (item.kind == TargetDrawList::ItemKind::Shape) {
                 painter.Shape(list, list.Shapes()[item.index]);
-            else
-                painter.Text(list.Texts()[item.index]);
+                continue;
+            }
+            int font = list.Texts()[item.index].font;
+            if (font >= 1 && font <= 5)
+                textsByFont[font].push_back(item.index);
         }
     }
+    // Texts as textured quads: a glyph's transparent pixels are dropped, so
+    // that they neither colour nor hide what lies behind them.
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (int font = 1; font <= 5; ++font) {
+        const BitmapFontLists* lists = fonts.Of(font);
+        if (textsByFont[font].empty() || lists == nullptr || lists->AtlasTexture() == 0)
+            continue;
+        PaintTexts(list, textsByFont[font], font, *lists);
+    }
+    glPopClientAttrib();
     glPopAttrib();
 }

@@ -27,9 +27,9 @@ protected:
         ASSERT_TRUE(host.IsUsable());
         ASSERT_TRUE(host.MakeCurrent());
         for (int font = 1; font <= 5; ++font)
-            fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
-        ASSERT_NE(fonts.Of(1), 0u);
-        ASSERT_NE(fonts.Of(5), 0u);
+            fonts.fonts[static_cast<size_t>(font)] = host.GetFontLists(font);
+        ASSERT_NE(fonts.Of(1), nullptr);
+        ASSERT_NE(fonts.Of(5), nullptr);
     }
 
     // The scope's pixel phase: x and y in pixels, y up, larger depth in front.
@@ -75,7 +75,7 @@ protected:
     }
 
     test::GlScopeHost host{kWidth, kHeight, 20, 20};
-    TargetFontBases fonts;
+    TargetFonts fonts;
     TargetDrawList list;
     std::vector<uint8_t> pixels;
 };
@@ -119,6 +119,33 @@ TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
     for (auto [x, y] : lit)
         EXPECT_EQ(At(20 + x, 45 + y), (Rgb{255, 255, 0}));
     EXPECT_TRUE(LitPattern(0, 0, 18, kHeight).empty()) << "nothing left of the raster position";
+}
+
+// A text's glyphs stand exactly where the font's display lists would put
+// them with glBitmap from the same raster position, in every font.
+TEST_F(TargetPainterGlTest, GlyphsStandWhereTheFontListsWouldDrawThem)
+{
+    for (int font = 1; font <= 4; ++font) {
+        SCOPED_TRACE(font);
+        const std::string text = "DLH123/t {gy*}";
+        list.Clear();
+        list.Text({255, 255, 255}, font, 10, 75, 0.99, text);
+        Paint();
+        auto painted = LitPattern(5, 60, 190, 45);
+        // The same text through the lists, at the same place.
+        ASSERT_TRUE(host.MakeCurrent());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3ub(255, 255, 255);
+        glRasterPos3d(10, 75, 0.99);
+        glListBase(host.GetFontListBase(font) - 32);
+        glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        host.SwapBuffers();
+        auto listed = LitPattern(5, 60, 190, 45);
+        EXPECT_FALSE(listed.empty());
+        EXPECT_EQ(painted, listed);
+    }
 }
 
 // A byte outside a font's glyph range is drawn as '?', never as a list of
