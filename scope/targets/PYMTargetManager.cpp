@@ -208,9 +208,11 @@ void PYMTargetManager::DrawTargets()
 {
     frameList.Clear();
     LayOutTargets(frameList);
-    TargetFonts fonts;
-    for (int font = 1; font <= 5; ++font)
+    TargetFontBases fonts;
+    for (int font = 1; font <= 5; ++font) {
+        fonts.bases[static_cast<size_t>(font)] = display != nullptr ? display->GetFontListBase(font) : 0;
         fonts.fonts[static_cast<size_t>(font)] = display != nullptr ? display->GetFontLists(font) : nullptr;
+    }
     PaintTargetDrawList(frameList, fonts);
 }
 

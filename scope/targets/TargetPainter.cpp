@@ -127,11 +127,11 @@ void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, 
 
 }  // namespace
 
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFonts& fonts)
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts)
 {
     if (list.Empty())
         return;
-    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
     std::vector<uint32_t> textsByFont[6];
     {
@@ -157,11 +157,30 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFonts& fonts)
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     for (int font = 1; font <= 5; ++font) {
-        const BitmapFontLists* lists = fonts.Of(font);
+        const BitmapFontLists* lists = fonts.FontOf(font);
         if (textsByFont[font].empty() || lists == nullptr || lists->AtlasTexture() == 0)
             continue;
         PaintTexts(list, textsByFont[font], font, *lists);
     }
     glPopClientAttrib();
+    // Fonts known only by their lists: text by text.
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    for (int font = 1; font <= 5; ++font) {
+        const BitmapFontLists* lists = fonts.FontOf(font);
+        unsigned base = fonts.Of(font);
+        if (textsByFont[font].empty() || (lists != nullptr && lists->AtlasTexture() != 0) || base == 0)
+            continue;
+        glListBase(base - 32);
+        for (uint32_t index : textsByFont[font]) {
+            const TargetText& text = list.Texts()[index];
+            glColor4ub(text.colour.red, text.colour.green, text.colour.blue, 255);
+            glRasterPos3d(text.x, text.y, text.depth);
+            std::string bytes = text.text;
+            for (char& c : bytes)
+                c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
+            glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+        }
+    }
     glPopAttrib();
 }

@@ -9,11 +9,15 @@
 class BitmapFontLists;
 class TargetDrawList;
 
-// The display's bitmap fonts by id (1 to 5); null for a font the display
-// lacks, whose texts are then left out.
-struct TargetFonts {
+// The display's bitmap fonts by id (1 to 5): the list of each font's first
+// character as the display gives it, 0 for a font the display lacks, whose
+// texts are then left out; and, where the caller has it, the font itself,
+// whose glyph texture lets all texts of the font go in one batch.
+struct TargetFontBases {
+    std::array<unsigned, 6> bases{};
     std::array<const BitmapFontLists*, 6> fonts{};
-    const BitmapFontLists* Of(int font) const
+    unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
+    const BitmapFontLists* FontOf(int font) const
     {
         return font >= 0 && font < 6 ? fonts[static_cast<size_t>(font)] : nullptr;
     }
@@ -21,9 +25,10 @@ struct TargetFonts {
 
 // Shapes in their order with their colours, line widths and depths, each
 // independent primitive (lines, points, quads, triangles) of the same width
-// batched into one glBegin. Then every text, one batch of textured quads per
-// font from the font's glyph texture, each glyph where glBitmap would put it
-// from the text's raster position; a byte the font has no glyph for draws as
-// '?'. Which item covers which is the depth's business: items of one depth
-// should not overlap.
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFonts& fonts);
+// batched into one glBegin. Then every text: with the font at hand, one
+// batch of textured quads per font from its glyph texture, each glyph where
+// glBitmap would put it from the text's raster position; with the list base
+// alone, text by text through the font's lists. Either way a byte the font
+// has no glyph for draws as '?'. Which item covers which is the depth's
+// business: items of one depth should not overlap.
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts);

@@ -26,10 +26,12 @@ protected:
     {
         ASSERT_TRUE(host.IsUsable());
         ASSERT_TRUE(host.MakeCurrent());
-        for (int font = 1; font <= 5; ++font)
+        for (int font = 1; font <= 5; ++font) {
+            fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
             fonts.fonts[static_cast<size_t>(font)] = host.GetFontLists(font);
-        ASSERT_NE(fonts.Of(1), nullptr);
-        ASSERT_NE(fonts.Of(5), nullptr);
+        }
+        ASSERT_NE(fonts.FontOf(1), nullptr);
+        ASSERT_NE(fonts.Of(5), 0u);
     }
 
     // The scope's pixel phase: x and y in pixels, y up, larger depth in front.
@@ -55,6 +57,14 @@ protected:
         host.SwapBuffers();
     }
 
+    // With the fonts themselves texts go in one batch from their textures;
+    // with the list bases alone, text by text through the lists.
+    void UseFontTextures(bool use)
+    {
+        for (int font = 1; font <= 5; ++font)
+            fonts.fonts[static_cast<size_t>(font)] = use ? host.GetFontLists(font) : nullptr;
+    }
+
     Rgb At(int x, int y) const
     {
         size_t i = static_cast<size_t>((y * kWidth + x) * 3);
@@ -75,7 +85,7 @@ protected:
     }
 
     test::GlScopeHost host{kWidth, kHeight, 20, 20};
-    TargetFonts fonts;
+    TargetFontBases fonts;
     TargetDrawList list;
     std::vector<uint8_t> pixels;
 };
@@ -122,29 +132,33 @@ TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
 }
 
 // A text's glyphs stand exactly where the font's display lists would put
-// them with glBitmap from the same raster position, in every font.
+// them with glBitmap from the same raster position, in every font, whether
+// the painter draws them from the font's texture or through its lists.
 TEST_F(TargetPainterGlTest, GlyphsStandWhereTheFontListsWouldDrawThem)
 {
-    for (int font = 1; font <= 4; ++font) {
-        SCOPED_TRACE(font);
-        const std::string text = "DLH123/t {gy*}";
-        list.Clear();
-        list.Text({255, 255, 255}, font, 10, 75, 0.99, text);
-        Paint();
-        auto painted = LitPattern(5, 60, 190, 45);
-        // The same text through the lists, at the same place.
-        ASSERT_TRUE(host.MakeCurrent());
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glColor3ub(255, 255, 255);
-        glRasterPos3d(10, 75, 0.99);
-        glListBase(host.GetFontListBase(font) - 32);
-        glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
-        glFinish();
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        host.SwapBuffers();
-        auto listed = LitPattern(5, 60, 190, 45);
-        EXPECT_FALSE(listed.empty());
-        EXPECT_EQ(painted, listed);
+    const std::string text = "DLH123/t {gy*}";
+    for (bool textures : {true, false}) {
+        UseFontTextures(textures);
+        for (int font = 1; font <= 4; ++font) {
+            SCOPED_TRACE(std::to_string(font) + (textures ? " from the texture" : " through the lists"));
+            list.Clear();
+            list.Text({255, 255, 255}, font, 10, 75, 0.99, text);
+            Paint();
+            auto painted = LitPattern(5, 60, 190, 45);
+            // The same text through the lists, at the same place.
+            ASSERT_TRUE(host.MakeCurrent());
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glColor3ub(255, 255, 255);
+            glRasterPos3d(10, 75, 0.99);
+            glListBase(host.GetFontListBase(font) - 32);
+            glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+            glFinish();
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            host.SwapBuffers();
+            auto listed = LitPattern(5, 60, 190, 45);
+            EXPECT_FALSE(listed.empty());
+            EXPECT_EQ(painted, listed);
+        }
     }
 }
 
@@ -164,25 +178,28 @@ TEST_F(TargetPainterGlTest, BytesWithoutAGlyphAreDrawnAsQuestionMarks)
         {1, std::string("A\x05" "B", 3), "A?B", "one odd byte among letters"},
         {5, "A", "?", "font 5 has only its one glyph"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
+    for (bool textures : {true, false}) {
+        UseFontTextures(textures);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.note) + (textures ? ", from the texture" : ", through the lists"));
+            list.Clear();
+            list.Text({255, 255, 255}, c.font, 10, 80, 0.99, c.odd);
+            list.Text({255, 255, 255}, c.font, 10, 20, 0.99, c.plain);
+            Paint();
+            auto odd = LitPattern(5, 70, 150, 40);
+            auto plain = LitPattern(5, 10, 150, 40);
+            EXPECT_FALSE(plain.empty());
+            EXPECT_EQ(odd, plain);
+        }
+        // Font 5's glyph itself is no question mark.
         list.Clear();
-        list.Text({255, 255, 255}, c.font, 10, 80, 0.99, c.odd);
-        list.Text({255, 255, 255}, c.font, 10, 20, 0.99, c.plain);
+        list.Text({255, 255, 255}, 5, 10, 80, 0.99, "\xD1");
+        list.Text({255, 255, 255}, 5, 10, 20, 0.99, "?");
         Paint();
-        auto odd = LitPattern(5, 70, 150, 40);
-        auto plain = LitPattern(5, 10, 150, 40);
-        EXPECT_FALSE(plain.empty());
-        EXPECT_EQ(odd, plain);
+        auto glyph = LitPattern(5, 70, 150, 40);
+        EXPECT_FALSE(glyph.empty());
+        EXPECT_NE(glyph, LitPattern(5, 10, 150, 40));
     }
-    // Font 5's glyph itself is no question mark.
-    list.Clear();
-    list.Text({255, 255, 255}, 5, 10, 80, 0.99, "\xD1");
-    list.Text({255, 255, 255}, 5, 10, 20, 0.99, "?");
-    Paint();
-    auto glyph = LitPattern(5, 70, 150, 40);
-    EXPECT_FALSE(glyph.empty());
-    EXPECT_NE(glyph, LitPattern(5, 10, 150, 40));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void FeedTraffic(PYMAircraftDB& database)
 
 int Run()
 {
-    bench::TempFolder folder("target-frame");
+    bench::TempFolder folder("traffic-frame");
     SetDataFolder(folder.path());
     std::string path = folder.File("bench.sct2");
     if (!WriteSectorFixture(path, {kSectorBytes})) {
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
         std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
                                       const_cast<char*>("-screen 0 1280x1024x24"), argv[0], nullptr};
         execvp("xvfb-run", command.data());
-        std::fprintf(stderr, "bench_target_frame: no X display and no xvfb-run\n");
+        std::fprintf(stderr, "bench_traffic_frame: no X display and no xvfb-run\n");
         return 1;
     }
     setenv("GDK_BACKEND", "x11", 1);
