@@ -1,7 +1,5 @@
 #include "display/AircraftClick.h"
 
-#include <utility>
-
 namespace {
 
 struct ClickRow {
@@ -22,12 +20,6 @@ constexpr ClickRow kClickRows[] = {
     {true, false, true, AircraftClickAction::TrafficAdvisory},
 };
 
-AircraftMenuEntry& MenuEntry()
-{
-    static AircraftMenuEntry entry;
-    return entry;
-}
-
 }  // namespace
 
 AircraftClickAction AircraftClickActionFor(bool ctrl, bool alt, bool shift)
@@ -46,15 +38,4 @@ std::string TrafficAdvisoryRefusal(const std::string& selected, const std::strin
     if (selected == clicked)
         return "Must click a different aircraft than the one that is radio selected.";
     return {};
-}
-
-void SetAircraftMenuEntry(AircraftMenuEntry entry)
-{
-    MenuEntry() = std::move(entry);
-}
-
-void OpenAircraftMenuEntry(PYMDisplay& display, int screenX, int screenY, const std::string& callsign)
-{
-    if (MenuEntry())
-        MenuEntry()(display, screenX, screenY, callsign);
 }

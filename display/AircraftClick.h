@@ -6,10 +6,7 @@
 // plots the filed route, Ctrl+Shift calls the traffic to the selected
 // aircraft. Ctrl+Alt+Shift counts as Ctrl+Alt.
 
-#include <functional>
 #include <string>
-
-class PYMDisplay;
 
 enum class AircraftClickAction {
     CompleteCommand,
@@ -26,10 +23,3 @@ AircraftClickAction AircraftClickActionFor(bool ctrl, bool alt, bool shift);
 // The refusal of a traffic advisory, or an empty text when it may go: none
 // without a selected aircraft, none to the selected aircraft about itself.
 std::string TrafficAdvisoryRefusal(const std::string& selected, const std::string& clicked);
-
-// Where a right click on an aircraft's target goes: the aircraft context
-// menu's popup timer, armed on the display with the click's screen point.
-// The menus install it; until then the click is taken and no menu opens.
-using AircraftMenuEntry = std::function<void(PYMDisplay& display, int screenX, int screenY, const std::string& callsign)>;
-void SetAircraftMenuEntry(AircraftMenuEntry entry);
-void OpenAircraftMenuEntry(PYMDisplay& display, int screenX, int screenY, const std::string& callsign);

@@ -4,10 +4,10 @@
 #include <wx/glcanvas.h>
 #include <wx/utils.h>
 
-#include "display/AircraftClick.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ScopeCursors.h"
+#include "display/menus/AircraftMenuPopup.h"
 #include "platform/Text.h"
 
 void DisplayScopeHost::RequestRender(bool relayout)
@@ -188,5 +188,5 @@ void DisplayScopeHost::ArmAircraftMenu(int x, int y, const std::string& callsign
     wxPoint screen(x, y);
     if (display.GetGLWindow() != nullptr)
         screen = display.GetGLWindow()->ClientToScreen(screen);
-    OpenAircraftMenuEntry(display, screen.x, screen.y, callsign);
+    ArmAircraftMenuTimer(display, screen.x, screen.y, callsign);
 }

@@ -262,10 +262,11 @@ void PYMDisplay::OnAircraftClicked(const std::string& callsign)
         return;
     case AircraftClickAction::TrafficAdvisory: {
         std::string refusal = TrafficAdvisoryRefusal(selected, callsign);
-        if (!refusal.empty())
+        if (!refusal.empty()) {
             ShowError(refusal);
-        // The advisory itself is composed and sent by the traffic-advisory
-        // service of the display, which joins here.
+            return;
+        }
+        SendTrafficAdvisory(callsign);
         return;
     }
     }

@@ -29,6 +29,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
+#include "util/DebugFlags.h"
 
 namespace {
 
@@ -119,10 +120,10 @@ int Run()
     FeedTraffic(*aircraft);
     std::printf("targets: %zu, each with a trail of 5 and a data block\n", aircraft->Count());
 
-    SetScopeDebugFlags(2);
+    SetDebugFlags(kDebugHideTargets);
     host.Draw(true);
     bench::Summary mapOnly = TimeFrames([&host] { host.Draw(false); });
-    SetScopeDebugFlags(0);
+    SetDebugFlags(0);
     bench::PrintSummary("map only, per frame", mapOnly, 1000.0, "ms");
 
     struct Mode {
