@@ -189,15 +189,36 @@ void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
                     alpha[static_cast<size_t>((bottom + glyph.height - 1 - row) * textureWidth + left + x)] = 255;
             }
         }
+        // The quad covers the lit pixels only: the fewer pixels a batch of
+        // texts covers, the faster a software renderer draws it.
+        int minX = glyph.width;
+        int maxX = -1;
+        int minRow = glyph.height;
+        int maxRow = -1;
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int x = 0; x < glyph.width; ++x) {
+                if (!glyph.At(x, row))
+                    continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minRow = std::min(minRow, row);
+                maxRow = std::max(maxRow, row);
+            }
+        }
         AtlasGlyph& placed = m_atlasGlyphs[slot];
-        placed.u0 = static_cast<float>(left) / static_cast<float>(textureWidth);
-        placed.v0 = static_cast<float>(bottom) / static_cast<float>(textureHeight);
-        placed.u1 = static_cast<float>(left + glyph.width) / static_cast<float>(textureWidth);
-        placed.v1 = static_cast<float>(bottom + glyph.height) / static_cast<float>(textureHeight);
-        placed.width = glyph.width;
-        placed.height = glyph.height;
-        placed.descent = glyph.descent;
         placed.advance = glyph.advance;
+        if (maxX < 0)
+            continue;
+        int boxLeft = left + minX;
+        int boxBottom = bottom + glyph.height - 1 - maxRow;
+        placed.width = maxX - minX + 1;
+        placed.height = maxRow - minRow + 1;
+        placed.left = minX;
+        placed.bottom = glyph.height - 1 - maxRow - glyph.descent;
+        placed.u0 = static_cast<float>(boxLeft) / static_cast<float>(textureWidth);
+        placed.v0 = static_cast<float>(boxBottom) / static_cast<float>(textureHeight);
+        placed.u1 = static_cast<float>(boxLeft + placed.width) / static_cast<float>(textureWidth);
+        placed.v1 = static_cast<float>(boxBottom + placed.height) / static_cast<float>(textureHeight);
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);

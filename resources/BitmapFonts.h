@@ -45,17 +45,19 @@ public:
 
     // The same glyphs in one alpha texture, for drawers of many texts at once
     // (one batch of textured quads instead of a draw per text): where the
-    // glyph of a byte, as glListBase(ListBase() - 32) would draw it, lies in
-    // the texture and stands from the pen, glBitmap's way (lower left at the
-    // pen less `descent`, the pen then moving on by `advance`).
+    // lit pixels of the glyph of a byte, as glListBase(ListBase() - 32) would
+    // draw it, lie in the texture, and the box they fill from the pen and the
+    // baseline, as glBitmap would place them; the pen then moves on by
+    // `advance`. A glyph without lit pixels has a box of no width.
     struct AtlasGlyph {
         float u0 = 0.0f;
         float v0 = 0.0f;
         float u1 = 0.0f;
         float v1 = 0.0f;
+        int left = 0;    // from the pen
+        int bottom = 0;  // from the baseline, y up
         int width = 0;
         int height = 0;
-        int descent = 0;
         int advance = 0;
     };
     // The texture name; 0 when it could not be made.

@@ -107,15 +107,20 @@ void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, 
         int pen = text.x;
         for (char c : text.text) {
             const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(SlotOf(font, static_cast<unsigned char>(c)));
-            double left = pen;
-            double bottom = text.y - glyph.descent;
+            int advance = glyph.advance;
+            if (glyph.width == 0) {
+                pen += advance;
+                continue;
+            }
+            double left = pen + glyph.left;
+            double bottom = text.y + glyph.bottom;
             double right = left + glyph.width;
             double top = bottom + glyph.height;
             quads.Vertex(left, bottom, text.depth, glyph.u0, glyph.v0, text.colour);
             quads.Vertex(right, bottom, text.depth, glyph.u1, glyph.v0, text.colour);
             quads.Vertex(right, top, text.depth, glyph.u1, glyph.v1, text.colour);
             quads.Vertex(left, top, text.depth, glyph.u0, glyph.v1, text.colour);
-            pen += glyph.advance;
+            pen += advance;
         }
     }
     glBindTexture(GL_TEXTURE_2D, lists.AtlasTexture());
