@@ -7,6 +7,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ScopeCursors.h"
+#include "display/menus/AircraftMenuPopup.h"
 #include "platform/Text.h"
 
 void DisplayScopeHost::RequestRender(bool relayout)
@@ -56,6 +57,11 @@ ClientSize DisplayScopeHost::GetClientSize() const
 unsigned DisplayScopeHost::GetFontListBase(int fontId) const
 {
     return display.GetFontListBase(fontId);
+}
+
+const BitmapFontLists* DisplayScopeHost::GetFontLists(int fontId) const
+{
+    return display.GetFontLists(fontId);
 }
 
 int DisplayScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
@@ -159,4 +165,28 @@ void DisplayScopeHost::AddToMainCommandHistory(const std::string& text)
 void DisplayScopeHost::ArmStickyNoteMenu(int x, int y, int64_t noteId)
 {
     display.ArmStickyNoteMenuTimer(x, y, noteId);
+}
+
+void DisplayScopeHost::SetASELCallsign(const std::string& callsign)
+{
+    if (gDisplayManager != nullptr)
+        gDisplayManager->SetASELCallsign(callsign);
+}
+
+bool DisplayScopeHost::IsSeeAll() const
+{
+    return gDisplayManager != nullptr && gDisplayManager->IsSeeAll();
+}
+
+void DisplayScopeHost::OnAircraftClicked(const std::string& callsign)
+{
+    display.OnAircraftClicked(callsign);
+}
+
+void DisplayScopeHost::ArmAircraftMenu(int x, int y, const std::string& callsign)
+{
+    wxPoint screen(x, y);
+    if (display.GetGLWindow() != nullptr)
+        screen = display.GetGLWindow()->ClientToScreen(screen);
+    ArmAircraftMenuTimer(display, screen.x, screen.y, callsign);
 }

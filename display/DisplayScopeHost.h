@@ -1,8 +1,9 @@
 #pragma once
 // What a scope asks of its display window and of the display manager,
 // answered by the display: render requests, menu and title refreshes, the GL
-// context and canvas, the bitmap fonts, the clipboard, the cursor, and the
-// main scope, the selected aircraft and the scope holding a dragged note.
+// context and canvas, the bitmap fonts, the clipboard, the cursor, the main
+// scope, the selected aircraft and the scope holding a dragged note, and what
+// clicks on targets reach.
 
 #include "scope/ScopeHost.h"
 
@@ -22,6 +23,7 @@ public:
     void SwapBuffers() override;
     ClientSize GetClientSize() const override;
     unsigned GetFontListBase(int fontId) const override;
+    const BitmapFontLists* GetFontLists(int fontId) const override;
     int MeasureTextWidth(const std::string& text, int fontId) const override;
     std::optional<int> RadioHistoryTopEdge() const override;
     bool SetClipboardText(const std::string& text) override;
@@ -35,6 +37,10 @@ public:
     void SetMainCommandLineText(const std::string& text) override;
     void AddToMainCommandHistory(const std::string& text) override;
     void ArmStickyNoteMenu(int x, int y, int64_t noteId) override;
+    void SetASELCallsign(const std::string& callsign) override;
+    bool IsSeeAll() const override;
+    void OnAircraftClicked(const std::string& callsign) override;
+    void ArmAircraftMenu(int x, int y, const std::string& callsign) override;
 
     // The scope cursor comes back after a pan hid it.
     void ShowCursorAgain();

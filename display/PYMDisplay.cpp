@@ -747,6 +747,12 @@ unsigned PYMDisplay::GetFontListBase(int fontId) const
     return found == m_fonts.end() ? 0 : found->second->ListBase();
 }
 
+const BitmapFontLists* PYMDisplay::GetFontLists(int fontId) const
+{
+    auto found = m_fonts.find(fontId);
+    return found == m_fonts.end() ? nullptr : found->second.get();
+}
+
 std::optional<int> PYMDisplay::RadioHistoryTopEdge() const
 {
     if (m_radioHistory == nullptr || m_scope == nullptr ||

@@ -128,9 +128,9 @@ public:
     // Replaces the main command line's text by the prefix and focuses it.
     void InsertCommandPrefix(const std::string& prefix);
     // The target manager's (and the strip bay's) report of a click on an
-    // aircraft of this display. A plain click completes a dot command typed
-    // in the main command line with the callsign and runs it here; the rows
-    // with Shift, Alt and Ctrl join when the target manager's clicks land.
+    // aircraft of this display, acted on by the modifier keys held
+    // (AircraftClick.h). A plain click completes a dot command typed in the
+    // main command line with the callsign and runs it here.
     void OnAircraftClicked(const std::string& callsign);
     // Turns the radio history's layer on when the user switched it off
     // (main display only).
@@ -139,6 +139,8 @@ public:
     // The list of the first character of font 1 to 5; 0 for another id or
     // when the display has no fonts.
     unsigned GetFontListBase(int fontId) const;
+    // The font itself (its lists and glyph texture); null like the base.
+    const BitmapFontLists* GetFontLists(int fontId) const;
     // The size of the text in a font, as its lists draw it.
     wxSize MeasureText(const std::string& text, int fontId) const;
     // The top edge of the radio history in GL pixels (y up) while the main

@@ -7,6 +7,7 @@
 #include <wx/glcanvas.h>
 #include <wx/utils.h>
 
+#include "display/AircraftClick.h"
 #include "display/CommandHistory.h"
 #include "display/CommandRunner.h"
 #include "display/DisplayCommandTarget.h"
@@ -14,10 +15,13 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/RadioHistory.h"
+#include "net/PYMNetworkManager.h"
 #include "platform/Keys.h"
+#include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
 #include "util/Text.h"
+#include "util/ToolServices.h"
 
 namespace {
 
@@ -211,22 +215,61 @@ void PYMDisplay::InsertCommandPrefix(const std::string& prefix)
 
 void PYMDisplay::OnAircraftClicked(const std::string& callsign)
 {
-    // The keys are read as the click is handled; the rows with modifiers
-    // come with the target manager's clicks.
-    if (wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_ALT))
-        return;
+    // The keys are read as the click is handled.
+    AircraftClickAction action =
+        AircraftClickActionFor(wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_ALT), wxGetKeyState(WXK_SHIFT));
     PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
     if (main == nullptr)
         main = this;
-    CommandLine::ClickCompletion completion = CommandLine::CompleteTypedCommand(main->GetCommandLineText(), callsign);
-    if (completion.error) {
-        ShowError(*completion.error);
+    std::string selected = gDisplayManager != nullptr ? gDisplayManager->GetASELCallsign() : std::string();
+    switch (action) {
+    case AircraftClickAction::CompleteCommand: {
+        CommandLine::ClickCompletion completion =
+            CommandLine::CompleteTypedCommand(main->GetCommandLineText(), callsign);
+        if (completion.error) {
+            ShowError(*completion.error);
+            return;
+        }
+        if (!completion.command)
+            return;
+        ProcessCommand(*completion.command, /*expandAliases=*/true, /*addToHistory=*/true);
+        main->SetCommandLineText("");
         return;
     }
-    if (!completion.command)
+    case AircraftClickAction::ClosestApproach:
+        if (m_scope != nullptr)
+            m_scope->ShowClosestApproach(callsign, selected);
         return;
-    ProcessCommand(*completion.command, /*expandAliases=*/true, /*addToHistory=*/true);
-    main->SetCommandLineText("");
+    case AircraftClickAction::AddStrip: Tools().AddStrip(callsign); return;
+    case AircraftClickAction::LinkAndSelect:
+        if (m_scope != nullptr)
+            m_scope->AddSeparationLink(selected, callsign);
+        if (gDisplayManager != nullptr)
+            gDisplayManager->SetASELCallsign(callsign);
+        return;
+    case AircraftClickAction::FlightPlan:
+        if (gDisplayManager != nullptr)
+            gDisplayManager->SetLastFlightPlanRequestCallsign(callsign);
+        if (gNetworkManager != nullptr)
+            gNetworkManager->RequestFlightPlan(callsign);
+        Tools().ShowFlightPlanInEditor(callsign);
+        if (gDisplayManager != nullptr)
+            gDisplayManager->ActivateMainWindow();
+        return;
+    case AircraftClickAction::FiledRoute:
+        if (m_scope != nullptr)
+            m_scope->ShowFiledRoute(callsign, false);
+        return;
+    case AircraftClickAction::TrafficAdvisory: {
+        std::string refusal = TrafficAdvisoryRefusal(selected, callsign);
+        if (!refusal.empty()) {
+            ShowError(refusal);
+            return;
+        }
+        SendTrafficAdvisory(callsign);
+        return;
+    }
+    }
 }
 
 void PYMDisplay::ProcessCommand(std::string text, bool expandAliases, bool addToHistory)

@@ -129,6 +129,7 @@ std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontDefiniti
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool single = font.firstChar == font.lastChar;
+    const BitmapGlyph* slotGlyphs[256] = {};
     for (unsigned slot = 0; slot < kBlockSize; ++slot) {
         // With the base less 32, slot c is character c; a one-character font
         // has its character at the base itself.
@@ -148,17 +149,98 @@ std::unique_ptr<BitmapFontLists> BitmapFontLists::Build(const BitmapFontDefiniti
         glNewList(block + slot, GL_COMPILE);
         CompileGlyph(*glyph);
         glEndList();
+        if (slot < 256)
+            slotGlyphs[slot] = glyph;
         lists->m_advance[slot] = glyph->advance;
         lists->m_lineHeight = std::max(lists->m_lineHeight, glyph->height);
     }
+    lists->BuildAtlas(slotGlyphs);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return lists;
+}
+
+void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
+{
+    // Sixteen rows of sixteen cells, each as large as the largest glyph, in a
+    // texture whose sides are powers of two (OpenGL 1.1 wants them so).
+    int cellWidth = 1;
+    int cellHeight = 1;
+    for (int slot = 0; slot < 256; ++slot) {
+        cellWidth = std::max(cellWidth, glyphs[slot]->width);
+        cellHeight = std::max(cellHeight, glyphs[slot]->height);
+    }
+    auto powerOfTwo = [](int n) {
+        int p = 1;
+        while (p < n)
+            p *= 2;
+        return p;
+    };
+    int textureWidth = powerOfTwo(16 * cellWidth);
+    int textureHeight = powerOfTwo(16 * cellHeight);
+    std::vector<GLubyte> alpha(static_cast<size_t>(textureWidth * textureHeight), 0);
+    for (int slot = 0; slot < 256; ++slot) {
+        const BitmapGlyph& glyph = *glyphs[slot];
+        int left = (slot % 16) * cellWidth;
+        int bottom = (slot / 16) * cellHeight;
+        // Texture rows run upwards, glyph rows downwards.
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int x = 0; x < glyph.width; ++x) {
+                if (glyph.At(x, row))
+                    alpha[static_cast<size_t>((bottom + glyph.height - 1 - row) * textureWidth + left + x)] = 255;
+            }
+        }
+        // The quad covers the lit pixels only: the fewer pixels a batch of
+        // texts covers, the faster a software renderer draws it.
+        int minX = glyph.width;
+        int maxX = -1;
+        int minRow = glyph.height;
+        int maxRow = -1;
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int x = 0; x < glyph.width; ++x) {
+                if (!glyph.At(x, row))
+                    continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minRow = std::min(minRow, row);
+                maxRow = std::max(maxRow, row);
+            }
+        }
+        AtlasGlyph& placed = m_atlasGlyphs[slot];
+        placed.advance = glyph.advance;
+        if (maxX < 0)
+            continue;
+        int boxLeft = left + minX;
+        int boxBottom = bottom + glyph.height - 1 - maxRow;
+        placed.width = maxX - minX + 1;
+        placed.height = maxRow - minRow + 1;
+        placed.left = minX;
+        placed.bottom = glyph.height - 1 - maxRow - glyph.descent;
+        placed.u0 = static_cast<float>(boxLeft) / static_cast<float>(textureWidth);
+        placed.v0 = static_cast<float>(boxBottom) / static_cast<float>(textureHeight);
+        placed.u1 = static_cast<float>(boxLeft + placed.width) / static_cast<float>(textureWidth);
+        placed.v1 = static_cast<float>(boxBottom + placed.height) / static_cast<float>(textureHeight);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0)
+        return;
+    glPushAttrib(GL_TEXTURE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, textureWidth, textureHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPopAttrib();
+    m_atlas = texture;
 }
 
 BitmapFontLists::~BitmapFontLists()
 {
     if (m_block != 0)
         glDeleteLists(m_block, kBlockSize);
+    if (m_atlas != 0)
+        glDeleteTextures(1, &m_atlas);
 }
 
 wxSize BitmapFontLists::Measure(std::string_view text) const

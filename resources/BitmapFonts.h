@@ -3,13 +3,16 @@
 // into a bitmap, and each GL window (the displays, the strip bay) builds one
 // display list per character from those bitmaps (glBitmap) in its own context. A font covers a range of
 // characters; every byte outside the range draws as '?', never as a list of
-// another font, whichever way the caller sets the list base.
+// another font, whichever way the caller sets the list base. The same glyphs
+// also come in one texture for drawing many texts in one batch.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include <wx/gdicmn.h>
+
+struct BitmapGlyph;
 
 struct BitmapFontDefinition {
     int id = 0;
@@ -38,7 +41,28 @@ public:
     int LineHeight() const { return m_lineHeight; }
     // Forgets the lists without deleting them, for a context that is already
     // gone (its lists went with it).
-    void Abandon() { m_block = 0; }
+    void Abandon() { m_block = 0; m_atlas = 0; }
+
+    // The same glyphs in one alpha texture, for drawers of many texts at once
+    // (one batch of textured quads instead of a draw per text): where the
+    // lit pixels of the glyph of a byte, as glListBase(ListBase() - 32) would
+    // draw it, lie in the texture, and the box they fill from the pen and the
+    // baseline, as glBitmap would place them; the pen then moves on by
+    // `advance`. A glyph without lit pixels has a box of no width.
+    struct AtlasGlyph {
+        float u0 = 0.0f;
+        float v0 = 0.0f;
+        float u1 = 0.0f;
+        float v1 = 0.0f;
+        int left = 0;    // from the pen
+        int bottom = 0;  // from the baseline, y up
+        int width = 0;
+        int height = 0;
+        int advance = 0;
+    };
+    // The texture name; 0 when it could not be made.
+    unsigned AtlasTexture() const { return m_atlas; }
+    const AtlasGlyph& AtlasGlyphOf(unsigned char byte) const { return m_atlasGlyphs[byte]; }
 
     // Lists below the base and after it, so that a byte of any value, with
     // the base less 32 or the base itself, stays in this font's block.
@@ -47,7 +71,11 @@ public:
 
 private:
     BitmapFontLists() = default;
+    // Packs the glyphs of slots 0 to 255 into the atlas texture.
+    void BuildAtlas(const BitmapGlyph* const* glyphs);
     unsigned m_block = 0;
+    unsigned m_atlas = 0;
+    AtlasGlyph m_atlasGlyphs[256] = {};
     int m_lineHeight = 0;
     int m_advance[kBlockSize] = {};
 };

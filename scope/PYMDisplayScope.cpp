@@ -279,13 +279,13 @@ void PYMDisplayScope::SetRangeRingCenterByName(const std::string& name)
 
 void PYMDisplayScope::OnLButtonDown(const MouseMessage& mouse)
 {
-    if (!targetManager->OnLeftClick(mouse))
+    if (!targetManager->OnLButtonDown(mouse))
         stickyBuilder->OnLButtonDown(mouse);
 }
 
 void PYMDisplayScope::OnLButtonUp(const MouseMessage& mouse)
 {
-    targetManager->OnLeftButtonUp(mouse);
+    targetManager->EndTagDrag();
     stickyBuilder->OnLButtonUp(mouse);
     rulerActive = false;
 }
@@ -299,7 +299,7 @@ void PYMDisplayScope::OnLButtonDblClk(const MouseMessage& mouse)
 
 bool PYMDisplayScope::OnMButtonDown(const MouseMessage& mouse)
 {
-    return targetManager->OnMiddleClick(mouse);
+    return targetManager->OnMButtonDown(mouse);
 }
 
 void PYMDisplayScope::OnRButtonDown(const MouseMessage& mouse)
@@ -314,7 +314,7 @@ void PYMDisplayScope::OnRButtonDown(const MouseMessage& mouse)
         SetAnchor(anchor);
         return;
     }
-    if (!targetManager->OnRightClick(mouse))
+    if (!targetManager->OnRButtonDown(mouse))
         stickyBuilder->OnRButtonDown(mouse);
 }
 
@@ -371,7 +371,8 @@ void PYMDisplayScope::OnMouseMove(const MouseMessage& mouse)
             }
         }
         if (!mouse.Has(MouseFlags::RightButton)) {
-            if ((rulerActive || stickyBuilder->IsDragging()) && display != nullptr)
+            // A ruler, a dragged note or a dragged tag follows the mouse.
+            if ((rulerActive || stickyBuilder->IsDragging() || targetManager->IsDraggingTag()) && display != nullptr)
                 display->RequestRender(false);
             return;
         }

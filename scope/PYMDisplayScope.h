@@ -28,6 +28,7 @@
 #include "scope/3d/Camera.h"
 #include "scope/GeographyLayout.h"
 #include "scope/PYMSectorData.h"
+#include "scope/ScopeAnchor.h"
 #include "scope/ScopeHost.h"
 #include "scope/ScopeTools.h"
 #include "scope/ScopeView.h"
@@ -42,16 +43,6 @@ class PYMTargetManager;
 // The shown-item kinds: the named-point kinds plus centerlines and airways.
 inline constexpr int kShownCenterlines = 4;
 inline constexpr int kShownAirways = 5;
-
-// An aircraft's data block tied to a point; the frame fills the readings.
-struct ScopeAnchor {
-    std::string callsign;
-    std::string pointName;  // empty when anchored with the mouse
-    GeoPoint position;      // scene
-    int bearing = 0;
-    double distance = 0.0;  // nautical miles
-    std::string timeText;
-};
 
 // Feet to degrees of the 3D view and back.
 inline constexpr double kFeetPerDegree = 364566.9294;

@@ -2,10 +2,10 @@
 // What a scope needs of the display window that owns it and of the display
 // manager, declared here because the windows sit above the scope: the render
 // request, menu and title refreshes, the GL context and client size, the
-// bitmap fonts, the clipboard and cursor, and the few facts that belong to
-// the session's displays as a whole (the main scope, the selected aircraft,
-// the scope holding a dragged note). The display implements it; tests hand in
-// a fake.
+// bitmap fonts, the clipboard and cursor, the few facts that belong to the
+// session's displays as a whole (the main scope, the selected aircraft, the
+// scope holding a dragged note, see-all), and what clicks on targets and
+// notes reach. The display implements it; tests hand in a fake.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "util/MouseMessage.h"
 
+class BitmapFontLists;
 class PYMDisplayScope;
 
 // The cursor the scope asks for over its client area.
@@ -43,6 +44,8 @@ public:
     virtual ClientSize GetClientSize() const = 0;
     // The list of character 32 of a font (ids 1 to 5); 0 without it.
     virtual unsigned GetFontListBase(int fontId) const = 0;
+    // The font's lists and glyph texture; null without it.
+    virtual const BitmapFontLists* GetFontLists(int fontId) const = 0;
     virtual int MeasureTextWidth(const std::string& text, int fontId) const = 0;
     // The top edge of the radio history in GL pixels; -1 when it lies over
     // the scope; nothing on a display without one.
@@ -70,4 +73,16 @@ public:
     // A right click on a note at a client pixel: the display opens the note's
     // menu after the popup delay, unless the right button drags meanwhile.
     virtual void ArmStickyNoteMenu(int x, int y, int64_t noteId) = 0;
+    // What clicks on targets reach: the radio selection and the display
+    // manager's see-all switch (a target click completes the command typed
+    // in the main command line).
+    virtual void SetASELCallsign(const std::string& callsign) = 0;
+    virtual bool IsSeeAll() const = 0;
+    // A left click on an aircraft's target: the display acts on it with the
+    // modifier keys held (completing a typed command on a plain click).
+    virtual void OnAircraftClicked(const std::string& callsign) = 0;
+    // A right click on an aircraft's target or tag at a client pixel of the
+    // GL window: the display opens the aircraft's context menu at that point
+    // after the popup delay.
+    virtual void ArmAircraftMenu(int x, int y, const std::string& callsign) = 0;
 };

@@ -1,9 +1,32 @@
+// The target manager's frame: the walk over the aircraft database that fills
+// one record per aircraft, the automatic data-block rules and filters, the
+// dragged tag, and the hand-over to the builder and the painter.
 #include "scope/targets/PYMTargetManager.h"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "model/PYMAircraft.h"
 #include "model/PYMAircraftDB.h"
+#include "model/PYMController.h"
+#include "model/PYMControllerDB.h"
+#include "platform/Clock.h"
+#include "scope/PYMDisplayScope.h"
+#include "scope/targets/TargetPainter.h"
+#include "scope/targets/TargetRecordRules.h"
+#include "settings/PYMProfile.h"
+#include "util/Format.h"
 #include "util/Text.h"
+#include "util/ToolServices.h"
 
 namespace {
+
+// The blink phase counts from the program's start: the first scope made.
+int64_t ProgramStartMs()
+{
+    static const int64_t start = MonotonicMs();
+    return start;
+}
 
 int BuilderModeOf(int mode)
 {
@@ -15,73 +38,466 @@ bool AircraftExists(const std::string& callsign)
     return gAircraftDB != nullptr && gAircraftDB->FindAircraft(callsign) != nullptr;
 }
 
+std::string ProfileString(const char* key)
+{
+    return gProfile != nullptr ? gProfile->GetString(key) : std::string();
+}
+
+// The position ID of the controller holding a sector ID; "??" when none.
+std::string PositionIdOfSector(const std::string& sectorId)
+{
+    if (gControllerDB == nullptr)
+        return "??";
+    std::string callsign = gControllerDB->FindCallsignBySectorId(sectorId);
+    const PYMController* controller = callsign.empty() ? nullptr : gControllerDB->FindController(callsign);
+    return PYMController::GetPositionIdOrUnknown(controller);
+}
+
 }  // namespace
 
+// What every record of a frame shares, read once before the walk.
+struct TargetFrameFacts {
+    TargetSettings* settings = nullptr;
+    int radarMode = 1;
+    std::string me;
+    std::string myPositionId;
+    bool seeAll = false;
+    bool realisticTags = false;
+    std::vector<std::string> departureFields;
+    bool quicklook = false;
+    bool filtersActive = true;
+    int floor = 0;
+    int ceiling = 0;
+    bool showTargetsAboveCeiling = true;
+    bool showTagsAboveCeiling = true;
+    bool showTargetsBelowFloor = true;
+    bool showTagsBelowFloor = true;
+    std::string asel;
+    double magneticVariation = 0.0;
+    GeoPoint origin;
+    int16_t blinkPhase = 1;
+    int32_t vectorLength = 0;
+    uint32_t positionSymbolColor = 0;
+    uint32_t targetSymbolColor = 0;
+    uint32_t primaryTargetColor = 0;
+    uint32_t historyTrailColor = 0;
+    uint32_t vectorLineColor = 0;
+    // How many aircraft report each code: a code that two share marks both.
+    std::unordered_map<int16_t, int> squawkCounts;
+
+    bool IsShared(int16_t squawk) const
+    {
+        auto found = squawkCounts.find(squawk);
+        return found != squawkCounts.end() && found->second > 1;
+    }
+};
+
 PYMTargetManager::PYMTargetManager(ScopeHost* display, PYMDisplayScope* scope, int radarMode)
-    : display(display), scope(scope), builderMode(BuilderModeOf(radarMode))
+    : display(display), scope(scope), builderMode(BuilderModeOf(radarMode)), builder(CreateTargetBuilder(radarMode))
 {
+    ProgramStartMs();
 }
 
-void PYMTargetManager::DrawTargets()
-{
-    // The targets are drawn by the builders of the radar modes, which are not here yet.
-}
-
-bool PYMTargetManager::OnLeftClick(const MouseMessage& mouse)
-{
-    (void)mouse;
-    return false;
-}
-
-void PYMTargetManager::OnLeftButtonUp(const MouseMessage& mouse)
-{
-    (void)mouse;
-}
-
-bool PYMTargetManager::OnMiddleClick(const MouseMessage& mouse)
-{
-    (void)mouse;
-    return false;
-}
-
-bool PYMTargetManager::OnRightClick(const MouseMessage& mouse)
-{
-    (void)mouse;
-    return false;
-}
+PYMTargetManager::~PYMTargetManager() = default;
 
 void PYMTargetManager::SetRadarMode(int mode)
 {
     builderMode = BuilderModeOf(mode);
+    builder = CreateTargetBuilder(mode);
+}
+
+// ---- Per-callsign state ----
+
+const PYMTargetManager::TargetState* PYMTargetManager::FindState(const std::string& callsign) const
+{
+    auto found = states.find(callsign);
+    return found != states.end() ? &found->second : nullptr;
+}
+
+int PYMTargetManager::TagPositionOf(TargetState& state)
+{
+    if (state.tagPosition == 0) {
+        int position = gProfile != nullptr ? gProfile->GetInt("TagPosition") : 6;
+        state.tagPosition = position >= 1 && position <= 9 ? position : 6;
+    }
+    return state.tagPosition;
+}
+
+int16_t PYMTargetManager::LeaderLengthOf(TargetState& state)
+{
+    if (!state.leaderLength)
+        state.leaderLength = static_cast<int16_t>(gProfile != nullptr ? gProfile->GetInt("LeaderLength") : 0);
+    return *state.leaderLength;
+}
+
+int PYMTargetManager::GetTagPosition(const std::string& callsign)
+{
+    return TagPositionOf(State(callsign));
+}
+
+int16_t PYMTargetManager::GetLeaderLength(const std::string& callsign)
+{
+    return LeaderLengthOf(State(callsign));
+}
+
+TagRect PYMTargetManager::GetTagRect(const std::string& callsign) const
+{
+    const TargetState* state = FindState(callsign);
+    return state != nullptr ? state->tagRect : kEmptyTagRect;
+}
+
+bool PYMTargetManager::HasExtendedDataBlock(const std::string& callsign) const
+{
+    const TargetState* state = FindState(callsign);
+    return state != nullptr && state->extendedDataBlock;
+}
+
+bool PYMTargetManager::WasDrawn(const std::string& callsign) const
+{
+    const TargetState* state = FindState(callsign);
+    return state != nullptr && state->drawn;
+}
+
+bool PYMTargetManager::HasFullDataBlock(const std::string& callsign) const
+{
+    const TargetState* state = FindState(callsign);
+    return state != nullptr && state->fullDataBlock;
 }
 
 void PYMTargetManager::ShowFullDataBlock(const std::string& callsign)
 {
     std::string upper = ToUpper(callsign);
-    if (AircraftExists(upper))
-        fullDataBlocks[upper] = true;
+    if (!AircraftExists(upper))
+        return;
+    TargetState& state = State(upper);
+    state.fullDataBlock = true;
+    state.forcedDataBlock = true;
 }
 
 void PYMTargetManager::ToggleFullDataBlock(const std::string& callsign)
 {
     std::string upper = ToUpper(callsign);
-    if (AircraftExists(upper))
-        fullDataBlocks[upper] = !HasFullDataBlock(upper);
-}
-
-bool PYMTargetManager::HasFullDataBlock(const std::string& callsign) const
-{
-    auto found = fullDataBlocks.find(callsign);
-    return found != fullDataBlocks.end() && found->second;
+    if (!AircraftExists(upper))
+        return;
+    TargetState& state = State(upper);
+    state.fullDataBlock = !state.fullDataBlock;
+    state.forcedDataBlock = state.fullDataBlock;
+    if (!state.fullDataBlock)
+        gAircraftDB->ClearPointout(upper);
 }
 
 void PYMTargetManager::Declutter()
 {
-    fullDataBlocks.clear();
+    for (auto& [callsign, state] : states) {
+        state.fullDataBlock = false;
+        state.forcedDataBlock = false;
+    }
+    if (gAircraftDB != nullptr)
+        gAircraftDB->ClearAllPointouts();
 }
 
 bool PYMTargetManager::ToggleSeparationRings()
 {
-    separationRings = !separationRings;
-    return separationRings;
+    showSeparationRings = !showSeparationRings;
+    return showSeparationRings;
+}
+
+// ---- The frame ----
+
+void PYMTargetManager::DrawTargets()
+{
+    frameList.Clear();
+    LayOutTargets(frameList);
+    TargetFontBases fonts;
+    for (int font = 1; font <= 5; ++font) {
+        fonts.bases[static_cast<size_t>(font)] = display != nullptr ? display->GetFontListBase(font) : 0;
+        fonts.fonts[static_cast<size_t>(font)] = display != nullptr ? display->GetFontLists(font) : nullptr;
+    }
+    PaintTargetDrawList(frameList, fonts);
+}
+
+void PYMTargetManager::MoveDraggedTag()
+{
+    if (draggedTag.empty() || gAircraftDB == nullptr)
+        return;
+    const PYMAircraft* aircraft = gAircraftDB->FindAircraft(draggedTag);
+    if (aircraft == nullptr)
+        return;
+    GeoPoint origin = scope->GetSceneOrigin();
+    GeoPoint position = aircraft->GetPosition(origin.x, origin.y);
+    WindowPoint target = scope->WorldToWindowTopDown(position.x, position.y);
+    WindowPoint mouse = scope->GetMousePixel();
+    double distance = ScaledDistance(target.x, target.y, mouse.x, mouse.y, 1.0);
+    TargetState& state = State(draggedTag);
+    if (distance >= 4.0) {
+        // Window y counts down; the bearing wants north up.
+        double bearing = BearingBetween(target.x, -target.y, mouse.x, -mouse.y, false);
+        state.tagPosition = TagDirectionForBearing(bearing);
+    }
+    state.leaderLength = static_cast<int16_t>(DraggedLeaderLength(distance, dragOffset, scope->GetRadarMode()));
+}
+
+void PYMTargetManager::LayOutTargets(TargetDrawList& list)
+{
+    if (gAircraftDB == nullptr || scope == nullptr)
+        return;
+    PYMAircraftDB& database = *gAircraftDB;
+    MoveDraggedTag();
+
+    ProfileTargetSettings source(display != nullptr ? display->GetColorProfileName() : std::string("Default"));
+    TargetSettings settings(source);
+    TargetFrameFacts facts;
+    facts.settings = &settings;
+    facts.radarMode = scope->GetRadarMode();
+    facts.me = ProfileString("Callsign");
+    if (gControllerDB != nullptr && !facts.me.empty())
+        facts.myPositionId = gControllerDB->ComputePositionId(facts.me, Tools().PrimaryFrequency());
+    facts.seeAll = display != nullptr && display->IsSeeAll();
+    facts.realisticTags = UsesRealisticTags(facts.seeAll, facts.radarMode, settings);
+    facts.departureFields = settings.StringList("DepartureFields");
+    facts.quicklook = scope->IsQuicklookOn();
+    facts.filtersActive = scope->AreFiltersActive();
+    facts.floor = scope->GetAirspaceFloor();
+    facts.ceiling = scope->GetAirspaceCeiling();
+    facts.showTargetsAboveCeiling = scope->GetShowTargetsAboveCeiling();
+    facts.showTagsAboveCeiling = scope->GetShowTagsAboveCeiling();
+    facts.showTargetsBelowFloor = scope->GetShowTargetsBelowFloor();
+    facts.showTagsBelowFloor = scope->GetShowTagsBelowFloor();
+    facts.asel = display != nullptr ? display->ASELCallsign() : std::string();
+    facts.magneticVariation = scope->GetMagneticVariation();
+    facts.origin = scope->GetSceneOrigin();
+    facts.blinkPhase = static_cast<int16_t>(BlinkPhase(MonotonicMs() - ProgramStartMs()));
+    facts.vectorLength = settings.Int("VectorLength");
+    facts.positionSymbolColor = settings.Color("ColorPositionSymbol");
+    facts.targetSymbolColor = settings.Color("ColorTargetSymbol");
+    facts.primaryTargetColor = settings.Color("ColorPrimaryTarget");
+    facts.historyTrailColor = settings.Color("ColorHistoryTrail");
+    facts.vectorLineColor = settings.Color("ColorVectorLine");
+    facts.squawkCounts.reserve(database.Count());
+    for (auto it = database.Begin(); !database.IsEnd(it); ++it)
+        ++facts.squawkCounts[it->second->GetSquawk()];
+
+    TargetBuildContext context;
+    context.view = scope->GetView();
+    context.longitudeScale = LongitudeScale();
+    context.radarMode = facts.radarMode;
+    context.separationRings = showSeparationRings;
+    context.clockMs = MonotonicMs();
+    context.settings = &settings;
+    context.database = &database;
+
+    // Both maps are in callsign order, so one pass through the states finds
+    // (or makes) each aircraft's entry and passes the entries of aircraft
+    // that have gone, which drew nothing.
+    bool myTrackInConflict = false;
+    auto cursor = states.begin();
+    for (auto it = database.Begin(); !database.IsEnd(it); ++it) {
+        const std::string& callsign = it->first;
+        for (; cursor != states.end() && cursor->first < callsign; ++cursor)
+            cursor->second.drawn = false;
+        if (cursor == states.end() || cursor->first != callsign)
+            cursor = states.emplace_hint(cursor, callsign, TargetState{});
+        TargetState& state = cursor->second;
+        ++cursor;
+        state.drawn = false;
+        if (!FillRecord(*it->second, state, facts, record))
+            continue;
+        if (record.inConflict && record.trackedByMe)
+            myTrackInConflict = true;
+        size_t itemsBefore = list.ItemCount();
+        state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
+        state.drawn = list.ItemCount() > itemsBefore;
+    }
+    for (; cursor != states.end(); ++cursor)
+        cursor->second.drawn = false;
+
+    if (!myTrackInConflict && database.IsAlertPending())
+        database.SilenceAlert();
+}
+
+bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+                                  PYMTargetRecord& r)
+{
+    PYMAircraftDB& database = *gAircraftDB;
+    TargetSettings& settings = *facts.settings;
+    const std::string& callsign = aircraft.GetCallsign();
+    FlightPlan plan = database.GetFlightPlan(callsign);
+
+    r.callsign = callsign;
+    GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);
+    r.x = position.x;
+    r.y = position.y;
+    r.history.clear();
+    for (const GeoPoint& point : aircraft.GetHistory(0.0, 0.0)) {
+        if (point.x == 0.0 && point.y == 0.0)
+            continue;
+        r.history.push_back({point.x + facts.origin.x, point.y + facts.origin.y});
+    }
+    r.altitude = aircraft.GetAltitude();
+    r.temporaryAltitude = database.GetTemporaryAltitude(callsign);
+    r.previousAltitude = aircraft.GetPreviousAltitude();
+    r.groundSpeed = aircraft.GetGroundSpeed();
+    r.track = aircraft.GetTrack();
+    r.heading = aircraft.GetHeading();
+    r.pitch = aircraft.GetPitch();
+    r.bank = aircraft.GetBank();
+    r.tagPosition = TagPositionOf(state);
+    r.leaderLength = LeaderLengthOf(state);
+    r.targetNumber = static_cast<int16_t>(database.GetTargetNumber(callsign));
+    r.voiceType = database.GetVoiceType(callsign);
+    r.cruiseAltitude = AtoI(plan.cruiseAltitude);
+    r.tildeReport = aircraft.IsTildeReport();
+    r.blinkPhase = facts.blinkPhase;
+    r.departure = plan.departure;
+    r.destination = plan.destination;
+    r.typeCode = plan.typeCode.substr(0, 4);
+    r.tagAircraftType = AircraftTypeForTag(plan.aircraftType);
+    r.squawk = aircraft.GetSquawk();
+    r.transponderMode = aircraft.GetTransponderMode();
+    r.vectorLength = facts.vectorLength;
+    r.scratchpad = database.GetScratchpad(callsign);
+    if (r.scratchpad.empty() && facts.radarMode != 11)
+        r.scratchpad = r.destination;
+    r.duplicateSquawk = facts.IsShared(r.squawk);
+    r.assignedSquawk = database.GetAssignedSquawk(callsign);
+    r.vfr = plan.flightRules == 'V' || plan.flightRules == 'S' || plan.flightRules == 'D';
+    r.selected = !facts.asel.empty() && callsign == facts.asel;
+    r.visCenterBearing = database.GetNearestVisCenterBearing(callsign) + facts.magneticVariation;
+    r.visCenterDistance = database.GetNearestVisCenterDistance(callsign);
+    r.pointoutPending = database.IsPointoutPending(callsign);
+
+    bool codeMatches = r.squawk == r.assignedSquawk && r.assignedSquawk != 0;
+    bool limited = facts.realisticTags && !codeMatches;
+    if (limited) {
+        r.heavy = false;
+        r.weightClass.clear();
+    } else {
+        r.heavy = database.IsHeavy(callsign);
+        r.weightClass = database.GetWeightClass(callsign);
+    }
+    r.extendedDataBlock = state.extendedDataBlock;
+
+    // A code this client picked, newly squawked by a moving aircraft, shows
+    // its full data block.
+    r.fullDataBlock = false;
+    if (r.assignedSquawk != 0) {
+        if (r.squawk != state.lastSquawk && r.squawk == r.assignedSquawk &&
+            database.IsAutoAssignedSquawk(callsign, r.squawk) && r.groundSpeed >= 50) {
+            r.fullDataBlock = true;
+            state.fullDataBlock = true;
+        }
+        state.lastSquawk = r.squawk;
+    }
+    r.inConflict = database.IsInConflict(callsign);
+
+    // Ownership.
+    std::string owner = database.GetOwner(callsign);
+    r.trackedByMe = false;
+    r.handoffOffered = false;
+    r.coasting = false;
+    r.ownerSectorId.clear();
+    r.ownerPositionId.clear();
+    r.handoffSectorId.clear();
+    r.handoffPositionId.clear();
+    const PYMController* controller =
+        owner.empty() || gControllerDB == nullptr ? nullptr : gControllerDB->FindController(owner);
+    bool mine = !owner.empty() && owner == facts.me;
+    if (controller != nullptr) {
+        r.ownerSectorId = controller->GetSectorId();
+        r.ownerPositionId = PYMController::GetPositionIdOrUnknown(controller);
+        if (r.ownerPositionId.empty())
+            r.ownerPositionId = "??";
+        r.handoffOffered = database.HasHandoffOffer(callsign);
+    } else if (mine) {
+        r.trackedByMe = true;
+        r.ownerSectorId = "--";
+        r.ownerPositionId = facts.myPositionId;
+        r.coasting = aircraft.IsCoasting();
+        r.handoffSectorId = database.GetHandoffTarget(callsign);
+        if (!r.handoffSectorId.empty())
+            r.handoffPositionId = PositionIdOfSector(r.handoffSectorId);
+    }
+    if (r.trackedByMe)
+        state.forcedDataBlock = false;
+
+    if (database.IsBelowRadarFloor(callsign) && !r.trackedByMe && !facts.seeAll)
+        return false;
+
+    if (limited) {
+        r.fullDataBlock = false;
+    } else {
+        if (mine)
+            state.fullDataBlock = true;
+        r.fullDataBlock = state.fullDataBlock || r.handoffOffered;
+        // Departures: an aircraft that starts its take-off roll within 3 NM of
+        // one of the listed fields shows its full data block.
+        if (!state.fast)
+            state.fast = r.groundSpeed >= 40;
+        if (!r.fullDataBlock && r.groundSpeed >= 50 && !*state.fast) {
+            double distance = database.GetDepartureDistance(callsign);
+            bool listed = std::find(facts.departureFields.begin(), facts.departureFields.end(), r.departure) !=
+                          facts.departureFields.end();
+            if (listed && distance >= 0.0 && distance < 3.0) {
+                r.fullDataBlock = true;
+                state.forcedDataBlock = true;
+                state.fullDataBlock = true;
+            }
+            state.fast = true;
+        }
+        if (r.fullDataBlock && r.groundSpeed >= 40)
+            state.fast = true;
+        if (r.groundSpeed < 40)
+            state.fast = false;
+        if (facts.quicklook)
+            r.fullDataBlock = true;
+    }
+
+    // The altitude band.
+    bool handoffPending = !r.handoffSectorId.empty() || r.handoffOffered;
+    bool below = facts.floor != 0 && r.altitude < facts.floor;
+    bool above = facts.ceiling != 0 && r.altitude > facts.ceiling;
+    r.filtered = false;
+    r.hideTarget = false;
+    r.hideTag = false;
+    if (below || above) {
+        bool exempt = (r.fullDataBlock && state.forcedDataBlock) || r.trackedByMe || handoffPending ||
+                      r.pointoutPending || !facts.filtersActive;
+        if (!exempt) {
+            r.filtered = true;
+            r.hideTarget = below ? !facts.showTargetsBelowFloor : !facts.showTargetsAboveCeiling;
+            r.hideTag = below ? !facts.showTagsBelowFloor : !facts.showTagsAboveCeiling;
+            state.forcedDataBlock = false;
+            state.fullDataBlock = false;
+        }
+    }
+
+    r.positionSymbolColor = facts.positionSymbolColor;
+    r.targetSymbolColor = facts.targetSymbolColor;
+    r.primaryTargetColor = facts.primaryTargetColor;
+    r.historyTrailColor = facts.historyTrailColor;
+    r.vectorLineColor = facts.vectorLineColor;
+    DataBlockColorFacts colour;
+    colour.handoffPending = handoffPending;
+    colour.squawk = r.squawk;
+    colour.inConflict = r.inConflict;
+    colour.coasting = r.coasting;
+    colour.selected = r.selected;
+    colour.limitedByRealisticTags = limited;
+    colour.tildeReport = r.tildeReport;
+    colour.filtered = r.filtered;
+    colour.fullDataBlock = r.fullDataBlock;
+    colour.trackedByMe = r.trackedByMe;
+    colour.radarMode = facts.radarMode;
+    r.dataBlockColor = ChooseDataBlockColor(colour, settings);
+
+    r.seeAll = facts.seeAll;
+    r.hasAnchor = scope->GetAnchor(callsign, r.anchor);
+    if (!r.hasAnchor)
+        r.anchor = ScopeAnchor{};
+    if (facts.radarMode == 6) {
+        r.x = scope->Correct3DLongitude(r.x);
+        for (GeoPoint& point : r.history)
+            point.x = scope->Correct3DLongitude(point.x);
+    }
+    return true;
 }

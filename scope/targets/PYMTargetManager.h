@@ -1,52 +1,141 @@
 #pragma once
-// The target manager of one scope: it draws the traffic of the aircraft
-// database through the target builder of the scope's radar mode and answers
-// clicks on targets and data blocks. For now it keeps the per-callsign
-// full-data-block flags and the separation-ring switch; it draws no targets
-// and takes no clicks yet.
+// The target manager of one scope: once per frame it turns every aircraft of
+// the database, in callsign order, into a PYMTargetRecord (colour, filters,
+// data-block state, tag direction and leader) and hands it to the builder of
+// the scope's radar mode, which lays the target out into the frame's draw
+// list and returns its tag rectangle; the one painter then draws the list.
+// It keeps what outlives a frame per callsign: full-data-block flags and the
+// automatic data-block rules, tag directions and leader lengths, the tag
+// rectangles of the last frame, and whether the target was drawn at all.
+// Those answer the clicks on targets and tags: select, drag a tag, the
+// aircraft's context menu, the extended data block.
+//
+// User-interface thread only. The frame's walk is in PYMTargetManager.cpp,
+// the record's rules in TargetRecordRules.h, the clicks in
+// TargetManagerClicks.cpp.
 
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "scope/ScopeHost.h"
+#include "scope/targets/PYMTargetBuilder.h"
 
+class PYMAircraft;
 class PYMDisplayScope;
+struct TargetFrameFacts;
 
 class PYMTargetManager {
 public:
     // Keeps both pointers without owning them; the scope owns the manager.
     // Modes 1 to 11 have a builder each; any other value takes mode 5's.
     PYMTargetManager(ScopeHost* display, PYMDisplayScope* scope, int radarMode);
-    virtual ~PYMTargetManager() = default;
+    virtual ~PYMTargetManager();
     PYMTargetManager(const PYMTargetManager&) = delete;
     PYMTargetManager& operator=(const PYMTargetManager&) = delete;
 
-    // Once per frame, in the frame's pixel space (2D) or in the 3D scene.
-    void DrawTargets();
-
-    // Each click handler says whether a target or data block took the click.
-    bool OnLeftClick(const MouseMessage& mouse);
-    void OnLeftButtonUp(const MouseMessage& mouse);
-    bool OnMiddleClick(const MouseMessage& mouse);
-    bool OnRightClick(const MouseMessage& mouse);
-
+    // Replaces the builder; every per-callsign state stays.
     void SetRadarMode(int mode);
     // The mode whose builder draws: the given one, or 5 for an unlisted value.
     int GetBuilderMode() const { return builderMode; }
+    // Puts another builder in place of the mode's (tests hand in a recorder).
+    void SetBuilder(std::unique_ptr<PYMTargetBuilder> replacement) { builder = std::move(replacement); }
 
-    // The callsign is upper-cased; an aircraft that does not exist changes nothing.
+    // One frame: the walk into the manager's draw list, then the painter. In
+    // the scope's pixel phase (2D) with the display's GL context current.
+    void DrawTargets();
+    // The walk alone, appending every target to list; takes no GL. Moves a
+    // dragged tag, applies the data-block rules and keeps the tag rectangles.
+    void LayOutTargets(TargetDrawList& list);
+
+    // Clicks in the display's client pixels (y down); each says whether a
+    // target or tag took it. Mode 6 takes none.
+    bool OnLButtonDown(const MouseMessage& mouse);
+    bool OnRButtonDown(const MouseMessage& mouse);
+    bool OnMButtonDown(const MouseMessage& mouse);
+    // Every left-button release on the scope ends a tag drag.
+    void EndTagDrag() { draggedTag.clear(); }
+    bool IsDraggingTag() const { return !draggedTag.empty(); }
+    const std::string& GetDraggedTag() const { return draggedTag; }
+
+    // The callsign is upper-cased; an aircraft that does not exist changes
+    // nothing. Show sets the full data block and exempts it from the altitude
+    // filter (pointouts, anchors); Toggle flips it, and switching it off
+    // clears the aircraft's pointout.
     void ShowFullDataBlock(const std::string& callsign);
     void ToggleFullDataBlock(const std::string& callsign);
     bool HasFullDataBlock(const std::string& callsign) const;
-    // Drops every per-callsign full-data-block flag.
+    // Every full-data-block flag off, every pointout cleared.
     void Declutter();
     // Flips the separation rings and returns the new value.
     bool ToggleSeparationRings();
+    bool GetShowSeparationRings() const { return showSeparationRings; }
+    PYMDisplayScope* GetScope() const { return scope; }
+
+    // The tag direction (keypad digit) and leader length (pixels) of a
+    // callsign; the profile's "TagPosition" (outside 1 to 9: 6) and
+    // "LeaderLength" are stored for a callsign the first time it is asked.
+    int GetTagPosition(const std::string& callsign);
+    int16_t GetLeaderLength(const std::string& callsign);
+    // The tag rectangle of the last frame that drew the aircraft.
+    TagRect GetTagRect(const std::string& callsign) const;
+    bool HasExtendedDataBlock(const std::string& callsign) const;
+    // Whether the last frame drew anything of the aircraft.
+    bool WasDrawn(const std::string& callsign) const;
 
 private:
+    // What the manager keeps per callsign; entries are never removed.
+    struct TargetState {
+        bool fullDataBlock = false;
+        bool forcedDataBlock = false;  // full and exempt from the altitude filter
+        int tagPosition = 0;           // 0: not stored yet
+        std::optional<int16_t> leaderLength;
+        TagRect tagRect;
+        std::optional<bool> fast;      // the departure rule's memory of 40 knots
+        int16_t lastSquawk = 0;
+        bool extendedDataBlock = false;
+        bool drawn = false;
+    };
+
+    TargetState& State(const std::string& callsign) { return states[callsign]; }
+    const TargetState* FindState(const std::string& callsign) const;
+    int TagPositionOf(TargetState& state);
+    int16_t LeaderLengthOf(TargetState& state);
+
+    void MoveDraggedTag();
+    // Fills the record of one aircraft; false when it is not drawn this frame
+    // (below the radar floor, neither mine nor seen by see-all).
+    bool FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+                    PYMTargetRecord& record);
+
+    // Clicks (TargetManagerClicks.cpp).
+    struct ClickPoint {
+        int x = 0;
+        int y = 0;  // pixel space, y up
+    };
+    ClickPoint ToPixelSpace(const MouseMessage& mouse) const;
+    bool RealisticTagsForClicks(bool exceptions, const MouseMessage& mouse) const;
+    bool IsUnclickable(const std::string& callsign, bool realisticTags) const;
+    bool IsSkippedForClicks(const std::string& callsign) const;
+    // The first aircraft in callsign order whose symbol holds the point; an
+    // aircraft that realistic tags make unclickable is passed over.
+    std::optional<std::string> HitTarget(ClickPoint point, bool realisticTags) const;
+    // The first tag in callsign order that holds the point, of an aircraft
+    // that exists; with skipUnclickable those realistic tags make
+    // unclickable are passed over.
+    std::optional<std::string> HitTag(ClickPoint point, bool realisticTags, bool skipUnclickable) const;
+
     ScopeHost* display;
     PYMDisplayScope* scope;
     int builderMode = 5;
-    std::map<std::string, bool> fullDataBlocks;
-    bool separationRings = false;
+    std::unique_ptr<PYMTargetBuilder> builder;
+    std::map<std::string, TargetState> states;
+    std::string draggedTag;
+    int16_t dragOffset = 0;
+    bool showSeparationRings = false;
+    // The frame's list, kept so that its storage is reused.
+    TargetDrawList frameList;
+    PYMTargetRecord record;
 };

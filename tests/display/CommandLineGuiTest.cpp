@@ -14,6 +14,8 @@
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "display/CommandHistory.h"
 #include "display/CommandRunner.h"
@@ -182,6 +184,35 @@ TEST_F(CommandLineGuiTest, TargetClickCompletesTheTypedCommand)
     main->OnAircraftClicked("DLH1");
     EXPECT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(main->GetCommandLineText(), "hello");
+}
+
+// The modifier keys held (on the real keyboard) when a target is clicked
+// choose what the click does: Ctrl+Shift asks for a traffic advisory, refused
+// without a selected aircraft or for the selected one itself.
+TEST_F(CommandLineGuiTest, TargetClickWithModifiersActsByTheKeysHeld)
+{
+    RecordingRunner runner;
+    SetCommandRunner(&runner);
+    main->SetCommandLineText(".QX 45");
+    wxUIActionSimulator keys;
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_SHIFT);
+    Settle();
+    ASSERT_TRUE(test::PumpUntil([] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); }));
+    main->OnAircraftClicked("DLH1");
+    gDisplayManager->SetASELCallsign("DLH1");
+    main->OnAircraftClicked("DLH1");
+    keys.KeyUp(WXK_SHIFT);
+    keys.KeyUp(WXK_CONTROL);
+    Settle();
+    ASSERT_TRUE(test::PumpUntil([] { return !wxGetKeyState(WXK_CONTROL) && !wxGetKeyState(WXK_SHIFT); }));
+    EXPECT_TRUE(runner.runs.empty()) << "no command is completed with keys held";
+    EXPECT_EQ(main->GetCommandLineText(), ".QX 45");
+    std::vector<std::string> lines = history->Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("No aircraft selected."), std::string::npos);
+    EXPECT_NE(lines.back().find("Must click a different aircraft than the one that is radio selected."),
+              std::string::npos);
 }
 
 TEST_F(CommandLineGuiTest, RadioHistoryKeysScrollEnlargeClearAndHide)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/AircraftClick.h"
 #include "display/CommandLine.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
@@ -362,6 +363,31 @@ TEST_F(CommandLineTest, TargetClickCompletesATypedDotCommand)
         EXPECT_FALSE(refused.command);
         EXPECT_TRUE(refused.error);
     }
+}
+
+// The keys held at a click on an aircraft choose what it does.
+TEST(AircraftClickTest, ModifierKeysChooseTheAction)
+{
+    using A = AircraftClickAction;
+    struct Row {
+        bool ctrl;
+        bool alt;
+        bool shift;
+        A action;
+    } rows[] = {
+        {false, false, false, A::CompleteCommand}, {false, false, true, A::ClosestApproach},
+        {false, true, false, A::AddStrip},         {false, true, true, A::LinkAndSelect},
+        {true, false, false, A::FlightPlan},       {true, true, false, A::FiledRoute},
+        {true, true, true, A::FiledRoute},         {true, false, true, A::TrafficAdvisory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.ctrl) + std::to_string(row.alt) + std::to_string(row.shift));
+        EXPECT_EQ(AircraftClickActionFor(row.ctrl, row.alt, row.shift), row.action);
+    }
+    EXPECT_EQ(TrafficAdvisoryRefusal("", "DLH1"), "No aircraft selected.");
+    EXPECT_EQ(TrafficAdvisoryRefusal("DLH1", "DLH1"),
+              "Must click a different aircraft than the one that is radio selected.");
+    EXPECT_EQ(TrafficAdvisoryRefusal("BAW2", "DLH1"), "");
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ unsigned GlScopeHost::GetFontListBase(int fontId) const
     return found == fonts.end() ? 0 : found->second->ListBase();
 }
 
+const BitmapFontLists* GlScopeHost::GetFontLists(int fontId) const
+{
+    auto found = fonts.find(fontId);
+    return found == fonts.end() ? nullptr : found->second.get();
+}
+
 int GlScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
 {
     auto found = fonts.find(fontId);

@@ -44,6 +44,7 @@ public:
     void SwapBuffers() override;
     ClientSize GetClientSize() const override;
     unsigned GetFontListBase(int fontId) const override;
+    const BitmapFontLists* GetFontLists(int fontId) const override;
     int MeasureTextWidth(const std::string& text, int fontId) const override;
     std::optional<int> RadioHistoryTopEdge() const override { return radioHistoryTop; }
     bool SetClipboardText(const std::string&) override { return false; }
@@ -57,6 +58,10 @@ public:
     void SetMainCommandLineText(const std::string&) override {}
     void AddToMainCommandHistory(const std::string&) override {}
     void ArmStickyNoteMenu(int, int, int64_t) override {}
+    void SetASELCallsign(const std::string&) override {}
+    bool IsSeeAll() const override { return false; }
+    void OnAircraftClicked(const std::string&) override {}
+    void ArmAircraftMenu(int, int, const std::string&) override {}
 
     bool isMain = true;
     bool drawOnRequest = false;

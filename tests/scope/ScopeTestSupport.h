@@ -29,6 +29,7 @@ public:
     void SwapBuffers() override {}
     ClientSize GetClientSize() const override { return client; }
     unsigned GetFontListBase(int) const override { return 0; }
+    const BitmapFontLists* GetFontLists(int) const override { return nullptr; }
     int MeasureTextWidth(const std::string&, int) const override { return 0; }
     std::optional<int> RadioHistoryTopEdge() const override { return std::nullopt; }
     bool SetClipboardText(const std::string& text) override
@@ -50,6 +51,13 @@ public:
     {
         noteMenus.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(noteId));
     }
+    void SetASELCallsign(const std::string& callsign) override { asel = callsign; }
+    bool IsSeeAll() const override { return seeAll; }
+    void OnAircraftClicked(const std::string& callsign) override { clicked.push_back(callsign); }
+    void ArmAircraftMenu(int x, int y, const std::string& callsign) override
+    {
+        menus.push_back(callsign + " " + std::to_string(x) + "," + std::to_string(y));
+    }
 
     bool isMain = true;
     ClientSize client{800, 600};
@@ -59,6 +67,9 @@ public:
     std::string commandLine;
     std::vector<std::string> history;
     std::vector<std::string> noteMenus;
+    bool seeAll = false;
+    std::vector<std::string> clicked;  // OnAircraftClicked
+    std::vector<std::string> menus;    // ArmAircraftMenu: "callsign x,y"
     bool clipboardOpens = true;
     std::string clipboard;
     std::vector<bool> renders;

@@ -1,0 +1,96 @@
+#pragma once
+// What a builder reads besides the target record, the same for every target
+// of a frame: the scope's 2D view (scene to pixel), the manager's
+// separation-ring switch, the frame's clock, the settings and colours, and
+// the aircraft database for the few facts that are not in the record. The
+// target manager fills one per frame; tests fill their own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "scope/ScopeView.h"
+
+class PYMAircraftDB;
+
+// Where the settings come from: the profile's values and the colours of the
+// display's colour profile. The running program reads the settings store
+// (ProfileTargetSettings); tests hand in values of their own.
+class TargetSettingsSource {
+public:
+    virtual ~TargetSettingsSource() = default;
+    virtual int32_t GetInt(const std::string& key) = 0;
+    virtual bool GetBool(const std::string& key) = 0;
+    virtual std::vector<std::string> GetStringList(const std::string& key) = 0;
+    // A colour (0x00BBGGRR) of the display's colour profile.
+    virtual uint32_t GetColor(const std::string& key) = 0;
+    virtual bool IsVFRCode(int16_t code) = 0;
+};
+
+// The settings store (gProfile) with the display's colour profile; without a
+// store every value is 0, false or empty and every colour white.
+class ProfileTargetSettings final : public TargetSettingsSource {
+public:
+    explicit ProfileTargetSettings(std::string colorProfile) : colorProfile(std::move(colorProfile)) {}
+    int32_t GetInt(const std::string& key) override;
+    bool GetBool(const std::string& key) override;
+    std::vector<std::string> GetStringList(const std::string& key) override;
+    uint32_t GetColor(const std::string& key) override;
+    bool IsVFRCode(int16_t code) override;
+
+private:
+    std::string colorProfile;
+};
+
+// The settings as one frame reads them: each key is looked up in the source
+// once and then answered from memory, so that builders may read their
+// settings for every target without cost. Settings do not change while a
+// frame is drawn; a new frame starts with Forget.
+class TargetSettings {
+public:
+    // Borrows the source, which outlives this object.
+    explicit TargetSettings(TargetSettingsSource& source) : source(&source) {}
+
+    int32_t Int(std::string_view key);
+    bool Bool(std::string_view key);
+    uint32_t Color(std::string_view key);
+    bool IsVFRCode(int16_t code) { return source->IsVFRCode(code); }
+    std::vector<std::string> StringList(std::string_view key) { return source->GetStringList(std::string(key)); }
+    void Forget();
+
+private:
+    template <typename T>
+    struct Remembered {
+        std::string key;
+        T value;
+    };
+    TargetSettingsSource* source;
+    std::vector<Remembered<int32_t>> ints;
+    std::vector<Remembered<bool>> bools;
+    std::vector<Remembered<uint32_t>> colors;
+};
+
+struct TargetBuildContext {
+    // The scope's 2D view as the frame draws it and the process-wide
+    // longitude scale (LongitudeScale()).
+    ScopeView view;
+    double longitudeScale = 1.0;
+    int radarMode = 1;
+    // The target manager's separation-ring switch.
+    bool separationRings = false;
+    // The monotonic clock of the frame in milliseconds (what the design calls
+    // clock()): rings and ident marks that flash twice a second read it.
+    int64_t clockMs = 0;
+    // Never null while a builder runs.
+    TargetSettings* settings = nullptr;
+    // The aircraft database, for the facts a record does not carry (the
+    // pending conflict alert, the request list); may be null in tests.
+    const PYMAircraftDB* database = nullptr;
+
+    // A scene point in pixel space, as the scope's WorldToWindow gives it.
+    WindowPoint ToPixel(double x, double y) const { return view.WorldToWindow({x, y}, longitudeScale); }
+    // Nautical miles per pixel.
+    double Zoom() const { return view.zoom; }
+};

@@ -1,0 +1,222 @@
+#include "scope/targets/TargetBuilderRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "util/Text.h"
+
+std::string FormatTagLine(size_t maxLength, const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (written < 0)
+        return {};
+    size_t length = std::min({static_cast<size_t>(written), sizeof buffer - 1, maxLength});
+    return std::string(buffer, length);
+}
+
+const char* VoiceSuffix(int32_t voiceType)
+{
+    switch (voiceType) {
+    case 1: return "/t";
+    case 2: return "/r";
+    case 3: return "";
+    default: return "/?";
+    }
+}
+
+TargetColours ColoursOf(const PYMTargetRecord& target)
+{
+    return {ColorRgb(target.dataBlockColor),   ColorRgb(target.targetSymbolColor),
+            ColorRgb(target.historyTrailColor), ColorRgb(target.primaryTargetColor),
+            ColorRgb(target.positionSymbolColor), ColorRgb(target.vectorLineColor)};
+}
+
+bool IsTargetHidden(const PYMTargetRecord& target)
+{
+    return target.hideTarget && !target.seeAll;
+}
+
+bool IsTagHidden(const PYMTargetRecord& target)
+{
+    return target.hideTag && !target.seeAll;
+}
+
+TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildContext& context, int historyLimit)
+{
+    TargetPoints points;
+    points.points[0] = context.ToPixel(target.x, target.y);
+    points.count = 1;
+    for (const GeoPoint& point : target.history) {
+        if (points.count == TargetPoints::kCapacity)
+            break;
+        // An empty history slot has no position.
+        if (point.x == 0.0 || point.y == 0.0)
+            continue;
+        points.points[static_cast<size_t>(points.count++)] = context.ToPixel(point.x, point.y);
+    }
+    points.drawn = historyLimit < 0 ? 0 : std::min(points.count, historyLimit + 1);
+    return points;
+}
+
+TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildContext& context)
+{
+    return TargetPointsOf(target, context, context.settings->Int("HistoryCount"));
+}
+
+double TagDepth(const PYMTargetRecord& target)
+{
+    if (target.trackedByMe)
+        return 0.998;
+    return target.fullDataBlock ? 0.995 : 0.99;
+}
+
+bool IsDiagonal(int direction)
+{
+    return direction == 1 || direction == 3 || direction == 7 || direction == 9;
+}
+
+int ShortenedLeaderLength(int direction, int length)
+{
+    return IsDiagonal(direction) ? static_cast<int>(0.75 * length) : length;
+}
+
+LeaderPlacement PlaceLeader(const LeaderTable& table, int direction, int length, ZeroLeader zero)
+{
+    LeaderPlacement placement;
+    placement.length = ShortenedLeaderLength(direction, length);
+    if (direction < 1 || direction > 9)
+        return placement;
+    const LeaderRow& row = table[static_cast<size_t>(direction - 1)];
+    int scaled = placement.length;
+    placement.start = row.start;
+    placement.end = {row.endBase.x + row.signX * scaled, row.endBase.y + row.signY * scaled};
+    if (zero == ZeroLeader::EndAtX3 && scaled == 0 && direction != 2 && direction != 8)
+        placement.end.x = 3;
+    placement.textOrigin = {placement.end.x + row.textFromEnd.x, placement.end.y + row.textFromEnd.y};
+    return placement;
+}
+
+const LeaderTable kTerminalLeaderTable = {{
+    {{-10, -10}, {-10, -10}, -1, -1, {-60, -25}},  // 1 lower left
+    {{0, -10}, {0, -10}, 0, -1, {-25, -25}},       // 2 below
+    {{10, -10}, {10, -10}, 1, -1, {7, -25}},       // 3 lower right
+    {{-10, 1}, {-10, 1}, -1, 0, {-65, -7}},        // 4 left
+    {{10, 1}, {10, 1}, 1, 0, {8, -7}},             // 5 as 6
+    {{10, 1}, {10, 1}, 1, 0, {8, -7}},             // 6 right
+    {{-10, 10}, {-10, 10}, -1, 1, {-60, 2}},       // 7 upper left
+    {{0, 13}, {0, 13}, 0, 1, {-25, 5}},            // 8 above
+    {{13, 13}, {13, 13}, 1, 1, {3, -1}},           // 9 upper right
+}};
+
+TagRect TagRectAt(WindowPoint point0, WindowPoint textOrigin, int width, int height)
+{
+    TagRect rect;
+    rect.left = point0.x + textOrigin.x;
+    rect.right = rect.left + width;
+    rect.bottom = point0.y + textOrigin.y;
+    rect.top = rect.bottom + height;
+    return rect;
+}
+
+bool WantsSeparationRing(const PYMTargetRecord& target, const TargetBuildContext& context)
+{
+    if (!target.trackedByMe)
+        return false;
+    if (context.separationRings && target.groundSpeed >= 40)
+        return true;
+    return target.inConflict && context.settings->Bool("ShowSepRingsOnCA");
+}
+
+double SeparationRingRadius(const TargetBuildContext& context)
+{
+    return context.settings->Int("CALateralMin") / context.Zoom();
+}
+
+void AddRing(TargetDrawList& list, WindowPoint centre, double radius, Rgb colour, double depth)
+{
+    constexpr int kVertices = 30;
+    list.BeginShape(TargetPrimitive::LineLoop, colour);
+    for (int i = 0; i < kVertices; ++i) {
+        double angle = i * 2.0 * M_PI / kVertices;
+        list.Vertex(centre.x + std::cos(angle) * radius, centre.y + std::sin(angle) * radius, depth);
+    }
+}
+
+void AddSeparationRing(TargetDrawList& list, const PYMTargetRecord& target, const TargetBuildContext& context,
+                       WindowPoint centre)
+{
+    if (!WantsSeparationRing(target, context))
+        return;
+    Rgb colour = kBrightRingColour;
+    if (target.inConflict && context.clockMs % 1000 < 500)
+        colour = kDimRingColour;
+    AddRing(list, centre, SeparationRingRadius(context), colour, kSeparationRingDepth);
+}
+
+void AddAnchorReadout(TargetDrawList& list, const PYMTargetRecord& target, const TargetBuildContext& context,
+                      WindowPoint textOrigin, double depth)
+{
+    if (!target.hasAnchor || target.anchor.timeText.empty())
+        return;
+    Rgb colour = ColorRgb(context.settings->Color("ColorAnchorLines"));
+    int x = textOrigin.x;
+    list.Text(colour, kAnchorFont, x, textOrigin.y - 11, depth,
+              FormatTagLine(kTagLineLength, "H: %03d", target.anchor.bearing));
+    // The distance without printf, which would follow the user's locale.
+    std::string distance = "D: " + FormatFixed(target.anchor.distance, 1);
+    list.Text(colour, kAnchorFont, x, textOrigin.y - 21, depth, distance.substr(0, kTagLineLength));
+    list.Text(colour, kAnchorFont, x, textOrigin.y - 31, depth,
+              FormatTagLine(kTagLineLength, "T: %s", target.anchor.timeText.c_str()));
+    if (!target.anchor.pointName.empty())
+        list.Text(colour, kAnchorFont, x, textOrigin.y - 41, depth,
+                  FormatTagLine(kTagLineLength, "%s", target.anchor.pointName.c_str()));
+}
+
+BasicSymbol ChooseBasicSymbol(const PYMTargetRecord& target, TargetSettings& settings)
+{
+    if (target.transponderMode == 'S')
+        return BasicSymbol::Standby;
+    if (settings.IsVFRCode(target.squawk))
+        return BasicSymbol::VFR;
+    if (!target.ownerSectorId.empty())
+        return BasicSymbol::PositionLetter;
+    return BasicSymbol::Untracked;
+}
+
+void AddBasicSymbol(TargetDrawList& list, BasicSymbol symbol, const PYMTargetRecord& target, WindowPoint at,
+                    Rgb colour, double depth, int untrackedDy)
+{
+    const int x = at.x;
+    const int y = at.y;
+    switch (symbol) {
+    case BasicSymbol::Standby:
+        list.BeginShape(TargetPrimitive::Lines, colour);
+        list.Vertex(x - 1, y, depth);
+        list.Vertex(x + 2, y, depth);
+        list.Vertex(x - 1, y - 1, depth);
+        list.Vertex(x + 2, y - 1, depth);
+        list.Vertex(x, y + 2, depth);
+        list.Vertex(x, y - 2, depth);
+        break;
+    case BasicSymbol::VFR:
+        list.BeginShape(TargetPrimitive::LineLoop, colour);
+        list.Vertex(x - 2, y + 2, depth);
+        list.Vertex(x + 2, y + 3, depth);
+        list.Vertex(x + 2, y - 2, depth);
+        list.Vertex(x - 2, y - 2, depth);
+        break;
+    case BasicSymbol::PositionLetter:
+        if (!target.ownerPositionId.empty())
+            list.Text(colour, kTagFont, x - 3, y - 3, depth, target.ownerPositionId.substr(0, 1));
+        break;
+    case BasicSymbol::Untracked:
+        list.Text(colour, kTagFont, x - 3, y + untrackedDy, depth, "*");
+        break;
+    }
+}

@@ -1,0 +1,63 @@
+#include "scope/targets/TargetDrawList.h"
+
+#include <array>
+
+#include "scope/ScopeColours.h"
+#include "util/Format.h"
+
+Rgb ColorRgb(uint32_t color)
+{
+    std::array<uint8_t, 3> bytes = ColorToBytes(color);
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
+Rgb ScaledRgb(Rgb colour, double factor)
+{
+    std::array<uint8_t, 3> bytes{colour.red, colour.green, colour.blue};
+    ScaleColorBytes(bytes, factor);
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
+void TargetDrawList::Clear()
+{
+    items.clear();
+    shapes.clear();
+    vertices.clear();
+    texts.clear();
+}
+
+void TargetDrawList::BeginShape(TargetPrimitive primitive, Rgb colour, float lineWidth, uint8_t alpha)
+{
+    TargetShape shape;
+    shape.primitive = primitive;
+    shape.colour = colour;
+    shape.alpha = alpha;
+    shape.lineWidth = lineWidth;
+    shape.firstVertex = static_cast<uint32_t>(vertices.size());
+    items.push_back({ItemKind::Shape, static_cast<uint32_t>(shapes.size())});
+    shapes.push_back(shape);
+}
+
+void TargetDrawList::Vertex(double x, double y, double z)
+{
+    // A vertex before any shape has nothing to belong to.
+    if (shapes.empty())
+        return;
+    vertices.push_back({x, y, z});
+    ++shapes.back().vertexCount;
+}
+
+void TargetDrawList::Segment(Rgb colour, double depth, double x1, double y1, double x2, double y2)
+{
+    BeginShape(TargetPrimitive::Lines, colour);
+    Vertex(x1, y1, depth);
+    Vertex(x2, y2, depth);
+}
+
+void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std::string_view text)
+{
+    if (text.empty())
+        return;
+    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
+    texts.push_back({colour, font, x, y, depth, std::string(text)});
+}

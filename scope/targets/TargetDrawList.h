@@ -1,0 +1,102 @@
+#pragma once
+// What the radar modes' builders lay out and the one target painter draws: a
+// plain list, in drawing order, of shapes (GL primitives with one colour,
+// line width and a run of vertices) and texts (bytes of a display font at a
+// raster position). Builders only append; tests read the list back and
+// compare it with the numbers of the layout; TargetPainter.h draws it.
+//
+// Vertices and raster positions are pixel space with a depth (larger in
+// front) for the 2D modes.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A drawing colour as three bytes.
+struct Rgb {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The bytes of a 0x00BBGGRR colour.
+Rgb ColorRgb(uint32_t color);
+// Each byte times the factor, truncated and held within 0..255.
+Rgb ScaledRgb(Rgb colour, double factor);
+
+// The GL primitives a target may be drawn with.
+enum class TargetPrimitive : uint8_t { Lines, LineLoop, LineStrip, Points, Quads, QuadStrip, Triangles, TriangleFan };
+
+struct TargetVertex {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;  // depth
+    bool operator==(const TargetVertex&) const = default;
+};
+
+struct TargetShape {
+    TargetPrimitive primitive = TargetPrimitive::Lines;
+    Rgb colour;
+    uint8_t alpha = 255;
+    float lineWidth = 1.0f;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+};
+
+// The display's bitmap fonts by id: 1 "Terminal" 10 (32 to 127), 2 "PYM
+// Terminal" 11 (32 to 255, the tag font), 3 "Courier New" 12, 4 "Arial" 32,
+// 5 "PYM Terminal" 20 holding the one glyph 209. A byte a font has no glyph
+// for is drawn as '?'.
+inline constexpr int kSingleGlyphFont = 5;
+inline constexpr unsigned char kSingleGlyph = 209;
+
+struct TargetText {
+    Rgb colour;
+    int font = 2;
+    int x = 0;  // raster position: the lower left of the first character
+    int y = 0;
+    double depth = 0.0;
+    std::string text;  // drawn byte by byte as it stands
+};
+
+class TargetDrawList {
+public:
+    enum class ItemKind : uint8_t { Shape, Text };
+    struct Item {
+        ItemKind kind;
+        uint32_t index;  // into Shapes() or Texts()
+    };
+
+    // Empties the list and keeps its storage for the next frame.
+    void Clear();
+    bool Empty() const { return items.empty(); }
+    size_t ItemCount() const { return items.size(); }
+
+    // ---- Appending (builders) ----
+
+    // Starts a shape; the vertices that follow belong to it.
+    void BeginShape(TargetPrimitive primitive, Rgb colour, float lineWidth = 1.0f, uint8_t alpha = 255);
+    void Vertex(double x, double y, double z);
+    // One GL_LINES shape of a single segment.
+    void Segment(Rgb colour, double depth, double x1, double y1, double x2, double y2);
+    void Text(Rgb colour, int font, int x, int y, double depth, std::string_view text);
+
+    // ---- Reading (the painter and tests) ----
+
+    const std::vector<Item>& Items() const { return items; }
+    const std::vector<TargetShape>& Shapes() const { return shapes; }
+    const std::vector<TargetText>& Texts() const { return texts; }
+    std::span<const TargetVertex> VerticesOf(const TargetShape& shape) const
+    {
+        return {vertices.data() + shape.firstVertex, shape.vertexCount};
+    }
+
+private:
+    std::vector<Item> items;
+    std::vector<TargetShape> shapes;
+    std::vector<TargetVertex> vertices;
+    std::vector<TargetText> texts;
+};

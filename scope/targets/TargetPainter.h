@@ -1,0 +1,34 @@
+#pragma once
+// The one painter of targets: draws a TargetDrawList with immediate-mode
+// OpenGL, whatever radar mode laid it out. It draws in the state the scope's
+// frame has set (projection, depth test, blending, point size) with the
+// display's GL context current, and restores what it changes.
+
+#include <array>
+
+class BitmapFontLists;
+class TargetDrawList;
+
+// The display's bitmap fonts by id (1 to 5): the list of each font's first
+// character as the display gives it, 0 for a font the display lacks, whose
+// texts are then left out; and, where the caller has it, the font itself,
+// whose glyph texture lets all texts of the font go in one batch.
+struct TargetFontBases {
+    std::array<unsigned, 6> bases{};
+    std::array<const BitmapFontLists*, 6> fonts{};
+    unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
+    const BitmapFontLists* FontOf(int font) const
+    {
+        return font >= 0 && font < 6 ? fonts[static_cast<size_t>(font)] : nullptr;
+    }
+};
+
+// Shapes in their order with their colours, line widths and depths, each
+// independent primitive (lines, points, quads, triangles) of the same width
+// batched into one glBegin. Then every text: with the font at hand, one
+// batch of textured quads per font from its glyph texture, each glyph where
+// glBitmap would put it from the text's raster position; with the list base
+// alone, text by text through the font's lists. Either way a byte the font
+// has no glyph for draws as '?'. Which item covers which is the depth's
+// business: items of one depth should not overlap.
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts);

@@ -1,0 +1,205 @@
+// The target painter in a GL window under Xvfb, with the display's five
+// bitmap fonts, in the scope's pixel space: colours, widths and depths of
+// shapes, texts at their raster positions, and a byte that a font has no
+// glyph for drawn as '?'.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scope/targets/TargetDrawList.h"
+#include "scope/targets/TargetPainter.h"
+#include "tests/scope/GlScopeHost.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+
+class TargetPainterGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.IsUsable());
+        ASSERT_TRUE(host.MakeCurrent());
+        for (int font = 1; font <= 5; ++font) {
+            fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
+            fonts.fonts[static_cast<size_t>(font)] = host.GetFontLists(font);
+        }
+        ASSERT_NE(fonts.FontOf(1), nullptr);
+        ASSERT_NE(fonts.Of(5), 0u);
+    }
+
+    // The scope's pixel phase: x and y in pixels, y up, larger depth in front.
+    void Paint()
+    {
+        ASSERT_TRUE(host.MakeCurrent());
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PaintTargetDrawList(list, fonts);
+        glFinish();
+        pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        host.SwapBuffers();
+    }
+
+    // With the fonts themselves texts go in one batch from their textures;
+    // with the list bases alone, text by text through the lists.
+    void UseFontTextures(bool use)
+    {
+        for (int font = 1; font <= 5; ++font)
+            fonts.fonts[static_cast<size_t>(font)] = use ? host.GetFontLists(font) : nullptr;
+    }
+
+    Rgb At(int x, int y) const
+    {
+        size_t i = static_cast<size_t>((y * kWidth + x) * 3);
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    // The lit pixels of a box as a pattern relative to its corner.
+    std::vector<std::pair<int, int>> LitPattern(int x0, int y0, int w, int h) const
+    {
+        std::vector<std::pair<int, int>> lit;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                if (At(x, y) != Rgb{})
+                    lit.push_back({x - x0, y - y0});
+            }
+        }
+        return lit;
+    }
+
+    test::GlScopeHost host{kWidth, kHeight, 20, 20};
+    TargetFontBases fonts;
+    TargetDrawList list;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(TargetPainterGlTest, ShapesTakeTheirColourWidthAndDepth)
+{
+    constexpr Rgb red{255, 0, 0};
+    constexpr Rgb green{0, 255, 0};
+    constexpr Rgb blue{0, 0, 255};
+    // Two segments batched into one glBegin keep their own colours.
+    list.Segment(red, 0.98, 10.5, 10.5, 40.5, 10.5);
+    list.Segment(green, 0.98, 10.5, 20.5, 40.5, 20.5);
+    // A wide line.
+    list.BeginShape(TargetPrimitive::Lines, blue, 5.0f);
+    list.Vertex(10.5, 60.5, 0.98);
+    list.Vertex(40.5, 60.5, 0.98);
+    // The nearer quad covers the farther one although it is drawn first.
+    list.BeginShape(TargetPrimitive::Quads, green);
+    for (auto [x, y] : {std::pair{100, 20}, {140, 20}, {140, 60}, {100, 60}})
+        list.Vertex(x, y, 0.98);
+    list.BeginShape(TargetPrimitive::Quads, red);
+    for (auto [x, y] : {std::pair{110, 30}, {150, 30}, {150, 70}, {110, 70}})
+        list.Vertex(x, y, 0.97);
+    Paint();
+
+    EXPECT_EQ(At(25, 10), red);
+    EXPECT_EQ(At(25, 20), green);
+    EXPECT_EQ(At(25, 62), blue) << "five pixels wide";
+    EXPECT_EQ(At(25, 58), blue);
+    EXPECT_EQ(At(25, 15), Rgb{});
+    EXPECT_EQ(At(120, 40), green) << "depth 0.98 in front of 0.97";
+    EXPECT_EQ(At(145, 65), red);
+}
+
+TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
+{
+    list.Text({255, 255, 0}, 2, 20, 50, 0.99, "DLH123");
+    Paint();
+    auto lit = LitPattern(20, 45, 60, 20);
+    EXPECT_GT(lit.size(), 30u);
+    for (auto [x, y] : lit)
+        EXPECT_EQ(At(20 + x, 45 + y), (Rgb{255, 255, 0}));
+    EXPECT_TRUE(LitPattern(0, 0, 18, kHeight).empty()) << "nothing left of the raster position";
+}
+
+// A text's glyphs stand exactly where the font's display lists would put
+// them with glBitmap from the same raster position, in every font, whether
+// the painter draws them from the font's texture or through its lists.
+TEST_F(TargetPainterGlTest, GlyphsStandWhereTheFontListsWouldDrawThem)
+{
+    const std::string text = "DLH123/t {gy*}";
+    for (bool textures : {true, false}) {
+        UseFontTextures(textures);
+        for (int font = 1; font <= 4; ++font) {
+            SCOPED_TRACE(std::to_string(font) + (textures ? " from the texture" : " through the lists"));
+            list.Clear();
+            list.Text({255, 255, 255}, font, 10, 75, 0.99, text);
+            Paint();
+            auto painted = LitPattern(5, 60, 190, 45);
+            // The same text through the lists, at the same place.
+            ASSERT_TRUE(host.MakeCurrent());
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glColor3ub(255, 255, 255);
+            glRasterPos3d(10, 75, 0.99);
+            glListBase(host.GetFontListBase(font) - 32);
+            glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+            glFinish();
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            host.SwapBuffers();
+            auto listed = LitPattern(5, 60, 190, 45);
+            EXPECT_FALSE(listed.empty());
+            EXPECT_EQ(painted, listed);
+        }
+    }
+}
+
+// A byte outside a font's glyph range is drawn as '?', never as a list of
+// another font: control bytes in the tag font, bytes above 127 in font 1,
+// and any byte but 209 in the one-glyph font 5.
+TEST_F(TargetPainterGlTest, BytesWithoutAGlyphAreDrawnAsQuestionMarks)
+{
+    struct Case {
+        int font;
+        std::string odd;
+        std::string plain;
+        const char* note;
+    } cases[] = {
+        {2, std::string("\x01\x1F", 2), "??", "control bytes in the tag font"},
+        {1, "\xC8\xFF", "??", "high bytes in font 1"},
+        {1, std::string("A\x05" "B", 3), "A?B", "one odd byte among letters"},
+        {5, "A", "?", "font 5 has only its one glyph"},
+    };
+    for (bool textures : {true, false}) {
+        UseFontTextures(textures);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.note) + (textures ? ", from the texture" : ", through the lists"));
+            list.Clear();
+            list.Text({255, 255, 255}, c.font, 10, 80, 0.99, c.odd);
+            list.Text({255, 255, 255}, c.font, 10, 20, 0.99, c.plain);
+            Paint();
+            auto odd = LitPattern(5, 70, 150, 40);
+            auto plain = LitPattern(5, 10, 150, 40);
+            EXPECT_FALSE(plain.empty());
+            EXPECT_EQ(odd, plain);
+        }
+        // Font 5's glyph itself is no question mark.
+        list.Clear();
+        list.Text({255, 255, 255}, 5, 10, 80, 0.99, "\xD1");
+        list.Text({255, 255, 255}, 5, 10, 20, 0.99, "?");
+        Paint();
+        auto glyph = LitPattern(5, 70, 150, 40);
+        EXPECT_FALSE(glyph.empty());
+        EXPECT_NE(glyph, LitPattern(5, 10, 150, 40));
+    }
+}
+
+}  // namespace
