@@ -63,7 +63,8 @@ Lines Shown(const PYMControllerList& list)
 {
     Lines lines;
     for (const ControllerListRow& row : list.GetRows())
-        lines.push_back(row.isHeading ? "== " + row.nameText + " ==" : row.idText + "|" + row.nameText + "|" + row.frequencyText);
+        lines.push_back(row.isHeading ? "== " + row.nameText + " =="
+                                      : row.idText + "|" + row.nameText + "|" + row.frequencyText);
     return lines;
 }
 
@@ -214,7 +215,9 @@ TEST_F(ControllerListGuiTest, ShowsThePeersControllersByCategoryAndActsOnClicks)
                world.controllers->FindController("EDDF_TWR")->IsBusy();
     }));
 
-    const auto sector = [&](const char* callsign) { return world.controllers->FindController(callsign)->GetSectorId(); };
+    const auto sector = [&](const char* callsign) {
+        return world.controllers->FindController(callsign)->GetSectorId();
+    };
     EXPECT_EQ(Shown(list), (Lines{
                                "== Center ==",
                                sector("LON_CTR") + "|LON_CTR|127.500",

@@ -107,8 +107,8 @@ TEST_F(ControllerListRowsTest, ControllersAndPilotsByCategoryUnderTheirHeadings)
     profile.SetBool("EnableCLSeparators", false);
     list.ToggleCategory(kTowerCategory);
     list.ComputeRows(false, false);
-    EXPECT_EQ(Shown(list), (Lines{app + "|EDDF_N_APP|120.800", tower + "|EDDF_TWR|119.900",
-                                  atis + "|EDDF_ATIS|118.020", observer + "|OBS1|199.998", "|BAW1| unread"}));
+    EXPECT_EQ(Shown(list), (Lines{app + "|EDDF_N_APP|120.800", tower + "|EDDF_TWR|119.900", atis + "|EDDF_ATIS|118.020",
+                                  observer + "|OBS1|199.998", "|BAW1| unread"}));
 }
 
 TEST_F(ControllerListRowsTest, FoldedCategoryKeepsItsHeadingUnreadChatsAndHelpRequests)
@@ -159,10 +159,10 @@ TEST_F(ControllerListRowsTest, PofOnlyLeavesOutControllersAbsentFromThePositionF
 TEST_F(ControllerListRowsTest, ChatPartiesAndGroupsWithTheirSlots)
 {
     AddController("EDDF_TWR", 119900);
-    chats->manager->OpenChatWindow("DLH2", "", true);   // read, with a window: listed, the active chat
+    chats->manager->OpenChatWindow("DLH2", "", true);  // read, with a window: listed, the active chat
     list.SetUnread("DLH2", false);
-    list.SetUnread("AFR3", false);                       // read, no window: not listed
-    list.SetUnread("EDDF_TWR", true);                    // a controller: under its category
+    list.SetUnread("AFR3", false);     // read, no window: not listed
+    list.SetUnread("EDDF_TWR", true);  // a controller: under its category
     list.SetUnread(ControllerListRows::kIncomingChatLog, true);
     for (const char* group : {":alpha", ":bravo", ":ops"})
         list.EnterChatGroup(group);
@@ -205,10 +205,18 @@ TEST_F(ControllerListRowsTest, CategoriesByCallsignSuffix)
         const char* callsign;
         int32_t category;
     } rows[] = {
-        {"LON_CTR", kCenterCategory},    {"EGLL_APP", kApproachCategory},     {"EGLL_DEP", kDepartureCategory},
-        {"EGLL_TWR", kTowerCategory},    {"EGLL_GND", kGroundCategory},       {"EGLL_DEL", kDeliveryCategory},
-        {"LON_FSS", kFlightServiceCategory}, {"EGLL_ATIS", kAtisCategory},    {"EGLL_OBS", kObserversCategory},
-        {"egll_twr", kObserversCategory},     {"AB", kObserversCategory},     {"CTR", kCenterCategory},
+        {"LON_CTR", kCenterCategory},
+        {"EGLL_APP", kApproachCategory},
+        {"EGLL_DEP", kDepartureCategory},
+        {"EGLL_TWR", kTowerCategory},
+        {"EGLL_GND", kGroundCategory},
+        {"EGLL_DEL", kDeliveryCategory},
+        {"LON_FSS", kFlightServiceCategory},
+        {"EGLL_ATIS", kAtisCategory},
+        {"EGLL_OBS", kObserversCategory},
+        {"egll_twr", kObserversCategory},
+        {"AB", kObserversCategory},
+        {"CTR", kCenterCategory},
         {"ATIS", kAtisCategory},
     };
     for (const Row& row : rows) {
@@ -251,8 +259,8 @@ TEST_F(ControllerListRowsTest, InformationTextWithUnknownValuesAndBoundedNetwork
         int32_t value;
         const char* facility;
         const char* rating;
-    } rows[] = {{-1, "?", "?"}, {0, "OBS", "?"}, {5, "APP/DEP", "C1"}, {6, "CTR", "C2"},
-                {7, "?", "C3"}, {12, "?", "ADM"}, {13, "?", "?"}, {1 << 30, "?", "?"}};
+    } rows[] = {{-1, "?", "?"}, {0, "OBS", "?"},  {5, "APP/DEP", "C1"}, {6, "CTR", "C2"},
+                {7, "?", "C3"}, {12, "?", "ADM"}, {13, "?", "?"},       {1 << 30, "?", "?"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(FacilityName(row.value), row.facility);
