@@ -64,7 +64,10 @@ public:
     static const std::string& GetMenuTitle();
 
 private:
-    bool HasControls() const { return window != nullptr && list != nullptr; }
+    bool HasControls() const
+    {
+        return window != nullptr && list != nullptr && infoPane != nullptr && alphaSort != nullptr && pofOnly != nullptr;
+    }
     void OnSelect(wxCommandEvent& event);
     void OnListLeftDown(wxMouseEvent& event);
     void OnDoubleClick(wxCommandEvent& event);
