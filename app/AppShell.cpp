@@ -8,6 +8,7 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramCommandRunner.h"
 #include "display/SaveProfileAsDialog.h"
+#include "display/menus/DisplayAccelerators.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
@@ -66,10 +67,14 @@ void CreateManagers()
     });
     SetSessionProfileDialogFactory([] { return CreateLauncher(); });
     InstallSaveProfileAsDialog();
+    // Every key of the program meets the main display's accelerator table
+    // first; until a session opens a main display nothing is translated.
+    InstallDisplayAccelerators();
 }
 
 void DeleteManagers()
 {
+    RemoveDisplayAccelerators();
     SetToolServices(nullptr);
     RemoveProgramCommandRunner();
     SetSessionProfileDialogFactory(nullptr);

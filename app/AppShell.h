@@ -11,7 +11,8 @@
 // manager, network manager, aircraft database, aircraft list, controller
 // database, controller list, comms panel, flight plan editor, weather panel,
 // strip bay, chat manager, alias expander, SELCAL panel) and installs the
-// display and tool services, the command runner and the launcher.
+// display and tool services, the command runner, the launcher and the
+// accelerator table that every key of the program meets first.
 void CreateManagers();
 // Deletes them in the program's deletion order.
 void DeleteManagers();

@@ -12,7 +12,7 @@
 #include "app/ProfileTransfer.h"
 #include "app/SessionLoader.h"
 #include "display/ProgramState.h"
-#include "net/WebServices.h"
+#include "display/menus/HelpPages.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
@@ -23,14 +23,6 @@
 #include "util/MessageBox.h"
 
 namespace {
-
-// The maker's site: the same address the version check names.
-const std::string& SiteAddress()
-{
-    static const std::string address = WebServiceSettings{}.makerSite;
-    return address;
-}
-constexpr const char* kForumAddress = "https://forums.vatsim.net/c/11";
 
 enum Command {
     kOk = wxID_OK,
@@ -143,21 +135,20 @@ private:
                 RunMergeDialog(m_frame, path);
             break;
         case kMergeExisting: RunMergeDialog(m_frame, SettingsFilePath()); break;
-        case kQuickStart: OpenPage("docs/quick_start_guide.shtml"); break;
-        case kCommandReference: OpenPage("docs/command_reference.shtml"); break;
-        case kDocumentation: OpenPage("docs/"); break;
-        case kForums: wxLaunchDefaultBrowser(kForumAddress); break;
-        case kWebSite: wxLaunchDefaultBrowser(SiteAddress()); break;
+        case kQuickStart:
+        case kCommandReference:
+        case kDocumentation:
+        case kForums:
+        case kWebSite: OpenPage(command); break;
         case kAbout: ShowAbout(); break;
         default: event.Skip(); break;
         }
     }
 
-    static void OpenPage(const char* page)
+    static void OpenPage(int command)
     {
-        wxString address(SiteAddress());
-        address += page;
-        wxLaunchDefaultBrowser(address);
+        if (std::optional<std::string> address = HelpPageAddress(command))
+            wxLaunchDefaultBrowser(platform::FromCp1252(*address));
     }
 
     void Refill()
@@ -230,14 +221,7 @@ private:
 
     void ShowAbout()
     {
-        std::string text = "Pymaris";
-        text += "\r\n\r\nVersion: ";
-        text += "1.3.0";
-        text += "\r\n\r\nAn ATC client for VATSIM written by the PYM developers. Portions\r\ncontributed by "
-                "its users and testers. Visit ";
-        text += SiteAddress();
-        text += " for\r\ndocumentation or to download the latest version.";
-        ShowMessageBox({text, "About PYM", MessageButtons::Ok, MessageIcon::Information, m_frame});
+        ShowMessageBox({AboutText(), kAboutCaption, MessageButtons::Ok, MessageIcon::Information, m_frame});
     }
 
     wxFrame* m_frame;

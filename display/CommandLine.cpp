@@ -1,6 +1,7 @@
 #include "display/CommandLine.h"
 
 #include "display/RadioHistory.h"
+#include "util/Text.h"
 
 namespace {
 
@@ -15,71 +16,11 @@ constexpr int kHome = 0x24;
 constexpr int kUp = 0x26;
 constexpr int kDown = 0x28;
 constexpr int kKeyA = 'A';
-constexpr int kF1 = 0x70;
-constexpr int kInsert = 0x2D;
-constexpr int kSpace = 0x20;
-constexpr int kKeyT = 'T';
-
-// Other: a combination no prefix key uses.
-enum class KeyModifiers { None, Shift, Ctrl, Other };
-
-struct AcceleratorKey {
-    int virtualKey;
-    KeyModifiers modifiers;
-    int commandId;
-};
-
-// A key counts only with exactly these modifiers, as accelerators do.
-constexpr AcceleratorKey kAcceleratorKeys[] = {
-    {kSpace, KeyModifiers::Ctrl, CommandLine::kClearFlashCommand},
-    {kKeyT, KeyModifiers::Ctrl, CommandLine::kRadioHistoryCommand},
-    {kF1 + 0, KeyModifiers::None, 40008},  {kF1 + 0, KeyModifiers::Shift, 40009}, {kF1 + 1, KeyModifiers::None, 40010},
-    {kF1 + 2, KeyModifiers::None, 40011},  {kF1 + 3, KeyModifiers::None, 40012},  {kF1 + 4, KeyModifiers::None, 40013},
-    {kF1 + 5, KeyModifiers::None, 40014},  {kF1 + 5, KeyModifiers::Shift, 40015}, {kF1 + 5, KeyModifiers::Ctrl, 40053},
-    {kF1 + 6, KeyModifiers::None, 40016},  {kF1 + 6, KeyModifiers::Shift, 40017}, {kF1 + 7, KeyModifiers::None, 40018},
-    {kF1 + 8, KeyModifiers::None, 40019},  {kInsert, KeyModifiers::None, 40044},
-};
-
-struct PrefixCommand {
-    int commandId;
-    const char* prefix;
-};
-
-constexpr PrefixCommand kPrefixCommands[] = {
-    {40008, ".QP "}, {40009, ".AN "}, {40010, ".QD "}, {40011, ".QT "}, {40012, ".QX "},
-    {40013, ".QZ "}, {40014, ".SS "}, {40015, ".QU "}, {40016, ".WX "}, {40017, ".OW "},
-    {40018, ".QQ "}, {40019, ".QB "}, {40044, ".QS "}, {40053, ".QR "},
-};
-
-KeyModifiers ModifiersOf(const HeldModifiers& held)
-{
-    if (held.Alt() || (held.Ctrl() && held.Shift()))
-        return KeyModifiers::Other;
-    if (held.Ctrl())
-        return KeyModifiers::Ctrl;
-    if (held.Shift())
-        return KeyModifiers::Shift;
-    return KeyModifiers::None;
-}
 
 void ClearSelection(CommandLineServices& services)
 {
     services.SetASELCallsign("");
     services.PlayErrorSound();
-}
-
-// Callsigns from the network may hold anything; only these characters may
-// become part of a command's text.
-bool IsCommandSafeCallsign(const std::string& callsign)
-{
-    if (callsign.empty())
-        return false;
-    for (unsigned char c : callsign) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -267,25 +208,6 @@ void InsertCommandPrefix(CommandLineServices& services, const std::string& prefi
 {
     services.SetCommandLineText(prefix);
     services.FocusCommandLine();
-}
-
-std::optional<int> AcceleratorOfKey(int virtualKey, const HeldModifiers& held)
-{
-    KeyModifiers modifiers = ModifiersOf(held);
-    for (const AcceleratorKey& key : kAcceleratorKeys) {
-        if (key.virtualKey == virtualKey && key.modifiers == modifiers)
-            return key.commandId;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> PrefixOfCommand(int commandId)
-{
-    for (const PrefixCommand& command : kPrefixCommands) {
-        if (command.commandId == commandId)
-            return std::string(command.prefix);
-    }
-    return std::nullopt;
 }
 
 ClickCompletion CompleteTypedCommand(const std::string& line, const std::string& callsign)

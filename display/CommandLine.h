@@ -3,8 +3,10 @@
 // clears it, Up and Down walk the command history, Page Up and Page Down
 // scroll the radio history, the two configurable selection keys (ASEL picks
 // an aircraft, CSEL a controller or chat group from the typed text), Home,
-// Ctrl+End, Ctrl+Tab and the function keys that put a command prefix into
-// the line. Keys arrive as Windows virtual-key codes (platform/Keys.h).
+// Ctrl+End and Ctrl+Tab. The function keys that put a command prefix into
+// the line belong to the program's accelerator table
+// (display/menus/DisplayAccelerators.h). Keys arrive as Windows virtual-key
+// codes (platform/Keys.h).
 //
 // These functions take no window: they act through CommandLineServices,
 // which the main display implements and tests replace with a recorder.
@@ -118,15 +120,6 @@ void OnASELKey(CommandLineServices& services);
 void OnCSELKey(CommandLineServices& services);
 // Replaces the line by the prefix, caret at its end, and focuses the line.
 void InsertCommandPrefix(CommandLineServices& services, const std::string& prefix);
-
-// The accelerator keys of the command line's and the radio history's
-// commands: the command of a key with exactly these modifiers (the function
-// keys' command prefixes, Ctrl+Space that clears the radio history's flash,
-// Ctrl+T that shows or hides it), and the prefix of a prefix command.
-std::optional<int> AcceleratorOfKey(int virtualKey, const HeldModifiers& held);
-std::optional<std::string> PrefixOfCommand(int commandId);
-inline constexpr int kClearFlashCommand = 40003;
-inline constexpr int kRadioHistoryCommand = 150;
 
 // What a plain click on a target does with the typed line: a line starting
 // with "." runs with one blank and the callsign appended (on the display

@@ -24,11 +24,10 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/RadioHistory.h"
-#include "display/SectorFileDialog.h"
 #include "display/SessionSeams.h"
-#include "display/dialogs/ConnectDialog.h"
-#include "display/dialogs/SettingsDialogCommands.h"
 #include "display/menus/AircraftMenuPopup.h"
+#include "display/menus/DisplayCommands.h"
+#include "display/menus/DisplayMenu.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
@@ -48,29 +47,7 @@ namespace {
 constexpr const char* kShortName = "PYM";
 constexpr const char* kVersion = "1.3.0";
 
-// Command ids of the display menu that this window handles itself.
-enum MenuId {
-    kNewWindow = 121,
-    kOpenSector = 122,
-    kSaveSessionProfile = 123,
-    kSaveSessionProfileAs = 124,
-    kOpenSessionProfile = 125,
-    kExit = 108,
-    kConnect = 106,
-    kDisconnect = 107,
-    kCloseWindow = 153,
-    kRadioHistory = 150,
-    kDiagrams = 145,
-    kQuicklook = 40074,
-    kFiltersActive = 40068,
-};
-
-struct RadarModeItem {
-    int mode;
-    int commandId;
-};
-constexpr RadarModeItem kRadarModeItems[] = {{1, 242}, {2, 128},   {3, 130},   {4, 129},   {5, 131},  {6, 241},
-                                             {7, 127}, {8, 40049}, {9, 40047}, {10, 40048}, {11, 40070}};
+constexpr int kRadioHistoryCommand = 150;
 
 const BitmapFontDefinition kFontDefinitions[] = {
     {1, "Terminal", 10, 32, 127},
@@ -145,7 +122,7 @@ private:
     void OnMenuEvent(wxCommandEvent& event)
     {
         if (m_owner != nullptr)
-            m_owner->OnMenuCommand(CommandOfMenuId(event.GetId()));
+            m_owner->OnCommand(CommandOfMenuId(event.GetId()));
     }
     void OnIconizeEvent(wxIconizeEvent& event)
     {
@@ -310,12 +287,10 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
             box->SetBackgroundColour(*wxBLACK);
             box->SetForegroundColour(*wxWHITE);
         }
-        if (menuBar != nullptr) {
-            if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kCloseWindow)); item != nullptr)
-                item->GetMenu()->Destroy(item);
-        }
-    } else {
-        StripSecondaryMenu();
+        if (menuBar != nullptr)
+            TrimMainDisplayMenu(*menuBar);
+    } else if (menuBar != nullptr) {
+        TrimSecondaryDisplayMenu(*menuBar);
     }
 
     wxGLAttributes attributes;
@@ -409,29 +384,6 @@ wxTextCtrl* PYMDisplay::GetCommandLine() const
 bool PYMDisplay::IsUsable() const
 {
     return m_frame != nullptr && m_canvas != nullptr && m_context != nullptr;
-}
-
-void PYMDisplay::StripSecondaryMenu()
-{
-    wxMenuBar* menuBar = m_frame->GetMenuBar();
-    if (menuBar == nullptr)
-        return;
-    for (int id : {106, 107, 125, 123, 124, 108, 110, 109, 111, 113, 150}) {
-        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(id)); item != nullptr)
-            item->GetMenu()->Destroy(item);
-    }
-    // What is left of the separators of File (three at position 2) and the
-    // one of Settings (position 3); then the Help and Tools menus.
-    if (wxMenu* file = menuBar->GetMenu(0); file != nullptr) {
-        for (int i = 0; i < 3 && file->GetMenuItemCount() > 2; ++i)
-            file->Destroy(file->FindItemByPosition(2));
-    }
-    if (wxMenu* settingsMenu = menuBar->GetMenu(1); settingsMenu != nullptr && settingsMenu->GetMenuItemCount() > 3)
-        settingsMenu->Destroy(settingsMenu->FindItemByPosition(3));
-    if (menuBar->GetMenuCount() > 4)
-        delete menuBar->Remove(4);
-    if (menuBar->GetMenuCount() > 3)
-        delete menuBar->Remove(3);
 }
 
 bool PYMDisplay::SetUpOpenGL()
@@ -570,36 +522,14 @@ void PYMDisplay::UpdateTitle()
 
 void PYMDisplay::UpdateMenu()
 {
-    if (m_frame == nullptr || m_scope == nullptr)
-        return;
-    wxMenuBar* menuBar = m_frame->GetMenuBar();
-    if (menuBar == nullptr)
-        return;
-    uint32_t toggles = m_scope->GetDisplayToggles();
-    for (const DisplayToggles::MenuItem& layer : DisplayToggles::MenuItems()) {
-        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(layer.commandId)); item != nullptr && item->IsCheckable())
-            item->Check((toggles & layer.bit) != 0);
-    }
-    if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kQuicklook)); item != nullptr)
-        item->Check(m_scope->IsQuicklookOn());
-    for (const RadarModeItem& mode : kRadarModeItems) {
-        if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(mode.commandId)); item != nullptr)
-            item->Check(mode.mode == m_scope->GetRadarMode());
-    }
-    if (wxMenuItem* item = menuBar->FindItem(MenuIdOfCommand(kFiltersActive)); item != nullptr)
-        item->Check(m_scope->AreFiltersActive());
-    if (m_isMain) {
-        bool connected = SeamIsConnected();
-        menuBar->Enable(106, !connected);
-        menuBar->Enable(107, connected);
-    }
+    UpdateDisplayMenu(*this);
 }
 
 void PYMDisplay::RevealRadioHistory()
 {
     if (!m_isMain || m_scope == nullptr || (m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0)
         return;
-    m_scope->ToggleLayer(kRadioHistory);
+    m_scope->ToggleLayer(kRadioHistoryCommand);
     UpdateMenu();
 }
 
@@ -802,123 +732,14 @@ void PYMDisplay::OnClose()
     QueueCloseWindow();
 }
 
-void PYMDisplay::OnMenuCommand(int id)
+bool PYMDisplay::OnMenuCommand(int id)
 {
-    PYMDisplay* lastActive = gDisplayManager != nullptr ? gDisplayManager->GetLastActiveDisplay() : nullptr;
-    switch (id) {
-    case kExit:
-        ReopenLauncher = false;
-        Shutdown(true);
-        return;
-    case kOpenSessionProfile:
-        ReopenLauncher = true;
-        if (!Shutdown(false))
-            ReopenLauncher = false;
-        return;
-    case kCloseWindow:
-        QueueCloseWindow();
-        if (gProfile != nullptr)
-            gProfile->SetModified(true);
-        return;
-    case kNewWindow:
-        if (gDisplayManager != nullptr)
-            gDisplayManager->CloneDisplay(this);
-        if (gProfile != nullptr)
-            gProfile->SetModified(true);
-        return;
-    case kSaveSessionProfile:
-        // The store takes the layout of the open displays through GetLayout.
-        if (gProfile != nullptr)
-            gProfile->SaveSessionProfile();
-        return;
-    case kConnect:
-        RunConnectDialog(m_frame);
-        return;
-    case kDisconnect:
-        if (ProfileBool("PromptDisconnect", true) && !ConfirmDisconnect(m_frame))
-            return;
-        SeamDisconnect();
-        if (gControllerDB != nullptr)
-            gControllerDB->Clear();
-        if (gControllerList != nullptr)
-            gControllerList->Rebuild();
-        if (gAircraftDB != nullptr)
-            gAircraftDB->Clear();
-        return;
-    case kSaveSessionProfileAs:
-        if (gProfile != nullptr)
-            gProfile->ShowSaveProfileAsDialog(static_cast<wxWindow*>(m_frame));
-        return;
-    case kOpenSector:
-        OpenSectorFile();
-        return;
-    case kDiagrams:
-        // The Diagrams dialog of the last active display; nothing to save.
-        if (lastActive != nullptr && lastActive->GetScope() != nullptr)
-            lastActive->GetScope()->ToggleLayer(id);
-        return;
-    case kRadioHistory:
-        if (gDisplayManager != nullptr && gDisplayManager->GetMainScope() != nullptr) {
-            gDisplayManager->GetMainScope()->ToggleLayer(id);
-            gDisplayManager->GetMainDisplay()->UpdateMenu();
-        }
-        return;
-    case kQuicklook:
-        if (m_scope != nullptr) {
-            m_scope->ToggleQuicklook();
-            UpdateTitle();
-            UpdateMenu();
-        }
-        return;
-    case kFiltersActive:
-        if (lastActive != nullptr && lastActive->GetScope() != nullptr) {
-            lastActive->GetScope()->ToggleFilters();
-            lastActive->UpdateTitle();
-            lastActive->UpdateMenu();
-        }
-        return;
-    default: break;
-    }
-    if (RunCommandLineCommand(id))
-        return;
-    if (RunSettingsDialogCommand(*this, id))
-        return;
-    for (const RadarModeItem& mode : kRadarModeItems) {
-        if (mode.commandId == id && m_scope != nullptr) {
-            m_scope->SetRadarMode(mode.mode);
-            UpdateMenu();
-            if (gDisplayManager != nullptr)
-                gDisplayManager->UpdateCursors();
-            if (gProfile != nullptr)
-                gProfile->SetModified(true);
-            return;
-        }
-    }
-    if (DisplayToggles::BitForCommand(id) != 0) {
-        if (gProfile != nullptr)
-            gProfile->SetModified(true);
-        if (lastActive != nullptr && lastActive->GetScope() != nullptr) {
-            lastActive->GetScope()->ToggleLayer(id);
-            lastActive->UpdateMenu();
-        }
-    }
-    // The other commands of the menu belong to the tool windows and help pages.
+    return RunDisplayMenuCommand(*this, id);
 }
 
-void PYMDisplay::OpenSectorFile()
+void PYMDisplay::OnCommand(int id)
 {
-    std::string path = ChooseSectorFile(m_frame);
-    if (path.empty() || m_scope == nullptr)
-        return;
-    m_scope->CloseDiagramsDialog();
-    if (gDisplayManager != nullptr)
-        gDisplayManager->RedrawAll(false);
-    m_scope->LoadSectorFile(path, true);
-    // The server hears of the new position at once.
-    if (SeamIsConnected() && gNetworkManager != nullptr)
-        gNetworkManager->SendAtcPosition();
-    if (gProfile != nullptr)
-        gProfile->SetModified(true);
+    RunDisplayCommand(*this, id);
 }
 
 void PYMDisplay::OnMouseWheel(int rotation, bool ctrlDown)

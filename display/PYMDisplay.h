@@ -62,7 +62,8 @@ public:
     bool MakeCurrent();
     void UpdateTitle();
     std::string BuildTitle() const;
-    // Check marks of the layer, radar-mode and filter items.
+    // Keeps the menu current: check marks, grey states and the colour-profile
+    // submenu (display/menus/DisplayMenu.h).
     void UpdateMenu();
 
     void SetColorProfile(const std::string& name);
@@ -175,7 +176,11 @@ public:
     void OnSize();
     void OnActivate(bool active, bool iconized);
     void OnClose();
-    void OnMenuCommand(int id);
+    // A command of the display menu; false for another id.
+    bool OnMenuCommand(int id);
+    // Any command that reaches the window (menu items and accelerator keys,
+    // display/menus/DisplayCommands.h); the ones it does not know are dropped.
+    void OnCommand(int id);
     void OnMouseWheel(int rotation, bool ctrlDown);
     // A key-down or char event over the GL window: posted to the main
     // display's command line.
@@ -197,16 +202,9 @@ private:
     // Stops the canvas and the command line calling back, and releases the
     // font lists and the GL context while the canvas still exists.
     void DetachWindow();
-    // The commands of the command line's and the radio history's own
-    // accelerators; false for another id.
-    bool RunCommandLineCommand(int id);
-
     bool SetUpOpenGL();
     void CreateFonts();
     void LayOut();
-    void StripSecondaryMenu();
-    // File > Open Sector...: the chosen file into this display's scope.
-    void OpenSectorFile();
 
     // The scope's view of this display; made before the scope, gone after it.
     std::unique_ptr<DisplayScopeHost> m_scopeHost;

@@ -168,31 +168,11 @@ void PYMDisplay::OnCanvasKey(const wxKeyEvent& event)
 
 bool PYMDisplay::OnCommandLineKey(int virtualKey, const HeldModifiers& held)
 {
+    // The accelerator keys never get here: the program's table takes them
+    // before any window sees them.
     if (m_commandLine == nullptr || m_services == nullptr)
         return false;
-    // Accelerators come before the line's own keys.
-    if (std::optional<int> command = CommandLine::AcceleratorOfKey(virtualKey, held)) {
-        OnMenuCommand(*command);
-        return true;
-    }
     return CommandLine::OnKey(*m_services, virtualKey, held);
-}
-
-bool PYMDisplay::RunCommandLineCommand(int id)
-{
-    PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
-    if (main == nullptr)
-        main = this;
-    if (id == CommandLine::kClearFlashCommand) {
-        if (main->m_radioHistory != nullptr)
-            main->m_radioHistory->ClearFlash();
-        return true;
-    }
-    if (std::optional<std::string> prefix = CommandLine::PrefixOfCommand(id)) {
-        main->InsertCommandPrefix(*prefix);
-        return true;
-    }
-    return false;
 }
 
 void PYMDisplay::OnASELKey()

@@ -25,8 +25,25 @@ void CascadeAllWindows()
     }
 }
 
+namespace {
+
+std::function<bool(const std::string&)>& BrowserOpener()
+{
+    static std::function<bool(const std::string&)> opener;
+    return opener;
+}
+
+}  // namespace
+
 bool OpenInWebBrowser(const std::string& address)
 {
+    if (BrowserOpener())
+        return BrowserOpener()(address);
     // The browser gets the address as one argument; no shell reads it.
     return wxLaunchDefaultBrowser(platform::FromCp1252(address));
+}
+
+void SetWebBrowserOpener(std::function<bool(const std::string& address)> opener)
+{
+    BrowserOpener() = std::move(opener);
 }

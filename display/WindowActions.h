@@ -3,6 +3,7 @@
 // running program: the cascade of every window, and a web page opened in the
 // user's browser.
 
+#include <functional>
 #include <string>
 
 // The main display to (0, 0) and the other displays 50 pixels further each;
@@ -14,3 +15,6 @@ void CascadeAllWindows();
 // Opens the address in the user's default web browser; false when none
 // could be started. Callers pass only http and https addresses.
 bool OpenInWebBrowser(const std::string& address);
+// Tests open addresses with an opener of their own; an empty one restores
+// the browser.
+void SetWebBrowserOpener(std::function<bool(const std::string& address)> opener);

@@ -209,6 +209,18 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+bool IsCommandSafeCallsign(std::string_view callsign)
+{
+    if (callsign.empty())
+        return false;
+    for (unsigned char c : callsign) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 std::string ReplaceChar(std::string text, char from, char to)
 {
     std::replace(text.begin(), text.end(), from, to);

@@ -46,3 +46,6 @@ std::string ReplaceChar(std::string text, char from, char to);
 std::string RemoveAll(std::string text, std::string_view tag);
 // Removes spaces, tabs, CR and LF at both ends.
 std::string Trim(std::string_view text);
+// Whether a callsign from the network may become one word of a command's
+// text: not empty, and only letters, digits, '_' and '-'.
+bool IsCommandSafeCallsign(std::string_view callsign);

@@ -121,6 +121,7 @@ TEST_F(CommandLineGuiTest, FunctionAndSelectionKeysWorkOverAnyDisplay)
     // Typed in the line itself as well.
     main->SetCommandLineText("x");
     Press(main->GetCommandLine(), WXK_F3);
+    Settle();
     EXPECT_EQ(main->GetCommandLineText(), ".QT ");
 
     // The CSEL key with nothing typed: its error, and no '\' in the line.

@@ -108,14 +108,6 @@ HeldModifiers Ctrl()
     return held;
 }
 
-HeldModifiers CtrlShift()
-{
-    HeldModifiers held;
-    held.leftCtrl = true;
-    held.leftShift = true;
-    return held;
-}
-
 HeldModifiers Shift()
 {
     HeldModifiers held;
@@ -315,32 +307,8 @@ TEST_F(CommandLineTest, CSELKeyOpensControllerOrGroupChat)
     }
 }
 
-TEST_F(CommandLineTest, FunctionKeysPutTheirPrefixIntoTheLine)
+TEST_F(CommandLineTest, PrefixReplacesTheLineAndFocusesIt)
 {
-    struct Row {
-        int key;
-        HeldModifiers held;
-        std::optional<std::string> prefix;
-    } rows[] = {
-        {0x70, {}, ".QP "},         {0x70, Shift(), ".AN "},     {0x71, {}, ".QD "},      {0x72, {}, ".QT "},
-        {0x73, {}, ".QX "},         {0x74, {}, ".QZ "},          {0x75, {}, ".SS "},      {0x75, Shift(), ".QU "},
-        {0x75, Ctrl(), ".QR "},     {0x76, {}, ".WX "},          {0x76, Shift(), ".OW "}, {0x77, {}, ".QQ "},
-        {0x78, {}, ".QB "},         {0x2D, {}, ".QS "},          {0x71, Shift(), std::nullopt},
-        {0x70, Ctrl(), std::nullopt}, {0x79, {}, std::nullopt},  {0x75, CtrlShift(), std::nullopt},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.key);
-        std::optional<int> command = CommandLine::AcceleratorOfKey(row.key, row.held);
-        EXPECT_EQ(command.has_value(), row.prefix.has_value());
-        if (command) {
-            EXPECT_EQ(CommandLine::PrefixOfCommand(*command), row.prefix);
-        }
-    }
-    EXPECT_EQ(CommandLine::AcceleratorOfKey(0x20, Ctrl()), CommandLine::kClearFlashCommand);
-    EXPECT_EQ(CommandLine::AcceleratorOfKey('T', Ctrl()), CommandLine::kRadioHistoryCommand);
-    EXPECT_EQ(CommandLine::AcceleratorOfKey(0x20, {}), std::nullopt);
-    EXPECT_EQ(CommandLine::PrefixOfCommand(CommandLine::kClearFlashCommand), std::nullopt);
-
     services.line = "typed";
     CommandLine::InsertCommandPrefix(services, ".QD ");
     EXPECT_EQ(services.line, ".QD ");

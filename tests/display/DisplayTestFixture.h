@@ -14,6 +14,7 @@
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
+#include "display/menus/DisplayAccelerators.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
@@ -42,10 +43,13 @@ protected:
         Seams() = SessionSeams{};
         SetQuitHandler([this](int code) { quitCodes.push_back(code); });
         ReopenLauncher = false;
+        // Keys reach the displays as in the program: through its accelerator table first.
+        InstallDisplayAccelerators();
     }
 
     void TearDown() override
     {
+        RemoveDisplayAccelerators();
         delete gDisplayManager;
         gDisplayManager = nullptr;
         delete gProfile;

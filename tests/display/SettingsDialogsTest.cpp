@@ -233,7 +233,7 @@ TEST_F(SettingsDialogsTest, MenuItemsOpenTheirDialogs)
         {109, "&General...", "General Settings"},
         {110, "&Color Profiles...", "Color Profiles"},
         {111, "&Sounds...", "Sounds"},
-        {40062, "&Edit...", "Modify Color Profile"},
+        {40062, "&Modify Current...", "Modify Color Profile"},
         {40069, "&Configure...", "Filters"},
     };
     for (const Row& row : rows) {
