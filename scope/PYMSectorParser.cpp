@@ -289,26 +289,36 @@ struct SectionName {
     Section section;
     int pass;
     bool extendedOnly;
+    std::string_view unrecognized;  // the error of a line the section cannot use
 };
 
+#define PYM_SECTION(name, section, pass, extendedOnly) \
+    {name, Section::section, pass, extendedOnly, "Unrecognized formatting in " name " section"}
+
 constexpr SectionName kSections[] = {
-    {"INFO", Section::Info, 1, false},
-    {"VOR", Section::Vor, 1, false},
-    {"NDB", Section::Ndb, 1, false},
-    {"AIRPORT", Section::Airport, 1, false},
-    {"RUNWAY", Section::Runway, 2, false},
-    {"FIXES", Section::Fixes, 1, false},
-    {"ARTCC", Section::Artcc, 2, false},
-    {"ARTCC HIGH", Section::ArtccHigh, 2, false},
-    {"ARTCC LOW", Section::ArtccLow, 2, false},
-    {"SID", Section::Sid, 2, false},
-    {"STAR", Section::Star, 2, false},
-    {"GEO", Section::Geo, 2, false},
-    {"LOW AIRWAY", Section::LowAirway, 2, false},
-    {"HIGH AIRWAY", Section::HighAirway, 2, false},
-    {"REGIONS", Section::Regions, 2, true},
-    {"LABELS", Section::Labels, 2, true},
+    PYM_SECTION("INFO", Info, 1, false),
+    PYM_SECTION("VOR", Vor, 1, false),
+    PYM_SECTION("NDB", Ndb, 1, false),
+    PYM_SECTION("AIRPORT", Airport, 1, false),
+    PYM_SECTION("RUNWAY", Runway, 2, false),
+    PYM_SECTION("FIXES", Fixes, 1, false),
+    PYM_SECTION("ARTCC", Artcc, 2, false),
+    PYM_SECTION("ARTCC HIGH", ArtccHigh, 2, false),
+    PYM_SECTION("ARTCC LOW", ArtccLow, 2, false),
+    PYM_SECTION("SID", Sid, 2, false),
+    PYM_SECTION("STAR", Star, 2, false),
+    PYM_SECTION("GEO", Geo, 2, false),
+    PYM_SECTION("LOW AIRWAY", LowAirway, 2, false),
+    PYM_SECTION("HIGH AIRWAY", HighAirway, 2, false),
+    PYM_SECTION("REGIONS", Regions, 2, true),
+    PYM_SECTION("LABELS", Labels, 2, true),
 };
+
+#undef PYM_SECTION
+
+// The region lines' own forms of that error, as the parser always wrote them.
+constexpr std::string_view kUnrecognizedRegionNext = "1 Unrecognized formatting in REGIONS section";
+constexpr std::string_view kUnrecognizedRegionFirst = "2 Unrecognized formatting in REGIONS section";
 
 SectorFormat FormatOfPath(const std::string& path)
 {
@@ -322,9 +332,10 @@ SectorFormat FormatOfPath(const std::string& path)
 // current diagram and region, and the line counts of the report.
 class SectorFileReader {
 public:
-    SectorFileReader(PYMSectorData& data, std::vector<ParseError>& errors,
-                     std::map<std::string, std::string, std::less<>>& colorDefines, SectorFormat format)
-        : m_data(data), m_errors(errors), m_colorDefines(colorDefines),
+    SectorFileReader(PYMSectorData& data, std::vector<PYMSectorParser::ErrorRecord>& errors,
+                     std::string& headerMessage, std::map<std::string, std::string, std::less<>>& colorDefines,
+                     SectorFormat format)
+        : m_data(data), m_errors(errors), m_headerMessage(headerMessage), m_colorDefines(colorDefines),
           m_format(format)
     {
     }
@@ -464,11 +475,12 @@ private:
                 break;
             m_section = known.section;
             m_sectionPass = known.pass;
-            m_unrecognized = "Unrecognized formatting in " + name + " section";
+            m_unrecognized = known.unrecognized;
             m_diagramName.clear();
             return true;
         }
-        AddError("Unknown section header encountered: " + name);
+        m_headerMessage = std::move(name);
+        AddError("Unknown section header encountered: ", m_headerMessage);
         return false;
     }
 
@@ -700,14 +712,14 @@ private:
                 return;
             }
             if (!MatchLinePattern(LinePattern::RegionNext, text, fields)) {
-                AddError("1 " + m_unrecognized);
+                AddError(kUnrecognizedRegionNext);
                 return;
             }
             AddRegionPoint(fields[1], fields[2]);
             return;
         }
         if (!MatchLinePattern(LinePattern::RegionFirst, text, fields)) {
-            AddError("2 " + m_unrecognized);
+            AddError(kUnrecognizedRegionFirst);
             return;
         }
         // The region starts even when its first point is bad, so that the
@@ -772,7 +784,7 @@ private:
             value = Component(*it->second, axis);
             return true;
         }
-        AddError("Unknown fix specified in segment: " + std::string(field));
+        AddError("Unknown fix specified in segment: ", field);
         return false;
     }
 
@@ -780,7 +792,7 @@ private:
     {
         std::optional<double> value = ReadCoordinate(field, axis);
         if (!value)
-            AddError("Invalid coordinate specified: " + std::string(field));
+            AddError("Invalid coordinate specified: ", field);
         return value;
     }
 
@@ -822,19 +834,16 @@ private:
         return it->second;
     }
 
-    // The line as text mode gives it: a CR before the final LF is dropped.
-    std::string LineText() const
+    // Both parts of the message must outlive the parser's errors: static
+    // text, the parser's own header message, or a view of the file's bytes.
+    void AddError(std::string_view head, std::string_view tail = {})
     {
-        std::string text(m_raw);
-        if (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\r')
-            text.erase(text.size() - 2, 1);
-        return text;
+        m_errors.push_back(PYMSectorParser::ErrorRecord{head, tail, m_raw, m_lineNumber});
     }
 
-    void AddError(std::string message) { m_errors.push_back(ParseError{std::move(message), LineText(), m_lineNumber}); }
-
     PYMSectorData& m_data;
-    std::vector<ParseError>& m_errors;
+    std::vector<PYMSectorParser::ErrorRecord>& m_errors;
+    std::string& m_headerMessage;
     std::map<std::string, std::string, std::less<>>& m_colorDefines;
     SectorFormat m_format;
 
@@ -843,7 +852,7 @@ private:
     std::string_view m_raw;
     Section m_section = Section::None;
     int m_sectionPass = 0;
-    std::string m_unrecognized;
+    std::string_view m_unrecognized;
     int32_t m_infoIndex = 0;
     std::optional<double> m_centreLatitude;
     bool m_centreRead = false;
@@ -859,28 +868,59 @@ private:
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
-// A report piece as a 1024-byte format buffer holds it.
-void AppendPiece(std::string& report, std::string_view piece)
-{
-    report.append(piece.substr(0, 1023));
-}
+// A report piece as a 1024-byte format buffer holds it: the parts in turn,
+// cut where the piece reaches 1023 characters.
+class ReportPiece {
+public:
+    explicit ReportPiece(std::string& report) : m_report(report) {}
+    ReportPiece& operator<<(std::string_view part)
+    {
+        size_t taken = std::min(part.size(), kLimit - m_length);
+        m_report.append(part.data(), taken);
+        m_length += taken;
+        return *this;
+    }
+    ReportPiece& operator<<(int64_t number)
+    {
+        char digits[24];
+        auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+        (void)error;
+        return *this << std::string_view(digits, static_cast<size_t>(end - digits));
+    }
 
-std::string PassTime(int pass, int64_t seconds, std::string_view end)
+private:
+    static constexpr size_t kLimit = 1023;
+    std::string& m_report;
+    size_t m_length = 0;
+};
+
+void AppendPassTime(std::string& report, int pass, int64_t seconds, std::string_view end)
 {
-    std::string text = "Pass " + std::to_string(pass) + " time:        ";
+    ReportPiece piece(report);
+    piece << "Pass " << pass << " time:        ";
     if (seconds == 0)
-        text += "less than 1 second";
+        piece << "less than 1 second";
     else
-        text += std::to_string(seconds) + " second" + (seconds == 1 ? "" : "s");
-    text += end;
-    return text;
+        piece << seconds << (seconds == 1 ? " second" : " seconds");
+    piece << end;
 }
 
 void AppendCount(std::string& report, std::string_view label, size_t count)
 {
-    std::string line(label);
-    line.resize(20, ' ');
-    AppendPiece(report, line + std::to_string(count) + "\n");
+    // The label in a column of 20 characters.
+    constexpr std::string_view kColumn = "                    ";
+    label = label.substr(0, kColumn.size());
+    ReportPiece(report) << label << kColumn.substr(label.size()) << static_cast<int64_t>(count) << "\n";
+}
+
+// The line as text mode gives it: a CR before the final LF is dropped.
+void AppendLineText(std::string& text, std::string_view line)
+{
+    if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
+        text.append(line.data(), line.size() - 2).append(1, '\n');
+        return;
+    }
+    text.append(line);
 }
 
 }  // namespace
@@ -893,24 +933,28 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
 {
     assert(data != nullptr && "Parse needs a record to fill");
     errors.clear();
+    fileBytes.reset();
+    headerMessage.clear();
     colorDefines.clear();
     if (path.empty()) {
-        errors.push_back(ParseError{"Empty filename passed to parser", {}, 0});
+        errors.push_back(ErrorRecord{"Empty filename passed to parser", {}, {}, 0});
         return false;
     }
     int64_t pass1Start = WallSeconds();
     std::optional<FileBytes> bytes = ReadWholeFile(path);
     if (!bytes || data == nullptr) {
-        errors.push_back(ParseError{"Error opening sector file for reading", {}, 0});
+        errors.push_back(ErrorRecord{"Error opening sector file for reading", {}, {}, 0});
         return false;
     }
     // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
     std::string_view content = bytes->View();
     if (size_t end = content.find('\x1A'); end != std::string_view::npos)
         content = content.substr(0, end);
+    // The errors point into the bytes, so they stay with the parser.
+    fileBytes = std::move(bytes->buffer);
 
     SectorFormat format = FormatOfPath(path);
-    SectorFileReader reader(*data, errors, colorDefines, format);
+    SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
     if (!reader.RunPass(1, content))
         return false;
     int64_t pass2Start = WallSeconds();
@@ -919,17 +963,23 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     int64_t end = WallSeconds();
 
     if (!reader.HasRequiredInfo()) {
-        errors.push_back(ParseError{"Missing required data from [INFO] section", {}, 0});
+        errors.push_back(ErrorRecord{"Missing required data from [INFO] section", {}, {}, 0});
         return false;
     }
+    if (errors.empty())
+        fileBytes.reset();
     if (reportPath.empty())
         return true;
 
     std::string report;
+    size_t errorBytes = 0;
+    for (const ErrorRecord& error : errors)
+        errorBytes += 32 + error.messageHead.size() + error.messageTail.size() + error.line.size();
+    report.reserve(2048 + path.size() + errorBytes);
     report.append(kRule).append("PYM Sector file parse results:\n").append(kRule).append("\n");
-    AppendPiece(report, "File path: " + path + "\n\n");
-    AppendPiece(report, PassTime(1, pass2Start - pass1Start, "\n"));
-    AppendPiece(report, PassTime(2, end - pass2Start, "\n\n"));
+    ReportPiece(report) << "File path: " << path << "\n\n";
+    AppendPassTime(report, 1, pass2Start - pass1Start, "\n");
+    AppendPassTime(report, 2, end - pass2Start, "\n\n");
     AppendCount(report, "Lines in file:", reader.linesInFile);
     AppendCount(report, "Comments:", reader.comments);
     AppendCount(report, "Blank lines:", reader.blankLines);
@@ -956,9 +1006,12 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     report += "\n";
     if (!errors.empty()) {
         report.append(kRule).append("Error details:\n").append(kRule);
-        for (const ParseError& error : errors) {
-            AppendPiece(report, "\nLine " + std::to_string(error.lineNumber) + ": " + error.message + ":\n" +
-                                    error.lineText + "\n");
+        std::string lineText;
+        for (const ErrorRecord& error : errors) {
+            lineText.clear();
+            AppendLineText(lineText, error.line);
+            ReportPiece(report) << "\nLine " << error.lineNumber << ": " << error.messageHead << error.messageTail
+                                << ":\n" << lineText << "\n";
         }
     }
     report.append(kRule).append("End\n").append(kRule);
@@ -966,16 +1019,30 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     return true;
 }
 
+ParseError PYMSectorParser::ToParseError(const ErrorRecord& record) const
+{
+    ParseError error;
+    error.message.reserve(record.messageHead.size() + record.messageTail.size());
+    error.message.append(record.messageHead).append(record.messageTail);
+    AppendLineText(error.lineText, record.line);
+    error.lineNumber = record.lineNumber;
+    return error;
+}
+
 ParseError PYMSectorParser::GetLastError() const
 {
     if (errors.empty())
         return ParseError{"No errors", {}, 0};
-    return errors.back();
+    return ToParseError(errors.back());
 }
 
 std::vector<ParseError> PYMSectorParser::GetErrors() const
 {
-    return errors;
+    std::vector<ParseError> list;
+    list.reserve(errors.size());
+    for (const ErrorRecord& error : errors)
+        list.push_back(ToParseError(error));
+    return list;
 }
 
 void PYMSectorParser::ResolveColor(std::string& token) const

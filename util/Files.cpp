@@ -51,13 +51,23 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
 
 std::string ToWindowsLineEnds(const std::string& text)
 {
+    // Copied a line at a time; a report of many megabytes is written so.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    size_t lineFeeds = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        ++lineFeeds;
     std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    result.reserve(text.size() + lineFeeds);
+    const char* start = begin;
+    while (const char* at = static_cast<const char*>(std::memchr(start, '\n', end - start))) {
+        result.append(start, at);
+        if (at == begin || at[-1] != '\r')
             result += '\r';
-        result += text[i];
+        result += '\n';
+        start = at + 1;
     }
+    result.append(start, end);
     return result;
 }
 

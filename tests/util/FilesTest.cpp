@@ -28,6 +28,28 @@ TEST(Files, AtomicWriteUsesWindowsLineEndsAndReplacesTheFile)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"", "", "empty"},
+        {"no line end", "no line end", "no LF"},
+        {"\n", "\r\n", "a lone LF"},
+        {"\n\n", "\r\n\r\n", "LF after LF"},
+        {"a\r\nb\nc", "a\r\nb\r\nc", "CR LF kept, LF widened, tail kept"},
+        {"a\rb\r\r\n", "a\rb\r\r\n", "lone CRs untouched"},
+        {"x\n\r\n", "x\r\n\r\n", "LF then CR LF"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.note);
+        EXPECT_EQ(ToWindowsLineEnds(row.text), row.expected);
+    }
+}
+
 TEST(Files, FailedWriteIsReportedAndLeavesTheOldFile)
 {
     test::TempDir dir;
