@@ -27,12 +27,110 @@ bool IsTrailingSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
 }
 
-// A first character that may make a line a comment, a blank line, a colour
-// definition or a section header.
-bool MayBeSpecial(char c)
+// The line feeds in the text, eight bytes at a time: a byte of the word
+// XORed with eight line feeds is zero exactly where a line feed was, and the
+// sum of carries below marks each such byte in its top bit.
+size_t CountLineFeeds(std::string_view text)
 {
-    return c == ';' || c == '/' || c == '#' || c == '[' || IsTrailingSpace(c);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kByteLanes = 0x00FF00FF00FF00FFull;
+    const char* cursor = text.data();
+    size_t left = text.size();
+    size_t count = 0;
+    while (left >= 8) {
+        // Each byte lane counts up to 255 words before the lanes are summed.
+        const size_t words = std::min<size_t>(left / 8, 255);
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < words; ++i, cursor += 8) {
+            uint64_t word;
+            std::memcpy(&word, cursor, sizeof word);
+            word ^= kOnes * '\n';
+            lanes += ~(((word & kLow7) + kLow7) | word | kLow7) >> 7;
+        }
+        left -= words * 8;
+        const uint64_t pairs = (lanes & kByteLanes) + ((lanes >> 8) & kByteLanes);
+        count += (pairs * 0x0001000100010001ull) >> 48;
+    }
+    for (; left > 0; --left, ++cursor)
+        count += *cursor == '\n' ? 1 : 0;
+    return count;
 }
+
+// The lines in text that starts at a line start and ends at one or at the
+// end of the file: a last line without its line feed counts too.
+int32_t CountLines(std::string_view text)
+{
+    size_t lines = CountLineFeeds(text);
+    if (!text.empty() && text.back() != '\n')
+        ++lines;
+    return static_cast<int32_t>(std::min<size_t>(lines, INT32_MAX));
+}
+
+// The end of the line that starts at position: after its line feed, or the
+// end of the content.
+size_t LineEnd(std::string_view content, size_t position)
+{
+    const void* found = std::memchr(content.data() + position, '\n', content.size() - position);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1 : content.size();
+}
+
+// How the second pass's fast scan sees a byte: part of a field, white space
+// between fields (RE2's \s without the line feed), the end of the line, or a
+// byte that only the full reading handles (a comment may start at ';' or
+// "//"; character 160 is trimmed at the end of a line but is no separator).
+enum class ByteKind : uint8_t { Field, Space, LineFeed, Special };
+
+struct ByteKinds {
+    ByteKind of[256];
+    constexpr ByteKinds() : of{}
+    {
+        for (ByteKind& kind : of)
+            kind = ByteKind::Field;
+        of[static_cast<unsigned char>(' ')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\t')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\r')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\f')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\n')] = ByteKind::LineFeed;
+        of[static_cast<unsigned char>(';')] = ByteKind::Special;
+        of[static_cast<unsigned char>('/')] = ByteKind::Special;
+        of[0xA0] = ByteKind::Special;
+    }
+};
+constexpr ByteKinds kByteKinds;
+
+// Finds the lines that start with one character. The last answer is kept: it
+// holds for every later start up to it, so each byte is searched once.
+class LineStartFinder {
+public:
+    LineStartFinder(std::string_view content, char first) : m_content(content), m_first(first) {}
+
+    // The first line at or after the line start from that begins with the
+    // character, or the size of the content.
+    size_t From(size_t from)
+    {
+        if (m_found != kNone && m_found >= from)
+            return m_found;
+        const char* data = m_content.data();
+        size_t at = from;
+        while (at < m_content.size()) {
+            const void* hit = std::memchr(data + at, m_first, m_content.size() - at);
+            if (hit == nullptr)
+                break;
+            at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+            if (at == 0 || data[at - 1] == '\n')
+                return m_found = at;
+            ++at;
+        }
+        return m_found = m_content.size();
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    std::string_view m_content;
+    char m_first;
+    size_t m_found = kNone;
+};
 
 std::string_view CutComment(std::string_view line)
 {
@@ -122,7 +220,13 @@ double ReadSeconds(std::string_view whole, std::string_view fraction)
     return value;
 }
 
-// A file's bytes in a buffer that is not cleared before the read.
+// Bytes kept free after the file's bytes: the parser writes line feeds there,
+// so that its scan of a line ends without checking the length and may look
+// up to 15 bytes ahead of any byte of a line.
+constexpr size_t kLineFeedPadding = 16;
+
+// A file's bytes in a buffer that is not cleared before the read, with
+// kLineFeedPadding bytes to spare after them.
 struct FileBytes {
     std::unique_ptr<char[]> buffer;
     size_t size = 0;
@@ -139,16 +243,16 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
     size_t capacity = 65536;
     struct stat status {};
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = static_cast<size_t>(status.st_size) + 1;
+        capacity = static_cast<size_t>(status.st_size) + 1 + kLineFeedPadding;
     bytes.buffer = std::make_unique_for_overwrite<char[]>(capacity);
     while (true) {
-        if (bytes.size == capacity) {
+        if (capacity - bytes.size <= kLineFeedPadding) {
             auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
             std::memcpy(larger.get(), bytes.buffer.get(), bytes.size);
             bytes.buffer = std::move(larger);
             capacity *= 2;
         }
-        size_t wanted = capacity - bytes.size;
+        size_t wanted = capacity - kLineFeedPadding - bytes.size;
         size_t count = std::fread(bytes.buffer.get() + bytes.size, 1, wanted, file);
         bytes.size += count;
         if (count < wanted)
@@ -161,25 +265,84 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-// The form nearly every file writes, "Hddd.mm.ss.fff", read in one go; the
-// same sums as the general reading, so the same value to the last bit.
-bool ReadUsualCoordinate(std::string_view text, double& value)
+// minutes / 60.0 for every count of two digits, computed once by the compiler.
+struct MinuteFractions {
+    double value[100];
+    constexpr MinuteFractions() : value{}
+    {
+        for (int minutes = 0; minutes < 100; ++minutes)
+            value[minutes] = static_cast<double>(minutes) / 60.0;
+    }
+};
+constexpr MinuteFractions kMinuteFractions;
+
+// The form nearly every file writes, "Hddd.mm.ss.fff" (the hemisphere letter
+// is not looked at), read in one go; the same sums as the general reading, so
+// the same value to the last bit. The seconds, a whole number of thousandths
+// below 10^5, round to the same single-precision value whether divided in
+// double precision and narrowed or divided in single precision (checked for
+// every such number), and the second is cheaper.
+inline bool ReadUsualCoordinate(std::string_view text, double& value)
 {
     if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
         return false;
-    int digits[10];
-    static constexpr int kDigitAt[10] = {1, 2, 3, 5, 6, 8, 9, 11, 12, 13};
-    for (int i = 0; i < 10; ++i) {
-        char c = text[kDigitAt[i]];
-        if (!IsDigit(c))
+    bool digits = true;
+    auto digit = [&](size_t at) {
+        unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - unsigned{'0'};
+        digits &= d < 10;
+        return d;
+    };
+    unsigned degrees = digit(1) * 100 + digit(2) * 10 + digit(3);
+    unsigned minutes = digit(5) * 10 + digit(6);
+    unsigned thousandths = digit(8) * 10000 + digit(9) * 1000 + digit(11) * 100 + digit(12) * 10 + digit(13);
+    if (!digits)
+        return false;
+    float seconds = static_cast<float>(thousandths) / 1000.0f;
+    value = static_cast<double>(degrees) + kMinuteFractions.value[minutes] + static_cast<double>(seconds) / 3600.0;
+    return true;
+}
+
+// Any other form: four runs of digits, three separators between them,
+// nothing after; false when the text is not so or the value is not finite.
+bool ReadOtherCoordinate(std::string_view text, double& value)
+{
+    std::string_view runs[4];
+    size_t position = 1;
+    for (int run = 0; run < 4; ++run) {
+        size_t start = position;
+        while (position < text.size() && IsDigit(text[position]))
+            ++position;
+        if (position == start)
             return false;
-        digits[i] = c - '0';
+        runs[run] = text.substr(start, position - start);
+        if (run == 3)
+            break;
+        if (position == text.size() || !IsSeparator(text[position]))
+            return false;
+        ++position;
     }
-    int degrees = digits[0] * 100 + digits[1] * 10 + digits[2];
-    int minutes = digits[3] * 10 + digits[4];
-    int thousandths = digits[5] * 10000 + digits[6] * 1000 + digits[7] * 100 + digits[8] * 10 + digits[9];
-    double seconds = static_cast<double>(static_cast<float>(static_cast<double>(thousandths) / 1e3));
-    value = static_cast<double>(degrees) + static_cast<double>(minutes) / 60.0 + seconds / 3600.0;
+    if (position != text.size())
+        return false;
+    double seconds = ThroughFloat(ReadSeconds(runs[2], runs[3]));
+    value = static_cast<double>(ReadDigits(runs[0])) + static_cast<double>(ReadDigits(runs[1])) / 60.0 +
+            seconds / 3600.0;
+    return std::isfinite(value);
+}
+
+// ReadCoordinate without the optional, for the parser's inner loop.
+inline bool ReadCoordinateValue(std::string_view text, CoordinateAxis axis, double& value)
+{
+    if (text.empty())
+        return false;
+    // Folding to lower case: only 'N' and 'n' give 'n', and so on.
+    char hemisphere = static_cast<char>(text.front() | 0x20);
+    bool negative = hemisphere == 's' || hemisphere == 'w';
+    bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
+                                                 : (hemisphere == 'e' || hemisphere == 'w');
+    if (!fits || (!ReadUsualCoordinate(text, value) && !ReadOtherCoordinate(text, value)))
+        return false;
+    if (negative)
+        value = -value;
     return true;
 }
 
@@ -328,6 +491,24 @@ SectorFormat FormatOfPath(const std::string& path)
     return ToLower(std::string_view(path).substr(dot)) == ".sct2" ? SectorFormat::Extended : SectorFormat::Basic;
 }
 
+// One field of a row: its text and, when the second pass's scan found the
+// usual coordinate form with a '.' among its separators, its value without the
+// hemisphere's sign.
+struct RowField {
+    std::string_view text;
+    double magnitude = 0.0;
+    bool usual = false;
+};
+
+constexpr int kRowFields = 8;  // the most any row pattern takes (runways)
+
+// A line split into fields as the row patterns see it.
+struct Row {
+    RowField fields[kRowFields];
+    int count = 0;
+    bool leadingSpace = false;
+};
+
 // The state of one parse: the current section, the [INFO] line index, the
 // current diagram and region, and the line counts of the report.
 class SectorFileReader {
@@ -340,29 +521,66 @@ public:
     {
     }
 
-    // Reads every line once; false when an unknown section header ended the parse.
-    bool RunPass(int pass, std::string_view content)
+    // The first pass reads the named points, [INFO], colour definitions and
+    // section headers, and notes where each section of the second pass runs.
+    // Inside those it looks only at lines that begin with '#' or '[' (a
+    // colour definition or a header); the second pass counts the others.
+    // False when an unknown section header ended the parse.
+    bool RunFirstPass(std::string_view content)
     {
-        m_pass = pass;
-        if (pass == 2) {
-            IndexNamedPoints();
-            ReserveSecondPass();
-        }
+        m_pass = 1;
+        m_content = content;
         m_section = Section::None;
+        m_sectionPass = 0;
         m_lineNumber = 0;
+        LineStartFinder definitions(content, '#');
+        LineStartFinder headers(content, '[');
         size_t position = 0;
         while (position < content.size()) {
-            const void* found = std::memchr(content.data() + position, '\n', content.size() - position);
-            size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1
-                               : content.size();
+            if (m_sectionPass == 2) {
+                size_t next = std::min(definitions.From(position), headers.From(position));
+                int32_t skipped = CountLines(content.substr(position, next - position));
+                m_lineNumber += skipped;
+                m_secondPassLines[static_cast<int>(m_section)] += static_cast<size_t>(skipped);
+                position = next;
+                if (position == content.size())
+                    break;
+            }
+            size_t end = LineEnd(content, position);
             ++m_lineNumber;
             if (!ReadLine(content.substr(position, end - position)))
                 return false;
             position = end;
         }
-        if (pass == 2)
-            linesInFile = m_lineNumber;
+        CloseBlock(content.size());
+        linesInFile = m_lineNumber;
         return true;
+    }
+
+    // The second pass reads the lines of its sections, where the first pass
+    // found them.
+    void RunSecondPass()
+    {
+        m_pass = 2;
+        IndexNamedPoints();
+        ReserveSecondPass();
+        Row row;
+        for (const Block& block : m_blocks) {
+            EnterSection(*block.section);
+            m_lineNumber = block.firstLine - 1;
+            size_t position = block.start;
+            while (position < block.end) {
+                size_t end = 0;
+                bool scanned = m_rowSection && ScanRow(position, row, end);
+                if (!m_rowSection || !scanned)
+                    end = end != 0 ? end : LineEnd(m_content, position);
+                ++m_lineNumber;
+                std::string_view raw = m_content.substr(position, end - position);
+                if (!scanned || !ReadRow(raw, row))
+                    ReadLine(raw);
+                position = end;
+            }
+        }
     }
 
     // The second pass resolves every named segment end; one hash lookup in
@@ -414,32 +632,24 @@ private:
     bool ReadLine(std::string_view raw)
     {
         m_raw = raw;
-        // Most lines belong to a section that the other pass reads. Unless its
-        // first character makes it a possible comment, blank line, colour
-        // definition or header, such a line is only counted.
-        if (m_sectionPass != m_pass && m_section != Section::None && !MayBeSpecial(raw.front())) {
-            if (m_pass == 1) {
-                ++parsedLines;
-                ++m_secondPassLines[static_cast<int>(m_section)];
-            }
-            return true;
-        }
+        // Each line is counted once: by the first pass when it reads it, else
+        // by the second.
+        const bool counts = m_pass == 1 || (raw.front() != '#' && raw.front() != '[');
         if (raw.front() == ';') {
-            if (m_pass == 1)
+            if (counts)
                 ++comments;
             return true;
         }
         std::string_view text = TrimRightView(CutComment(raw));
         if (text.empty()) {
-            if (m_pass == 1)
+            if (counts)
                 ++blankLines;
             return true;
         }
-        if (m_pass == 1) {
+        if (counts)
             ++parsedLines;
-            if (text.front() == '#' && ReadColorDefine(text))
-                return true;
-        }
+        if (m_pass == 1 && text.front() == '#' && ReadColorDefine(text))
+            return true;
         if (text.front() == '[') {
             LineFields fields;
             if (MatchLinePattern(LinePattern::SectionHeader, text, fields))
@@ -473,15 +683,203 @@ private:
                 continue;
             if (known.extendedOnly && m_format != SectorFormat::Extended)
                 break;
-            m_section = known.section;
-            m_sectionPass = known.pass;
-            m_unrecognized = known.unrecognized;
-            m_diagramName.clear();
+            // Only the first pass meets headers: the second reads between them.
+            CloseBlock(static_cast<size_t>(m_raw.data() - m_content.data()));
+            EnterSection(known);
+            if (known.pass == 2) {
+                m_openBlock = true;
+                m_blocks.push_back(Block{&known, static_cast<size_t>(m_raw.data() + m_raw.size() - m_content.data()),
+                                         0, m_lineNumber + 1});
+            }
             return true;
         }
         m_headerMessage = std::move(name);
         AddError("Unknown section header encountered: ", m_headerMessage);
         return false;
+    }
+
+    void EnterSection(const SectionName& known)
+    {
+        m_section = known.section;
+        m_sectionPass = known.pass;
+        m_unrecognized = known.unrecognized;
+        m_diagramName.clear();
+        m_rowSection = IsRowSection(known.section);
+    }
+
+    // The sections of the second pass whose lines are rows of fields, which
+    // ScanRow and ReadRow read without the general line reading.
+    static bool IsRowSection(Section section)
+    {
+        switch (section) {
+        case Section::Runway:
+        case Section::Artcc:
+        case Section::ArtccHigh:
+        case Section::ArtccLow:
+        case Section::LowAirway:
+        case Section::HighAirway:
+        case Section::Sid:
+        case Section::Star:
+        case Section::Geo:
+        case Section::Regions:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Splits the line at position into its fields as the row patterns see
+    // them (fields beyond kRowFields are only counted), and reads every field
+    // of the usual coordinate form on the way, which also finds its end
+    // without a look at each byte. False when the line holds ';', '/' or
+    // character 160, which only the general reading handles. Sets end to the
+    // end of the line either way. The content is followed by line feeds.
+    bool ScanRow(size_t position, Row& row, size_t& end) const
+    {
+        const char* line = m_content.data() + position;
+        auto kind = [line](size_t i) { return kByteKinds.of[static_cast<unsigned char>(line[i])]; };
+        row.count = 0;
+        row.leadingSpace = kind(0) == ByteKind::Space;
+        size_t i = 0;
+        while (true) {
+            while (kind(i) == ByteKind::Space)
+                ++i;
+            ByteKind next = kind(i);
+            if (next == ByteKind::LineFeed) {
+                end = std::min(position + i + 1, m_content.size());
+                return true;
+            }
+            if (next == ByteKind::Special) {
+                end = LineEnd(m_content, position + i);
+                return false;
+            }
+            size_t start = i;
+            double magnitude = 0.0;
+            // Fourteen bytes of digits and separators after a field byte
+            // hold no space; a dot among them makes the field a coordinate.
+            bool usual = ReadUsualCoordinate(std::string_view(line + i, 14), magnitude) &&
+                         kind(i + 14) != ByteKind::Field &&
+                         (line[i] == '.' || line[i + 4] == '.' || line[i + 7] == '.' || line[i + 10] == '.');
+            if (usual) {
+                i += 14;
+            } else {
+                while (kind(i) == ByteKind::Field)
+                    ++i;
+            }
+            if (row.count < kRowFields)
+                row.fields[row.count] = RowField{std::string_view(line + start, i - start), magnitude, usual};
+            ++row.count;
+        }
+    }
+
+    // The second pass's reading of a line that ScanRow split: the same as
+    // ReadLine and the row patterns give. False, with nothing done, for the
+    // lines that need the general reading: a possible colour definition or
+    // header, and the first line of a diagram with its name column.
+    bool ReadRow(std::string_view raw, const Row& row)
+    {
+        if (raw.front() == '#' || raw.front() == '[')
+            return false;
+        bool diagram = m_section == Section::Sid || m_section == Section::Star;
+        if (diagram && !row.leadingSpace && row.count > 0)
+            return false;
+        m_raw = raw;
+        if (row.count == 0) {
+            ++blankLines;
+            return true;
+        }
+        ++parsedLines;
+        const RowField* fields = row.fields;
+        switch (m_section) {
+        case Section::Geo:
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), 0))
+                m_data.geography.push_back(*segment);
+            return true;
+        case Section::Regions:
+            if (row.leadingSpace) {
+                if (!m_regionIndex)
+                    AddError("Found region with no color specified");
+                else if (row.count < 2)
+                    AddError(kUnrecognizedRegionNext);
+                else
+                    AddRegionPoint(fields[0], fields[1]);
+                return true;
+            }
+            if (row.count < 3) {
+                AddError(kUnrecognizedRegionFirst);
+                return true;
+            }
+            StartRegion(fields[0].text);
+            AddRegionPoint(fields[1], fields[2]);
+            return true;
+        case Section::Sid:
+        case Section::Star:
+            if (m_diagramName.empty()) {
+                AddError("Unnamed SID/STAR segment");
+                return true;
+            }
+            if (row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), -1)) {
+                if (m_section == Section::Sid)
+                    AddDiagramSegment(m_data.sids, m_data.sidNames, *segment);
+                else
+                    AddDiagramSegment(m_data.stars, m_data.starNames, *segment);
+            }
+            return true;
+        case Section::Runway:
+            if (row.leadingSpace || row.count < 8) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddRunway(fields[0].text, fields[1].text, fields[2].text, fields[3].text, fields[4].text,
+                      fields[5].text, fields[6].text, fields[7].text);
+            return true;
+        default:
+            if (row.leadingSpace || row.count < 5) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields + 1, {}, -1))
+                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(*segment);
+            return true;
+        }
+    }
+
+    static std::string_view OptionalField(const Row& row, int index)
+    {
+        return row.count > index ? row.fields[index].text : std::string_view();
+    }
+
+    SegmentMap* SegmentsOf(Section section)
+    {
+        switch (section) {
+        case Section::Artcc:
+            return &m_data.artcc;
+        case Section::ArtccHigh:
+            return &m_data.artccHigh;
+        case Section::ArtccLow:
+            return &m_data.artccLow;
+        case Section::LowAirway:
+            return &m_data.lowAirways;
+        default:
+            assert(section == Section::HighAirway && "only boundaries and airways are named segments");
+            return &m_data.highAirways;
+        }
+    }
+
+    // Ends the open block of the second pass where the next header starts.
+    void CloseBlock(size_t end)
+    {
+        if (m_openBlock)
+            m_blocks.back().end = end;
+        m_openBlock = false;
     }
 
     void ReadSectionLine(std::string_view text)
@@ -633,12 +1031,19 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> end1 = ReadPosition(fields[5], fields[6]);
-        std::optional<GeoPoint> end2 = ReadPosition(fields[7], fields[8]);
+        AddRunway(fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[8]);
+    }
+
+    void AddRunway(std::string_view name1, std::string_view name2, std::string_view heading1,
+                   std::string_view heading2, std::string_view latitude1, std::string_view longitude1,
+                   std::string_view latitude2, std::string_view longitude2)
+    {
+        std::optional<GeoPoint> end1 = ReadPosition(latitude1, longitude1);
+        std::optional<GeoPoint> end2 = ReadPosition(latitude2, longitude2);
         if (!end1 || !end2)
             return;
         m_data.runways.push_back(
-            RunwayRecord{ToUpper(fields[1]), ToUpper(fields[2]), AtoI(fields[3]), AtoI(fields[4]), *end1, *end2});
+            RunwayRecord{ToUpper(name1), ToUpper(name2), AtoI(heading1), AtoI(heading2), *end1, *end2});
     }
 
     void ReadNamedSegment(std::string_view text, SegmentMap& segments)
@@ -680,15 +1085,19 @@ private:
             first = 2;
         }
         std::optional<SectorSegment> segment = ReadSegment(fields, first, -1);
-        if (!segment)
-            return;
-        // A diagram is listed once, when its first segment is stored.
+        if (segment)
+            AddDiagramSegment(diagrams, names, *segment);
+    }
+
+    // A diagram is listed once, when its first segment is stored.
+    void AddDiagramSegment(SegmentMap& diagrams, std::vector<std::string>& names, const SectorSegment& segment)
+    {
         auto it = diagrams.find(m_diagramName);
         if (it == diagrams.end()) {
             it = diagrams.emplace(m_diagramName, std::vector<SectorSegment>{}).first;
             names.push_back(m_diagramName);
         }
-        it->second.push_back(*segment);
+        it->second.push_back(segment);
     }
 
     void ReadGeo(std::string_view text)
@@ -715,26 +1124,31 @@ private:
                 AddError(kUnrecognizedRegionNext);
                 return;
             }
-            AddRegionPoint(fields[1], fields[2]);
+            AddRegionPoint(RowField{fields[1]}, RowField{fields[2]});
             return;
         }
         if (!MatchLinePattern(LinePattern::RegionFirst, text, fields)) {
             AddError(kUnrecognizedRegionFirst);
             return;
         }
-        // The region starts even when its first point is bad, so that the
-        // lines after it do not go to the region before.
-        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(fields[1])});
-        m_regionIndex = m_data.regions.size() - 1;
-        AddRegionPoint(fields[2], fields[3]);
+        StartRegion(fields[1]);
+        AddRegionPoint(RowField{fields[2]}, RowField{fields[3]});
     }
 
-    void AddRegionPoint(std::string_view latitude, std::string_view longitude)
+    // The region starts even when its first point is bad, so that the lines
+    // after it do not go to the region before.
+    void StartRegion(std::string_view colour)
+    {
+        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(colour)});
+        m_regionIndex = m_data.regions.size() - 1;
+    }
+
+    void AddRegionPoint(const RowField& latitude, const RowField& longitude)
     {
         double y = 0.0;
         double x = 0.0;
-        bool ok = ReadSegmentEnd(latitude, CoordinateAxis::Latitude, y);
-        ok = ReadSegmentEnd(longitude, CoordinateAxis::Longitude, x) && ok;
+        bool ok = ReadEnd(latitude, CoordinateAxis::Latitude, y);
+        ok = ReadEnd(longitude, CoordinateAxis::Longitude, x) && ok;
         if (ok)
             m_data.regions[*m_regionIndex].points.push_back(GeoPoint{x, y});
     }
@@ -759,25 +1173,51 @@ private:
     // reported; a segment with one is left out.
     std::optional<SectorSegment> ReadSegment(const LineFields& fields, int first, int32_t absentColour)
     {
+        const RowField ends[4] = {{fields[first]}, {fields[first + 1]}, {fields[first + 2]}, {fields[first + 3]}};
+        return ReadRowSegment(ends, fields[first + 4], absentColour);
+    }
+
+    // The same from four ends and a colour token (empty when the line gives none).
+    std::optional<SectorSegment> ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour)
+    {
         SectorSegment segment;
-        bool ok = ReadSegmentEnd(fields[first], CoordinateAxis::Latitude, segment.from.y);
-        ok = ReadSegmentEnd(fields[first + 1], CoordinateAxis::Longitude, segment.from.x) && ok;
-        ok = ReadSegmentEnd(fields[first + 2], CoordinateAxis::Latitude, segment.to.y) && ok;
-        ok = ReadSegmentEnd(fields[first + 3], CoordinateAxis::Longitude, segment.to.x) && ok;
+        bool ok = ReadEnd(ends[0], CoordinateAxis::Latitude, segment.from.y);
+        ok = ReadEnd(ends[1], CoordinateAxis::Longitude, segment.from.x) && ok;
+        ok = ReadEnd(ends[2], CoordinateAxis::Latitude, segment.to.y) && ok;
+        ok = ReadEnd(ends[3], CoordinateAxis::Longitude, segment.to.x) && ok;
         if (!ok)
             return std::nullopt;
-        std::string_view colour = fields[first + 4];
         segment.colour = colour.empty() ? absentColour : ResolveColorValue(colour);
         return segment;
+    }
+
+    // A segment end whose usual coordinate form the scan has read needs only
+    // its hemisphere checked, as ReadCoordinate would.
+    bool ReadEnd(const RowField& field, CoordinateAxis axis, double& value)
+    {
+        if (!field.usual)
+            return ReadSegmentEnd(field.text, axis, value);
+        char hemisphere = static_cast<char>(field.text.front() | 0x20);
+        bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
+                                                     : (hemisphere == 'e' || hemisphere == 'w');
+        if (!fits) {
+            value = 0.0;
+            AddError("Invalid coordinate specified: ", field.text);
+            return false;
+        }
+        value = hemisphere == 's' || hemisphere == 'w' ? -field.magnitude : field.magnitude;
+        return true;
     }
 
     // A field with a '.' is a coordinate; any other names a point.
     bool ReadSegmentEnd(std::string_view field, CoordinateAxis axis, double& value)
     {
         if (HasDot(field)) {
-            std::optional<double> coordinate = ReadCoordinateField(field, axis);
-            value = coordinate.value_or(0.0);
-            return coordinate.has_value();
+            if (ReadCoordinateValue(field, axis, value))
+                return true;
+            value = 0.0;
+            AddError("Invalid coordinate specified: ", field);
+            return false;
         }
         UpperInto(field, m_buffer);
         if (auto it = m_pointIndex.find(m_buffer); it != m_pointIndex.end()) {
@@ -790,10 +1230,11 @@ private:
 
     std::optional<double> ReadCoordinateField(std::string_view field, CoordinateAxis axis)
     {
-        std::optional<double> value = ReadCoordinate(field, axis);
-        if (!value)
-            AddError("Invalid coordinate specified: ", field);
-        return value;
+        double value = 0.0;
+        if (ReadCoordinateValue(field, axis, value))
+            return value;
+        AddError("Invalid coordinate specified: ", field);
+        return std::nullopt;
     }
 
     std::optional<GeoPoint> ReadPosition(std::string_view latitude, std::string_view longitude)
@@ -847,7 +1288,20 @@ private:
     std::map<std::string, std::string, std::less<>>& m_colorDefines;
     SectorFormat m_format;
 
+    // The lines of a section that the second pass reads, from after its
+    // header to the next header.
+    struct Block {
+        const SectionName* section;
+        size_t start;
+        size_t end;
+        int32_t firstLine;
+    };
+
     int m_pass = 1;
+    std::string_view m_content;
+    bool m_rowSection = false;
+    std::vector<Block> m_blocks;
+    bool m_openBlock = false;
     int32_t m_lineNumber = 0;
     std::string_view m_raw;
     Section m_section = Section::None;
@@ -950,16 +1404,16 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     std::string_view content = bytes->View();
     if (size_t end = content.find('\x1A'); end != std::string_view::npos)
         content = content.substr(0, end);
+    std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
     // The errors point into the bytes, so they stay with the parser.
     fileBytes = std::move(bytes->buffer);
 
     SectorFormat format = FormatOfPath(path);
     SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
-    if (!reader.RunPass(1, content))
+    if (!reader.RunFirstPass(content))
         return false;
     int64_t pass2Start = WallSeconds();
-    if (!reader.RunPass(2, content))
-        return false;
+    reader.RunSecondPass();
     int64_t end = WallSeconds();
 
     if (!reader.HasRequiredInfo()) {
@@ -1093,42 +1547,10 @@ double ParseCoordinate(std::string text)
 
 std::optional<double> ReadCoordinate(std::string_view text, CoordinateAxis axis)
 {
-    if (text.empty())
-        return std::nullopt;
-    // Folding to lower case: only 'N' and 'n' give 'n', and so on.
-    char hemisphere = static_cast<char>(text.front() | 0x20);
-    bool negative = hemisphere == 's' || hemisphere == 'w';
-    bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
-                                                 : (hemisphere == 'e' || hemisphere == 'w');
-    if (!fits)
-        return std::nullopt;
     double value = 0.0;
-    if (ReadUsualCoordinate(text, value))
-        return negative ? -value : value;
-    // Four runs of digits, three separators between them, nothing after.
-    std::string_view runs[4];
-    size_t position = 1;
-    for (int run = 0; run < 4; ++run) {
-        size_t start = position;
-        while (position < text.size() && IsDigit(text[position]))
-            ++position;
-        if (position == start)
-            return std::nullopt;
-        runs[run] = text.substr(start, position - start);
-        if (run == 3)
-            break;
-        if (position == text.size() || !IsSeparator(text[position]))
-            return std::nullopt;
-        ++position;
-    }
-    if (position != text.size())
+    if (!ReadCoordinateValue(text, axis, value))
         return std::nullopt;
-    double seconds = ThroughFloat(ReadSeconds(runs[2], runs[3]));
-    value = static_cast<double>(ReadDigits(runs[0])) + static_cast<double>(ReadDigits(runs[1])) / 60.0 +
-            seconds / 3600.0;
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    return value;
 }
 
 bool ResolveSegmentEnd(const PYMSectorData& data, std::string name, CoordinateAxis axis, double& value)
