@@ -491,6 +491,131 @@ SectorFormat FormatOfPath(const std::string& path)
     return ToLower(std::string_view(path).substr(dot)) == ".sct2" ? SectorFormat::Extended : SectorFormat::Basic;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A hash of the upper-cased text, eight bytes at a time.
+uint64_t UpperHash(std::string_view text)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    for (size_t at = 0; at < text.size(); at += 8) {
+        uint64_t word = 0;
+        size_t count = std::min<size_t>(8, text.size() - at);
+        for (size_t i = 0; i < count; ++i)
+            word |= static_cast<uint64_t>(static_cast<unsigned char>(UpperAscii(text[at + i]))) << (8 * i);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+// Whether text, upper-cased, equals the upper-case key.
+bool EqualsUpper(std::string_view text, std::string_view key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (UpperAscii(text[i]) != key[i])
+            return false;
+    }
+    return true;
+}
+
+// The named points that segment ends may name, by upper-cased name: fixes
+// first, then VORs, airports and NDBs, the first entry of a name winning.
+// One open-addressed array whose slots hold the position and the start of the
+// name, so that a lookup neither copies nor upper-cases the name and mostly
+// touches one slot. It points into the maps for longer names, so they must
+// not change while it is used.
+class PointIndex {
+public:
+    void Build(const PYMSectorData& data)
+    {
+        size_t count = data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size();
+        size_t capacity = 16;
+        while (capacity < count + count / 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        auto add = [this](const auto& points) {
+            for (const auto& [name, point] : points)
+                Add(name, point.position);
+        };
+        add(data.fixes);
+        add(data.vors);
+        add(data.airports);
+        add(data.ndbs);
+    }
+
+    const GeoPoint* Find(std::string_view name) const
+    {
+        uint64_t hash = UpperHash(name);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.name == nullptr)
+                return nullptr;
+            if (slot.hash == hash && Holds(slot, name))
+                return &slot.position;
+        }
+    }
+
+private:
+    static constexpr size_t kHeadBytes = 16;
+    struct Slot {
+        uint64_t hash = 0;
+        GeoPoint position;
+        const char* name = nullptr;  // the whole upper-case name; null: an empty slot
+        size_t length = 0;
+        char head[kHeadBytes] = {};  // its first bytes
+    };
+
+    // Whether the slot holds name, upper-cased.
+    static bool Holds(const Slot& slot, std::string_view name)
+    {
+        if (slot.length != name.size())
+            return false;
+        size_t inHead = std::min(name.size(), kHeadBytes);
+        return EqualsUpper(name.substr(0, inHead), std::string_view(slot.head, inHead)) &&
+               EqualsUpper(name.substr(inHead), std::string_view(slot.name + inHead, name.size() - inHead));
+    }
+
+    void Add(std::string_view upperName, const GeoPoint& position)
+    {
+        uint64_t hash = UpperHash(upperName);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.name == nullptr) {
+                slot.hash = hash;
+                slot.position = position;
+                slot.name = upperName.data();
+                slot.length = upperName.size();
+                std::memcpy(slot.head, upperName.data(), std::min(upperName.size(), kHeadBytes));
+                return;
+            }
+            if (slot.hash == hash && slot.length == upperName.size() &&
+                std::string_view(slot.name, slot.length) == upperName)
+                return;  // the first of a name stays
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+// Byte-wise equality for short texts such as colour tokens, without a call.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // One field of a row: its text and, when the second pass's scan found the
 // usual coordinate form with a '.' among its separators, its value without the
 // hemisphere's sign.
@@ -562,7 +687,6 @@ public:
     void RunSecondPass()
     {
         m_pass = 2;
-        IndexNamedPoints();
         ReserveSecondPass();
         Row row;
         for (const Block& block : m_blocks) {
@@ -581,23 +705,6 @@ public:
                 position = end;
             }
         }
-    }
-
-    // The second pass resolves every named segment end; one hash lookup in
-    // place of up to four tree searches. The first pass has read all named
-    // points, and nothing changes those maps while the index lives.
-    void IndexNamedPoints()
-    {
-        m_pointIndex.clear();
-        m_pointIndex.reserve(m_data.fixes.size() + m_data.vors.size() + m_data.airports.size() + m_data.ndbs.size());
-        auto add = [this](const auto& points) {
-            for (const auto& [name, point] : points)
-                m_pointIndex.emplace(name, &point.position);  // keeps the first of a name
-        };
-        add(m_data.fixes);
-        add(m_data.vors);
-        add(m_data.airports);
-        add(m_data.ndbs);
     }
 
     // The first pass has counted the lines of the long lists (nearly all of
@@ -704,6 +811,7 @@ private:
         m_sectionPass = known.pass;
         m_unrecognized = known.unrecognized;
         m_diagramName.clear();
+        m_diagramEntry = nullptr;
         m_rowSection = IsRowSection(known.section);
     }
 
@@ -742,6 +850,10 @@ private:
         row.leadingSpace = kind(0) == ByteKind::Space;
         size_t i = 0;
         while (true) {
+            // Diagrams and regions indent their lines with runs of blanks.
+            constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+            for (uint64_t word; std::memcpy(&word, line + i, sizeof word), word == kEightBlanks;)
+                i += 8;
             while (kind(i) == ByteKind::Space)
                 ++i;
             ByteKind next = kind(i);
@@ -1078,6 +1190,7 @@ private:
             // line is unusable, so that the continuation lines after it are
             // not added to the diagram before.
             m_diagramName.assign(TrimRightView(text.substr(0, 26)));
+            m_diagramEntry = nullptr;
             if (!MatchLinePattern(LinePattern::DiagramFirst, text, fields)) {
                 AddError(m_unrecognized);
                 return;
@@ -1089,15 +1202,20 @@ private:
             AddDiagramSegment(diagrams, names, *segment);
     }
 
-    // A diagram is listed once, when its first segment is stored.
+    // A diagram is listed once, when its first segment is stored. Its entry
+    // is kept until the name changes, as its lines follow each other (map
+    // entries stay where they are while others are added).
     void AddDiagramSegment(SegmentMap& diagrams, std::vector<std::string>& names, const SectorSegment& segment)
     {
-        auto it = diagrams.find(m_diagramName);
-        if (it == diagrams.end()) {
-            it = diagrams.emplace(m_diagramName, std::vector<SectorSegment>{}).first;
-            names.push_back(m_diagramName);
+        if (m_diagramEntry == nullptr) {
+            auto it = diagrams.find(m_diagramName);
+            if (it == diagrams.end()) {
+                it = diagrams.emplace(m_diagramName, std::vector<SectorSegment>{}).first;
+                names.push_back(m_diagramName);
+            }
+            m_diagramEntry = &it->second;
         }
-        it->second.push_back(segment);
+        m_diagramEntry->push_back(segment);
     }
 
     void ReadGeo(std::string_view text)
@@ -1219,9 +1337,14 @@ private:
             AddError("Invalid coordinate specified: ", field);
             return false;
         }
-        UpperInto(field, m_buffer);
-        if (auto it = m_pointIndex.find(m_buffer); it != m_pointIndex.end()) {
-            value = Component(*it->second, axis);
+        // Built at the first name, as many files name none; the first pass
+        // has read every named point by then.
+        if (!m_pointIndexBuilt) {
+            m_pointIndex.Build(m_data);
+            m_pointIndexBuilt = true;
+        }
+        if (const GeoPoint* point = m_pointIndex.Find(field)) {
+            value = Component(*point, axis);
             return true;
         }
         AddError("Unknown fix specified in segment: ", field);
@@ -1246,18 +1369,24 @@ private:
         return GeoPoint{*x, *y};
     }
 
-    // Files give runs of lines in one colour, so the last token is kept with
-    // its value. The definitions do not change in the second pass.
+    // Files use few colours, so the second pass keeps the last tokens with
+    // their values; the definitions do not change in that pass.
     int32_t ResolveColorValue(std::string_view token)
     {
-        if (m_pass == 2 && m_hasLastColour && token == m_lastColourToken)
-            return m_lastColour;
+        if (m_pass == 2) {
+            for (const KnownColour& known : m_knownColours) {
+                if (SameBytes(known.token, token))
+                    return known.colour;
+            }
+        }
         UpperInto(token, m_buffer);
         auto it = m_colorDefines.find(m_buffer);
         int32_t colour = AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
-        m_lastColourToken.assign(token);
-        m_lastColour = colour;
-        m_hasLastColour = true;
+        if (m_pass == 2) {
+            // The tokens are views of the file, which outlives the pass.
+            m_knownColours[m_nextKnownColour] = KnownColour{token, colour};
+            m_nextKnownColour = (m_nextKnownColour + 1) % kKnownColours;
+        }
         return colour;
     }
 
@@ -1311,14 +1440,22 @@ private:
     std::optional<double> m_centreLatitude;
     bool m_centreRead = false;
     std::string m_diagramName;
+    std::vector<SectorSegment>* m_diagramEntry = nullptr;  // the entry of that name, once looked up
     std::optional<size_t> m_regionIndex;
     size_t m_secondPassLines[static_cast<int>(Section::Labels) + 1] = {};
-    std::unordered_map<std::string_view, const GeoPoint*> m_pointIndex;
+    PointIndex m_pointIndex;
+    bool m_pointIndexBuilt = false;
     SegmentMap* m_lastEntryMap = nullptr;
     SegmentMap::iterator m_lastEntry;
-    bool m_hasLastColour = false;
-    std::string m_lastColourToken;
-    int32_t m_lastColour = 0;
+    // The colour tokens of the second pass last resolved, tried before the
+    // definitions; a file uses a handful of colours.
+    struct KnownColour {
+        std::string_view token;
+        int32_t colour = 0;
+    };
+    static constexpr size_t kKnownColours = 8;
+    KnownColour m_knownColours[kKnownColours];
+    size_t m_nextKnownColour = 0;
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
