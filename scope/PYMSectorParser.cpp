@@ -1,6 +1,7 @@
 #include "scope/PYMSectorParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -10,6 +11,10 @@
 #include <memory>
 #include <unordered_map>
 #include <sys/stat.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -27,44 +32,59 @@ bool IsTrailingSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
 }
 
-// The line feeds in the text, eight bytes at a time: a byte of the word
-// XORed with eight line feeds is zero exactly where a line feed was, and the
-// sum of carries below marks each such byte in its top bit.
-size_t CountLineFeeds(std::string_view text)
+// From the line start from: the next line start whose first byte is '#' or
+// '[' (a possible colour definition or header), or the end of the content;
+// adds the line feeds passed on the way to lineFeeds. Sixteen bytes at a
+// time where SSE2 is at hand: nearly every byte of a file is passed here.
+size_t SkipToMarkedLine(std::string_view content, size_t from, size_t& lineFeeds)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr uint64_t kByteLanes = 0x00FF00FF00FF00FFull;
-    const char* cursor = text.data();
-    size_t left = text.size();
-    size_t count = 0;
-    while (left >= 8) {
-        // Each byte lane counts up to 255 words before the lanes are summed.
-        const size_t words = std::min<size_t>(left / 8, 255);
-        uint64_t lanes = 0;
-        for (size_t i = 0; i < words; ++i, cursor += 8) {
-            uint64_t word;
-            std::memcpy(&word, cursor, sizeof word);
-            word ^= kOnes * '\n';
-            lanes += ~(((word & kLow7) + kLow7) | word | kLow7) >> 7;
+    const char* data = content.data();
+    const size_t size = content.size();
+    auto marked = [data](size_t at) { return data[at] == '#' || data[at] == '['; };
+    if (from >= size || marked(from))
+        return std::min(from, size);
+    size_t at = from;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i bracket = _mm_set1_epi8('[');
+    while (size - at >= 16) {
+        // Each byte lane counts its line feeds for up to 255 blocks.
+        __m128i lanes = _mm_setzero_si128();
+        size_t blocks = std::min<size_t>((size - at) / 16, 255);
+        size_t found = SIZE_MAX;
+        for (size_t block = 0; block < blocks; ++block, at += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+            __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket));
+            if (_mm_movemask_epi8(marks) != 0) {
+                // A mark counts only at a line start: after a line feed in
+                // this block, or in its first byte after one ending the last.
+                unsigned feedBits = static_cast<unsigned>(_mm_movemask_epi8(feeds));
+                unsigned startBits = (feedBits << 1) | (data[at - 1] == '\n' ? 1u : 0u);
+                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(marks)) & startBits;
+                if (hits != 0) {
+                    unsigned first = static_cast<unsigned>(std::countr_zero(hits));
+                    lineFeeds += static_cast<size_t>(std::popcount(feedBits & ((1u << first) - 1)));
+                    found = at + first;
+                    break;
+                }
+            }
+            lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
         }
-        left -= words * 8;
-        const uint64_t pairs = (lanes & kByteLanes) + ((lanes >> 8) & kByteLanes);
-        count += (pairs * 0x0001000100010001ull) >> 48;
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        lineFeeds += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                     static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        if (found != SIZE_MAX)
+            return found;
     }
-    for (; left > 0; --left, ++cursor)
-        count += *cursor == '\n' ? 1 : 0;
-    return count;
-}
-
-// The lines in text that starts at a line start and ends at one or at the
-// end of the file: a last line without its line feed counts too.
-int32_t CountLines(std::string_view text)
-{
-    size_t lines = CountLineFeeds(text);
-    if (!text.empty() && text.back() != '\n')
-        ++lines;
-    return static_cast<int32_t>(std::min<size_t>(lines, INT32_MAX));
+#endif
+    for (; at < size; ++at) {
+        if (data[at - 1] == '\n' && marked(at))
+            return at;
+        lineFeeds += data[at] == '\n' ? 1 : 0;
+    }
+    return size;
 }
 
 // The end of the line that starts at position: after its line feed, or the
@@ -98,39 +118,6 @@ struct ByteKinds {
     }
 };
 constexpr ByteKinds kByteKinds;
-
-// Finds the lines that start with one character. The last answer is kept: it
-// holds for every later start up to it, so each byte is searched once.
-class LineStartFinder {
-public:
-    LineStartFinder(std::string_view content, char first) : m_content(content), m_first(first) {}
-
-    // The first line at or after the line start from that begins with the
-    // character, or the size of the content.
-    size_t From(size_t from)
-    {
-        if (m_found != kNone && m_found >= from)
-            return m_found;
-        const char* data = m_content.data();
-        size_t at = from;
-        while (at < m_content.size()) {
-            const void* hit = std::memchr(data + at, m_first, m_content.size() - at);
-            if (hit == nullptr)
-                break;
-            at = static_cast<size_t>(static_cast<const char*>(hit) - data);
-            if (at == 0 || data[at - 1] == '\n')
-                return m_found = at;
-            ++at;
-        }
-        return m_found = m_content.size();
-    }
-
-private:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-    std::string_view m_content;
-    char m_first;
-    size_t m_found = kNone;
-};
 
 std::string_view CutComment(std::string_view line)
 {
@@ -276,26 +263,71 @@ struct MinuteFractions {
 };
 constexpr MinuteFractions kMinuteFractions;
 
+// The reading of each coordinate sits in the parser's inner loop.
+#if defined(__GNUC__)
+#define PYM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define PYM_ALWAYS_INLINE __forceinline
+#else
+#define PYM_ALWAYS_INLINE inline
+#endif
+
+// The ten digits of "Hddd.mm.ss.fff" as numbers: each byte less '0' must be
+// below 10. Eight bytes at a time on little-endian machines: a byte XOR '0'
+// is a digit's value exactly when neither it nor it plus 6 reaches 16 (the
+// separators, which never carry, are masked out).
+PYM_ALWAYS_INLINE bool ReadUsualDigits(const char* text, unsigned& degrees, unsigned& minutes, unsigned& thousandths)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kZeros = 0x3030303030303030ull;
+        constexpr uint64_t kSixes = 0x0606060606060606ull;
+        constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+        constexpr uint64_t kDigitsOfFirst = 0xFF00FFFF00FFFFFFull;   // bytes 1-3, 5, 6 and 8
+        constexpr uint64_t kDigitsOfSecond = 0xFFFFFF00FFFF00FFull;  // bytes 6, 8, 9 and 11-13
+        uint64_t first;
+        uint64_t second;
+        std::memcpy(&first, text + 1, sizeof first);
+        std::memcpy(&second, text + 6, sizeof second);
+        first ^= kZeros;
+        second ^= kZeros;
+        uint64_t bad = ((first | (first + kSixes)) & kHighNibbles & kDigitsOfFirst) |
+                       ((second | (second + kSixes)) & kHighNibbles & kDigitsOfSecond);
+        if (bad != 0)
+            return false;
+        auto digit = [](uint64_t word, int index) { return static_cast<unsigned>(word >> (8 * index)) & 0xF; };
+        degrees = digit(first, 0) * 100 + digit(first, 1) * 10 + digit(first, 2);
+        minutes = digit(first, 4) * 10 + digit(first, 5);
+        thousandths = digit(second, 2) * 10000 + digit(second, 3) * 1000 + digit(second, 5) * 100 +
+                      digit(second, 6) * 10 + digit(second, 7);
+        return true;
+    } else {
+        bool digits = true;
+        auto digit = [&](size_t at) {
+            unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - unsigned{'0'};
+            digits &= d < 10;
+            return d;
+        };
+        degrees = digit(1) * 100 + digit(2) * 10 + digit(3);
+        minutes = digit(5) * 10 + digit(6);
+        thousandths = digit(8) * 10000 + digit(9) * 1000 + digit(11) * 100 + digit(12) * 10 + digit(13);
+        return digits;
+    }
+}
+
 // The form nearly every file writes, "Hddd.mm.ss.fff" (the hemisphere letter
 // is not looked at), read in one go; the same sums as the general reading, so
 // the same value to the last bit. The seconds, a whole number of thousandths
 // below 10^5, round to the same single-precision value whether divided in
 // double precision and narrowed or divided in single precision (checked for
 // every such number), and the second is cheaper.
-inline bool ReadUsualCoordinate(std::string_view text, double& value)
+PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
 {
     if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
         return false;
-    bool digits = true;
-    auto digit = [&](size_t at) {
-        unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - unsigned{'0'};
-        digits &= d < 10;
-        return d;
-    };
-    unsigned degrees = digit(1) * 100 + digit(2) * 10 + digit(3);
-    unsigned minutes = digit(5) * 10 + digit(6);
-    unsigned thousandths = digit(8) * 10000 + digit(9) * 1000 + digit(11) * 100 + digit(12) * 10 + digit(13);
-    if (!digits)
+    unsigned degrees = 0;
+    unsigned minutes = 0;
+    unsigned thousandths = 0;
+    if (!ReadUsualDigits(text.data(), degrees, minutes, thousandths))
         return false;
     float seconds = static_cast<float>(thousandths) / 1000.0f;
     value = static_cast<double>(degrees) + kMinuteFractions.value[minutes] + static_cast<double>(seconds) / 3600.0;
@@ -657,23 +689,31 @@ public:
         m_content = content;
         m_section = Section::None;
         m_sectionPass = 0;
+        m_rowSection = false;
         m_lineNumber = 0;
-        LineStartFinder definitions(content, '#');
-        LineStartFinder headers(content, '[');
+        Row row;
         size_t position = 0;
         while (position < content.size()) {
             if (m_sectionPass == 2) {
-                size_t next = std::min(definitions.From(position), headers.From(position));
-                int32_t skipped = CountLines(content.substr(position, next - position));
+                size_t lineFeeds = 0;
+                size_t next = SkipToMarkedLine(content, position, lineFeeds);
+                // A last line without its line feed counts too.
+                if (next == content.size() && content.back() != '\n')
+                    ++lineFeeds;
+                int32_t skipped = static_cast<int32_t>(std::min<size_t>(lineFeeds, INT32_MAX));
                 m_lineNumber += skipped;
                 m_secondPassLines[static_cast<int>(m_section)] += static_cast<size_t>(skipped);
                 position = next;
                 if (position == content.size())
                     break;
             }
-            size_t end = LineEnd(content, position);
+            size_t end = 0;
+            bool scanned = m_rowSection && ScanRow(position, row, end);
+            if (end == 0)
+                end = LineEnd(content, position);
             ++m_lineNumber;
-            if (!ReadLine(content.substr(position, end - position)))
+            std::string_view raw = content.substr(position, end - position);
+            if ((!scanned || !ReadRow(raw, row)) && !ReadLine(raw))
                 return false;
             position = end;
         }
@@ -696,8 +736,8 @@ public:
             while (position < block.end) {
                 size_t end = 0;
                 bool scanned = m_rowSection && ScanRow(position, row, end);
-                if (!m_rowSection || !scanned)
-                    end = end != 0 ? end : LineEnd(m_content, position);
+                if (end == 0)
+                    end = LineEnd(m_content, position);
                 ++m_lineNumber;
                 std::string_view raw = m_content.substr(position, end - position);
                 if (!scanned || !ReadRow(raw, row))
@@ -815,11 +855,15 @@ private:
         m_rowSection = IsRowSection(known.section);
     }
 
-    // The sections of the second pass whose lines are rows of fields, which
-    // ScanRow and ReadRow read without the general line reading.
+    // The sections whose lines are rows of fields, which ScanRow and ReadRow
+    // read without the general line reading.
     static bool IsRowSection(Section section)
     {
         switch (section) {
+        case Section::Vor:
+        case Section::Ndb:
+        case Section::Fixes:
+        case Section::Airport:
         case Section::Runway:
         case Section::Artcc:
         case Section::ArtccHigh:
@@ -884,8 +928,8 @@ private:
         }
     }
 
-    // The second pass's reading of a line that ScanRow split: the same as
-    // ReadLine and the row patterns give. False, with nothing done, for the
+    // The reading of a line that ScanRow split: the same as ReadLine and the
+    // row patterns give. False, with nothing done, for the
     // lines that need the general reading: a possible colour definition or
     // header, and the first line of a diagram with its name column.
     bool ReadRow(std::string_view raw, const Row& row)
@@ -903,6 +947,34 @@ private:
         ++parsedLines;
         const RowField* fields = row.fields;
         switch (m_section) {
+        case Section::Vor:
+        case Section::Ndb:
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddNavaid(m_section == Section::Vor ? m_data.vors : m_data.ndbs, fields[0].text, fields[1].text, fields[2],
+                      fields[3]);
+            return true;
+        case Section::Fixes:
+            if (row.leadingSpace || row.count < 3) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddFix(fields[0].text, fields[1], fields[2]);
+            return true;
+        case Section::Airport: {
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            // "(?:\s+([A-Z]))?": the first character of a fifth field, when
+            // it is an upper-case letter.
+            std::string_view fifth = OptionalField(row, 4);
+            bool letter = !fifth.empty() && fifth.front() >= 'A' && fifth.front() <= 'Z';
+            AddAirport(fields[0].text, fields[1].text, fields[2], fields[3], letter ? fifth.substr(0, 1) : "");
+            return true;
+        }
         case Section::Geo:
             if (row.leadingSpace || row.count < 4) {
                 AddError(m_unrecognized);
@@ -1100,11 +1172,18 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
+        AddNavaid(points, fields[1], fields[2], RowField{fields[3]}, RowField{fields[4]});
+    }
+
+    void AddNavaid(NamedPointMap& points, std::string_view name, std::string_view frequency,
+                   const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        points.emplace(name, NamedPoint{name, std::string(fields[2]), *position});
+        std::string upper = ToUpper(name);
+        NamedPoint point{upper, std::string(frequency), *position};
+        InsertPoint(points, std::move(upper), std::move(point));
     }
 
     void ReadFix(std::string_view text)
@@ -1114,11 +1193,41 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[2], fields[3]);
+        AddFix(fields[1], RowField{fields[2]}, RowField{fields[3]});
+    }
+
+    void AddFix(std::string_view name, const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        m_data.fixes.emplace(name, NamedPoint{name, "0", *position});
+        std::string upper = ToUpper(name);
+        NamedPoint point{upper, "0", *position};
+        InsertPoint(m_data.fixes, std::move(upper), std::move(point));
+    }
+
+    // Adds at the upper bound of the name, as emplace does. Files mostly list
+    // points in name order, so the place after the last one added is tried
+    // first, which takes two comparisons instead of a search.
+    void InsertPoint(NamedPointMap& points, std::string name, NamedPoint point)
+    {
+        NamedPointMap::iterator added;
+        if (m_pointHintMap == &points && IsUpperBound(points, m_pointHint, name))
+            added = points.emplace_hint(m_pointHint, std::move(name), std::move(point));
+        else
+            added = points.emplace(std::move(name), std::move(point));
+        m_pointHintMap = &points;
+        m_pointHint = std::next(added);
+    }
+
+    // Whether at is the upper bound of key: key sorts before it, and the
+    // entry ahead of it does not sort after key.
+    template <typename Map>
+    static bool IsUpperBound(const Map& map, typename Map::const_iterator at, std::string_view key)
+    {
+        if (at != map.end() && !(key < std::string_view(at->first)))
+            return false;
+        return at == map.begin() || !(key < std::string_view(std::prev(at)->first));
     }
 
     void ReadAirport(std::string_view text)
@@ -1128,12 +1237,25 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
+        AddAirport(fields[1], fields[2], RowField{fields[3]}, RowField{fields[4]}, fields[5]);
+    }
+
+    // classField is the captured class letter, or empty.
+    void AddAirport(std::string_view name, std::string_view frequency, const RowField& latitude,
+                    const RowField& longitude, std::string_view classField)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        char classLetter = fields[5].empty() ? 0 : fields[5].front();
-        m_data.airports.insert_or_assign(name, AirportPoint{name, std::string(fields[2]), *position, classLetter});
+        std::string upper = ToUpper(name);
+        char classLetter = classField.empty() ? 0 : classField.front();
+        AirportPoint airport{upper, std::string(frequency), *position, classLetter};
+        // One entry per name, so the hint only saves the search.
+        auto& airports = m_data.airports;
+        auto hint = m_airportHintSet ? m_airportHint : airports.end();
+        auto stored = airports.insert_or_assign(hint, std::move(upper), std::move(airport));
+        m_airportHint = std::next(stored);
+        m_airportHintSet = true;
     }
 
     void ReadRunway(std::string_view text)
@@ -1360,6 +1482,26 @@ private:
         return std::nullopt;
     }
 
+    // ReadPosition for fields of a row, with the scan's reading of the usual form.
+    std::optional<GeoPoint> ReadRowPosition(const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<double> y = ReadRowCoordinate(latitude, CoordinateAxis::Latitude);
+        std::optional<double> x = ReadRowCoordinate(longitude, CoordinateAxis::Longitude);
+        if (!x || !y)
+            return std::nullopt;
+        return GeoPoint{*x, *y};
+    }
+
+    std::optional<double> ReadRowCoordinate(const RowField& field, CoordinateAxis axis)
+    {
+        if (!field.usual)
+            return ReadCoordinateField(field.text, axis);
+        double value = 0.0;
+        if (ReadEnd(field, axis, value))
+            return value;
+        return std::nullopt;
+    }
+
     std::optional<GeoPoint> ReadPosition(std::string_view latitude, std::string_view longitude)
     {
         std::optional<double> y = ReadCoordinateField(latitude, CoordinateAxis::Latitude);
@@ -1443,6 +1585,10 @@ private:
     std::vector<SectorSegment>* m_diagramEntry = nullptr;  // the entry of that name, once looked up
     std::optional<size_t> m_regionIndex;
     size_t m_secondPassLines[static_cast<int>(Section::Labels) + 1] = {};
+    NamedPointMap* m_pointHintMap = nullptr;  // where points were last added, and the place after
+    NamedPointMap::iterator m_pointHint;
+    bool m_airportHintSet = false;
+    std::map<std::string, AirportPoint, std::less<>>::iterator m_airportHint;
     PointIndex m_pointIndex;
     bool m_pointIndexBuilt = false;
     SegmentMap* m_lastEntryMap = nullptr;
