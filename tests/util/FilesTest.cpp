@@ -50,6 +50,24 @@ TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
     }
 }
 
+// Files are written in pieces; lines cross the pieces' edges, and a CR may
+// end one piece with its LF in the next.
+TEST(Files, LargeWritesGetTheSameLineEndsAsTheConversion)
+{
+    std::string text;
+    for (int line = 0; text.size() < 300000; ++line) {
+        text.append(static_cast<size_t>(line * 37 % 200), 'x');
+        text += line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r";
+    }
+    text += "tail without a line end";
+    test::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), text));
+    ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), text).ok());
+    const std::string expected = ToWindowsLineEnds(text);
+    EXPECT_TRUE(dir.Read("plain.txt") == expected);
+    EXPECT_TRUE(dir.Read("atomic.txt") == expected);
+}
+
 TEST(Files, FailedWriteIsReportedAndLeavesTheOldFile)
 {
     test::TempDir dir;
