@@ -745,6 +745,7 @@ public:
                 position = end;
             }
         }
+        FinishRegion();
     }
 
     // The first pass has counted the lines of the long lists (nearly all of
@@ -1379,8 +1380,18 @@ private:
     // after it do not go to the region before.
     void StartRegion(std::string_view colour)
     {
+        FinishRegion();
         m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(colour)});
         m_regionIndex = m_data.regions.size() - 1;
+    }
+
+    // The current region's points are gathered apart and stored once it is
+    // complete, in a list of their own size.
+    void FinishRegion()
+    {
+        if (m_regionIndex && !m_regionPoints.empty())
+            m_data.regions[*m_regionIndex].points.assign(m_regionPoints.begin(), m_regionPoints.end());
+        m_regionPoints.clear();
     }
 
     void AddRegionPoint(const RowField& latitude, const RowField& longitude)
@@ -1390,7 +1401,7 @@ private:
         bool ok = ReadEnd(latitude, CoordinateAxis::Latitude, y);
         ok = ReadEnd(longitude, CoordinateAxis::Longitude, x) && ok;
         if (ok)
-            m_data.regions[*m_regionIndex].points.push_back(GeoPoint{x, y});
+            m_regionPoints.push_back(GeoPoint{x, y});
     }
 
     void ReadLabel(std::string_view text)
@@ -1584,6 +1595,7 @@ private:
     std::string m_diagramName;
     std::vector<SectorSegment>* m_diagramEntry = nullptr;  // the entry of that name, once looked up
     std::optional<size_t> m_regionIndex;
+    std::vector<GeoPoint> m_regionPoints;  // of the current region, until it is complete
     size_t m_secondPassLines[static_cast<int>(Section::Labels) + 1] = {};
     NamedPointMap* m_pointHintMap = nullptr;  // where points were last added, and the place after
     NamedPointMap::iterator m_pointHint;
