@@ -64,18 +64,27 @@ bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitL
     };
 #if defined(__SSE2__) || defined(_M_X64)
     // Sixteen bytes at a time: the separators of a block as bits, taken
-    // lowest first, so that no branch waits on each byte.
+    // lowest first, so that no branch waits on each byte. The last block is
+    // a copy of the bytes left, as the line may end where memory does.
     const __m128i colon = _mm_set1_epi8(':');
-    while (end - cursor >= 16 && fields.size() < limit) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor));
-        unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colon)));
+    while (cursor < end && fields.size() < limit) {
+        const size_t left = static_cast<size_t>(end - cursor);
+        __m128i bytes;
+        unsigned inside = 0xFFFF;
+        if (left >= 16) {
+            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor));
+        } else {
+            alignas(16) char tail[16] = {};
+            std::memcpy(tail, cursor, left);
+            bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+            inside = (1u << left) - 1;
+        }
+        unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colon))) & inside;
         while (separators != 0 && fields.size() < limit) {
             split(static_cast<size_t>(std::countr_zero(separators)));
             separators &= separators - 1;
         }
-        if (fields.size() >= limit)
-            break;
-        cursor += 16;
+        cursor += std::min<size_t>(left, 16);
     }
 #endif
     for (; cursor < end && fields.size() < limit; ++cursor) {
