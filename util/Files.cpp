@@ -16,6 +16,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     if (file == nullptr)
         return std::nullopt;
     std::string bytes;
+    // A regular file is read in one go into a string of its size; whatever
+    // else (or whatever the file has grown by) comes in pieces after that.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
