@@ -54,20 +54,30 @@ bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitL
     text[length - 2] = '\0';
     if (text[0] == '\0' && length == 2)
         return minimum == 0;
-    fields.push_back(text);
+    // Fields are written by index into room made ahead (doubled when full),
+    // and the list is cut to the fields found at the end.
     char* const end = text + length - 2;
     const size_t limit = splitLimit > 0 ? static_cast<size_t>(splitLimit) : SIZE_MAX;
-    char* cursor = text;
-    auto split = [&fields, &cursor](size_t at) {
-        cursor[at] = '\0';
-        fields.push_back(cursor + at + 1);
+    size_t room = std::min<size_t>(length - 1, 64);
+    fields.resize(room);
+    char** out = fields.data();
+    size_t count = 0;
+    auto add = [&](char* field) {
+        if (count == room) {
+            room *= 2;
+            fields.resize(room);
+            out = fields.data();
+        }
+        out[count++] = field;
     };
+    add(text);
+    char* cursor = text;
 #if defined(__SSE2__) || defined(_M_X64)
     // Sixteen bytes at a time: the separators of a block as bits, taken
     // lowest first, so that no branch waits on each byte. The last block is
     // a copy of the bytes left, as the line may end where memory does.
     const __m128i colon = _mm_set1_epi8(':');
-    while (cursor < end && fields.size() < limit) {
+    while (cursor < end && count < limit) {
         const size_t left = static_cast<size_t>(end - cursor);
         __m128i bytes;
         unsigned inside = 0xFFFF;
@@ -80,21 +90,23 @@ bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitL
             inside = (1u << left) - 1;
         }
         unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colon))) & inside;
-        while (separators != 0 && fields.size() < limit) {
-            split(static_cast<size_t>(std::countr_zero(separators)));
+        while (separators != 0 && count < limit) {
+            char* separator = cursor + std::countr_zero(separators);
+            *separator = '\0';
+            add(separator + 1);
             separators &= separators - 1;
         }
         cursor += std::min<size_t>(left, 16);
     }
 #endif
-    for (; cursor < end && fields.size() < limit; ++cursor) {
+    for (; cursor < end && count < limit; ++cursor) {
         if (*cursor == ':') {
             *cursor = '\0';
-            fields.push_back(cursor + 1);
+            add(cursor + 1);
         }
     }
-    const int count = static_cast<int>(fields.size());
-    return count >= minimum && (maximum == -1 || count <= maximum);
+    fields.resize(count);
+    return static_cast<int>(count) >= minimum && (maximum == -1 || static_cast<int>(count) <= maximum);
 }
 
 namespace {
