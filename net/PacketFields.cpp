@@ -272,13 +272,13 @@ int32_t ReadTruncated(const char* field)
     const bool negative = *cursor == '-';
     const char* digits = cursor + (*cursor == '-' || *cursor == '+' ? 1 : 0);
     const char* after = digits;
-    int32_t whole = 0;
+    int64_t whole = 0;  // ten digits are scanned; only nine are used, which fit 32 bits
     while (IsDigit(*after) && after - digits < 10) {
         whole = whole * 10 + (*after - '0');
         ++after;
     }
     if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E')
-        return negative ? -whole : whole;
+        return static_cast<int32_t>(negative ? -whole : whole);
     const double value = std::trunc(ReadDecimal(field));
     if (std::isnan(value))
         return 0;
