@@ -3,6 +3,7 @@
 // as Simple meanwhile, so that every scope shows its traffic.
 #include <vector>
 
+#include "scope/targets/PYMTargetBuilderARTS.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
 
@@ -28,7 +29,7 @@ const std::vector<BuilderRow>& Rows()
     static const std::vector<BuilderRow> rows = {
         {1, Make<PYMTargetBuilderSimple>},
         {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
-        {3, Make<PYMTargetBuilderSimple>},  // ARTS, to come
+        {3, Make<PYMTargetBuilderARTS>},
         {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
         {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
