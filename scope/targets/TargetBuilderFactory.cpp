@@ -5,6 +5,7 @@
 
 #include "scope/targets/PYMTargetBuilderARTS.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
+#include "scope/targets/PYMTargetBuilderPYM.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
 
 namespace {
@@ -31,7 +32,7 @@ const std::vector<BuilderRow>& Rows()
         {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
         {3, Make<PYMTargetBuilderARTS>},
         {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
-        {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
+        {5, Make<PYMTargetBuilderPYM>},
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
         {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
         {8, Make<PYMTargetBuilderPSR>},
