@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scope/targets/PYMTargetBuilderARTS.h"
+#include "scope/targets/PYMTargetBuilderDSR.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderPYM.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
@@ -31,7 +32,7 @@ const std::vector<BuilderRow>& Rows()
         {1, Make<PYMTargetBuilderSimple>},
         {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
         {3, Make<PYMTargetBuilderARTS>},
-        {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
+        {4, Make<PYMTargetBuilderDSR>},
         {5, Make<PYMTargetBuilderPYM>},
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
         {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
