@@ -7,6 +7,7 @@
 #include "scope/targets/PYMTargetBuilderDSR.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderPYM.h"
+#include "scope/targets/PYMTargetBuilderSTARS.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
 
 namespace {
@@ -39,7 +40,7 @@ const std::vector<BuilderRow>& Rows()
         {8, Make<PYMTargetBuilderPSR>},
         {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
         {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
-        {11, Make<PYMTargetBuilderSimple>},  // STARS, to come
+        {11, Make<PYMTargetBuilderSTARS>},
     };
     return rows;
 }
