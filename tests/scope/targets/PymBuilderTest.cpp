@@ -1,9 +1,14 @@
 // The PYM mode: the full block's lines by phase with the climb mark, status
 // and altitude fields, the limited block beside the target, the speed vector
-// on my tracks, the leader table and the wider rectangle.
+// on my tracks, the leader table and the wider rectangle; and the table of
+// builders for the terminal modes.
 #include <functional>
+#include <typeinfo>
 
+#include "scope/targets/PYMTargetBuilderARTS.h"
+#include "scope/targets/PYMTargetBuilderDSR.h"
 #include "scope/targets/PYMTargetBuilderPYM.h"
+#include "scope/targets/PYMTargetBuilderSTARS.h"
 #include "tests/scope/targets/TargetTestSupport.h"
 
 namespace {
@@ -179,11 +184,20 @@ TEST_F(PymTest, SpeedVectorOnMyTracksOnly)
     EXPECT_TRUE(list.Texts().empty());
 }
 
-TEST(BuilderTableTest, EveryTerminalModeHasItsBuilder)
+TEST(BuilderTableTest, TerminalModesHaveTheirBuilders)
 {
-    EXPECT_NE(dynamic_cast<PYMTargetBuilderPYM*>(CreateTargetBuilder(5).get()), nullptr);
-    EXPECT_NE(dynamic_cast<PYMTargetBuilderPYM*>(CreateTargetBuilder(42).get()), nullptr) << "an unlisted mode";
-    EXPECT_NE(dynamic_cast<PYMTargetBuilderPYM*>(CreateTargetBuilder(0).get()), nullptr);
+    struct Case {
+        int mode;
+        const std::type_info& builder;
+    } cases[] = {
+        {3, typeid(PYMTargetBuilderARTS)}, {4, typeid(PYMTargetBuilderDSR)}, {5, typeid(PYMTargetBuilderPYM)},
+        {11, typeid(PYMTargetBuilderSTARS)}, {0, typeid(PYMTargetBuilderPYM)}, {42, typeid(PYMTargetBuilderPYM)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PYMTargetBuilder> builder = CreateTargetBuilder(c.mode);
+        ASSERT_NE(builder, nullptr) << c.mode;
+        EXPECT_EQ(typeid(*builder), c.builder) << c.mode;
+    }
 }
 
 }  // namespace
