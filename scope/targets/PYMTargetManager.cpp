@@ -285,6 +285,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.clockMs = MonotonicMs();
     context.settings = &settings;
     context.database = &database;
+    context.conflictAlertPending = database.IsAlertPending();
 
     // Both maps are in callsign order, so one pass through the states finds
     // (or makes) each aircraft's entry and passes the entries of aircraft
