@@ -3,8 +3,10 @@
 // as Simple meanwhile, so that every scope shows its traffic.
 #include <vector>
 
+#include "scope/targets/PYMTargetBuilderGND.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
+#include "scope/targets/PYMTargetBuilderTWR.h"
 
 namespace {
 
@@ -27,12 +29,12 @@ const std::vector<BuilderRow>& Rows()
 {
     static const std::vector<BuilderRow> rows = {
         {1, Make<PYMTargetBuilderSimple>},
-        {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
+        {2, Make<PYMTargetBuilderTWR>},
         {3, Make<PYMTargetBuilderSimple>},  // ARTS, to come
         {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
         {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
-        {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
+        {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
         {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
         {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
