@@ -6,6 +6,7 @@
 #include "scope/targets/PYMTargetBuilderGND.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
+#include "scope/targets/PYMTargetBuilderTAAATS.h"
 #include "scope/targets/PYMTargetBuilderTWR.h"
 
 namespace {
@@ -37,7 +38,7 @@ const std::vector<BuilderRow>& Rows()
         {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
         {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
-        {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
+        {10, Make<PYMTargetBuilderTAAATS>},
         {11, Make<PYMTargetBuilderSimple>},  // STARS, to come
     };
     return rows;
