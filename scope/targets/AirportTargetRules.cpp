@@ -29,18 +29,6 @@ LeaderPlacement AddAirportLeader(TargetDrawList& list, PYMTargetRecord& target, 
         PlaceLeader(kAirportLeaderTable, target.tagPosition, target.leaderLength, ZeroLeader::EndAtX3);
     target.leaderLength = static_cast<int16_t>(placed.length);
     if (placed.length != 0)
-        list.Segment(colour, depth, point0.x + placed.start.x, point0.y + placed.start.y, point0.x + placed.end.x,
-                     point0.y + placed.end.y);
+        AddLeader(list, point0, placed, colour, depth);
     return placed;
-}
-
-void KeepLastFourOfScratchpad(PYMTargetRecord& target)
-{
-    if (target.scratchpad.size() > 4)
-        target.scratchpad = target.scratchpad.substr(target.scratchpad.size() - 4);
-}
-
-bool IsOfferedTagBlinkedOff(const PYMTargetRecord& target)
-{
-    return target.handoffOffered && (target.blinkPhase == 4 || target.blinkPhase == 8);
 }

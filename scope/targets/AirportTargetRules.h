@@ -2,9 +2,9 @@
 // What the two airport radar modes, Tower and Ground, share: the leader and
 // text-origin table of their tags (the bottom line's lower left, a little
 // lower than the terminal modes put it), the symbols at the target and its
-// trail, the phases of their time-shared fields and the marks after the speed.
+// trail, and the phases of their time-shared fields.
 
-#include "scope/targets/TargetBuilderRules.h"
+#include "scope/targets/TerminalRadarRules.h"
 
 // Text origins 5 pixels below those of the terminal table; a leader of length
 // 0 ends at x = 3 (PlaceLeader with ZeroLeader::EndAtX3).
@@ -22,16 +22,6 @@ void AddAirportSymbols(TargetDrawList& list, const PYMTargetRecord& target, cons
 LeaderPlacement AddAirportLeader(TargetDrawList& list, PYMTargetRecord& target, WindowPoint point0, Rgb colour,
                                  double depth);
 
-// A scratchpad longer than 4 characters keeps its last 4.
-void KeepLastFourOfScratchpad(PYMTargetRecord& target);
-
-// An aircraft offered to me flashes its tag off in phases 4 and 8.
-bool IsOfferedTagBlinkedOff(const PYMTargetRecord& target);
-
 // Phases 1, 2, 5 and 6: the first second of each two, when the time-shared
 // fields show their first set.
 inline bool IsFirstFieldPhase(int phase) { return phase == 1 || phase == 2 || phase == 5 || phase == 6; }
-
-// "V" for a VFR flight plan, "H" for a heavy; empty otherwise.
-inline const char* VfrMark(const PYMTargetRecord& target) { return target.vfr ? "V" : ""; }
-inline const char* HeavyMark(const PYMTargetRecord& target) { return target.heavy ? "H" : ""; }

@@ -15,11 +15,11 @@ std::string FieldF(const PYMTargetRecord& target, TargetSettings& settings)
     if (IsFirstFieldPhase(target.blinkPhase)) {
         if (target.coasting)
             return "CST";
-        if (target.squawk == 7700)
+        if (target.squawk == kEmergencyCode)
             return "EMER";
-        if (target.squawk == 7600)
+        if (target.squawk == kRadioFailureCode)
             return "RDOF";
-        if (target.squawk == 7500)
+        if (target.squawk == kHijackCode)
             return "HIJK";
         if (target.assignedSquawk != 0 && target.assignedSquawk != target.squawk)
             return FormatTagLine(kFieldLength, "%04d", target.squawk);
@@ -28,7 +28,7 @@ std::string FieldF(const PYMTargetRecord& target, TargetSettings& settings)
         if (target.scratchpad != target.destination)
             return FormatTagLine(kFieldLength, "%s", target.scratchpad.c_str());
     }
-    return FormatTagLine(kFieldLength, "%02d%s %s", target.groundSpeed, VfrMark(target), HeavyMark(target));
+    return FormatTagLine(kFieldLength, "%02d%s %s", target.groundSpeed, VFRMark(target), HeavyMark(target));
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ TagRect PYMTargetBuilderGND::Build(PYMTargetRecord& target, const TargetBuildCon
     if (IsTagHidden(target))
         return kEmptyTagRect;
     double depth = TagDepth(target);
-    KeepLastFourOfScratchpad(target);
-    if (IsOfferedTagBlinkedOff(target))
+    KeepLastCharacters(target.scratchpad, 4);
+    if (HandoffOfferBlinksOff(target))
         return kEmptyTagRect;
 
     Rgb colour = ColorRgb(target.dataBlockColor);
@@ -54,7 +54,7 @@ TagRect PYMTargetBuilderGND::Build(PYMTargetRecord& target, const TargetBuildCon
     int y = p.y + placed.textOrigin.y;
 
     list.Text(colour, kTagFont, x, y + kTagLineSpacing, depth,
-              FormatTagLine(kTagLineLength, "%s%s", target.callsign.c_str(), VoiceSuffix(target.voiceType)));
+              CallsignLine(target));
     if (target.typeCode.empty())
         target.typeCode = "NOFP";
     std::string field = FieldF(target, *context.settings);

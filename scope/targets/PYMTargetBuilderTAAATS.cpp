@@ -1,9 +1,9 @@
 #include "scope/targets/PYMTargetBuilderTAAATS.h"
 
-#include <cmath>
 #include <initializer_list>
 
 #include "scope/targets/TAAATSTrackLabel.h"
+#include "scope/targets/TerminalRadarRules.h"
 #include "util/Text.h"
 
 using namespace taaats;
@@ -123,13 +123,6 @@ Octagon AddPositionSymbol(TargetDrawList& list, const PYMTargetRecord& target, c
     return Octagon::Small;
 }
 
-// The point at a distance in nautical miles along the track from the target.
-WindowPoint PointAlongTrack(const PYMTargetRecord& target, const TargetBuildContext& context, double miles)
-{
-    auto [dx, dy] = OffsetByBearing(miles / 60.0, target.track);
-    return context.ToPixel(target.x + dx / context.longitudeScale, target.y + dy);
-}
-
 // The vector spans "VectorLength" minutes of flight with "TimeBasedVector",
 // else as many nautical miles, with a tick at each whole minute or mile.
 void AddSpeedVector(TargetDrawList& list, const PYMTargetRecord& target, const TargetBuildContext& context,
@@ -137,14 +130,11 @@ void AddSpeedVector(TargetDrawList& list, const PYMTargetRecord& target, const T
 {
     if (target.groundSpeed <= 0)
         return;
-    const bool timeBased = context.settings->Bool("TimeBasedVector");
-    auto milesAt = [&](int step) { return timeBased ? target.groundSpeed * step / 60.0 : step; };
     for (int i = 1; i < target.vectorLength; ++i) {
-        WindowPoint tick = PointAlongTrack(target, context, milesAt(i));
+        WindowPoint tick = PointAlongTrack(target, context, i);
         list.Text(colour, kTagFont, tick.x - 2, tick.y - 4, kLabelDepth, std::string(1, kTrailMark));
     }
-    WindowPoint end = PointAlongTrack(target, context, milesAt(target.vectorLength));
-    list.Segment(colour, kVectorDepth, point0.x, point0.y, end.x, end.y);
+    AddSpeedVector(list, target, context, point0, colour, kVectorDepth);
 }
 
 // Distance, bearing and time to the anchor point in a box on the far side of

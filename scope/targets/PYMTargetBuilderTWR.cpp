@@ -6,9 +6,9 @@ namespace {
 
 const char* StatusText(int16_t squawk)
 {
-    if (squawk == 7700)
+    if (squawk == kEmergencyCode)
         return "EM";
-    if (squawk == 7600)
+    if (squawk == kRadioFailureCode)
         return "RF";
     return "";
 }
@@ -38,7 +38,7 @@ std::string FieldB(const PYMTargetRecord& target, TargetSettings& settings)
     const bool ident = target.transponderMode == 'Y';
     if (ident) {
         const char* identText = IsEvenPhase(target.blinkPhase) ? "ID" : "";
-        return FormatTagLine(kTagLineLength, "%02d%s%s", target.groundSpeed / 10, VfrMark(target), identText);
+        return FormatTagLine(kTagLineLength, "%02d%s%s", target.groundSpeed / 10, VFRMark(target), identText);
     }
     if (!IsFirstFieldPhase(target.blinkPhase))
         return FormatTagLine(kTagLineLength, "%s", target.typeCode.c_str());
@@ -46,7 +46,7 @@ std::string FieldB(const PYMTargetRecord& target, TargetSettings& settings)
         return FormatTagLine(kTagLineLength, "%04d", target.squawk);
     if (target.duplicateSquawk && !settings.IsVFRCode(target.squawk))
         return "CODE";
-    return FormatTagLine(kTagLineLength, "%02d%s %s", target.groundSpeed / 10, VfrMark(target), HeavyMark(target));
+    return FormatTagLine(kTagLineLength, "%02d%s %s", target.groundSpeed / 10, VFRMark(target), HeavyMark(target));
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ TagRect PYMTargetBuilderTWR::Build(PYMTargetRecord& target, const TargetBuildCon
     // offered tag does not flash.
     if (target.destination.empty())
         target.blinkPhase = 1;
-    KeepLastFourOfScratchpad(target);
-    if (IsOfferedTagBlinkedOff(target))
+    KeepLastCharacters(target.scratchpad, 4);
+    if (HandoffOfferBlinksOff(target))
         return kEmptyTagRect;
 
     Rgb colour = ColorRgb(target.dataBlockColor);
@@ -77,7 +77,7 @@ TagRect PYMTargetBuilderTWR::Build(PYMTargetRecord& target, const TargetBuildCon
     if (IsEvenPhase(target.blinkPhase))
         list.Text(colour, kTagFont, origin.x, origin.y + 2 * kTagLineSpacing, depth, StatusText(target.squawk));
     list.Text(colour, kTagFont, origin.x, origin.y + kTagLineSpacing, depth,
-              FormatTagLine(kTagLineLength, "%s%s", target.callsign.c_str(), VoiceSuffix(target.voiceType)));
+              CallsignLine(target));
     std::string fieldA = FieldA(target);
     std::string fieldB = FieldB(target, *context.settings);
     list.Text(colour, kTagFont, origin.x, origin.y, depth,

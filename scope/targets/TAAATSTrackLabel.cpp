@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/PYMAircraftDB.h"
+#include "scope/targets/TerminalRadarRules.h"
 #include "util/Text.h"
 
 namespace taaats {
@@ -16,11 +17,6 @@ struct Alert {
     Rgb boxColour;
     Rgb frameColour;
 };
-
-bool IsEmergencyCode(int16_t code)
-{
-    return code == 7700 || code == 7600 || code == 7500;
-}
 
 int ClearedLevel(const PYMTargetRecord& target)
 {
@@ -45,11 +41,11 @@ Alert AlertOf(const PYMTargetRecord& target)
         return {"CSTA", kYellow, false, {}, kYellow};
     if (target.inConflict && target.trackedByMe)
         return {"STCA", kYellow, true, kRed, kYellow};
-    if (target.squawk == 7700)
+    if (target.squawk == kEmergencyCode)
         return {"EMRG", kRed, true, kYellow, kRed};
-    if (target.squawk == 7500)
+    if (target.squawk == kHijackCode)
         return {"HIJK", kRed, true, kYellow, kRed};
-    if (target.squawk == 7600)
+    if (target.squawk == kRadioFailureCode)
         return {"RDOF", kRed, true, kYellow, kYellow};
     if (IsLevelBust(target))
         return {"CLAM", kYellow, false, {}, kYellow};
@@ -94,10 +90,11 @@ const char* Trend(const PYMTargetRecord& target)
 {
     if (target.groundSpeed < 40)
         return " ";
-    if (target.altitude > target.previousAltitude + 30)
-        return "^";
-    if (target.altitude < target.previousAltitude - 30)
-        return "v";
+    switch (TrendOf(target)) {
+    case AltitudeTrend::Climbing: return "^";
+    case AltitudeTrend::Descending: return "v";
+    case AltitudeTrend::Level: break;
+    }
     return ">";
 }
 
