@@ -5,6 +5,7 @@
 
 #include "scope/targets/PYMTargetBuilderGND.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
+#include "scope/targets/PYMTargetBuilderParkAir.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
 #include "scope/targets/PYMTargetBuilderTAAATS.h"
 #include "scope/targets/PYMTargetBuilderTWR.h"
@@ -37,7 +38,7 @@ const std::vector<BuilderRow>& Rows()
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
         {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
-        {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
+        {9, Make<PYMTargetBuilderParkAir>},
         {10, Make<PYMTargetBuilderTAAATS>},
         {11, Make<PYMTargetBuilderSimple>},  // STARS, to come
     };
