@@ -128,8 +128,11 @@ protected:
     {
         ASSERT_TRUE(host.IsUsable());
         ASSERT_TRUE(host.MakeCurrent());
-        for (int font = 1; font <= 5; ++font)
+        // The fonts with their glyph textures, as the displays paint targets.
+        for (int font = 1; font <= 5; ++font) {
             fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
+            fonts.fonts[static_cast<size_t>(font)] = host.GetFontLists(font);
+        }
         context.view.centre = {0.0, 0.0};
         context.view.zoom = 0.06;
         context.view.SetViewport(kWidth, kHeight);
