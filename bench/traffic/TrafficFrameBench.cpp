@@ -1,10 +1,10 @@
 // Draws frames of a scope holding the generated 10 MB sector and 2,000
 // targets, each with a trail of five history points and a data block, and
 // prints the milliseconds per frame (each sample the mean of 50 frames) and
-// their ratio to the frame that draws the map alone; goal: under 20 ms per
-// frame on Mesa's software renderer. The walk that lays the targets out is
-// also timed alone, without GL. Without an X display it runs itself again
-// under xvfb-run.
+// their ratio to the frame that draws the map alone, in each radar mode of
+// the table below; goal: every mode under 20 ms per frame on Mesa's software
+// renderer. The walk that lays the targets out is also timed alone, without
+// GL. Without an X display it runs itself again under xvfb-run.
 #include <GL/gl.h>
 
 #include <chrono>
@@ -137,7 +137,7 @@ int Run()
     struct Mode {
         const char* name;
         int mode;
-    } modes[] = {{"Simple", 1}, {"PSR", 8}};
+    } modes[] = {{"Simple", 1}, {"PSR", 8}, {"Tower", 2}, {"Ground", 7}, {"Park Air", 9}, {"TAAATS", 10}};
     for (const Mode& mode : modes) {
         scope->SetRadarMode(mode.mode);
         host.Draw(true);
@@ -151,8 +151,8 @@ int Run()
         });
         bench::PrintSummary(std::string(mode.name) + ": the walk alone (no GL), per frame", layout, 1000.0, "ms");
         std::printf("    %zu items drawn\n", list.ItemCount());
-        if (mode.mode == 1)
-            bench::ReportGoal("frame with 2,000 targets and data blocks", frame.median * 1000.0, kGoalMs, "ms");
+        bench::ReportGoal(std::string(mode.name) + ": frame with 2,000 targets", frame.median * 1000.0, kGoalMs,
+                          "ms");
     }
 
     host.Attach(nullptr);

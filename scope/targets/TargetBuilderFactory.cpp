@@ -1,14 +1,18 @@
 // The builder of each radar mode: one row per mode. A mode without a row
-// takes the builder of mode 5. Modes whose builders are still to come draw
-// as Simple meanwhile, so that every scope shows its traffic.
+// takes the builder of mode 5. The 3D mode's row draws as Simple until the
+// 3D frame draws targets, so that every scope shows its traffic.
 #include <vector>
 
 #include "scope/targets/PYMTargetBuilderARTS.h"
 #include "scope/targets/PYMTargetBuilderDSR.h"
+#include "scope/targets/PYMTargetBuilderGND.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderPYM.h"
+#include "scope/targets/PYMTargetBuilderParkAir.h"
 #include "scope/targets/PYMTargetBuilderSTARS.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
+#include "scope/targets/PYMTargetBuilderTAAATS.h"
+#include "scope/targets/PYMTargetBuilderTWR.h"
 
 namespace {
 
@@ -31,15 +35,15 @@ const std::vector<BuilderRow>& Rows()
 {
     static const std::vector<BuilderRow> rows = {
         {1, Make<PYMTargetBuilderSimple>},
-        {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
+        {2, Make<PYMTargetBuilderTWR>},
         {3, Make<PYMTargetBuilderARTS>},
         {4, Make<PYMTargetBuilderDSR>},
         {5, Make<PYMTargetBuilderPYM>},
         {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
-        {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
+        {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
-        {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
-        {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
+        {9, Make<PYMTargetBuilderParkAir>},
+        {10, Make<PYMTargetBuilderTAAATS>},
         {11, Make<PYMTargetBuilderSTARS>},
     };
     return rows;
