@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,68 +12,126 @@
 
 namespace {
 
-GLenum GlMode(TargetPrimitive primitive)
+// Every shape is drawn as independent primitives, so that shapes of one
+// kind and width go in one glBegin: strips and loops become their segments,
+// fans their triangles, quad strips their quads. GL rasterises a strip or a
+// loop segment by segment and a fan or a strip triangle by triangle, so the
+// pixels are the same.
+GLenum IndependentMode(TargetPrimitive primitive)
 {
     switch (primitive) {
-    case TargetPrimitive::Lines: return GL_LINES;
-    case TargetPrimitive::LineLoop: return GL_LINE_LOOP;
-    case TargetPrimitive::LineStrip: return GL_LINE_STRIP;
+    case TargetPrimitive::Lines:
+    case TargetPrimitive::LineLoop:
+    case TargetPrimitive::LineStrip: return GL_LINES;
     case TargetPrimitive::Points: return GL_POINTS;
-    case TargetPrimitive::Quads: return GL_QUADS;
-    case TargetPrimitive::QuadStrip: return GL_QUAD_STRIP;
-    case TargetPrimitive::Triangles: return GL_TRIANGLES;
-    case TargetPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+    case TargetPrimitive::Quads:
+    case TargetPrimitive::QuadStrip: return GL_QUADS;
+    case TargetPrimitive::Triangles:
+    case TargetPrimitive::TriangleFan: return GL_TRIANGLES;
     }
     return GL_LINES;
 }
 
-// Primitives whose vertices do not join across shapes: consecutive shapes of
-// one of these kinds share a glBegin.
-bool Batches(TargetPrimitive primitive)
+void Emit(const TargetVertex& vertex)
 {
-    return primitive == TargetPrimitive::Lines || primitive == TargetPrimitive::Points ||
-           primitive == TargetPrimitive::Quads || primitive == TargetPrimitive::Triangles;
+    glVertex3d(vertex.x, vertex.y, vertex.z);
 }
 
-class ShapePainter {
-public:
-    ~ShapePainter() { Close(); }
-
-    void Shape(const TargetDrawList& list, const TargetShape& shape)
-    {
-        bool joins = open && Batches(shape.primitive) && shape.primitive == openPrimitive &&
-                     shape.lineWidth == lineWidth;
-        if (!joins) {
-            Close();
-            if (shape.lineWidth != lineWidth) {
-                lineWidth = shape.lineWidth;
-                glLineWidth(lineWidth);
-            }
+// The vertices of one shape as independent primitives of its mode; a
+// vertex that completes no primitive is left out, as GL leaves it out.
+void EmitShape(const TargetDrawList& list, const TargetShape& shape)
+{
+    std::span<const TargetVertex> v = list.VerticesOf(shape);
+    const size_t n = v.size();
+    switch (shape.primitive) {
+    case TargetPrimitive::Points:
+        for (const TargetVertex& vertex : v)
+            Emit(vertex);
+        return;
+    case TargetPrimitive::Lines:
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
         }
-        glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
-        if (!joins) {
-            glBegin(GlMode(shape.primitive));
-            open = true;
-            openPrimitive = shape.primitive;
+        return;
+    case TargetPrimitive::LineStrip:
+    case TargetPrimitive::LineLoop:
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
         }
-        for (const TargetVertex& vertex : list.VerticesOf(shape))
-            glVertex3d(vertex.x, vertex.y, vertex.z);
-        if (!Batches(shape.primitive))
-            Close();
+        if (shape.primitive == TargetPrimitive::LineLoop && n >= 2) {
+            Emit(v[n - 1]);
+            Emit(v[0]);
+        }
+        return;
+    case TargetPrimitive::Quads:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            for (size_t k = 0; k < 4; ++k)
+                Emit(v[i + k]);
+        }
+        return;
+    case TargetPrimitive::QuadStrip:
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
+            Emit(v[i + 3]);
+            Emit(v[i + 2]);
+        }
+        return;
+    case TargetPrimitive::Triangles:
+        for (size_t i = 0; i + 2 < n; i += 3) {
+            for (size_t k = 0; k < 3; ++k)
+                Emit(v[i + k]);
+        }
+        return;
+    case TargetPrimitive::TriangleFan:
+        for (size_t i = 1; i + 1 < n; ++i) {
+            Emit(v[0]);
+            Emit(v[i]);
+            Emit(v[i + 1]);
+        }
+        return;
     }
+}
 
-    void Close()
-    {
-        if (open)
-            glEnd();
-        open = false;
+// Shapes grouped by GL mode and line width, the groups in the order in which
+// the list first uses them and each group's shapes in list order: a frame of
+// 2,000 targets then takes a handful of glBegin and glLineWidth calls, not
+// several per target (a line-width change makes the GL flush what it holds).
+void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes)
+{
+    struct Group {
+        GLenum mode;
+        float lineWidth;
+        std::vector<uint32_t> shapes;
+    };
+    std::vector<Group> groups;
+    for (uint32_t index : shapes) {
+        const TargetShape& shape = list.Shapes()[index];
+        GLenum mode = IndependentMode(shape.primitive);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.mode == mode && g.lineWidth == shape.lineWidth;
+        });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), Group{mode, shape.lineWidth, {}});
+        group->shapes.push_back(index);
     }
-
-private:
-    bool open = false;
-    TargetPrimitive openPrimitive = TargetPrimitive::Lines;
     float lineWidth = 1.0f;
-};
+    for (const Group& group : groups) {
+        if (group.lineWidth != lineWidth) {
+            lineWidth = group.lineWidth;
+            glLineWidth(lineWidth);
+        }
+        glBegin(group.mode);
+        for (uint32_t index : group.shapes) {
+            const TargetShape& shape = list.Shapes()[index];
+            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
+            EmitShape(list, shape);
+        }
+        glEnd();
+    }
+}
 
 // The glyph a byte stands for, as the font's lists would draw it with the
 // list base at the first character less 32.
@@ -84,24 +144,21 @@ unsigned char SlotOf(int font, unsigned char byte)
     return byte;
 }
 
-// The vertices of one font's glyph quads, drawn with one glDrawArrays.
-struct GlyphQuads {
-    std::vector<GLfloat> positions;  // x, y, z
-    std::vector<GLfloat> texels;     // u, v
-    std::vector<GLubyte> colours;    // r, g, b, a
-
-    void Vertex(double x, double y, double z, float u, float v, Rgb colour)
-    {
-        positions.insert(positions.end(), {static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
-        texels.insert(texels.end(), {u, v});
-        colours.insert(colours.end(), {colour.red, colour.green, colour.blue, 255});
-    }
+// One corner of a glyph quad, as the vertex arrays read it.
+struct GlyphVertex {
+    GLfloat x, y, z;
+    GLfloat u, v;
+    GLubyte red, green, blue, alpha;
 };
 
 void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, int font,
                 const BitmapFontLists& lists)
 {
-    GlyphQuads quads;
+    size_t bytes = 0;
+    for (uint32_t index : texts)
+        bytes += list.Texts()[index].text.size();
+    std::vector<GlyphVertex> quads;
+    quads.reserve(bytes * 4);
     for (uint32_t index : texts) {
         const TargetText& text = list.Texts()[index];
         int pen = text.x;
@@ -112,22 +169,27 @@ void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, 
                 pen += advance;
                 continue;
             }
-            double left = pen + glyph.left;
-            double bottom = text.y + glyph.bottom;
-            double right = left + glyph.width;
-            double top = bottom + glyph.height;
-            quads.Vertex(left, bottom, text.depth, glyph.u0, glyph.v0, text.colour);
-            quads.Vertex(right, bottom, text.depth, glyph.u1, glyph.v0, text.colour);
-            quads.Vertex(right, top, text.depth, glyph.u1, glyph.v1, text.colour);
-            quads.Vertex(left, top, text.depth, glyph.u0, glyph.v1, text.colour);
+            auto left = static_cast<GLfloat>(pen + glyph.left);
+            auto bottom = static_cast<GLfloat>(text.y + glyph.bottom);
+            auto right = left + static_cast<GLfloat>(glyph.width);
+            auto top = bottom + static_cast<GLfloat>(glyph.height);
+            auto depth = static_cast<GLfloat>(text.depth);
+            const Rgb& colour = text.colour;
+            quads.push_back({left, bottom, depth, glyph.u0, glyph.v0, colour.red, colour.green, colour.blue, 255});
+            quads.push_back({right, bottom, depth, glyph.u1, glyph.v0, colour.red, colour.green, colour.blue, 255});
+            quads.push_back({right, top, depth, glyph.u1, glyph.v1, colour.red, colour.green, colour.blue, 255});
+            quads.push_back({left, top, depth, glyph.u0, glyph.v1, colour.red, colour.green, colour.blue, 255});
             pen += advance;
         }
     }
+    if (quads.empty())
+        return;
     glBindTexture(GL_TEXTURE_2D, lists.AtlasTexture());
-    glVertexPointer(3, GL_FLOAT, 0, quads.positions.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, quads.texels.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, quads.colours.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.positions.size() / 3));
+    constexpr GLsizei stride = sizeof(GlyphVertex);
+    glVertexPointer(3, GL_FLOAT, stride, &quads[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].red);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
 }
 
 }  // namespace
@@ -138,21 +200,24 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
+    std::vector<uint32_t> shapes;
     std::vector<uint32_t> textsByFont[6];
-    {
-        ShapePainter painter;
-        for (const TargetDrawList::Item& item : list.Items()) {
-            if (item.kind == TargetDrawList::ItemKind::Shape) {
-                painter.Shape(list, list.Shapes()[item.index]);
-                continue;
-            }
-            int font = list.Texts()[item.index].font;
-            if (font >= 1 && font <= 5)
-                textsByFont[font].push_back(item.index);
+    shapes.reserve(list.Shapes().size());
+    for (const TargetDrawList::Item& item : list.Items()) {
+        if (item.kind == TargetDrawList::ItemKind::Shape) {
+            shapes.push_back(item.index);
+            continue;
         }
+        int font = list.Texts()[item.index].font;
+        if (font >= 1 && font <= 5)
+            textsByFont[font].push_back(item.index);
     }
+    PaintShapes(list, shapes);
     // Texts as textured quads: a glyph's transparent pixels are dropped, so
-    // that they neither colour nor hide what lies behind them.
+    // that they neither colour nor hide what lies behind them. A glyph's
+    // pixels are either clear or opaque, so blending would give back the
+    // text's colour unchanged: it is left off.
+    glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);

@@ -23,9 +23,12 @@ struct TargetFontBases {
     }
 };
 
-// Shapes in their order with their colours, line widths and depths, each
-// independent primitive (lines, points, quads, triangles) of the same width
-// batched into one glBegin. Then every text: with the font at hand, one
+// Shapes with their colours, line widths and depths, grouped by GL mode and
+// width into one glBegin each (loops and strips as their segments, fans and
+// quad strips as their triangles and quads, which gives the same pixels);
+// the groups in the order the list first uses them, each in list order.
+// Then every text, without blending (a glyph's pixels are clear or opaque):
+// with the font at hand, one
 // batch of textured quads per font from its glyph texture, each glyph where
 // glBitmap would put it from the text's raster position; with the list base
 // alone, text by text through the font's lists. Either way a byte the font
