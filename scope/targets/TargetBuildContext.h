@@ -80,6 +80,8 @@ struct TargetBuildContext {
     int radarMode = 1;
     // The target manager's separation-ring switch.
     bool separationRings = false;
+    // The 3D view's terrain altitude in feet: its drop lines end there.
+    int terrainAltitudeFeet = 0;
     // The monotonic clock of the frame in milliseconds (what the design calls
     // clock()): rings and ident marks that flash twice a second read it.
     int64_t clockMs = 0;
