@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
@@ -149,7 +148,7 @@ void PYMDisplayScope::SetupProjection()
         glClearDepth(1.0);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
         Perspective3D perspective = PerspectiveFor(viewFactor3D, view.viewportWidth, view.viewportHeight);
-        gluPerspective(perspective.fieldOfViewY, perspective.aspect, perspective.nearPlane, perspective.farPlane);
+        glMultMatrixd(PerspectiveMatrix(perspective).data());
     } else {
         glOrtho(-view.extentWidth / 2, view.extentWidth / 2, -view.extentHeight / 2, view.extentHeight / 2, -1.0, 1.0);
     }

@@ -235,6 +235,8 @@ public:
     double Map3DLongitude(double x) const;
     double Correct3DLongitude(double x) const { return Map3DLongitude(x); }
     double GetViewFactor3D() const { return viewFactor3D; }
+    // The 3D view's projection × camera matrix as the frame sets it up.
+    Matrix4 ViewProjection3D() const;
     const Camera& GetCamera() const { return camera; }
     // The aircraft model's display list in this display's context, compiled
     // at the first call of a 3D frame (the context current); 0 outside the

@@ -61,6 +61,32 @@ const std::vector<ModelPart>& AircraftModelParts()
     return parts;
 }
 
+std::vector<ModelVertex> AircraftModelTriangles()
+{
+    std::vector<ModelVertex> triangles;
+    auto quad = [&triangles](const ModelVertex& a, const ModelVertex& b, const ModelVertex& c, const ModelVertex& d) {
+        triangles.insert(triangles.end(), {a, b, c, a, c, d});
+    };
+    for (const ModelPart& part : AircraftModelParts()) {
+        const std::vector<ModelVertex>& v = part.vertices;
+        switch (part.primitive) {
+        case ModelPrimitive::Triangles:
+            triangles.insert(triangles.end(), v.begin(), v.end());
+            break;
+        case ModelPrimitive::Quads:
+            for (size_t i = 0; i + 3 < v.size(); i += 4)
+                quad(v[i], v[i + 1], v[i + 2], v[i + 3]);
+            break;
+        case ModelPrimitive::QuadStrip:
+            // Quad i of a strip runs through vertices 2i, 2i + 1, 2i + 3, 2i + 2.
+            for (size_t i = 0; i + 3 < v.size(); i += 2)
+                quad(v[i], v[i + 1], v[i + 3], v[i + 2]);
+            break;
+        }
+    }
+    return triangles;
+}
+
 Matrix4 AircraftModelMatrix(double x, double height, double z, double heading, double pitch, double bank)
 {
     Matrix4 m = TranslationMatrix(x, height, z);

@@ -28,6 +28,9 @@ struct ModelPart {
 
 // The parts in drawing order.
 const std::vector<ModelPart>& AircraftModelParts();
+// The same parts as one list of triangles, three vertices each, so that the
+// model is drawn as one primitive.
+std::vector<ModelVertex> AircraftModelTriangles();
 
 // Model units to degrees: the model is 3 units (about 110 ft) long.
 inline constexpr double kAircraftModelScale = 0.0001;

@@ -1,5 +1,6 @@
 #include "scope/3d/PYMTargetBuilder3D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scope/3d/AircraftModel.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr Rgb kCylinderColour{255, 0, 0};
 constexpr uint8_t kCylinderAlpha = 30;
 constexpr Rgb kCylinderOutline{153, 0, 0};
+// The farthest any point of the model lies from its centre, degrees.
+constexpr double kModelReach = 3.0 * kAircraftModelScale;
 
 // The status of the type line: the first that applies.
 std::string Status(const PYMTargetRecord& target, TargetSettings& settings)
@@ -54,6 +57,24 @@ void AddCylinder(TargetDrawList& list, const PYMTargetRecord& target, const Sepa
         for (int i = 0; i < SeparationCylinder::kRimPoints; ++i)
             list.Vertex(cylinder.rimX[i], height, cylinder.rimZ[i]);
     }
+}
+
+// Whether nothing of the target (model, label, drop line, cylinder) can be
+// seen: its box from the terrain to above the label lies outside the view.
+bool IsOutsideView(const PYMTargetRecord& target, const TargetBuildContext& context, bool cylinder, double height)
+{
+    if (!context.viewProjection)
+        return false;
+    double reach = kModelReach;
+    double low = std::min(height - kModelReach, FeetToDegrees(context.terrainAltitudeFeet));
+    double high = height + kLabel3DRise;
+    if (cylinder) {
+        reach = std::max(reach, context.settings->Int("CALateralMin") / 60.0);
+        low = std::min(low, FeetToDegrees(target.altitude - 1000.0));
+        high = std::max(high, FeetToDegrees(target.altitude + 1000.0));
+    }
+    return IsBoxOutsideView(*context.viewProjection, {target.x - reach, low, -target.y - reach},
+                            {target.x + reach, high, -target.y + reach});
 }
 
 }  // namespace
@@ -102,7 +123,10 @@ TagRect PYMTargetBuilder3D::Build(PYMTargetRecord& target, const TargetBuildCont
 {
     double height = FeetToDegrees(target.altitude);
     Rgb dataBlock = ColorRgb(target.dataBlockColor);
-    if (WantsSeparationRing(target, context))
+    bool cylinder = WantsSeparationRing(target, context);
+    if (IsOutsideView(target, context, cylinder, height))
+        return kEmptyTagRect;
+    if (cylinder)
         AddCylinder(list, target, SeparationCylinderOf(target, context));
 
     list.Switch(TargetSwitch::DepthTestOn);

@@ -6,7 +6,8 @@
 // It lays out in 3D space (x east, y up in degrees, z south) rather than in
 // pixels, from a record whose x the manager has already passed through the
 // 3D view's longitude mapping, and never returns a rectangle to click: the
-// manager's clicks ignore this mode.
+// manager's clicks ignore this mode. A target wholly outside the camera's
+// view lays out nothing, so that a frame costs what the camera sees.
 
 #include <array>
 #include <string>

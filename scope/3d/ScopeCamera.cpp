@@ -47,3 +47,9 @@ double PYMDisplayScope::Map3DLongitude(double x) const
 {
     return ::Map3DLongitude(x, camera.GetPosition().x, LongitudeScale());
 }
+
+Matrix4 PYMDisplayScope::ViewProjection3D() const
+{
+    Perspective3D perspective = PerspectiveFor(viewFactor3D, view.viewportWidth, view.viewportHeight);
+    return MultiplyMatrices(PerspectiveMatrix(perspective), camera.ViewMatrix());
+}

@@ -29,6 +29,47 @@ Perspective3D PerspectiveFor(double viewFactor, int width, int height)
     return p;
 }
 
+Matrix4 PerspectiveMatrix(const Perspective3D& p)
+{
+    double f = 1.0 / std::tan(p.fieldOfViewY * 3.14159265358979323846 / 360.0);
+    double depth = p.nearPlane - p.farPlane;
+    Matrix4 m{};
+    m[0] = f / p.aspect;
+    m[5] = f;
+    m[10] = (p.farPlane + p.nearPlane) / depth;
+    m[11] = -1.0;
+    m[14] = 2.0 * p.farPlane * p.nearPlane / depth;
+    return m;
+}
+
+bool IsBoxOutsideView(const Matrix4& m, const std::array<double, 3>& low, const std::array<double, 3>& high)
+{
+    // Per plane (-x, +x, -y, +y, -z, +z of clip space), whether every corner
+    // lies beyond it: -w <= c <= w inside.
+    bool outside[6] = {true, true, true, true, true, true};
+    for (int corner = 0; corner < 8; ++corner) {
+        double x = (corner & 1) != 0 ? high[0] : low[0];
+        double y = (corner & 2) != 0 ? high[1] : low[1];
+        double z = (corner & 4) != 0 ? high[2] : low[2];
+        double clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = m[static_cast<size_t>(row)] * x + m[static_cast<size_t>(4 + row)] * y +
+                        m[static_cast<size_t>(8 + row)] * z + m[static_cast<size_t>(12 + row)];
+        double w = clip[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            if (clip[axis] >= -w)
+                outside[axis * 2] = false;
+            if (clip[axis] <= w)
+                outside[axis * 2 + 1] = false;
+        }
+    }
+    for (bool beyond : outside) {
+        if (beyond)
+            return true;
+    }
+    return false;
+}
+
 double ZoomedViewFactor(double viewFactor, ZoomDirection direction)
 {
     if (direction == ZoomDirection::In)

@@ -42,6 +42,14 @@ struct Perspective3D {
     double farPlane = 10.0;
 };
 Perspective3D PerspectiveFor(double viewFactor, int width, int height);
+// The projection matrix gluPerspective makes of them.
+Matrix4 PerspectiveMatrix(const Perspective3D& perspective);
+
+// Whether a box of 3D space lies wholly outside the view volume of a
+// projection × view matrix: all eight corners beyond one of its six planes.
+// A box that only might be seen counts as inside.
+bool IsBoxOutsideView(const Matrix4& viewProjection, const std::array<double, 3>& low,
+                      const std::array<double, 3>& high);
 
 enum class ZoomDirection { In, Out };
 // Without Ctrl the 3D zoom narrows or widens the view: the factor by 0.1,

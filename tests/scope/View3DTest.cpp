@@ -242,6 +242,40 @@ TEST(View3DTest, PerspectiveAndZoomSteps)
     }
 }
 
+TEST(View3DTest, PerspectiveMatrixAndViewVolume)
+{
+    // gluPerspective's matrix: a point on the edge of the field of view lies
+    // on the clip volume's edge; the near and far planes map to -1 and 1.
+    Perspective3D p = PerspectiveFor(1.0, 800, 400);
+    Matrix4 m = PerspectiveMatrix(p);
+    double t = std::tan(22.5 * M_PI / 180.0);
+    ExpectPoint(TransformPoint(m, 0, t, -1), {0, 1, TransformPoint(m, 0, 0, -1)[2]}, 1e-9);
+    ExpectPoint(TransformPoint(m, 2 * t, 0, -1), {1, 0, TransformPoint(m, 0, 0, -1)[2]}, 1e-6);
+    EXPECT_NEAR(TransformPoint(m, 0, 0, -p.nearPlane)[2], -1.0, 1e-6);
+    EXPECT_NEAR(TransformPoint(m, 0, 0, -p.farPlane)[2], 1.0, 1e-9);
+
+    // The camera at (0, 0.01, 0) looking north.
+    Matrix4 view = MultiplyMatrices(m, CameraAt({0.0f, 0.01f, 0.0f}).ViewMatrix());
+    struct Row {
+        std::array<double, 3> low, high;
+        bool outside;
+        const char* note;
+    } rows[] = {
+        {{-0.001, 0.009, -1.001}, {0.001, 0.011, -0.999}, false, "ahead"},
+        {{-0.001, 0.009, 0.999}, {0.001, 0.011, 1.001}, true, "behind"},
+        {{-0.001, 0.009, -20.0}, {0.001, 0.011, -19.0}, true, "beyond the far plane"},
+        {{1.5, 0.009, -1.001}, {1.6, 0.011, -0.999}, true, "far to the right"},
+        {{-0.001, 0.6, -1.001}, {0.001, 0.7, -0.999}, true, "far above"},
+        {{-0.001, 0.0, 0.5}, {0.001, 0.011, 0.6}, true, "a drop line behind"},
+        {{-2.0, 0.0, -1.5}, {2.0, 0.02, 1.5}, false, "a box around the camera"},
+        {{0.5, 0.009, -1.001}, {0.7, 0.011, -0.999}, false, "reaching into the view from the right"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        EXPECT_EQ(IsBoxOutsideView(view, row.low, row.high), row.outside);
+    }
+}
+
 TEST(View3DTest, OrbitTurnsByHalfADegreePerPixel)
 {
     struct Row {

@@ -136,6 +136,52 @@ TEST_F(Builder3DTest, ModelLabelAndDropLine)
     EXPECT_EQ(ends[1], (TargetVertex{0.05, FeetToDegrees(1500), -0.03}));
 }
 
+TEST_F(Builder3DTest, TargetsOutsideTheViewLayOutNothing)
+{
+    // The camera 0.01 degrees south of the target at its height, looking north.
+    Camera camera;
+    camera.SetPosition({0.05f, static_cast<float>(FeetToDegrees(10000)), -0.02f});
+    context.viewProjection = MultiplyMatrices(PerspectiveMatrix(PerspectiveFor(1.0, 800, 600)), camera.ViewMatrix());
+    context.separationRings = true;
+    target.groundSpeed = 300;
+    struct Row {
+        double x, y;
+        bool mine;
+        bool drawn;
+        const char* note;
+    } rows[] = {
+        {0.05, 0.03, false, true, "ahead"},
+        {0.05, 0.0, false, false, "behind"},
+        {0.5, 0.03, false, false, "far to the east"},
+        {0.0, 0.03, true, true, "its cylinder reaches into the view"},
+        {0.0, 0.03, false, false, "the same place without a cylinder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        list.Clear();
+        target.x = row.x;
+        target.y = row.y;
+        target.trackedByMe = row.mine;
+        EXPECT_EQ(Build(), kEmptyTagRect);
+        EXPECT_EQ(!list.Empty(), row.drawn);
+    }
+}
+
+TEST_F(Builder3DTest, ModelAsTrianglesCoversEveryPart)
+{
+    // Triangles 2, wing edge 6, fin 2, fin edge 4, each light 2 + 8.
+    std::vector<ModelVertex> triangles = AircraftModelTriangles();
+    EXPECT_EQ(triangles.size(), 3u * 34u);
+    // The red light on the left wing (-x), the green one on the right.
+    int red = 0, green = 0;
+    for (const ModelVertex& v : triangles) {
+        red += v.red == 1.0f && v.green == 0.0f && v.x < -1.0f ? 1 : 0;
+        green += v.green == 0.7f && v.red == 0.0f && v.x > 1.0f ? 1 : 0;
+    }
+    EXPECT_EQ(red, 30);
+    EXPECT_EQ(green, 30);
+}
+
 TEST_F(Builder3DTest, ModelTurnsWithHeadingPitchAndBank)
 {
     // Where the nose (0, 0, -3) and the right wing tip (1.5, 0, 0) go,
