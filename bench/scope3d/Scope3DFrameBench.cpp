@@ -1,9 +1,9 @@
 // Draws frames of a scope's 3D view over the generated 10 MB sector with
 // 2,000 targets and prints the milliseconds per frame (each sample the mean
 // of 50 frames) from three cameras, and their ratio to the 2D frame of the
-// same scope, sector, layers and traffic; goal: under 20 ms, the 50 Hz of a
-// 3D display, on Mesa's software renderer. Without an X display it runs
-// itself again under xvfb-run.
+// same scope, sector, layers and traffic (the target manager draws both);
+// goal: under 20 ms, the 50 Hz of a 3D display, on Mesa's software
+// renderer. Without an X display it runs itself again under xvfb-run.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -22,12 +22,12 @@
 #include "model/PYMAircraftDB.h"
 #include "platform/DataFolder.h"
 #include "resources/Resources.h"
-#include "scope/3d/PYMTargetBuilder3D.h"
 #include "scope/PYMDisplayScope.h"
-#include "scope/targets/TargetPainter.h"
+#include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
+#include "util/DebugFlags.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bench::Summary TimeFrames(DrawOne draw)
 }
 
 // 2,000 aircraft over the sector: 1,000 to 40,000 ft, any heading, 140 to
-// 480 knots, every tenth one mine with a separation cylinder.
+// 480 knots.
 void AddTraffic(PYMAircraftDB& aircraft)
 {
     std::mt19937 random(47);
@@ -74,74 +74,13 @@ void AddTraffic(PYMAircraftDB& aircraft)
         report.altitude = altitude(random) * 100;
         report.heading = heading(random);
         report.groundSpeed = speed(random);
-        report.squawk = 1000 + i % 6000;
+        report.squawk = static_cast<int16_t>(1000 + i % 6000);
+        report.transponderMode = 'N';
         char callsign[16];
         std::snprintf(callsign, sizeof callsign, "BNC%04d", i);
         aircraft.OnPositionReport(callsign, report, false);
     }
 }
-
-// The targets of a 3D frame as the target manager hands them to the 3D
-// builder, and the painter drawing them in the scene the frame leaves.
-class TargetLayer {
-public:
-    TargetLayer(test::GlScopeHost& host, PYMDisplayScope& scope) : host(host), scope(scope)
-    {
-        for (int font = 1; font <= 5; ++font)
-            fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
-    }
-
-    void Draw(int radarMode)
-    {
-        if (radarMode != 6 || std::getenv("NO_TARGETS"))
-            return;
-        list.Clear();
-        settings.Forget();
-        TargetBuildContext context;
-        context.settings = &settings;
-        context.longitudeScale = LongitudeScale();
-        context.radarMode = radarMode;
-        context.separationRings = true;
-        context.terrainAltitudeFeet = scope.GetTerrainAltitude();
-        context.view = scope.GetView();
-        context.viewProjection = scope.ViewProjection3D();
-        GeoPoint origin = scope.GetSceneOrigin();
-        int index = 0;
-        for (auto it = gAircraftDB->Begin(); !gAircraftDB->IsEnd(it); ++it, ++index) {
-            const PYMAircraft& aircraft = *it->second;
-            GeoPoint position = aircraft.GetPosition(origin.x, origin.y);
-            record.callsign = aircraft.GetCallsign();
-            record.x = radarMode == 6 ? scope.Map3DLongitude(position.x) : position.x;
-            record.y = position.y;
-            record.altitude = aircraft.GetAltitude();
-            record.heading = aircraft.GetHeading();
-            record.groundSpeed = aircraft.GetGroundSpeed();
-            record.squawk = static_cast<int16_t>(aircraft.GetSquawk());
-            record.typeCode = "B738";
-            record.scratchpad = "LSZH";
-            record.blinkPhase = static_cast<int16_t>(1 + index % 8);
-            record.dataBlockColor = 0x00FF00;
-            record.trackedByMe = index % 10 == 0;
-            builder.Build(record, context, list);
-        }
-        PaintTargetDrawList(list, fonts, scope.GetAircraftModelList());
-        inView = list.Models().size();
-    }
-
-    // The targets the last frame found in the camera's view.
-    size_t InView() const { return inView; }
-
-private:
-    test::GlScopeHost& host;
-    PYMDisplayScope& scope;
-    TargetFontBases fonts;
-    ProfileTargetSettings source{"Default"};
-    TargetSettings settings{source};
-    TargetDrawList list;
-    PYMTargetRecord record;
-    PYMTargetBuilder3D builder;
-    size_t inView = 0;
-};
 
 int Run()
 {
@@ -173,20 +112,16 @@ int Run()
     settings.zoom = 0.5;
     settings.terrainAlt = 1400;
     auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
+    host.Attach(scope.get());
     AddTraffic(aircraft);
-    TargetLayer targets(host, *scope);
 
-    auto drawFrame = [&host, &scope, &targets] {
-        host.MakeCurrent();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scope->Paint(false);
-        targets.Draw(scope->GetRadarMode());
-        glFinish();
-        host.SwapBuffers();
-    };
-    auto relayout = [&host, &scope] {
-        host.MakeCurrent();
-        scope->Paint(true);
+    auto drawFrame = [&host] { host.Draw(false); };
+    auto relayout = [&host] { host.Draw(true); };
+    // The targets a 3D frame lays out: those in the camera's view.
+    auto inView = [&scope] {
+        TargetDrawList list;
+        scope->GetTargetManager()->LayOutTargets(list);
+        return list.Models().size();
     };
 
     // The 2D frame: the same layers and traffic at the widest zoom (the
@@ -231,7 +166,16 @@ int Run()
         relayout();
         bench::Summary frame = TimeFrames(drawFrame);
         bench::PrintSummary(std::string(camera.name) + ", per frame", frame, 1000.0, "ms");
-        std::printf("    %zu of the %d targets in view\n", targets.InView(), kTargets);
+        std::printf("    %zu of the %d targets in view\n", inView(), kTargets);
+        SetDebugFlags(kDebugHideTargets);
+        bench::Summary mapOnly = TimeFrames(drawFrame);
+        SetDebugFlags(0);
+        bench::PrintSummary("    the same without targets", mapOnly, 1000.0, "ms");
+        bench::Summary walk = TimeFrames([&scope] {
+            TargetDrawList list;
+            scope->GetTargetManager()->LayOutTargets(list);
+        });
+        bench::PrintSummary("    the targets' layout alone (no GL)", walk, 1000.0, "ms");
         std::printf("    %.2f x the 2D frame of the whole sector, %.2f x the terminal area's\n",
                     frame.median / flat[0], frame.median / flat[1]);
         met = bench::ReportGoal(std::string("3D frame, ") + camera.name, frame.median * 1000.0, kGoalMs, "ms") && met;
@@ -242,6 +186,7 @@ int Run()
     host.Attach(nullptr);
     host.MakeCurrent();
     scope.reset();
+    aircraft.Clear();
     gAircraftDB = nullptr;
     gProfile = nullptr;
     return 0;

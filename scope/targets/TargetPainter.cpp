@@ -72,15 +72,22 @@ public:
         glPopMatrix();
     }
 
+    // A switch to the state already set changes nothing: GL would still
+    // count it as a change of state before the next draw.
     void Switch(TargetSwitch change)
     {
+        bool on = change == TargetSwitch::DepthTestOn || change == TargetSwitch::BlendOn;
+        bool depth = change == TargetSwitch::DepthTestOn || change == TargetSwitch::DepthTestOff;
+        int& known = depth ? depthTest : blend;
+        if (known == (on ? 1 : 0))
+            return;
         Close();
-        switch (change) {
-        case TargetSwitch::DepthTestOn: glEnable(GL_DEPTH_TEST); break;
-        case TargetSwitch::DepthTestOff: glDisable(GL_DEPTH_TEST); break;
-        case TargetSwitch::BlendOn: glEnable(GL_BLEND); break;
-        case TargetSwitch::BlendOff: glDisable(GL_BLEND); break;
-        }
+        known = on ? 1 : 0;
+        GLenum capability = depth ? GL_DEPTH_TEST : GL_BLEND;
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
     }
 
     void Close()
@@ -92,6 +99,8 @@ public:
 
 private:
     bool open = false;
+    int depthTest = -1;  // -1 while unknown
+    int blend = -1;
     TargetPrimitive openPrimitive = TargetPrimitive::Lines;
     float lineWidth = 1.0f;
 };

@@ -16,6 +16,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/scope/ScopeTestSupport.h"
+#include "util/DebugFlags.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ protected:
             scope.reset();
         host.reset();
         gAircraftDB = nullptr;
+        SetDebugFlags(0);
     }
 
     // A filled square of the colour, 0.008 degrees of latitude wide, compiled
@@ -137,7 +139,7 @@ protected:
 
     // A frame of the scope with the records laid out by the 3D builder and
     // painted in the scene the frame leaves behind, as the target manager
-    // does at the end of a 3D frame.
+    // does at the end of a 3D frame, with the fonts' lists alone.
     Frame CaptureWith(std::vector<PYMTargetRecord> records)
     {
         std::vector<uint8_t> rgb(static_cast<size_t>(kWidth * kHeight * 3));
@@ -209,12 +211,30 @@ TEST_F(Scope3DTest, GeographyLiesOnTheGroundCompressedAroundTheCamera)
 }
 
 // A fresh orbiting spot view of an aircraft heading east puts the camera
-// behind it and a little higher, looking at it: the model in the middle of
-// the window, its label above and its line down to the terrain below.
+// behind it and a little higher, looking at it: the target manager draws the
+// model in the middle of the window, its label above and its line down to
+// the terrain below.
 TEST_F(Scope3DTest, OrbitingSpotViewShowsTheAircraftInTheMiddle)
 {
+    profile.SetColor("Default", "ColorUntracked", 0x00FF00);
+    profile.SetColor("Default", "ColorLDB", 0x00FF00);
     AddAircraft("AAL1", vfx, 10000, 90);
     scope->SetSpotView("AAL1", true);
+    Frame frame = Frame(host->Capture(true));
+
+    Vec3 camera = scope->GetCamera().GetPosition();
+    EXPECT_NEAR(camera.x, vfx.x - 0.008 * std::cos(5 * M_PI / 180), 1e-6);
+    EXPECT_NEAR(camera.z, -vfx.y, 1e-6);
+    EXPECT_GT(frame.CountNear(400, 300, 12, [](Pixel c) { return IsGrey(c) || IsRed(c); }), 20);
+    // The label starts at the aircraft and stands 0.0002 degrees above it.
+    int label = frame.Count(400, 310, 470, 340, IsGreen);
+    EXPECT_GT(label, 20);
+    EXPECT_EQ(frame.Count(300, 310, 395, 340, IsGreen), 0);
+    EXPECT_GT(frame.Count(398, 100, 402, 280, IsMagenta), 100);
+
+    // The label drawn from the glyph texture lands where the font's own
+    // lists draw it from its raster position.
+    SetDebugFlags(kDebugHideTargets);
     PYMTargetRecord record;
     record.callsign = "AAL1";
     record.x = vfx.x;
@@ -222,17 +242,14 @@ TEST_F(Scope3DTest, OrbitingSpotViewShowsTheAircraftInTheMiddle)
     record.altitude = 10000;
     record.heading = 90;
     record.blinkPhase = 1;
+    record.transponderMode = 'N';
     record.dataBlockColor = 0x00FF00;
-    Frame frame = CaptureWith({record});
-
-    Vec3 camera = scope->GetCamera().GetPosition();
-    EXPECT_NEAR(camera.x, vfx.x - 0.008 * std::cos(5 * M_PI / 180), 1e-6);
-    EXPECT_NEAR(camera.z, -vfx.y, 1e-6);
-    EXPECT_GT(frame.CountNear(400, 300, 12, [](Pixel c) { return IsGrey(c) || IsRed(c); }), 20);
-    // The label starts at the aircraft and stands 0.0002 degrees above it.
-    EXPECT_GT(frame.Count(400, 310, 470, 340, IsGreen), 20);
-    EXPECT_EQ(frame.Count(300, 310, 395, 340, IsGreen), 0);
-    EXPECT_GT(frame.Count(398, 100, 402, 280, IsMagenta), 100);
+    Frame byLists = CaptureWith({record});
+    SetDebugFlags(0);
+    for (int y = 310; y <= 340; ++y) {
+        for (int x = 400; x <= 470; ++x)
+            ASSERT_EQ(IsGreen(frame.At(x, y)), IsGreen(byLists.At(x, y))) << x << ", " << y;
+    }
 
     // Without the aircraft the spot view ends at the next frame and the
     // camera stays where it was.
