@@ -72,17 +72,6 @@ bool Shell(const std::string& command)
     return std::system((command + " 2>/dev/null").c_str()) == 0;
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* const kDigits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(kDigits[c >> 4]);
-        hex.push_back(kDigits[c & 15]);
-    }
-    return hex;
-}
-
 std::string Callsign(int i)
 {
     char callsign[16];
@@ -139,14 +128,6 @@ wxImage Picture(const std::string& name)
     wxImage image;
     EXPECT_TRUE(image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
     return image;
-}
-
-bool Near(const wxImage& image, int x, int y, Rgb c)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return false;
-    return std::abs(image.GetRed(x, y) - c.r) < 30 && std::abs(image.GetGreen(x, y) - c.g) < 30 &&
-           std::abs(image.GetBlue(x, y) - c.b) < 30;
 }
 
 int CountIn(const wxImage& image, wxRect box, const std::function<bool(int, int, int)>& test)
