@@ -101,6 +101,14 @@ int Run()
         return 1;
     }
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // The software renderer shares the processors with everything else: the
+    // load tells how far the figures below are from a quiet machine's.
+    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, load) != nullptr)
+            std::printf("load average: %s", line);
+        std::fclose(load);
+    }
     std::printf("sector file: %.2f MB, %d targets, %d x %d pixels\n",
                 std::filesystem::file_size(path) / (1024.0 * 1024.0), kTargets, kWidth, kHeight);
 
