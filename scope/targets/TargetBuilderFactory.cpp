@@ -3,6 +3,7 @@
 // as Simple meanwhile, so that every scope shows its traffic.
 #include <vector>
 
+#include "scope/3d/PYMTargetBuilder3D.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
 
@@ -31,7 +32,7 @@ const std::vector<BuilderRow>& Rows()
         {3, Make<PYMTargetBuilderSimple>},  // ARTS, to come
         {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
         {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
-        {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
+        {6, Make<PYMTargetBuilder3D>},
         {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
         {8, Make<PYMTargetBuilderPSR>},
         {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come

@@ -31,4 +31,11 @@ struct TargetFontBases {
 // alone, text by text through the font's lists. Either way a byte the font
 // has no glyph for draws as '?'. Which item covers which is the depth's
 // business: items of one depth should not overlap.
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts);
+//
+// The 3D view's items go with the shapes, in their order: aircraft models
+// through aircraftModelList (a list of the current context; 0 leaves them
+// out) and the switches of depth test and blending, which are undone at the
+// end. Its texts at 3D raster positions go with the other texts, each where
+// glRasterPos would put it in the current view, and none whose position
+// falls outside the view.
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0);
