@@ -38,6 +38,7 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MenuLines.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
@@ -419,25 +420,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The items of a menu as they show: "Caption", "Caption (off)" when greyed,
-// "Caption [x]" when ticked, "-" for a separator.
-Lines MenuLines(const wxMenu& menu)
-{
-    Lines lines;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSeparator()) {
-            lines.push_back("-");
-            continue;
-        }
-        std::string text = platform::ToCp1252(item->GetItemLabelText());
-        if (item->IsCheckable() && item->IsChecked())
-            text += " [x]";
-        if (!item->IsEnabled())
-            text += " (off)";
-        lines.push_back(text);
-    }
-    return lines;
-}
+using test::MenuLines;
 
 wxMenu& ColorProfileMenu(PYMDisplay& display)
 {
