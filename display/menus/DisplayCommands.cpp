@@ -14,7 +14,6 @@
 #include "display/menus/DisplayMenu.h"
 #include "display/menus/HelpPages.h"
 #include "model/PYMAircraftDB.h"
-#include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
 #include "settings/DisplaySettings.h"
@@ -102,12 +101,7 @@ void Disconnect(PYMDisplay& self, int)
     if (ProfileBool("PromptDisconnect", true) && !ConfirmDisconnect(self.GetWindow()))
         return;
     SeamDisconnect();
-    if (gControllerDB != nullptr)
-        gControllerDB->Clear();
-    if (gControllerList != nullptr)
-        gControllerList->Rebuild();
-    if (gAircraftDB != nullptr)
-        gAircraftDB->Clear();
+    ForgetNetworkTraffic();
 }
 
 void OpenSessionProfile(PYMDisplay& self, int)
