@@ -47,6 +47,18 @@ PYMDisplayScope* LastActiveScope()
     return display != nullptr ? display->GetScope() : nullptr;
 }
 
+// Flips a switch of the last active display's scope; its title and menu
+// show the switch.
+void ToggleOnLastActive(void (PYMDisplayScope::*toggle)())
+{
+    PYMDisplay* display = LastActiveDisplay();
+    if (display == nullptr || display->GetScope() == nullptr)
+        return;
+    (display->GetScope()->*toggle)();
+    display->UpdateTitle();
+    display->UpdateMenu();
+}
+
 PYMDisplay* MainDisplay(PYMDisplay& self)
 {
     PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
@@ -170,12 +182,7 @@ void ChooseColorProfile(PYMDisplay& self, int id)
 
 void ToggleFiltersOfLastActive(PYMDisplay&, int)
 {
-    PYMDisplay* display = LastActiveDisplay();
-    if (display == nullptr || display->GetScope() == nullptr)
-        return;
-    display->GetScope()->ToggleFilters();
-    display->UpdateTitle();
-    display->UpdateMenu();
+    ToggleOnLastActive(&PYMDisplayScope::ToggleFilters);
 }
 
 void OpenSettingsDialog(PYMDisplay& self, int id)
@@ -326,12 +333,7 @@ void RecallPreviousView(PYMDisplay& self, int)
 
 void ToggleQuicklookOfLastActive(PYMDisplay&, int)
 {
-    PYMDisplay* display = LastActiveDisplay();
-    if (display == nullptr || display->GetScope() == nullptr)
-        return;
-    display->GetScope()->ToggleQuicklook();
-    display->UpdateTitle();
-    display->UpdateMenu();
+    ToggleOnLastActive(&PYMDisplayScope::ToggleQuicklook);
 }
 
 constexpr CommandRow kCommands[] = {
