@@ -213,7 +213,9 @@ void PYMTargetManager::DrawTargets()
         fonts.bases[static_cast<size_t>(font)] = display != nullptr ? display->GetFontListBase(font) : 0;
         fonts.fonts[static_cast<size_t>(font)] = display != nullptr ? display->GetFontLists(font) : nullptr;
     }
-    PaintTargetDrawList(frameList, fonts);
+    // The 3D view's aircraft models come from the scope's model list.
+    unsigned modelList = scope != nullptr && scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
+    PaintTargetDrawList(frameList, fonts, modelList);
 }
 
 void PYMTargetManager::MoveDraggedTag()
@@ -286,6 +288,10 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.settings = &settings;
     context.database = &database;
     context.conflictAlertPending = database.IsAlertPending();
+    if (facts.radarMode == 6) {
+        context.terrainAltitudeFeet = scope->GetTerrainAltitude();
+        context.viewProjection = scope->ViewProjection3D();
+    }
 
     // Both maps are in callsign order, so one pass through the states finds
     // (or makes) each aircraft's entry and passes the entries of aircraft

@@ -5,7 +5,9 @@
 // the aircraft database for the few facts that are not in the record. The
 // target manager fills one per frame; tests fill their own.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +82,11 @@ struct TargetBuildContext {
     int radarMode = 1;
     // The target manager's separation-ring switch.
     bool separationRings = false;
+    // The 3D view's terrain altitude in feet: its drop lines end there.
+    int terrainAltitudeFeet = 0;
+    // The 3D view's projection × camera matrix (column by column): a target
+    // wholly outside its view volume draws nothing. Unset in 2D.
+    std::optional<std::array<double, 16>> viewProjection;
     // The monotonic clock of the frame in milliseconds (what the design calls
     // clock()): rings and ident marks that flash twice a second read it.
     int64_t clockMs = 0;

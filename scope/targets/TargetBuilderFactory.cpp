@@ -1,8 +1,8 @@
 // The builder of each radar mode: one row per mode. A mode without a row
-// takes the builder of mode 5. The 3D mode's row draws as Simple until the
-// 3D frame draws targets, so that every scope shows its traffic.
+// takes the builder of mode 5.
 #include <vector>
 
+#include "scope/3d/PYMTargetBuilder3D.h"
 #include "scope/targets/PYMTargetBuilderARTS.h"
 #include "scope/targets/PYMTargetBuilderDSR.h"
 #include "scope/targets/PYMTargetBuilderGND.h"
@@ -39,7 +39,7 @@ const std::vector<BuilderRow>& Rows()
         {3, Make<PYMTargetBuilderARTS>},
         {4, Make<PYMTargetBuilderDSR>},
         {5, Make<PYMTargetBuilderPYM>},
-        {6, Make<PYMTargetBuilderSimple>},  // 3D, to come (the 3D frame draws no targets yet)
+        {6, Make<PYMTargetBuilder3D>},
         {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
         {9, Make<PYMTargetBuilderParkAir>},

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ void EmitShape(const TargetDrawList& list, const TargetShape& shape)
 // the list first uses them and each group's shapes in list order: a frame of
 // 2,000 targets then takes a handful of glBegin and glLineWidth calls, not
 // several per target (a line-width change makes the GL flush what it holds).
-void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes)
+void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth)
 {
     struct Group {
         GLenum mode;
@@ -117,7 +118,6 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
             group = groups.insert(groups.end(), Group{mode, shape.lineWidth, {}});
         group->shapes.push_back(index);
     }
-    float lineWidth = 1.0f;
     for (const Group& group : groups) {
         if (group.lineWidth != lineWidth) {
             lineWidth = group.lineWidth;
@@ -132,6 +132,67 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
         glEnd();
     }
 }
+
+// The shapes, models and switches of the list in their order. Shapes between
+// two models or switches are held back and painted together, grouped as
+// PaintShapes does; a model or a switch paints them first, so that each
+// shape is drawn in the state its place in the list gives it. Where the
+// order decides what shows (a translucent shape, or the depth test switched
+// off) a shape is painted in its place, after those held back.
+class ShapePainter {
+public:
+    explicit ShapePainter(const TargetDrawList& list) : list(list) {}
+    ~ShapePainter() { Flush(); }
+
+    void Shape(uint32_t index)
+    {
+        pending.push_back(index);
+        if (list.Shapes()[index].alpha != 255 || depthTest == 0)
+            Flush();
+    }
+
+    void Model(const TargetModel& model, unsigned modelList)
+    {
+        if (modelList == 0)
+            return;
+        Flush();
+        glPushMatrix();
+        glMultMatrixd(model.transform.data());
+        glCallList(modelList);
+        glPopMatrix();
+    }
+
+    // A switch to the state already set changes nothing: GL would still
+    // count it as a change of state before the next draw.
+    void Switch(TargetSwitch change)
+    {
+        bool on = change == TargetSwitch::DepthTestOn || change == TargetSwitch::BlendOn;
+        bool depth = change == TargetSwitch::DepthTestOn || change == TargetSwitch::DepthTestOff;
+        int& known = depth ? depthTest : blend;
+        if (known == (on ? 1 : 0))
+            return;
+        Flush();
+        known = on ? 1 : 0;
+        GLenum capability = depth ? GL_DEPTH_TEST : GL_BLEND;
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    }
+
+    void Flush()
+    {
+        PaintShapes(list, pending, lineWidth);
+        pending.clear();
+    }
+
+private:
+    const TargetDrawList& list;
+    std::vector<uint32_t> pending;
+    int depthTest = -1;  // -1 while unknown
+    int blend = -1;
+    float lineWidth = 1.0f;
+};
 
 // The glyph a byte stands for, as the font's lists would draw it with the
 // list base at the first character less 32.
@@ -151,16 +212,15 @@ struct GlyphVertex {
     GLubyte red, green, blue, alpha;
 };
 
-void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, int font,
-                const BitmapFontLists& lists)
+void PaintTexts(const std::vector<const TargetText*>& texts, int font, const BitmapFontLists& lists)
 {
     size_t bytes = 0;
-    for (uint32_t index : texts)
-        bytes += list.Texts()[index].text.size();
+    for (const TargetText* text : texts)
+        bytes += text->text.size();
     std::vector<GlyphVertex> quads;
     quads.reserve(bytes * 4);
-    for (uint32_t index : texts) {
-        const TargetText& text = list.Texts()[index];
+    for (const TargetText* placed : texts) {
+        const TargetText& text = *placed;
         int pen = text.x;
         for (char c : text.text) {
             const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(SlotOf(font, static_cast<unsigned char>(c)));
@@ -192,27 +252,118 @@ void PaintTexts(const TargetDrawList& list, const std::vector<uint32_t>& texts, 
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
 }
 
+// The window pixel and depth at which glRasterPos would put a 3D point in
+// the current view; nothing when the point lies outside the view volume
+// (its raster position would be invalid and nothing drawn).
+class RasterPlacer {
+public:
+    RasterPlacer()
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+
+    bool Place(const TargetSceneText& text, TargetText& placed) const
+    {
+        double eye[4];
+        double clip[4];
+        for (int row = 0; row < 4; ++row)
+            eye[row] = modelview[row] * text.x + modelview[4 + row] * text.y + modelview[8 + row] * text.z +
+                       modelview[12 + row];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = projection[row] * eye[0] + projection[4 + row] * eye[1] + projection[8 + row] * eye[2] +
+                        projection[12 + row] * eye[3];
+        double w = clip[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(clip[axis] >= -w && clip[axis] <= w))
+                return false;
+        }
+        placed.colour = text.colour;
+        placed.font = text.font;
+        placed.x = static_cast<int>(std::floor(viewport[0] + (clip[0] / w + 1.0) * 0.5 * viewport[2] + 0.5));
+        placed.y = static_cast<int>(std::floor(viewport[1] + (clip[1] / w + 1.0) * 0.5 * viewport[3] + 0.5));
+        placed.depth = (clip[2] / w + 1.0) * 0.5;
+        placed.text = text.text;
+        return true;
+    }
+
+    // A projection of window pixels in which a vertex's z is its window depth.
+    void PushWindowSpace() const
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, -1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+
+    static void Pop()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+
+private:
+    double modelview[16] = {};
+    double projection[16] = {};
+    GLint viewport[4] = {};
+};
+
 }  // namespace
 
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts)
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList)
 {
     if (list.Empty())
         return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
-    std::vector<uint32_t> shapes;
-    std::vector<uint32_t> textsByFont[6];
-    shapes.reserve(list.Shapes().size());
-    for (const TargetDrawList::Item& item : list.Items()) {
-        if (item.kind == TargetDrawList::ItemKind::Shape) {
-            shapes.push_back(item.index);
+    std::vector<const TargetText*> textsByFont[6];
+    std::vector<uint32_t> sceneTexts;
+    {
+        ShapePainter painter(list);
+        for (const TargetDrawList::Item& item : list.Items()) {
+            switch (item.kind) {
+            case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
+            case TargetDrawList::ItemKind::Model: painter.Model(list.Models()[item.index], aircraftModelList); break;
+            case TargetDrawList::ItemKind::Switch: painter.Switch(list.Switches()[item.index]); break;
+            case TargetDrawList::ItemKind::SceneText: sceneTexts.push_back(item.index); break;
+            case TargetDrawList::ItemKind::Text: {
+                const TargetText& text = list.Texts()[item.index];
+                if (text.font >= 1 && text.font <= 5)
+                    textsByFont[text.font].push_back(&text);
+                break;
+            }
+            }
+        }
+    }
+    // Texts at 3D raster positions become texts of window pixels where the
+    // font has a glyph texture; the others keep their raster positions.
+    RasterPlacer placer;
+    std::vector<TargetText> placedTexts;
+    std::vector<const TargetText*> placedByFont[6];
+    std::vector<const TargetSceneText*> rasterTexts;
+    placedTexts.reserve(sceneTexts.size());
+    for (uint32_t index : sceneTexts) {
+        const TargetSceneText& text = list.SceneTexts()[index];
+        if (text.font < 1 || text.font > 5)
+            continue;
+        const BitmapFontLists* lists = fonts.FontOf(text.font);
+        if (lists == nullptr || lists->AtlasTexture() == 0) {
+            rasterTexts.push_back(&text);
             continue;
         }
-        int font = list.Texts()[item.index].font;
-        if (font >= 1 && font <= 5)
-            textsByFont[font].push_back(item.index);
+        TargetText placed;
+        if (placer.Place(text, placed))
+            placedTexts.push_back(std::move(placed));
     }
-    PaintShapes(list, shapes);
+    for (const TargetText& text : placedTexts)
+        placedByFont[text.font].push_back(&text);
+
     // Texts as textured quads: a glyph's transparent pixels are dropped, so
     // that they neither colour nor hide what lies behind them. A glyph's
     // pixels are either clear or opaque, so blending would give back the
@@ -230,27 +381,45 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         const BitmapFontLists* lists = fonts.FontOf(font);
         if (textsByFont[font].empty() || lists == nullptr || lists->AtlasTexture() == 0)
             continue;
-        PaintTexts(list, textsByFont[font], font, *lists);
+        PaintTexts(textsByFont[font], font, *lists);
+    }
+    if (!placedTexts.empty()) {
+        placer.PushWindowSpace();
+        for (int font = 1; font <= 5; ++font) {
+            if (!placedByFont[font].empty())
+                PaintTexts(placedByFont[font], font, *fonts.FontOf(font));
+        }
+        RasterPlacer::Pop();
     }
     glPopClientAttrib();
     // Fonts known only by their lists: text by text.
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
+    auto callLists = [](int font, unsigned base, const std::string& text) {
+        glListBase(base - 32);
+        std::string bytes = text;
+        for (char& c : bytes)
+            c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
+        glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+    };
     for (int font = 1; font <= 5; ++font) {
         const BitmapFontLists* lists = fonts.FontOf(font);
         unsigned base = fonts.Of(font);
         if (textsByFont[font].empty() || (lists != nullptr && lists->AtlasTexture() != 0) || base == 0)
             continue;
-        glListBase(base - 32);
-        for (uint32_t index : textsByFont[font]) {
-            const TargetText& text = list.Texts()[index];
-            glColor4ub(text.colour.red, text.colour.green, text.colour.blue, 255);
-            glRasterPos3d(text.x, text.y, text.depth);
-            std::string bytes = text.text;
-            for (char& c : bytes)
-                c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
-            glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+        for (const TargetText* text : textsByFont[font]) {
+            glColor4ub(text->colour.red, text->colour.green, text->colour.blue, 255);
+            glRasterPos3d(text->x, text->y, text->depth);
+            callLists(font, base, text->text);
         }
+    }
+    for (const TargetSceneText* text : rasterTexts) {
+        unsigned base = fonts.Of(text->font);
+        if (base == 0)
+            continue;
+        glColor4ub(text->colour.red, text->colour.green, text->colour.blue, 255);
+        glRasterPos3d(text->x, text->y, text->z);
+        callLists(text->font, base, text->text);
     }
     glPopAttrib();
 }

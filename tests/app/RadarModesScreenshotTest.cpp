@@ -13,44 +13,32 @@
 // display.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 
-#include "app/AppShell.h"
-#include "app/Launcher.h"
 #include "display/PYMDisplay.h"
-#include "display/PYMDisplayManager.h"
-#include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMController.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
-#include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/targets/PYMTargetManager.h"
-#include "settings/PYMProfile.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
-#include "tests/support/HttpService.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr const char* kToken = "tok-en.1234567.signature";
 constexpr const char* kOther = "LON_CTR";
 constexpr int kColumns = 8;
 constexpr int kRows = 7;
@@ -70,9 +58,9 @@ constexpr int kScratchpad = 42;      // mine, scratchpad and temporary altitude
 constexpr int kPartner = kGridPilots;
 constexpr int kPilots = kGridPilots + 1;
 
-struct Rgb {
-    int r, g, b;
-};
+using test::ColourRef;
+using test::CountIn;
+using test::Rgb;
 constexpr Rgb kSymbol{255, 255, 255};
 constexpr Rgb kPosition{0, 255, 255};
 constexpr Rgb kPrimary{255, 128, 0};
@@ -90,16 +78,6 @@ constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kPaleGreen{200, 255, 200};
 constexpr Rgb kDarkBlue{0, 0, 188};
-
-std::string ColourRef(Rgb c)
-{
-    return std::to_string(c.r | (c.g << 8) | (c.b << 16));
-}
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
 
 std::string Hex(const std::string& bytes)
 {
@@ -190,32 +168,7 @@ std::string FlightPlan(int i)
 
 wxImage Picture(const std::string& name)
 {
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-    std::filesystem::remove(picture);
-    EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    EXPECT_TRUE(image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
-    return image;
-}
-
-bool Near(const wxImage& image, int x, int y, Rgb c)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return false;
-    return std::abs(image.GetRed(x, y) - c.r) < 30 && std::abs(image.GetGreen(x, y) - c.g) < 30 &&
-           std::abs(image.GetBlue(x, y) - c.b) < 30;
-}
-
-int CountIn(const wxImage& image, wxRect box, Rgb c)
-{
-    int count = 0;
-    for (int y = box.GetTop(); y <= box.GetBottom(); ++y) {
-        for (int x = box.GetLeft(); x <= box.GetRight(); ++x)
-            count += Near(image, x, y, c) ? 1 : 0;
-    }
-    return count;
+    return test::ScreenPicture(PYM_BUILD_DIR, name);
 }
 
 struct Mode {
@@ -226,15 +179,7 @@ struct Mode {
 
 class RadarModesScreenshotTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (gNetworkManager != nullptr)
-            gNetworkManager->Disconnect();
-        DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
-        platform::SetSecretStore(nullptr);
-        platform::SetRegistryFileForTesting("");
-    }
+    void TearDown() override { test::EndSession(); }
 
     PYMTargetManager* Manager() const { return display->GetScope()->GetTargetManager(); }
     wxPoint Screen(int x, int y) const { return display->GetGLWindow()->ClientToScreen(wxPoint(x, y)); }
@@ -302,26 +247,15 @@ bool Ordinary(int i)
 
 TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
 {
-    test::HttpService::Options webOptions;
-    webOptions.host = "127.3.0.4";
-    webOptions.tls = true;
-    webOptions.token = kToken;
-    auto web = test::HttpService::Start(webOptions);
-    ASSERT_TRUE(web) << web.error();
-    test::PeerProcess::Options peerOptions;
-    peerOptions.host = webOptions.host;
-    peerOptions.password = kToken;
-    auto peer = test::PeerProcess::Start(peerOptions);
-    ASSERT_TRUE(peer) << peer.error();
-    std::string base = web.value()->BaseUrl();
+    test::LoopbackNetwork network;
+    ASSERT_NO_FATAL_FAILURE(test::StartLoopbackNetwork("127.3.0.4", network));
+    test::PeerProcess& peer = *network.peer;
 
     test::TempDir dir;
-    SetDataFolder(dir.path());
-    platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-    platform::SetSecretStore(&secrets);
+    test::UseTestFolders(dir, secrets);
     ASSERT_FALSE(secrets.Store("profile:eddf_app", "secret"));
     ASSERT_TRUE(WriteSectorFixture(dir.File("traffic.sct2"), {1024 * 1024}));
-    dir.Write("myservers.txt", peerOptions.host + " TEST-PEER\r\n");
+    network.WriteServerFile(dir);
     auto targetColours = [](Rgb background) {
         return "ColorBackground=" + ColourRef(background) + "\r\nColorTargetSymbol=" + ColourRef(kSymbol) +
                "\r\nColorPositionSymbol=" + ColourRef(kPosition) + "\r\nColorPrimaryTarget=" + ColourRef(kPrimary) +
@@ -345,54 +279,33 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
               "Server=TEST-PEER\r\nUseSounds=0\r\nControllerListVisible=0\r\nUseDangerColors=1\r\n"
               "UseHandoffColor=1\r\nHistoryCount=5\r\nTagPosition=6\r\nLeaderLength=10\r\nCALateralMin=5\r\n"
               "CAVerticalMin=1000\r\nVectorLength=2\r\nTransLevel=18000\r\n"
-              "WebStatusHost=" + base + "\r\nWebVersionHost=" + base + "\r\nWebAuthHost=" + base +
-                  "\r\nWebLocatorHost=" + base + "\r\nWebCAFile=" + web.value()->CaFile() + "\r\n"
+              + network.WebHostLines() +
               "DisplayCount=1\r\nDisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=1400\r\nDisplayHeight1=900\r\n"
               "DisplayMode1=1\r\nDisplayZoom1=0.1\r\nDisplayCenterLon1=8.0\r\nDisplayCenterLat1=47.0\r\n"
               "DisplaySectorFile1=" + dir.File("traffic.sct2") + "\r\n");
     ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
     test::ScriptedMessageBoxes boxes;
-    CreateManagers();
-    ASSERT_TRUE(ReadSettingsFile());
-    gNetworkManager->SetServerPort(static_cast<uint16_t>(peer.value()->port()));
-    ASSERT_TRUE(CreateLauncher());
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(GetLauncher());
-    GetLauncher()->ProcessWindowEvent(ok);
-    display = gDisplayManager->GetMainDisplay();
+    ASSERT_NO_FATAL_FAILURE(test::OpenLauncher(&network));
+    display = test::LoadSessionFromLauncher();
     ASSERT_NE(display, nullptr);
-    gNetworkManager->WaitForWorkers();
-    ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsServerListLoaded(); }));
-
-    // File > Connect...: Connect logs in with the stored entries.
-    display->GetWindow()->CallAfter([&] {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<ConnectDialog*>(window);
-            if (dialog == nullptr || !dialog->IsModal())
-                continue;
-            test::PumpUntil([&] { return dialog->GetConnectButton()->IsEnabled(); });
-            wxCommandEvent click(wxEVT_BUTTON, dialog->GetConnectButton()->GetId());
-            click.SetEventObject(dialog->GetConnectButton());
-            dialog->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
-        }
-    });
-    Menu(106);
+    ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
+    test::ConnectThroughDialog(*display);
     ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }, std::chrono::seconds(10)));
 
     // LON_CTR, the pilots' first reports line by line (so that the server
     // counts them as clients elsewhere) and their plans, then five more
     // rounds of reports in one piece each.
-    ASSERT_TRUE(peer.value()->Send(1, "%LON_CTR:27500:6:300:5:47.0:8.0:0"));
+    ASSERT_TRUE(peer.Send(1, "%LON_CTR:27500:6:300:5:47.0:8.0:0"));
     for (int i = 0; i < kPilots; ++i)
-        ASSERT_TRUE(peer.value()->Send(1, Report(i, 0)));
+        ASSERT_TRUE(peer.Send(1, Report(i, 0)));
     for (int i = 0; i < kPilots; ++i) {
         if (i != kNoPlan) {
-            ASSERT_TRUE(peer.value()->Send(1, FlightPlan(i)));
+            ASSERT_TRUE(peer.Send(1, FlightPlan(i)));
         }
     }
     const std::string last = Callsign(kPilots - 1);
     auto sendRound = [&](int round) {
-        ASSERT_TRUE(peer.value()->Command("RAW 1 " + Hex(Reports(round))));
+        ASSERT_TRUE(peer.Command("RAW 1 " + Hex(Reports(round))));
         double longitude = LongitudeOf(kPilots - 1, round);
         ASSERT_TRUE(test::PumpUntil(
             [&] {
@@ -410,7 +323,7 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
     // Tracks: mine, LON_CTR's, the offer to me and my handoff to LON_CTR.
     for (int i = 0; i < kGridPilots; ++i) {
         if (IsOthers(i)) {
-            ASSERT_TRUE(peer.value()->Send(1, "#PCLON_CTR:@94835:CCP:IT:" + Callsign(i)));
+            ASSERT_TRUE(peer.Send(1, "#PCLON_CTR:@94835:CCP:IT:" + Callsign(i)));
         }
     }
     ASSERT_TRUE(test::PumpUntil(
@@ -429,7 +342,7 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
     ASSERT_TRUE(test::PumpUntil([&] {
         return gAircraftDB->GetOwner(Callsign(kEmergency)) == kOther && gAircraftDB->GetOwner(Callsign(55)) == kOther;
     }));
-    ASSERT_TRUE(peer.value()->Send(1, "$HOLON_CTR:EDDF_APP:" + Callsign(kOffered)));
+    ASSERT_TRUE(peer.Send(1, "$HOLON_CTR:EDDF_APP:" + Callsign(kOffered)));
     const PYMController* other = gControllerDB->FindController(kOther);
     ASSERT_NE(other, nullptr);
     gAircraftDB->InitiateHandoff(Callsign(kHandedOff), other->GetSectorId());
