@@ -201,6 +201,42 @@ TEST_F(TargetPainterGlTest, BatchesKeepEachShapesWidthAndVertices)
     EXPECT_EQ(At(135, 100), green);
 }
 
+// Where the order decides what shows, shapes keep it: with the depth test
+// switched off the last shape drawn covers the others, and a translucent
+// shape blends with what was drawn before it; after the depth test is back,
+// depth decides again.
+TEST_F(TargetPainterGlTest, OrderHoldsWhereItDecides)
+{
+    constexpr Rgb red{255, 0, 0};
+    constexpr Rgb green{0, 255, 0};
+    constexpr Rgb blue{0, 0, 255};
+    auto quad = [this](Rgb colour, int x, int y, double depth, uint8_t alpha = 255) {
+        list.BeginShape(TargetPrimitive::Quads, colour, 1.0f, alpha);
+        for (auto [dx, dy] : {std::pair{0, 0}, {30, 0}, {30, 30}, {0, 30}})
+            list.Vertex(x + dx, y + dy, depth);
+    };
+    list.Switch(TargetSwitch::DepthTestOff);
+    quad(red, 10, 10, 0.99);
+    list.Segment(green, 0.99, 5.5, 25.5, 60.5, 25.5);
+    quad(blue, 10, 10, 0.5);
+    list.Switch(TargetSwitch::BlendOn);
+    quad(red, 100, 10, 0.99);
+    quad(blue, 100, 10, 0.99, 128);
+    list.Segment(green, 0.99, 95.5, 50.5, 150.5, 50.5);
+    list.Switch(TargetSwitch::BlendOff);
+    list.Switch(TargetSwitch::DepthTestOn);
+    quad(red, 10, 60, 0.99);
+    list.Segment(green, 0.5, 5.5, 75.5, 60.5, 75.5);
+    Paint();
+    EXPECT_EQ(At(25, 25), blue) << "the last one drawn, though deepest";
+    EXPECT_EQ(At(50, 25), green) << "the segment beyond the quads";
+    Rgb blended = At(115, 25);
+    EXPECT_GT(blended.red, 100);
+    EXPECT_GT(blended.blue, 100);
+    EXPECT_EQ(At(120, 50), green);
+    EXPECT_EQ(At(25, 75), red) << "depth decides again";
+}
+
 TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
 {
     list.Text({255, 255, 0}, 2, 20, 50, 0.99, "DLH123");
