@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "resources/BitmapFonts.h"
+#include "resources/TextStrips.h"
 #include "scope/targets/TargetDrawList.h"
 
 namespace {
@@ -212,44 +214,70 @@ struct GlyphVertex {
     GLubyte red, green, blue, alpha;
 };
 
-void PaintTexts(const std::vector<const TargetText*>& texts, int font, const BitmapFontLists& lists)
+void PushQuad(std::vector<GlyphVertex>& quads, const TargetText& text, int left, int bottom, int width, int height,
+              float u0, float v0, float u1, float v1)
 {
-    size_t bytes = 0;
-    for (const TargetText* text : texts)
-        bytes += text->text.size();
-    std::vector<GlyphVertex> quads;
-    quads.reserve(bytes * 4);
-    for (const TargetText* placed : texts) {
-        const TargetText& text = *placed;
-        int pen = text.x;
-        for (char c : text.text) {
-            const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(SlotOf(font, static_cast<unsigned char>(c)));
-            int advance = glyph.advance;
-            if (glyph.width == 0) {
-                pen += advance;
-                continue;
-            }
-            auto left = static_cast<GLfloat>(pen + glyph.left);
-            auto bottom = static_cast<GLfloat>(text.y + glyph.bottom);
-            auto right = left + static_cast<GLfloat>(glyph.width);
-            auto top = bottom + static_cast<GLfloat>(glyph.height);
-            auto depth = static_cast<GLfloat>(text.depth);
-            const Rgb& colour = text.colour;
-            quads.push_back({left, bottom, depth, glyph.u0, glyph.v0, colour.red, colour.green, colour.blue, 255});
-            quads.push_back({right, bottom, depth, glyph.u1, glyph.v0, colour.red, colour.green, colour.blue, 255});
-            quads.push_back({right, top, depth, glyph.u1, glyph.v1, colour.red, colour.green, colour.blue, 255});
-            quads.push_back({left, top, depth, glyph.u0, glyph.v1, colour.red, colour.green, colour.blue, 255});
-            pen += advance;
-        }
-    }
-    if (quads.empty())
+    auto x0 = static_cast<GLfloat>(left);
+    auto y0 = static_cast<GLfloat>(bottom);
+    auto x1 = x0 + static_cast<GLfloat>(width);
+    auto y1 = y0 + static_cast<GLfloat>(height);
+    auto depth = static_cast<GLfloat>(text.depth);
+    const Rgb& c = text.colour;
+    quads.push_back({x0, y0, depth, u0, v0, c.red, c.green, c.blue, 255});
+    quads.push_back({x1, y0, depth, u1, v0, c.red, c.green, c.blue, 255});
+    quads.push_back({x1, y1, depth, u1, v1, c.red, c.green, c.blue, 255});
+    quads.push_back({x0, y1, depth, u0, v1, c.red, c.green, c.blue, 255});
+}
+
+void DrawQuads(const std::vector<GlyphVertex>& quads, unsigned texture)
+{
+    if (quads.empty() || texture == 0)
         return;
-    glBindTexture(GL_TEXTURE_2D, lists.AtlasTexture());
+    glBindTexture(GL_TEXTURE_2D, texture);
     constexpr GLsizei stride = sizeof(GlyphVertex);
     glVertexPointer(3, GL_FLOAT, stride, &quads[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].u);
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].red);
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+}
+
+// A text of more than one byte goes as one quad from the font's strips when
+// they hold it, else glyph by glyph from the atlas; the pixels are the same.
+void PaintTexts(const std::vector<const TargetText*>& texts, int font, const BitmapFontLists& lists)
+{
+    TextStripCache* strips = lists.Strips();
+    if (strips != nullptr && strips->Upload() == 0)
+        strips = nullptr;  // no texture for them: glyph by glyph
+    if (strips != nullptr)
+        strips->BeginBatch();
+    std::vector<GlyphVertex> glyphQuads;
+    std::vector<GlyphVertex> stripQuads;
+    stripQuads.reserve(texts.size() * 4);
+    std::string bytes;
+    for (const TargetText* placed : texts) {
+        const TargetText& text = *placed;
+        bytes = text.text;
+        for (char& c : bytes)
+            c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
+        if (strips != nullptr && bytes.size() > 1) {
+            if (std::optional<TextStripCache::Strip> strip = strips->Find(bytes)) {
+                PushQuad(stripQuads, text, text.x + strip->left, text.y + strip->bottom, strip->width, strip->height,
+                         strip->u0, strip->v0, strip->u1, strip->v1);
+                continue;
+            }
+        }
+        int pen = text.x;
+        for (char c : bytes) {
+            const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(static_cast<unsigned char>(c));
+            if (glyph.width > 0)
+                PushQuad(glyphQuads, text, pen + glyph.left, text.y + glyph.bottom, glyph.width, glyph.height, glyph.u0,
+                         glyph.v0, glyph.u1, glyph.v1);
+            pen += glyph.advance;
+        }
+    }
+    DrawQuads(glyphQuads, lists.AtlasTexture());
+    if (!stripQuads.empty())
+        DrawQuads(stripQuads, strips->Upload());
 }
 
 // The window pixel and depth at which glRasterPos would put a 3D point in
