@@ -28,10 +28,11 @@ struct TargetFontBases {
 // quad strips as their triangles and quads, which gives the same pixels);
 // the groups in the order the list first uses them, each in list order.
 // Then every text, without blending (a glyph's pixels are clear or opaque):
-// with the font at hand, one batch of textured quads per font from its glyph
-// texture, each glyph where glBitmap would put it from the text's raster
-// position; with the list base alone, text by text through the font's
-// lists. Either way a byte the font has no glyph for draws as '?'. Which
+// with the font at hand, one batch of textured quads per font, a text of
+// more than one byte as one quad from the font's text strips where they hold
+// it and otherwise a quad per glyph from its glyph texture, each glyph where
+// glBitmap would put it from the text's raster position; with the list base
+// alone, text by text through the font's lists. Either way a byte the font has no glyph for draws as '?'. Which
 // item covers which is the depth's business: items of one depth should not
 // overlap.
 //
