@@ -1,5 +1,7 @@
 #include "scope/targets/PYMTargetBuilderTAAATS.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "scope/targets/TAAATSTrackLabel.h"
@@ -130,7 +132,20 @@ void AddSpeedVector(TargetDrawList& list, const PYMTargetRecord& target, const T
 {
     if (target.groundSpeed <= 0)
         return;
-    for (int i = 1; i < target.vectorLength; ++i) {
+    // A tick beyond the view's farthest corner is never seen: a vector longer
+    // than that (a "VectorLength" edited into the profile by hand) stops
+    // laying out ticks there instead of one per mile or minute for ever.
+    const ScopeView& view = context.view;
+    double farthest = 0.0;
+    for (int cornerX : {0, view.viewportWidth}) {
+        for (int cornerY : {0, view.viewportHeight})
+            farthest = std::max(farthest, std::hypot(cornerX - point0.x, cornerY - point0.y));
+    }
+    const double milesPerTick = context.settings->Bool("TimeBasedVector") ? target.groundSpeed / 60.0 : 1.0;
+    const double pixelsPerTick = milesPerTick / context.Zoom();
+    const double visibleTicks = pixelsPerTick > 0.0 ? (farthest + 8.0) / pixelsPerTick + 1.0 : 0.0;
+    const int lastTick = static_cast<int>(std::min<double>(target.vectorLength - 1, visibleTicks));
+    for (int i = 1; i <= lastTick; ++i) {
         WindowPoint tick = PointAlongTrack(target, context, i);
         list.Text(colour, kTagFont, tick.x - 2, tick.y - 4, kLabelDepth, std::string(1, kTrailMark));
     }

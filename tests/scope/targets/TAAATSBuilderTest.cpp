@@ -344,6 +344,37 @@ TEST_F(TAAATSBuilderTest, SpeedVectorWithTicks)
         EXPECT_NE(list.VerticesOf(shape)[0].z, 0.98) << "no vector standing still";
 }
 
+// A vector far longer than the view (a "VectorLength" edited into the
+// profile by hand) lays out the ticks up to the view's farthest corner, not
+// one for each of its miles.
+TEST_F(TAAATSBuilderTest, TicksStopBeyondTheView)
+{
+    target.groundSpeed = 240;
+    target.track = 90.0;
+    target.trackedByMe = true;
+    auto ticks = [this] {
+        int n = 0;
+        for (const TargetText& text : list.Texts())
+            n += text.text == "\xDC" ? 1 : 0;
+        return n;
+    };
+    target.vectorLength = 20;
+    Build();
+    EXPECT_EQ(ticks(), 19) << "all within the view";
+    target.vectorLength = 2'000'000'000;
+    Build();
+    // 800 by 600 pixels at 0.06 NM a pixel, a tick every 16.7 pixels: the
+    // farthest corner lies within 500 pixels of the target, 30 miles.
+    EXPECT_GE(ticks(), 24);
+    EXPECT_LE(ticks(), 40);
+    int farthestTick = 0;
+    for (const TargetText& text : list.Texts()) {
+        if (text.text == "\xDC")
+            farthestTick = std::max(farthestTick, text.x + 2);
+    }
+    EXPECT_GE(farthestTick, 800) << "ticks reach the view's edge";
+}
+
 TEST(TargetBuilderFactoryTest, TAAATSHasItsBuilder)
 {
     EXPECT_NE(dynamic_cast<PYMTargetBuilderTAAATS*>(CreateTargetBuilder(10).get()), nullptr);
