@@ -31,6 +31,13 @@ FlightPlan PYMAircraftDB::GetFlightPlan(const std::string& callsign) const
     return state != nullptr && state->plan ? *state->plan : FlightPlan::Placeholder();
 }
 
+const FlightPlan& PYMAircraftDB::FlightPlanOf(const std::string& callsign) const
+{
+    static const FlightPlan placeholder = FlightPlan::Placeholder();
+    const CallsignState* state = FindState(callsign);
+    return state != nullptr && state->plan ? *state->plan : placeholder;
+}
+
 bool PYMAircraftDB::HasFiledFlightPlan(const std::string& callsign) const
 {
     const CallsignState* state = FindState(callsign);

@@ -6,13 +6,16 @@
 // another font, whichever way the caller sets the list base. The same glyphs
 // also come in one texture for drawing many texts in one batch.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
 struct BitmapGlyph;
+class TextStripCache;
 
 struct BitmapFontDefinition {
     int id = 0;
@@ -41,7 +44,7 @@ public:
     int LineHeight() const { return m_lineHeight; }
     // Forgets the lists without deleting them, for a context that is already
     // gone (its lists went with it).
-    void Abandon() { m_block = 0; m_atlas = 0; }
+    void Abandon();
 
     // The same glyphs in one alpha texture, for drawers of many texts at once
     // (one batch of textured quads instead of a draw per text): where the
@@ -64,6 +67,12 @@ public:
     unsigned AtlasTexture() const { return m_atlas; }
     const AtlasGlyph& AtlasGlyphOf(unsigned char byte) const { return m_atlasGlyphs[byte]; }
 
+    // Whole texts of this font composed from the atlas into a texture of
+    // their own (TextStrips.h), made on the first call; null when the font
+    // has no atlas. A cache: it changes nothing the font draws, so it comes
+    // from a const font too.
+    TextStripCache* Strips() const;
+
     // Lists below the base and after it, so that a byte of any value, with
     // the base less 32 or the base itself, stays in this font's block.
     static constexpr unsigned kLowSlack = 32;
@@ -76,6 +85,12 @@ private:
     unsigned m_block = 0;
     unsigned m_atlas = 0;
     AtlasGlyph m_atlasGlyphs[256] = {};
+    // The atlas's texels and where each glyph's lie in it, for the strips.
+    std::vector<uint8_t> m_atlasTexels;
+    int m_atlasWidth = 0;
+    int m_atlasX[256] = {};
+    int m_atlasY[256] = {};
+    mutable std::unique_ptr<TextStripCache> m_strips;
     int m_lineHeight = 0;
     int m_advance[kBlockSize] = {};
 };

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
+#include "scope/3d/AircraftModelList.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/ScopeDiagramsLink.h"
 #include "scope/targets/PYMTargetManager.h"
@@ -78,7 +78,7 @@ PYMDisplayScope::PYMDisplayScope(ScopeHost* display, const DisplaySettings& sett
     view.centre = centre;
     rangeRingCentre = ring;
     RebuildDisplayLists(DisplayToggles::RangeRings);
-    camera.SetPosition({static_cast<float>(cameraGround.x), static_cast<float>(settings.cameraAlt / kFeetPerDegree),
+    camera.SetPosition({static_cast<float>(cameraGround.x), static_cast<float>(FeetToDegrees(settings.cameraAlt)),
                         static_cast<float>(-cameraGround.y)});
     if (display != nullptr && display->MakeCurrent()) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -93,6 +93,7 @@ PYMDisplayScope::~PYMDisplayScope()
     ClearSeparationLinks();
     if (display != nullptr && display->DraggedNoteScope() == this)
         display->SetDraggedNoteScope(nullptr);
+    aircraftModel.reset();
     // The lists go with the context, but a context outlives a scope that is
     // replaced, so they are freed here when it can be made current.
     if (display != nullptr && listNames[0] != 0 && display->MakeCurrent()) {
@@ -146,9 +147,8 @@ void PYMDisplayScope::SetupProjection()
     if (radarMode == 6) {
         glClearDepth(1.0);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        gluPerspective(45.0 * viewFactor3D,
-                       static_cast<float>(view.viewportWidth) / static_cast<float>(view.viewportHeight),
-                       static_cast<double>(0.0001f), 10.0);
+        Perspective3D perspective = PerspectiveFor(viewFactor3D, view.viewportWidth, view.viewportHeight);
+        glMultMatrixd(PerspectiveMatrix(perspective).data());
     } else {
         glOrtho(-view.extentWidth / 2, view.extentWidth / 2, -view.extentHeight / 2, view.extentHeight / 2, -1.0, 1.0);
     }
@@ -215,19 +215,12 @@ void PYMDisplayScope::SetZoom(double zoom)
 
 void PYMDisplayScope::ZoomIn(bool ctrlStep)
 {
-    if (radarMode != 6) {
+    if (radarMode != 6)
         view.zoom = ZoomInStep(view.zoom, ctrlStep);
-    } else if (ctrlStep) {
-        camera.MoveUp(-static_cast<float>(100.0 / kFeetPerDegree));
-        Vec3 position = camera.GetPosition();
-        float ground = static_cast<float>(terrainAltitude / kFeetPerDegree);
-        if (position.y < ground) {
-            position.y = ground;
-            camera.SetPosition(position);
-        }
-    } else {
-        viewFactor3D = std::max(viewFactor3D - 0.1, 0.05);
-    }
+    else if (ctrlStep)
+        StepCameraHeight(camera, ZoomDirection::In, terrainAltitude);
+    else
+        viewFactor3D = ZoomedViewFactor(viewFactor3D, ZoomDirection::In);
     if (display != nullptr)
         display->RequestRender(true);
 }
@@ -237,9 +230,9 @@ void PYMDisplayScope::ZoomOut(bool ctrlStep)
     if (radarMode != 6)
         view.zoom = ZoomOutStep(view.zoom, ctrlStep, view.viewportWidth);
     else if (ctrlStep)
-        camera.MoveUp(static_cast<float>(100.0 / kFeetPerDegree));
+        StepCameraHeight(camera, ZoomDirection::Out, terrainAltitude);
     else
-        viewFactor3D = std::min(viewFactor3D + 0.1, 1.0);
+        viewFactor3D = ZoomedViewFactor(viewFactor3D, ZoomDirection::Out);
     if (display != nullptr)
         display->RequestRender(true);
 }
@@ -384,7 +377,7 @@ void PYMDisplayScope::OnMouseMove(const MouseMessage& mouse)
             display->RequestRender(true);
         return;
     }
-    if (spotCallsign.empty() || !mouse.Has(MouseFlags::RightButton)) {
+    if (spot.callsign.empty() || !mouse.Has(MouseFlags::RightButton)) {
         if (mouse.Has(MouseFlags::RightButton) && !mouse.Has(MouseFlags::LeftButton)) {
             camera.AddYaw(static_cast<float>(dx * -0.25 * viewFactor3D));
             double pitchStep = ProfileBool("InvertMouse3D") ? 0.25 : -0.25;
@@ -399,10 +392,8 @@ void PYMDisplayScope::OnMouseMove(const MouseMessage& mouse)
         }
         return;
     }
-    if (spotOrbit) {
-        orbitBearing = NormalizeHeading(orbitBearing - dx * 0.5);
-        orbitElevation = std::clamp(orbitElevation - dy * 0.5, -89.0, 89.0);
-    }
+    if (spot.orbit)
+        spot.orbitState.Turn(dx, dy);
 }
 
 // ---- Radar mode and switches ----
@@ -411,6 +402,9 @@ void PYMDisplayScope::SetRadarMode(int mode)
 {
     if (mode != radarMode) {
         radarMode = mode;
+        // The model list lives while the view is 3D.
+        if (mode != 6)
+            aircraftModel.reset();
         targetManager->SetRadarMode(mode);
         if (display != nullptr)
             display->UpdateMenu();

@@ -14,9 +14,10 @@
 // PYMDisplayScope.cpp; the sector load, the lists and the shown items in
 // ScopeSector.cpp; the Diagrams dialog's link in ScopeDiagrams.cpp; the
 // frame in ScopeFrame.cpp; the tool operations in ScopeToolOps.cpp; the 3D
-// camera's operations in ScopeCamera.cpp. The numbers behind them are in
-// ScopeView.h, SectorScene.h and ScopeTools.h; the lists' layout and GL
-// step in GeographyLayout.h and GeographyLists.h.
+// view in 3d/: the camera's operations in ScopeCamera.cpp, the 3D scene and
+// the camera step of each 3D frame in Scope3D.cpp. The numbers behind them
+// are in ScopeView.h, SectorScene.h, ScopeTools.h and 3d/View3D.h; the
+// lists' layout and GL step in GeographyLayout.h and GeographyLists.h.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "scope/3d/Camera.h"
+#include "scope/3d/View3D.h"
 #include "scope/GeographyLayout.h"
 #include "scope/PYMSectorData.h"
 #include "scope/ScopeAnchor.h"
@@ -36,6 +38,7 @@
 #include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
 
+class AircraftModelList;
 class DiagramsDialog;
 class PYMStickyBuilder;
 class PYMTargetManager;
@@ -44,8 +47,6 @@ class PYMTargetManager;
 inline constexpr int kShownCenterlines = 4;
 inline constexpr int kShownAirways = 5;
 
-// Feet to degrees of the 3D view and back.
-inline constexpr double kFeetPerDegree = 364566.9294;
 
 class PYMDisplayScope {
 public:
@@ -210,23 +211,37 @@ public:
     void Declutter();
     bool ToggleSeparationRings();
 
-    // ---- 3D camera ----
+    // ---- 3D view ----
 
     // (camera x, - camera z): scene coordinates.
     GeoPoint GetCameraPosition() const;
     // The camera height in whole feet, rounded.
     int GetCameraAltitudeFeet() const;
+    // The camera height; x and z stay.
     void Set3DAltitude(int feet);
     int GetTerrainAltitude() const { return terrainAltitude; }
+    // Taken by the next frame.
     void SetTerrainAltitude(int feet) { terrainAltitude = feet; }
-    // Moves the camera over a named point, keeping its height.
+    // Moves the camera over a named point, keeping its height; "Fix, airport
+    // or navaid not found." when the name is unknown.
     void Set3DCenter(const std::string& name);
     // Follows the aircraft (orbiting it with orbit); an empty callsign
-    // releases the camera and puts it back where it was.
+    // releases the camera and puts it back where it was. A callsign the
+    // aircraft database lacks is refused silently.
     void SetSpotView(const std::string& callsign, bool orbit);
-    const std::string& GetSpotCallsign() const { return spotCallsign; }
-    double Correct3DLongitude(double x) const;
+    const SpotView& GetSpotView() const { return spot; }
+    const std::string& GetSpotCallsign() const { return spot.callsign; }
+    // A scene longitude in 3D space, compressed around the camera.
+    double Map3DLongitude(double x) const;
+    double Correct3DLongitude(double x) const { return Map3DLongitude(x); }
+    double GetViewFactor3D() const { return viewFactor3D; }
+    // The 3D view's projection × camera matrix as the frame sets it up.
+    Matrix4 ViewProjection3D() const;
     const Camera& GetCamera() const { return camera; }
+    // The aircraft model's display list in this display's context, compiled
+    // at the first call of a 3D frame (the context current); 0 outside the
+    // 3D view or without a context. The list goes when the view leaves mode 6.
+    unsigned GetAircraftModelList();
 
     // ---- Owner access ----
 
@@ -262,6 +277,10 @@ private:
     void DrawDebugBox();
     void DrawMousePosition();
     void DrawHeadingTape();
+
+    // 3D view (3d/Scope3D.cpp): the spot camera's step, then the scene.
+    void StepCamera3D();
+    void Draw3D();
 
     ScopeHost* display;
     int mouseX = 0;
@@ -319,11 +338,8 @@ private:
     double viewFactor3D = 1.0;
     Camera camera;
     int terrainAltitude = 0;
-    std::string spotCallsign;
-    bool spotOrbit = false;
-    double orbitBearing = -1.0;
-    double orbitElevation = 100.0;
-    Vec3 savedCameraPosition;
+    SpotView spot;
+    std::unique_ptr<AircraftModelList> aircraftModel;
     // The closest-approach box of this frame: distance NM and time in minutes.
     double approachDistance = 0.0;
     double approachMinutes = 0.0;

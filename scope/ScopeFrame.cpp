@@ -171,9 +171,9 @@ void PYMDisplayScope::DrawFrame()
     bool hasApproachBox = false;
 
     if (threeD) {
-        // The 3D scene itself comes with the 3D view; the camera's view is set
-        // so that what follows stands where the camera looks.
-        camera.ApplyView();
+        StepCamera3D();
+        glMultMatrixd(camera.ViewMatrix().data());
+        Draw3D();
     } else {
         glRotated(-view.magneticVariation, 0.0, 0.0, 1.0);
         glScaled(LongitudeScale(), 1.0, 1.0);

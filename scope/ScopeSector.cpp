@@ -89,8 +89,12 @@ void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
     for (auto& entry : anchors)
         move(entry.second.position);
     stickyBuilder->MoveNotes(shift);
-    Vec3 position = camera.GetPosition();
-    camera.SetPosition({static_cast<float>(position.x + shift.x), position.y, static_cast<float>(position.z - shift.y)});
+    auto moveCamera = [shift](Vec3 position) {
+        return Vec3{static_cast<float>(position.x + shift.x), position.y, static_cast<float>(position.z - shift.y)};
+    };
+    camera.SetPosition(moveCamera(camera.GetPosition()));
+    if (spot.HasSavedPosition())
+        spot.savedPosition = moveCamera(spot.savedPosition);
 }
 
 // ---- Display lists ----

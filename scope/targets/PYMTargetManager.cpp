@@ -213,7 +213,9 @@ void PYMTargetManager::DrawTargets()
         fonts.bases[static_cast<size_t>(font)] = display != nullptr ? display->GetFontListBase(font) : 0;
         fonts.fonts[static_cast<size_t>(font)] = display != nullptr ? display->GetFontLists(font) : nullptr;
     }
-    PaintTargetDrawList(frameList, fonts);
+    // The 3D view's aircraft models come from the scope's model list.
+    unsigned modelList = scope != nullptr && scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
+    PaintTargetDrawList(frameList, fonts, modelList);
 }
 
 void PYMTargetManager::MoveDraggedTag()
@@ -285,6 +287,11 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.clockMs = MonotonicMs();
     context.settings = &settings;
     context.database = &database;
+    context.conflictAlertPending = database.IsAlertPending();
+    if (facts.radarMode == 6) {
+        context.terrainAltitudeFeet = scope->GetTerrainAltitude();
+        context.viewProjection = scope->ViewProjection3D();
+    }
 
     // Both maps are in callsign order, so one pass through the states finds
     // (or makes) each aircraft's entry and passes the entries of aircraft
@@ -321,7 +328,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     PYMAircraftDB& database = *gAircraftDB;
     TargetSettings& settings = *facts.settings;
     const std::string& callsign = aircraft.GetCallsign();
-    FlightPlan plan = database.GetFlightPlan(callsign);
+    const FlightPlan& plan = database.FlightPlanOf(callsign);
 
     r.callsign = callsign;
     GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);

@@ -5,7 +5,9 @@
 // the aircraft database for the few facts that are not in the record. The
 // target manager fills one per frame; tests fill their own.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,14 +82,22 @@ struct TargetBuildContext {
     int radarMode = 1;
     // The target manager's separation-ring switch.
     bool separationRings = false;
+    // The 3D view's terrain altitude in feet: its drop lines end there.
+    int terrainAltitudeFeet = 0;
+    // The 3D view's projection × camera matrix (column by column): a target
+    // wholly outside its view volume draws nothing. Unset in 2D.
+    std::optional<std::array<double, 16>> viewProjection;
     // The monotonic clock of the frame in milliseconds (what the design calls
     // clock()): rings and ident marks that flash twice a second read it.
     int64_t clockMs = 0;
     // Never null while a builder runs.
     TargetSettings* settings = nullptr;
     // The aircraft database, for the facts a record does not carry (the
-    // pending conflict alert, the request list); may be null in tests.
+    // request list); may be null in tests.
     const PYMAircraftDB* database = nullptr;
+    // The database's conflict alert waits to be acknowledged; it does not
+    // change while a frame's targets are laid out.
+    bool conflictAlertPending = false;
 
     // A scene point in pixel space, as the scope's WorldToWindow gives it.
     WindowPoint ToPixel(double x, double y) const { return view.WorldToWindow({x, y}, longitudeScale); }

@@ -24,6 +24,9 @@ void TargetDrawList::Clear()
     shapes.clear();
     vertices.clear();
     texts.clear();
+    sceneTexts.clear();
+    models.clear();
+    switches.clear();
 }
 
 void TargetDrawList::BeginShape(TargetPrimitive primitive, Rgb colour, float lineWidth, uint8_t alpha)
@@ -60,4 +63,24 @@ void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std:
         return;
     items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
     texts.push_back({colour, font, x, y, depth, std::string(text)});
+}
+
+void TargetDrawList::SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text)
+{
+    if (text.empty())
+        return;
+    items.push_back({ItemKind::SceneText, static_cast<uint32_t>(sceneTexts.size())});
+    sceneTexts.push_back({colour, font, x, y, z, std::string(text)});
+}
+
+void TargetDrawList::Model(const std::array<double, 16>& transform)
+{
+    items.push_back({ItemKind::Model, static_cast<uint32_t>(models.size())});
+    models.push_back({transform});
+}
+
+void TargetDrawList::Switch(TargetSwitch change)
+{
+    items.push_back({ItemKind::Switch, static_cast<uint32_t>(switches.size())});
+    switches.push_back(change);
 }

@@ -6,8 +6,11 @@
 // compare it with the numbers of the layout; TargetPainter.h draws it.
 //
 // Vertices and raster positions are pixel space with a depth (larger in
-// front) for the 2D modes.
+// front) for the 2D modes, and 3D space for the 3D view, which also places
+// aircraft models, draws texts at 3D raster positions and switches depth
+// test and blending around its translucent shapes.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -62,9 +65,29 @@ struct TargetText {
     std::string text;  // drawn byte by byte as it stands
 };
 
+// A text at a raster position in 3D space (the 3D view's labels).
+struct TargetSceneText {
+    Rgb colour;
+    int font = 2;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    std::string text;
+};
+
+// One aircraft model of the 3D view, drawn through the display's model list
+// under this transform (column by column, as OpenGL takes it).
+struct TargetModel {
+    std::array<double, 16> transform{};
+};
+
+// GL switches that the shapes after them are drawn with; the painter undoes
+// them at the end of the list.
+enum class TargetSwitch : uint8_t { DepthTestOn, DepthTestOff, BlendOn, BlendOff };
+
 class TargetDrawList {
 public:
-    enum class ItemKind : uint8_t { Shape, Text };
+    enum class ItemKind : uint8_t { Shape, Text, SceneText, Model, Switch };
     struct Item {
         ItemKind kind;
         uint32_t index;  // into Shapes() or Texts()
@@ -83,12 +106,18 @@ public:
     // One GL_LINES shape of a single segment.
     void Segment(Rgb colour, double depth, double x1, double y1, double x2, double y2);
     void Text(Rgb colour, int font, int x, int y, double depth, std::string_view text);
+    void SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text);
+    void Model(const std::array<double, 16>& transform);
+    void Switch(TargetSwitch change);
 
     // ---- Reading (the painter and tests) ----
 
     const std::vector<Item>& Items() const { return items; }
     const std::vector<TargetShape>& Shapes() const { return shapes; }
     const std::vector<TargetText>& Texts() const { return texts; }
+    const std::vector<TargetSceneText>& SceneTexts() const { return sceneTexts; }
+    const std::vector<TargetModel>& Models() const { return models; }
+    const std::vector<TargetSwitch>& Switches() const { return switches; }
     std::span<const TargetVertex> VerticesOf(const TargetShape& shape) const
     {
         return {vertices.data() + shape.firstVertex, shape.vertexCount};
@@ -99,4 +128,7 @@ private:
     std::vector<TargetShape> shapes;
     std::vector<TargetVertex> vertices;
     std::vector<TargetText> texts;
+    std::vector<TargetSceneText> sceneTexts;
+    std::vector<TargetModel> models;
+    std::vector<TargetSwitch> switches;
 };

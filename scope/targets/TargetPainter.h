@@ -23,12 +23,24 @@ struct TargetFontBases {
     }
 };
 
-// Shapes in their order with their colours, line widths and depths, each
-// independent primitive (lines, points, quads, triangles) of the same width
-// batched into one glBegin. Then every text: with the font at hand, one
-// batch of textured quads per font from its glyph texture, each glyph where
+// Shapes with their colours, line widths and depths, grouped by GL mode and
+// width into one glBegin each (loops and strips as their segments, fans and
+// quad strips as their triangles and quads, which gives the same pixels);
+// the groups in the order the list first uses them, each in list order.
+// Then every text, without blending (a glyph's pixels are clear or opaque):
+// with the font at hand, one batch of textured quads per font, a text of
+// more than one byte as one quad from the font's text strips where they hold
+// it and otherwise a quad per glyph from its glyph texture, each glyph where
 // glBitmap would put it from the text's raster position; with the list base
-// alone, text by text through the font's lists. Either way a byte the font
-// has no glyph for draws as '?'. Which item covers which is the depth's
-// business: items of one depth should not overlap.
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts);
+// alone, text by text through the font's lists. Either way a byte the font has no glyph for draws as '?'. Which
+// item covers which is the depth's business: items of one depth should not
+// overlap.
+//
+// The 3D view's items go with the shapes, in their order: aircraft models
+// through aircraftModelList (a list of the current context; 0 leaves them
+// out) and the switches of depth test and blending, which are undone at the
+// end; shapes are grouped only between two of them, so that each is drawn in
+// the state its place gives it. Its texts at 3D raster positions go with the
+// other texts, each where glRasterPos would put it in the current view, and
+// none whose position falls outside the view.
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0);

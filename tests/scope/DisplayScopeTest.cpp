@@ -196,6 +196,43 @@ TEST_F(ScopeTest, CameraAltitudeRoundTripsInWholeFeet)
     ExpectNear(scope.GetCameraPosition(), {0.0, 0.0}, 1e-6);
 }
 
+// The camera commands: over a named point at the same height, or an error
+// for an unknown name; the spot view only for an aircraft the database holds.
+TEST_F(ScopeTest, CameraCommandsMoveTheCamera)
+{
+    FakeScopeHost host;
+    PYMDisplayScope scope(&host, Settings());
+    scope.Set3DAltitude(3646);
+    scope.Set3DCenter("DUO");
+    GeoPoint duo;
+    int kind = 0;
+    ASSERT_TRUE(scope.FindNamedPoint("DUO", duo, kind));
+    ExpectNear(scope.GetCameraPosition(), duo, 1e-6);
+    EXPECT_EQ(scope.GetCameraAltitudeFeet(), 3646);
+    scope.Set3DCenter("NOWHERE");
+    ExpectNear(scope.GetCameraPosition(), duo, 1e-6);
+    EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"Fix, airport or navaid not found."});
+    scope.SetTerrainAltitude(1200);
+    EXPECT_EQ(scope.GetTerrainAltitude(), 1200);
+
+    PYMAircraftDB aircraft;
+    gAircraftDB = &aircraft;
+    PositionReport report;
+    report.longitude = -74.0;
+    report.latitude = 40.0;
+    report.altitude = 5000;
+    aircraft.OnPositionReport("AAL1", report, false);
+    scope.SetSpotView("UAL2", true);
+    EXPECT_EQ(scope.GetSpotCallsign(), "");
+    scope.SetSpotView("AAL1", true);
+    EXPECT_EQ(scope.GetSpotCallsign(), "AAL1");
+    EXPECT_TRUE(scope.GetSpotView().orbit);
+    scope.SetSpotView("", false);
+    EXPECT_EQ(scope.GetSpotCallsign(), "");
+    ExpectNear(scope.GetCameraPosition(), duo, 1e-6);
+    gAircraftDB = nullptr;
+}
+
 TEST_F(ScopeTest, VisibilityCentreFollowsTheViewUntilSetByName)
 {
     FakeScopeHost host;

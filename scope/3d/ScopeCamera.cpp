@@ -15,13 +15,13 @@ int PYMDisplayScope::GetCameraAltitudeFeet() const
 {
     // Rounded: the height is held in single precision, and truncating would
     // lose a foot on every save and load.
-    return static_cast<int>(std::lround(camera.GetPosition().y * kFeetPerDegree));
+    return static_cast<int>(std::lround(DegreesToFeet(camera.GetPosition().y)));
 }
 
 void PYMDisplayScope::Set3DAltitude(int feet)
 {
     Vec3 position = camera.GetPosition();
-    position.y = static_cast<float>(feet / kFeetPerDegree);
+    position.y = static_cast<float>(FeetToDegrees(feet));
     camera.SetPosition(position);
 }
 
@@ -39,24 +39,17 @@ void PYMDisplayScope::Set3DCenter(const std::string& name)
 
 void PYMDisplayScope::SetSpotView(const std::string& callsign, bool orbit)
 {
-    bool hasSaved = savedCameraPosition.x != 0.0f || savedCameraPosition.y != 0.0f;
-    std::string followed = callsign;
-    if (!followed.empty() && (gAircraftDB == nullptr || gAircraftDB->FindAircraft(followed) == nullptr)) {
-        followed.clear();
-        orbit = false;
-    }
-    spotCallsign = followed;
-    spotOrbit = orbit;
-    if ((followed.empty() || !orbit) && hasSaved) {
-        camera.SetPosition(savedCameraPosition);
-        savedCameraPosition = {};
-    } else if (!followed.empty() && !hasSaved) {
-        savedCameraPosition = camera.GetPosition();
-    }
+    bool known = gAircraftDB != nullptr && !callsign.empty() && gAircraftDB->FindAircraft(callsign) != nullptr;
+    spot.Set(callsign, orbit, known, camera);
 }
 
-double PYMDisplayScope::Correct3DLongitude(double x) const
+double PYMDisplayScope::Map3DLongitude(double x) const
 {
-    double cameraX = camera.GetPosition().x;
-    return (x - cameraX) * LongitudeScale() + cameraX;
+    return ::Map3DLongitude(x, camera.GetPosition().x, LongitudeScale());
+}
+
+Matrix4 PYMDisplayScope::ViewProjection3D() const
+{
+    Perspective3D perspective = PerspectiveFor(viewFactor3D, view.viewportWidth, view.viewportHeight);
+    return MultiplyMatrices(PerspectiveMatrix(perspective), camera.ViewMatrix());
 }

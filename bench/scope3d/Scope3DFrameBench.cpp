@@ -1,0 +1,227 @@
+// Draws frames of a scope's 3D view over the generated 10 MB sector with
+// 2,000 targets and prints the milliseconds per frame (each sample the mean
+// of 50 frames) from three cameras, and their ratio to the 2D frame of the
+// same scope, sector, layers and traffic (the target manager draws both);
+// goal: under 20 ms, the 50 Hz of a 3D display, on Mesa's software
+// renderer. Without an X display it runs itself again under xvfb-run.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/common/BenchSupport.h"
+#include "model/PYMAircraftDB.h"
+#include "platform/DataFolder.h"
+#include "resources/Resources.h"
+#include "scope/PYMDisplayScope.h"
+#include "scope/targets/PYMTargetManager.h"
+#include "settings/PYMProfile.h"
+#include "tests/scope/GlScopeHost.h"
+#include "tests/support/SectorFixture.h"
+#include "util/DebugFlags.h"
+
+namespace {
+
+constexpr size_t kSectorBytes = 10 * 1024 * 1024;
+constexpr int kTargets = 2000;
+constexpr int kFramesPerSample = 50;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr double kGoalMs = 20.0;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Seconds per frame: each run draws kFramesPerSample frames, finished and swapped.
+template <typename DrawOne>
+bench::Summary TimeFrames(DrawOne draw)
+{
+    draw();  // warm up
+    bench::Summary runs = bench::TimeRuns(bench::kMinimumRuns, [&draw] {
+        for (int i = 0; i < kFramesPerSample; ++i)
+            draw();
+    });
+    for (double& seconds : runs.samples)
+        seconds /= kFramesPerSample;
+    return bench::Summarize(runs.samples);
+}
+
+// 2,000 aircraft over the sector: 1,000 to 40,000 ft, any heading, 140 to
+// 480 knots.
+void AddTraffic(PYMAircraftDB& aircraft)
+{
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> lat(kSectorFixtureCentreLatitude - 2.0, kSectorFixtureCentreLatitude + 2.0);
+    std::uniform_real_distribution<double> lon(kSectorFixtureCentreLongitude - 3.0, kSectorFixtureCentreLongitude + 3.0);
+    std::uniform_int_distribution<int> altitude(10, 400);
+    std::uniform_real_distribution<double> heading(1.0, 360.0);
+    std::uniform_int_distribution<int> speed(140, 480);
+    for (int i = 0; i < kTargets; ++i) {
+        PositionReport report;
+        report.latitude = lat(random);
+        report.longitude = lon(random);
+        report.altitude = altitude(random) * 100;
+        report.heading = heading(random);
+        report.groundSpeed = speed(random);
+        report.squawk = static_cast<int16_t>(1000 + i % 6000);
+        report.transponderMode = 'N';
+        char callsign[16];
+        std::snprintf(callsign, sizeof callsign, "BNC%04d", i);
+        aircraft.OnPositionReport(callsign, report, false);
+    }
+}
+
+int Run()
+{
+    bench::TempFolder folder("scope3d-frame");
+    SetDataFolder(folder.path());
+    std::string path = folder.File("bench.sct2");
+    if (!WriteSectorFixture(path, {kSectorBytes})) {
+        std::fprintf(stderr, "cannot write the sector\n");
+        return 1;
+    }
+    PYMProfile profile;
+    gProfile = &profile;
+    PYMAircraftDB aircraft;
+    gAircraftDB = &aircraft;
+    test::GlScopeHost host(kWidth, kHeight, 10, 10);
+    if (!host.IsUsable()) {
+        std::fprintf(stderr, "no GL context\n");
+        return 1;
+    }
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // The software renderer shares the processors with everything else: the
+    // load tells how far the figures below are from a quiet machine's.
+    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, load) != nullptr)
+            std::printf("load average: %s", line);
+        std::fclose(load);
+    }
+    std::printf("sector file: %.2f MB, %d targets, %d x %d pixels\n",
+                std::filesystem::file_size(path) / (1024.0 * 1024.0), kTargets, kWidth, kHeight);
+
+    DisplaySettings settings;
+    settings.sectorFile = path;
+    settings.centerLon = kSectorFixtureCentreLongitude;
+    settings.centerLat = kSectorFixtureCentreLatitude;
+    settings.toggles = DisplayToggles::Default;
+    settings.zoom = 0.5;
+    settings.terrainAlt = 1400;
+    auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
+    host.Attach(scope.get());
+    AddTraffic(aircraft);
+
+    auto drawFrame = [&host] { host.Draw(false); };
+    auto relayout = [&host] { host.Draw(true); };
+    // The targets a 3D frame lays out: those in the camera's view.
+    auto inView = [&scope] {
+        TargetDrawList list;
+        scope->GetTargetManager()->LayOutTargets(list);
+        return list.Models().size();
+    };
+
+    // The 2D frame: the same layers and traffic at the widest zoom (the
+    // whole sector) and over the terminal area.
+    scope->SetRadarMode(3);
+    struct Zoom {
+        const char* name;
+        double nmPerPixel;
+    } zooms[] = {{"2D, the whole sector", 0.5}, {"2D, terminal area", 0.1}};
+    std::vector<double> flat;
+    for (const Zoom& zoom : zooms) {
+        scope->SetZoom(zoom.nmPerPixel);
+        relayout();
+        bench::Summary frame = TimeFrames(drawFrame);
+        bench::PrintSummary(std::string(zoom.name) + ", per frame", frame, 1000.0, "ms");
+        flat.push_back(frame.median);
+    }
+
+    // The 3D frames: the free camera low over the sector centre looking
+    // north, the free camera high looking down across the sector, and an
+    // orbiting spot view of one aircraft.
+    scope->SetRadarMode(6);
+    relayout();
+    struct Camera3D {
+        const char* name;
+        int altitudeFeet;
+        int pitchPixels;  // right-drag down: a quarter of a degree each
+        const char* spot;
+    } cameras[] = {
+        {"3D free camera, 3,000 ft looking north", 3000, 20, nullptr},
+        {"3D free camera, 60,000 ft looking down 30 degrees", 60000, 120, nullptr},
+        {"3D orbiting spot view", 3000, 0, "BNC0042"},
+    };
+    bool met = true;
+    for (const Camera3D& camera : cameras) {
+        scope->SetSpotView("", false);
+        scope->Set3DAltitude(camera.altitudeFeet);
+        scope->OnRButtonDown(MouseMessage{MouseFlags::RightButton, 0, 0});
+        scope->OnMouseMove(MouseMessage{MouseFlags::RightButton, 0, camera.pitchPixels});
+        if (camera.spot != nullptr)
+            scope->SetSpotView(camera.spot, true);
+        relayout();
+        bench::Summary frame = TimeFrames(drawFrame);
+        bench::PrintSummary(std::string(camera.name) + ", per frame", frame, 1000.0, "ms");
+        std::printf("    %zu of the %d targets in view\n", inView(), kTargets);
+        SetDebugFlags(kDebugHideTargets);
+        bench::Summary mapOnly = TimeFrames(drawFrame);
+        SetDebugFlags(0);
+        bench::PrintSummary("    the same without targets", mapOnly, 1000.0, "ms");
+        bench::Summary walk = TimeFrames([&scope] {
+            TargetDrawList list;
+            scope->GetTargetManager()->LayOutTargets(list);
+        });
+        bench::PrintSummary("    the targets' layout alone (no GL)", walk, 1000.0, "ms");
+        std::printf("    %.2f x the 2D frame of the whole sector, %.2f x the terminal area's\n",
+                    frame.median / flat[0], frame.median / flat[1]);
+        met = bench::ReportGoal(std::string("3D frame, ") + camera.name, frame.median * 1000.0, kGoalMs, "ms") && met;
+        // Back to level for the next camera.
+        scope->OnRButtonDown(MouseMessage{MouseFlags::RightButton, 0, 0});
+        scope->OnMouseMove(MouseMessage{MouseFlags::RightButton, 0, -camera.pitchPixels});
+    }
+    host.Attach(nullptr);
+    host.MakeCurrent();
+    scope.reset();
+    aircraft.Clear();
+    gAircraftDB = nullptr;
+    gProfile = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                      const_cast<char*>("-screen 0 1280x1024x24"), argv[0], nullptr};
+        execvp("xvfb-run", command.data());
+        std::fprintf(stderr, "bench_scope3d_frame: no X display and no xvfb-run\n");
+        return 1;
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    wxApp::SetInstance(new BenchApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start wx\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    InitPYMResources();
+    int result = Run();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
