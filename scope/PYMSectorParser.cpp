@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <sys/stat.h>
 
 #if defined(__SSE2__) || defined(_M_X64)

@@ -125,7 +125,7 @@ private:
     // Keeps "key=value" in m_text and returns where it starts.
     size_t StoreKeyLine(std::string_view key, std::string_view value);
     void CompactText();
-    // Runs of the entries from entry first on, as m_text holds them.
+    // Hands take each run of the section's entries, as m_text holds them.
     template <typename Take>
     void ForEachRun(const Section& section, Take&& take) const;
     void FindRuns(Section& section);
