@@ -42,6 +42,32 @@ void MarkVerticallyClose(const int32_t* __restrict altitudes, const uint8_t* __r
 
 }  // namespace
 
+template <typename Consider>
+void PYMAircraftDB::ConsiderEveryRow(int32_t altitude, uint32_t bias, uint32_t window, Consider&& consider)
+{
+    const size_t padded = rowAltitudes.size();  // a whole number of blocks; unused rows take no part
+    closeRows.assign(padded, 0);
+    MarkVerticallyClose(rowAltitudes.data(), rowTakesPart.data(), closeRows.data(), padded / kConflictBlock, altitude,
+                        bias, window);
+    for (size_t word = 0; word < padded; word += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, closeRows.data() + word, sizeof chunk);
+        if (chunk == 0)
+            continue;
+        for (size_t j = word; j < word + 8; ++j) {
+            if (closeRows[j] != 0)
+                consider(static_cast<int>(j));
+        }
+    }
+}
+
+void PYMAircraftDB::SetConflictSearch(ConflictSearch search)
+{
+    conflictSearch = search;
+    // A grid starts empty and is filled at the next check.
+    conflictGrid = ConflictGrid{};
+}
+
 PYMAircraftDB::ConflictSettings PYMAircraftDB::ReadConflictSettings() const
 {
     ConflictSettings settings;
@@ -88,46 +114,51 @@ void PYMAircraftDB::CheckConflicts(const PYMAircraft& a, CallsignState& state, c
     // with either minimum at 0 or less every pair is clear. So only rows closer
     // than the vertical minimum are looked at.
     const int64_t vertical = std::min<int64_t>(settings.vertical, kAltitudeLimit);
-    const size_t padded = rowAltitudes.size();  // a whole number of blocks; unused rows take no part
-    closeRows.assign(padded, 0);
-    if (vertical > 0 && lateral > 0.0) {
-        MarkVerticallyClose(rowAltitudes.data(), rowTakesPart.data(), closeRows.data(), padded / kConflictBlock,
-                            static_cast<int32_t>(altitude), static_cast<uint32_t>(vertical - 1),
-                            static_cast<uint32_t>(2 * vertical - 1));
-    }
+    const uint32_t bias = static_cast<uint32_t>(vertical - 1);
+    const uint32_t window = static_cast<uint32_t>(2 * vertical - 1);
+    // The rules for one row closer than the vertical minimum.
+    auto consider = [&](int i) {
+        if (i == state.conflictRow)
+            return;
+        const ConflictRow& b = conflictRows[i];
+        int64_t dv = std::llabs(static_cast<int64_t>(rowAltitudes[i]) - altitude);
+        int64_t dvp = std::llabs(static_cast<int64_t>(b.predictedAltitude) - predictedAltitude);
+        if (IsClear(static_cast<double>(dv), static_cast<double>(dvp), static_cast<double>(vertical)))
+            return;
+        double dx = (b.x - position.x) * scale;
+        double dy = b.y - position.y;
+        if (dx * dx + dy * dy > farSquared)
+            return;
+        double dl = 60.0 * ScaledDistance(b.x, b.y, position.x, position.y, scale);
+        double dlp = 60.0 * ScaledDistance(b.x + b.offsetX / scale, b.y + b.offsetY, predictedX, predictedY, scale);
+        if (IsClear(dl, dlp, lateral))
+            return;
+        if (aIsVfr < 0)
+            aIsVfr = SettingIsVfrCode(a.GetSquawk()) ? 1 : 0;
+        if (aIsVfr == 1 && SettingIsVfrCode(b.squawk))
+            return;
+        // The rows are in no order; the partner is the first in callsign order.
+        if (partner == nullptr || *b.callsign < *partner->callsign)
+            partner = &b;
+    };
 
-    for (size_t word = 0; word < padded; word += 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, closeRows.data() + word, sizeof chunk);
-        if (chunk == 0)
-            continue;
-        for (size_t j = word; j < word + 8; ++j) {
-            if (closeRows[j] == 0)
-                continue;
-            const int i = static_cast<int>(j);
-            if (i == state.conflictRow)
-                continue;
-            const ConflictRow& b = conflictRows[i];
-            int64_t dv = std::llabs(static_cast<int64_t>(rowAltitudes[i]) - altitude);
-            int64_t dvp = std::llabs(static_cast<int64_t>(b.predictedAltitude) - predictedAltitude);
-            if (IsClear(static_cast<double>(dv), static_cast<double>(dvp), static_cast<double>(vertical)))
-                continue;
-            double dx = (b.x - position.x) * scale;
-            double dy = b.y - position.y;
-            if (dx * dx + dy * dy > farSquared)
-                continue;
-            double dl = 60.0 * ScaledDistance(b.x, b.y, position.x, position.y, scale);
-            double dlp = 60.0 * ScaledDistance(b.x + b.offsetX / scale, b.y + b.offsetY, predictedX, predictedY, scale);
-            if (IsClear(dl, dlp, lateral))
-                continue;
-            if (aIsVfr < 0)
-                aIsVfr = SettingIsVfrCode(a.GetSquawk()) ? 1 : 0;
-            if (aIsVfr == 1 && SettingIsVfrCode(b.squawk))
-                continue;
-            // The rows are in no order; the partner is the first in callsign order.
-            if (partner == nullptr || *b.callsign < *partner->callsign)
-                partner = &b;
+    if (vertical > 0 && lateral > 0.0) {
+        bool nearOnly = false;
+        if (conflictSearch == ConflictSearch::Grid) {
+            if (conflictGrid.Configure(lateral, scale)) {
+                for (size_t i = 0; i < conflictRows.size(); ++i)
+                    conflictGrid.Place(static_cast<int>(i), conflictRows[i].x, conflictRows[i].y);
+            }
+            // The nine cells around the target hold every row within the
+            // lateral minimum (and so every possible partner).
+            nearOnly = conflictGrid.ForEachNear(position.x, position.y, [&](int i) {
+                uint32_t shifted = static_cast<uint32_t>(rowAltitudes[i]) - static_cast<uint32_t>(altitude) + bias;
+                if (rowTakesPart[i] != 0 && shifted < window)
+                    consider(i);
+            });
         }
+        if (!nearOnly)
+            ConsiderEveryRow(static_cast<int32_t>(altitude), bias, window, consider);
     }
 
     if (partner == nullptr) {

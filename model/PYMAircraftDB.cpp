@@ -304,6 +304,7 @@ void PYMAircraftDB::Clear()
     conflictRows.clear();
     rowAltitudes.clear();
     rowTakesPart.clear();
+    conflictGrid.Clear();
 
     // Only the codes this client picked survive: they tell an aircraft that
     // comes back which code it was given.
@@ -450,11 +451,13 @@ void PYMAircraftDB::EraseConflictRow(CallsignState& state)
     if (index < 0 || index >= static_cast<int>(conflictRows.size()))
         return;
     int last = static_cast<int>(conflictRows.size()) - 1;
+    conflictGrid.Remove(index);
     if (index != last) {
         conflictRows[index] = conflictRows[last];
         rowAltitudes[index] = rowAltitudes[last];
         rowTakesPart[index] = rowTakesPart[last];
         conflictRows[index].state->conflictRow = index;
+        conflictGrid.Renumber(last, index);
     }
     conflictRows.pop_back();
     // The freed slot stays in its block as a row that takes no part.
@@ -479,6 +482,8 @@ void PYMAircraftDB::RefreshConflictRow(const PYMAircraft& target, const Callsign
     GeoPoint position = target.GetPosition(0.0, 0.0);
     row.x = position.x;
     row.y = position.y;
+    if (conflictSearch == ConflictSearch::Grid)
+        conflictGrid.Place(index, row.x, row.y);
     auto [dx, dy] = OffsetByBearing(target.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, target.GetTrack());
     row.offsetX = dx;
     row.offsetY = dy;

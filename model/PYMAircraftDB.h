@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/AircraftTypeData.h"
+#include "model/ConflictGrid.h"
 #include "model/FlightPlan.h"
 #include "model/PYMAircraft.h"
 #include "model/PositionReport.h"
@@ -162,6 +163,11 @@ public:
     bool IsAlertPending() const { return alertPending; }
     // Stops every sound and clears the pending alert.
     void SilenceAlert();
+    // How a report's conflict check finds the traffic near it: through the
+    // grid of the lateral minimum, or by a look at every target. Both give
+    // the same results; tests and benchmarks hold the grid against the scan.
+    enum class ConflictSearch { Grid, Scan };
+    void SetConflictSearch(ConflictSearch search);
 
     // ---- Request list and statistics ----
 
@@ -274,6 +280,10 @@ private:
     void UpdateAirportDistances(const PYMAircraft& target, CallsignState& state);
     ConflictSettings ReadConflictSettings() const;
     void CheckConflicts(const PYMAircraft& target, CallsignState& state, const ConflictSettings& settings);
+    // Offers consider(row) each row that takes part and whose altitude is
+    // within the vertical window, by a look at every row.
+    template <typename Consider>
+    void ConsiderEveryRow(int32_t altitude, uint32_t bias, uint32_t window, Consider&& consider);
 
     void InsertConflictRow(const std::string& callsign, PYMAircraft& target, CallsignState& state);
     void RefreshConflictRow(const PYMAircraft& target, const CallsignState& state);
@@ -295,6 +305,8 @@ private:
     std::vector<int32_t> rowAltitudes;  // altitudes clamped to +-1e9 ft, so differences fit 32 bits
     std::vector<uint8_t> rowTakesPart;  // reported above the radar floor, 50 kt or more, not on standby
     std::vector<uint8_t> closeRows;     // scratch space of the conflict check
+    ConflictGrid conflictGrid;          // the rows by place, kept while the grid is in use
+    ConflictSearch conflictSearch = ConflictSearch::Grid;
     int64_t lastSweepTime = 0;
     bool alertPending = false;
     std::map<std::string, int64_t> requestList;

@@ -11,8 +11,10 @@ void LineSplitter::SetDelimiter(std::string_view delimiter)
 
 void LineSplitter::Append(const char* data, size_t length)
 {
-    if (m_start > 0) {
-        // Lines already handed out are gone; keep only the partial line.
+    // Lines already handed out are gone. Their bytes are dropped once they
+    // are at least half of what is kept, so that a large backlog read a
+    // little at a time is not moved along with every read.
+    if (m_start > 0 && m_start >= m_buffer.size() - m_start) {
         m_buffer.erase(0, m_start);
         m_scanFrom -= std::min(m_scanFrom, m_start);
         m_start = 0;
@@ -31,7 +33,9 @@ size_t LineSplitter::Find(size_t from) const
         if (hit == nullptr)
             return std::string::npos;
         size_t at = static_cast<const char*>(hit) - base;
-        if (std::memcmp(base + at, m_delimiter.data(), delimiterLength) == 0)
+        // The usual delimiter is CR LF: its first byte is already known equal.
+        if (delimiterLength == 1 || (delimiterLength == 2 && base[at + 1] == m_delimiter[1]) ||
+            std::memcmp(base + at, m_delimiter.data(), delimiterLength) == 0)
             return at;
         from = at + 1;
     }

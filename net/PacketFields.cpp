@@ -1,6 +1,7 @@
 #include "net/PacketFields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,11 +10,20 @@
 
 #include "net/ZOLTSessionTypes.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsCSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 const char* SkipBlanks(const char* text)
@@ -44,38 +54,104 @@ bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitL
     text[length - 2] = '\0';
     if (text[0] == '\0' && length == 2)
         return minimum == 0;
-    fields.push_back(text);
-    // Fields are short: a plain scan beats a library search per field.
+    // Fields are written by index into room made ahead (doubled when full),
+    // and the list is cut to the fields found at the end.
     char* const end = text + length - 2;
     const size_t limit = splitLimit > 0 ? static_cast<size_t>(splitLimit) : SIZE_MAX;
-    for (char* cursor = text; cursor < end && fields.size() < limit; ++cursor) {
-        if (*cursor != ':')
-            continue;
-        *cursor = '\0';
-        fields.push_back(cursor + 1);
+    size_t room = std::min<size_t>(length - 1, 64);
+    fields.resize(room);
+    char** out = fields.data();
+    size_t count = 0;
+    auto add = [&](char* field) {
+        if (count == room) {
+            room *= 2;
+            fields.resize(room);
+            out = fields.data();
+        }
+        out[count++] = field;
+    };
+    add(text);
+    char* cursor = text;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a time: the separators of a block as bits, taken
+    // lowest first, so that no branch waits on each byte. The last block is
+    // a copy of the bytes left, as the line may end where memory does.
+    const __m128i colon = _mm_set1_epi8(':');
+    while (cursor < end && count < limit) {
+        const size_t left = static_cast<size_t>(end - cursor);
+        __m128i bytes;
+        unsigned inside = 0xFFFF;
+        if (left >= 16) {
+            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor));
+        } else {
+            alignas(16) char tail[16] = {};
+            std::memcpy(tail, cursor, left);
+            bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+            inside = (1u << left) - 1;
+        }
+        unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colon))) & inside;
+        while (separators != 0 && count < limit) {
+            char* separator = cursor + std::countr_zero(separators);
+            *separator = '\0';
+            add(separator + 1);
+            separators &= separators - 1;
+        }
+        cursor += std::min<size_t>(left, 16);
     }
-    const int count = static_cast<int>(fields.size());
-    return count >= minimum && (maximum == -1 || count <= maximum);
+#endif
+    for (; cursor < end && count < limit; ++cursor) {
+        if (*cursor == ':') {
+            *cursor = '\0';
+            add(cursor + 1);
+        }
+    }
+    fields.resize(count);
+    return static_cast<int>(count) >= minimum && (maximum == -1 || static_cast<int>(count) <= maximum);
 }
+
+namespace {
+
+// The three angles of every 10-bit value, worked out by the compiler with the
+// same steps (every step is exact in double precision, so the values equal
+// those worked out at run time): a position report reads one of each.
+struct AttitudeTables {
+    double pitch[1024];
+    double bank[1024];
+    double heading[1024];
+    constexpr AttitudeTables() : pitch{}, bank{}, heading{}
+    {
+        for (int bits = 0; bits < 1024; ++bits) {
+            double p = static_cast<double>(bits) / 1024.0 * -360.0;
+            double b = p;
+            double h = static_cast<double>(bits) / 1024.0 * 360.0;
+            if (p >= 180.0)
+                p -= 360.0;
+            if (p <= -180.0)
+                p += 360.0;
+            if (b >= 180.0)
+                b -= 360.0;
+            if (b < -180.0)
+                b += 360.0;
+            if (h < 0.0)
+                h += 360.0;
+            if (h >= 360.0)
+                h -= 360.0;
+            pitch[bits] = p;
+            bank[bits] = b;
+            heading[bits] = h;
+        }
+    }
+};
+constexpr AttitudeTables kAttitudeTables;
+
+}  // namespace
 
 Attitude UnpackAttitude(uint32_t packed)
 {
     Attitude attitude;
-    attitude.pitch = static_cast<double>((packed >> 22) & 0x3FF) / 1024.0 * -360.0;
-    attitude.bank = static_cast<double>((packed >> 12) & 0x3FF) / 1024.0 * -360.0;
-    attitude.heading = static_cast<double>((packed >> 2) & 0x3FF) / 1024.0 * 360.0;
-    if (attitude.pitch >= 180.0)
-        attitude.pitch -= 360.0;
-    if (attitude.pitch <= -180.0)
-        attitude.pitch += 360.0;
-    if (attitude.bank >= 180.0)
-        attitude.bank -= 360.0;
-    if (attitude.bank < -180.0)
-        attitude.bank += 360.0;
-    if (attitude.heading < 0.0)
-        attitude.heading += 360.0;
-    if (attitude.heading >= 360.0)
-        attitude.heading -= 360.0;
+    attitude.pitch = kAttitudeTables.pitch[(packed >> 22) & 0x3FF];
+    attitude.bank = kAttitudeTables.bank[(packed >> 12) & 0x3FF];
+    attitude.heading = kAttitudeTables.heading[(packed >> 2) & 0x3FF];
     return attitude;
 }
 
@@ -104,8 +180,12 @@ int32_t ReadInt(const char* field)
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
+    // Nine digits cannot reach the clamp; only a longer run needs the check.
     int64_t value = 0;
-    for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+    const char* const shortRunEnd = cursor + 9;
+    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
+        value = value * 10 + (*cursor - '0');
+    for (; IsDigit(*cursor); ++cursor) {
         value = value * 10 + (*cursor - '0');
         if (value > int64_t(INT32_MAX) + 1)
             value = int64_t(INT32_MAX) + 1;
@@ -186,14 +266,19 @@ double ReadDecimal(const char* field)
 
 int32_t ReadTruncated(const char* field)
 {
-    // Whole numbers, the usual case, need no floating point.
+    // Whole numbers, the usual case, need no floating point: below ten
+    // digits they are read as they are scanned.
     const char* cursor = SkipBlanks(field);
+    const bool negative = *cursor == '-';
     const char* digits = cursor + (*cursor == '-' || *cursor == '+' ? 1 : 0);
     const char* after = digits;
-    while (*after >= '0' && *after <= '9' && after - digits < 10)
+    int64_t whole = 0;  // ten digits are scanned; only nine are used, which fit 32 bits
+    while (IsDigit(*after) && after - digits < 10) {
+        whole = whole * 10 + (*after - '0');
         ++after;
+    }
     if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E')
-        return ReadInt(cursor);
+        return static_cast<int32_t>(negative ? -whole : whole);
     const double value = std::trunc(ReadDecimal(field));
     if (std::isnan(value))
         return 0;
@@ -210,9 +295,13 @@ uint32_t ReadUnsigned(const char* field)
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
+    // Nine digits cannot overflow; only a longer run needs the check.
     uint64_t value = 0;
+    const char* const shortRunEnd = cursor + 9;
+    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
+        value = value * 10 + static_cast<uint64_t>(*cursor - '0');
     bool overflow = false;
-    for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+    for (; IsDigit(*cursor); ++cursor) {
         value = value * 10 + static_cast<uint64_t>(*cursor - '0');
         if (value > UINT32_MAX) {
             overflow = true;

@@ -88,6 +88,26 @@ const ZOLTSession::ReceiveRow ZOLTSession::kReceiveTable[] = {
     {"$XX", 3, 3, 3, 3, &ZOLTSession::OnReconnectLine},
 };
 
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The prefixes are ASCII and begin with a symbol, compared without regard to
+// the case of the letters after it; the line holds at least two bytes more.
+bool HasPrefix(const char* line, const char* prefix, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (LowerAscii(line[i]) != LowerAscii(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ZOLTSession::DispatchLine(char* line, size_t length)
 {
     if (line == nullptr || length < 3)
@@ -96,7 +116,7 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
     const char first = line[0];
     for (const ReceiveRow& row : kReceiveTable) {
         // The prefixes begin with symbols, so the first byte decides cheaply.
-        if (first != row.prefix[0] || ::strncasecmp(line, row.prefix, row.prefixLength) != 0)
+        if (first != row.prefix[0] || !HasPrefix(line, row.prefix, row.prefixLength))
             continue;
         if (!SplitFields(line + row.prefixLength, length - row.prefixLength, row.minimum, row.maximum,
                          row.splitLimit, m_fields))

@@ -1,6 +1,7 @@
 #include "scope/PYMSectorParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -8,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <sys/stat.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -27,12 +31,92 @@ bool IsTrailingSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
 }
 
-// A first character that may make a line a comment, a blank line, a colour
-// definition or a section header.
-bool MayBeSpecial(char c)
+// From the line start from: the next line start whose first byte is '#' or
+// '[' (a possible colour definition or header), or the end of the content;
+// adds the line feeds passed on the way to lineFeeds. Sixteen bytes at a
+// time where SSE2 is at hand: nearly every byte of a file is passed here.
+size_t SkipToMarkedLine(std::string_view content, size_t from, size_t& lineFeeds)
 {
-    return c == ';' || c == '/' || c == '#' || c == '[' || IsTrailingSpace(c);
+    const char* data = content.data();
+    const size_t size = content.size();
+    auto marked = [data](size_t at) { return data[at] == '#' || data[at] == '['; };
+    if (from >= size || marked(from))
+        return std::min(from, size);
+    size_t at = from;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i bracket = _mm_set1_epi8('[');
+    while (size - at >= 16) {
+        // Each byte lane counts its line feeds for up to 255 blocks.
+        __m128i lanes = _mm_setzero_si128();
+        size_t blocks = std::min<size_t>((size - at) / 16, 255);
+        size_t found = SIZE_MAX;
+        for (size_t block = 0; block < blocks; ++block, at += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+            __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket));
+            if (_mm_movemask_epi8(marks) != 0) {
+                // A mark counts only at a line start: after a line feed in
+                // this block, or in its first byte after one ending the last.
+                unsigned feedBits = static_cast<unsigned>(_mm_movemask_epi8(feeds));
+                unsigned startBits = (feedBits << 1) | (data[at - 1] == '\n' ? 1u : 0u);
+                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(marks)) & startBits;
+                if (hits != 0) {
+                    unsigned first = static_cast<unsigned>(std::countr_zero(hits));
+                    lineFeeds += static_cast<size_t>(std::popcount(feedBits & ((1u << first) - 1)));
+                    found = at + first;
+                    break;
+                }
+            }
+            lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
+        }
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        lineFeeds += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                     static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        if (found != SIZE_MAX)
+            return found;
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at - 1] == '\n' && marked(at))
+            return at;
+        lineFeeds += data[at] == '\n' ? 1 : 0;
+    }
+    return size;
 }
+
+// The end of the line that starts at position: after its line feed, or the
+// end of the content.
+size_t LineEnd(std::string_view content, size_t position)
+{
+    const void* found = std::memchr(content.data() + position, '\n', content.size() - position);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1 : content.size();
+}
+
+// How the second pass's fast scan sees a byte: part of a field, white space
+// between fields (RE2's \s without the line feed), the end of the line, or a
+// byte that only the full reading handles (a comment may start at ';' or
+// "//"; character 160 is trimmed at the end of a line but is no separator).
+enum class ByteKind : uint8_t { Field, Space, LineFeed, Special };
+
+struct ByteKinds {
+    ByteKind of[256];
+    constexpr ByteKinds() : of{}
+    {
+        for (ByteKind& kind : of)
+            kind = ByteKind::Field;
+        of[static_cast<unsigned char>(' ')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\t')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\r')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\f')] = ByteKind::Space;
+        of[static_cast<unsigned char>('\n')] = ByteKind::LineFeed;
+        of[static_cast<unsigned char>(';')] = ByteKind::Special;
+        of[static_cast<unsigned char>('/')] = ByteKind::Special;
+        of[0xA0] = ByteKind::Special;
+    }
+};
+constexpr ByteKinds kByteKinds;
 
 std::string_view CutComment(std::string_view line)
 {
@@ -122,7 +206,13 @@ double ReadSeconds(std::string_view whole, std::string_view fraction)
     return value;
 }
 
-// A file's bytes in a buffer that is not cleared before the read.
+// Bytes kept free after the file's bytes: the parser writes line feeds there,
+// so that its scan of a line ends without checking the length and may look
+// up to 15 bytes ahead of any byte of a line.
+constexpr size_t kLineFeedPadding = 16;
+
+// A file's bytes in a buffer that is not cleared before the read, with
+// kLineFeedPadding bytes to spare after them.
 struct FileBytes {
     std::unique_ptr<char[]> buffer;
     size_t size = 0;
@@ -139,16 +229,16 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
     size_t capacity = 65536;
     struct stat status {};
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = static_cast<size_t>(status.st_size) + 1;
+        capacity = static_cast<size_t>(status.st_size) + 1 + kLineFeedPadding;
     bytes.buffer = std::make_unique_for_overwrite<char[]>(capacity);
     while (true) {
-        if (bytes.size == capacity) {
+        if (capacity - bytes.size <= kLineFeedPadding) {
             auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
             std::memcpy(larger.get(), bytes.buffer.get(), bytes.size);
             bytes.buffer = std::move(larger);
             capacity *= 2;
         }
-        size_t wanted = capacity - bytes.size;
+        size_t wanted = capacity - kLineFeedPadding - bytes.size;
         size_t count = std::fread(bytes.buffer.get() + bytes.size, 1, wanted, file);
         bytes.size += count;
         if (count < wanted)
@@ -161,25 +251,129 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-// The form nearly every file writes, "Hddd.mm.ss.fff", read in one go; the
-// same sums as the general reading, so the same value to the last bit.
-bool ReadUsualCoordinate(std::string_view text, double& value)
+// minutes / 60.0 for every count of two digits, computed once by the compiler.
+struct MinuteFractions {
+    double value[100];
+    constexpr MinuteFractions() : value{}
+    {
+        for (int minutes = 0; minutes < 100; ++minutes)
+            value[minutes] = static_cast<double>(minutes) / 60.0;
+    }
+};
+constexpr MinuteFractions kMinuteFractions;
+
+// The reading of each coordinate sits in the parser's inner loop.
+#if defined(__GNUC__)
+#define PYM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define PYM_ALWAYS_INLINE __forceinline
+#else
+#define PYM_ALWAYS_INLINE inline
+#endif
+
+// The ten digits of "Hddd.mm.ss.fff" as numbers: each byte less '0' must be
+// below 10. Eight bytes at a time on little-endian machines: a byte XOR '0'
+// is a digit's value exactly when neither it nor it plus 6 reaches 16 (the
+// separators, which never carry, are masked out).
+PYM_ALWAYS_INLINE bool ReadUsualDigits(const char* text, unsigned& degrees, unsigned& minutes, unsigned& thousandths)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kZeros = 0x3030303030303030ull;
+        constexpr uint64_t kSixes = 0x0606060606060606ull;
+        constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+        constexpr uint64_t kDigitsOfFirst = 0xFF00FFFF00FFFFFFull;   // bytes 1-3, 5, 6 and 8
+        constexpr uint64_t kDigitsOfSecond = 0xFFFFFF00FFFF00FFull;  // bytes 6, 8, 9 and 11-13
+        uint64_t first;
+        uint64_t second;
+        std::memcpy(&first, text + 1, sizeof first);
+        std::memcpy(&second, text + 6, sizeof second);
+        first ^= kZeros;
+        second ^= kZeros;
+        uint64_t bad = ((first | (first + kSixes)) & kHighNibbles & kDigitsOfFirst) |
+                       ((second | (second + kSixes)) & kHighNibbles & kDigitsOfSecond);
+        if (bad != 0)
+            return false;
+        auto digit = [](uint64_t word, int index) { return static_cast<unsigned>(word >> (8 * index)) & 0xF; };
+        degrees = digit(first, 0) * 100 + digit(first, 1) * 10 + digit(first, 2);
+        minutes = digit(first, 4) * 10 + digit(first, 5);
+        thousandths = digit(second, 2) * 10000 + digit(second, 3) * 1000 + digit(second, 5) * 100 +
+                      digit(second, 6) * 10 + digit(second, 7);
+        return true;
+    } else {
+        bool digits = true;
+        auto digit = [&](size_t at) {
+            unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - unsigned{'0'};
+            digits &= d < 10;
+            return d;
+        };
+        degrees = digit(1) * 100 + digit(2) * 10 + digit(3);
+        minutes = digit(5) * 10 + digit(6);
+        thousandths = digit(8) * 10000 + digit(9) * 1000 + digit(11) * 100 + digit(12) * 10 + digit(13);
+        return digits;
+    }
+}
+
+// The form nearly every file writes, "Hddd.mm.ss.fff" (the hemisphere letter
+// is not looked at), read in one go; the same sums as the general reading, so
+// the same value to the last bit. The seconds, a whole number of thousandths
+// below 10^5, round to the same single-precision value whether divided in
+// double precision and narrowed or divided in single precision (checked for
+// every such number), and the second is cheaper.
+PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
 {
     if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
         return false;
-    int digits[10];
-    static constexpr int kDigitAt[10] = {1, 2, 3, 5, 6, 8, 9, 11, 12, 13};
-    for (int i = 0; i < 10; ++i) {
-        char c = text[kDigitAt[i]];
-        if (!IsDigit(c))
+    unsigned degrees = 0;
+    unsigned minutes = 0;
+    unsigned thousandths = 0;
+    if (!ReadUsualDigits(text.data(), degrees, minutes, thousandths))
+        return false;
+    float seconds = static_cast<float>(thousandths) / 1000.0f;
+    value = static_cast<double>(degrees) + kMinuteFractions.value[minutes] + static_cast<double>(seconds) / 3600.0;
+    return true;
+}
+
+// Any other form: four runs of digits, three separators between them,
+// nothing after; false when the text is not so or the value is not finite.
+bool ReadOtherCoordinate(std::string_view text, double& value)
+{
+    std::string_view runs[4];
+    size_t position = 1;
+    for (int run = 0; run < 4; ++run) {
+        size_t start = position;
+        while (position < text.size() && IsDigit(text[position]))
+            ++position;
+        if (position == start)
             return false;
-        digits[i] = c - '0';
+        runs[run] = text.substr(start, position - start);
+        if (run == 3)
+            break;
+        if (position == text.size() || !IsSeparator(text[position]))
+            return false;
+        ++position;
     }
-    int degrees = digits[0] * 100 + digits[1] * 10 + digits[2];
-    int minutes = digits[3] * 10 + digits[4];
-    int thousandths = digits[5] * 10000 + digits[6] * 1000 + digits[7] * 100 + digits[8] * 10 + digits[9];
-    double seconds = static_cast<double>(static_cast<float>(static_cast<double>(thousandths) / 1e3));
-    value = static_cast<double>(degrees) + static_cast<double>(minutes) / 60.0 + seconds / 3600.0;
+    if (position != text.size())
+        return false;
+    double seconds = ThroughFloat(ReadSeconds(runs[2], runs[3]));
+    value = static_cast<double>(ReadDigits(runs[0])) + static_cast<double>(ReadDigits(runs[1])) / 60.0 +
+            seconds / 3600.0;
+    return std::isfinite(value);
+}
+
+// ReadCoordinate without the optional, for the parser's inner loop.
+inline bool ReadCoordinateValue(std::string_view text, CoordinateAxis axis, double& value)
+{
+    if (text.empty())
+        return false;
+    // Folding to lower case: only 'N' and 'n' give 'n', and so on.
+    char hemisphere = static_cast<char>(text.front() | 0x20);
+    bool negative = hemisphere == 's' || hemisphere == 'w';
+    bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
+                                                 : (hemisphere == 'e' || hemisphere == 'w');
+    if (!fits || (!ReadUsualCoordinate(text, value) && !ReadOtherCoordinate(text, value)))
+        return false;
+    if (negative)
+        value = -value;
     return true;
 }
 
@@ -289,26 +483,36 @@ struct SectionName {
     Section section;
     int pass;
     bool extendedOnly;
+    std::string_view unrecognized;  // the error of a line the section cannot use
 };
 
+#define PYM_SECTION(name, section, pass, extendedOnly) \
+    {name, Section::section, pass, extendedOnly, "Unrecognized formatting in " name " section"}
+
 constexpr SectionName kSections[] = {
-    {"INFO", Section::Info, 1, false},
-    {"VOR", Section::Vor, 1, false},
-    {"NDB", Section::Ndb, 1, false},
-    {"AIRPORT", Section::Airport, 1, false},
-    {"RUNWAY", Section::Runway, 2, false},
-    {"FIXES", Section::Fixes, 1, false},
-    {"ARTCC", Section::Artcc, 2, false},
-    {"ARTCC HIGH", Section::ArtccHigh, 2, false},
-    {"ARTCC LOW", Section::ArtccLow, 2, false},
-    {"SID", Section::Sid, 2, false},
-    {"STAR", Section::Star, 2, false},
-    {"GEO", Section::Geo, 2, false},
-    {"LOW AIRWAY", Section::LowAirway, 2, false},
-    {"HIGH AIRWAY", Section::HighAirway, 2, false},
-    {"REGIONS", Section::Regions, 2, true},
-    {"LABELS", Section::Labels, 2, true},
+    PYM_SECTION("INFO", Info, 1, false),
+    PYM_SECTION("VOR", Vor, 1, false),
+    PYM_SECTION("NDB", Ndb, 1, false),
+    PYM_SECTION("AIRPORT", Airport, 1, false),
+    PYM_SECTION("RUNWAY", Runway, 2, false),
+    PYM_SECTION("FIXES", Fixes, 1, false),
+    PYM_SECTION("ARTCC", Artcc, 2, false),
+    PYM_SECTION("ARTCC HIGH", ArtccHigh, 2, false),
+    PYM_SECTION("ARTCC LOW", ArtccLow, 2, false),
+    PYM_SECTION("SID", Sid, 2, false),
+    PYM_SECTION("STAR", Star, 2, false),
+    PYM_SECTION("GEO", Geo, 2, false),
+    PYM_SECTION("LOW AIRWAY", LowAirway, 2, false),
+    PYM_SECTION("HIGH AIRWAY", HighAirway, 2, false),
+    PYM_SECTION("REGIONS", Regions, 2, true),
+    PYM_SECTION("LABELS", Labels, 2, true),
 };
+
+#undef PYM_SECTION
+
+// The region lines' own forms of that error, as the parser always wrote them.
+constexpr std::string_view kUnrecognizedRegionNext = "1 Unrecognized formatting in REGIONS section";
+constexpr std::string_view kUnrecognizedRegionFirst = "2 Unrecognized formatting in REGIONS section";
 
 SectorFormat FormatOfPath(const std::string& path)
 {
@@ -318,57 +522,229 @@ SectorFormat FormatOfPath(const std::string& path)
     return ToLower(std::string_view(path).substr(dot)) == ".sct2" ? SectorFormat::Extended : SectorFormat::Basic;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A hash of the upper-cased text, eight bytes at a time.
+uint64_t UpperHash(std::string_view text)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    for (size_t at = 0; at < text.size(); at += 8) {
+        uint64_t word = 0;
+        size_t count = std::min<size_t>(8, text.size() - at);
+        for (size_t i = 0; i < count; ++i)
+            word |= static_cast<uint64_t>(static_cast<unsigned char>(UpperAscii(text[at + i]))) << (8 * i);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+// Whether text, upper-cased, equals the upper-case key.
+bool EqualsUpper(std::string_view text, std::string_view key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (UpperAscii(text[i]) != key[i])
+            return false;
+    }
+    return true;
+}
+
+// The named points that segment ends may name, by upper-cased name: fixes
+// first, then VORs, airports and NDBs, the first entry of a name winning.
+// One open-addressed array whose slots hold the position and the start of the
+// name, so that a lookup neither copies nor upper-cases the name and mostly
+// touches one slot. It points into the maps for longer names, so they must
+// not change while it is used.
+class PointIndex {
+public:
+    void Build(const PYMSectorData& data)
+    {
+        size_t count = data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size();
+        size_t capacity = 16;
+        while (capacity < count + count / 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        auto add = [this](const auto& points) {
+            for (const auto& [name, point] : points)
+                Add(name, point.position);
+        };
+        add(data.fixes);
+        add(data.vors);
+        add(data.airports);
+        add(data.ndbs);
+    }
+
+    const GeoPoint* Find(std::string_view name) const
+    {
+        uint64_t hash = UpperHash(name);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.name == nullptr)
+                return nullptr;
+            if (slot.hash == hash && Holds(slot, name))
+                return &slot.position;
+        }
+    }
+
+private:
+    static constexpr size_t kHeadBytes = 16;
+    struct Slot {
+        uint64_t hash = 0;
+        GeoPoint position;
+        const char* name = nullptr;  // the whole upper-case name; null: an empty slot
+        size_t length = 0;
+        char head[kHeadBytes] = {};  // its first bytes
+    };
+
+    // Whether the slot holds name, upper-cased.
+    static bool Holds(const Slot& slot, std::string_view name)
+    {
+        if (slot.length != name.size())
+            return false;
+        size_t inHead = std::min(name.size(), kHeadBytes);
+        return EqualsUpper(name.substr(0, inHead), std::string_view(slot.head, inHead)) &&
+               EqualsUpper(name.substr(inHead), std::string_view(slot.name + inHead, name.size() - inHead));
+    }
+
+    void Add(std::string_view upperName, const GeoPoint& position)
+    {
+        uint64_t hash = UpperHash(upperName);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.name == nullptr) {
+                slot.hash = hash;
+                slot.position = position;
+                slot.name = upperName.data();
+                slot.length = upperName.size();
+                std::memcpy(slot.head, upperName.data(), std::min(upperName.size(), kHeadBytes));
+                return;
+            }
+            if (slot.hash == hash && slot.length == upperName.size() &&
+                std::string_view(slot.name, slot.length) == upperName)
+                return;  // the first of a name stays
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+// Byte-wise equality for short texts such as colour tokens, without a call.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// One field of a row: its text and, when the second pass's scan found the
+// usual coordinate form with a '.' among its separators, its value without the
+// hemisphere's sign.
+struct RowField {
+    std::string_view text;
+    double magnitude = 0.0;
+    bool usual = false;
+};
+
+constexpr int kRowFields = 8;  // the most any row pattern takes (runways)
+
+// A line split into fields as the row patterns see it.
+struct Row {
+    RowField fields[kRowFields];
+    int count = 0;
+    bool leadingSpace = false;
+};
+
 // The state of one parse: the current section, the [INFO] line index, the
 // current diagram and region, and the line counts of the report.
 class SectorFileReader {
 public:
-    SectorFileReader(PYMSectorData& data, std::vector<ParseError>& errors,
-                     std::map<std::string, std::string, std::less<>>& colorDefines, SectorFormat format)
-        : m_data(data), m_errors(errors), m_colorDefines(colorDefines),
+    SectorFileReader(PYMSectorData& data, std::vector<PYMSectorParser::ErrorRecord>& errors,
+                     std::string& headerMessage, std::map<std::string, std::string, std::less<>>& colorDefines,
+                     SectorFormat format)
+        : m_data(data), m_errors(errors), m_headerMessage(headerMessage), m_colorDefines(colorDefines),
           m_format(format)
     {
     }
 
-    // Reads every line once; false when an unknown section header ended the parse.
-    bool RunPass(int pass, std::string_view content)
+    // The first pass reads the named points, [INFO], colour definitions and
+    // section headers, and notes where each section of the second pass runs.
+    // Inside those it looks only at lines that begin with '#' or '[' (a
+    // colour definition or a header); the second pass counts the others.
+    // False when an unknown section header ended the parse.
+    bool RunFirstPass(std::string_view content)
     {
-        m_pass = pass;
-        if (pass == 2) {
-            IndexNamedPoints();
-            ReserveSecondPass();
-        }
+        m_pass = 1;
+        m_content = content;
         m_section = Section::None;
+        m_sectionPass = 0;
+        m_rowSection = false;
         m_lineNumber = 0;
+        Row row;
         size_t position = 0;
         while (position < content.size()) {
-            const void* found = std::memchr(content.data() + position, '\n', content.size() - position);
-            size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1
-                               : content.size();
+            if (m_sectionPass == 2) {
+                size_t lineFeeds = 0;
+                size_t next = SkipToMarkedLine(content, position, lineFeeds);
+                // A last line without its line feed counts too.
+                if (next == content.size() && content.back() != '\n')
+                    ++lineFeeds;
+                int32_t skipped = static_cast<int32_t>(std::min<size_t>(lineFeeds, INT32_MAX));
+                m_lineNumber += skipped;
+                m_secondPassLines[static_cast<int>(m_section)] += static_cast<size_t>(skipped);
+                position = next;
+                if (position == content.size())
+                    break;
+            }
+            size_t end = 0;
+            bool scanned = m_rowSection && ScanRow(position, row, end);
+            if (end == 0)
+                end = LineEnd(content, position);
             ++m_lineNumber;
-            if (!ReadLine(content.substr(position, end - position)))
+            std::string_view raw = content.substr(position, end - position);
+            if ((!scanned || !ReadRow(raw, row)) && !ReadLine(raw))
                 return false;
             position = end;
         }
-        if (pass == 2)
-            linesInFile = m_lineNumber;
+        CloseBlock(content.size());
+        linesInFile = m_lineNumber;
         return true;
     }
 
-    // The second pass resolves every named segment end; one hash lookup in
-    // place of up to four tree searches. The first pass has read all named
-    // points, and nothing changes those maps while the index lives.
-    void IndexNamedPoints()
+    // The second pass reads the lines of its sections, where the first pass
+    // found them.
+    void RunSecondPass()
     {
-        m_pointIndex.clear();
-        m_pointIndex.reserve(m_data.fixes.size() + m_data.vors.size() + m_data.airports.size() + m_data.ndbs.size());
-        auto add = [this](const auto& points) {
-            for (const auto& [name, point] : points)
-                m_pointIndex.emplace(name, &point.position);  // keeps the first of a name
-        };
-        add(m_data.fixes);
-        add(m_data.vors);
-        add(m_data.airports);
-        add(m_data.ndbs);
+        m_pass = 2;
+        ReserveSecondPass();
+        Row row;
+        for (const Block& block : m_blocks) {
+            EnterSection(*block.section);
+            m_lineNumber = block.firstLine - 1;
+            size_t position = block.start;
+            while (position < block.end) {
+                size_t end = 0;
+                bool scanned = m_rowSection && ScanRow(position, row, end);
+                if (end == 0)
+                    end = LineEnd(m_content, position);
+                ++m_lineNumber;
+                std::string_view raw = m_content.substr(position, end - position);
+                if (!scanned || !ReadRow(raw, row))
+                    ReadLine(raw);
+                position = end;
+            }
+        }
+        FinishRegion();
     }
 
     // The first pass has counted the lines of the long lists (nearly all of
@@ -403,32 +779,24 @@ private:
     bool ReadLine(std::string_view raw)
     {
         m_raw = raw;
-        // Most lines belong to a section that the other pass reads. Unless its
-        // first character makes it a possible comment, blank line, colour
-        // definition or header, such a line is only counted.
-        if (m_sectionPass != m_pass && m_section != Section::None && !MayBeSpecial(raw.front())) {
-            if (m_pass == 1) {
-                ++parsedLines;
-                ++m_secondPassLines[static_cast<int>(m_section)];
-            }
-            return true;
-        }
+        // Each line is counted once: by the first pass when it reads it, else
+        // by the second.
+        const bool counts = m_pass == 1 || (raw.front() != '#' && raw.front() != '[');
         if (raw.front() == ';') {
-            if (m_pass == 1)
+            if (counts)
                 ++comments;
             return true;
         }
         std::string_view text = TrimRightView(CutComment(raw));
         if (text.empty()) {
-            if (m_pass == 1)
+            if (counts)
                 ++blankLines;
             return true;
         }
-        if (m_pass == 1) {
+        if (counts)
             ++parsedLines;
-            if (text.front() == '#' && ReadColorDefine(text))
-                return true;
-        }
+        if (m_pass == 1 && text.front() == '#' && ReadColorDefine(text))
+            return true;
         if (text.front() == '[') {
             LineFields fields;
             if (MatchLinePattern(LinePattern::SectionHeader, text, fields))
@@ -462,14 +830,240 @@ private:
                 continue;
             if (known.extendedOnly && m_format != SectorFormat::Extended)
                 break;
-            m_section = known.section;
-            m_sectionPass = known.pass;
-            m_unrecognized = "Unrecognized formatting in " + name + " section";
-            m_diagramName.clear();
+            // Only the first pass meets headers: the second reads between them.
+            CloseBlock(static_cast<size_t>(m_raw.data() - m_content.data()));
+            EnterSection(known);
+            if (known.pass == 2) {
+                m_openBlock = true;
+                m_blocks.push_back(Block{&known, static_cast<size_t>(m_raw.data() + m_raw.size() - m_content.data()),
+                                         0, m_lineNumber + 1});
+            }
             return true;
         }
-        AddError("Unknown section header encountered: " + name);
+        m_headerMessage = std::move(name);
+        AddError("Unknown section header encountered: ", m_headerMessage);
         return false;
+    }
+
+    void EnterSection(const SectionName& known)
+    {
+        m_section = known.section;
+        m_sectionPass = known.pass;
+        m_unrecognized = known.unrecognized;
+        m_diagramName.clear();
+        m_diagramEntry = nullptr;
+        m_rowSection = IsRowSection(known.section);
+    }
+
+    // The sections whose lines are rows of fields, which ScanRow and ReadRow
+    // read without the general line reading.
+    static bool IsRowSection(Section section)
+    {
+        switch (section) {
+        case Section::Vor:
+        case Section::Ndb:
+        case Section::Fixes:
+        case Section::Airport:
+        case Section::Runway:
+        case Section::Artcc:
+        case Section::ArtccHigh:
+        case Section::ArtccLow:
+        case Section::LowAirway:
+        case Section::HighAirway:
+        case Section::Sid:
+        case Section::Star:
+        case Section::Geo:
+        case Section::Regions:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Splits the line at position into its fields as the row patterns see
+    // them (fields beyond kRowFields are only counted), and reads every field
+    // of the usual coordinate form on the way, which also finds its end
+    // without a look at each byte. False when the line holds ';', '/' or
+    // character 160, which only the general reading handles. Sets end to the
+    // end of the line either way. The content is followed by line feeds.
+    bool ScanRow(size_t position, Row& row, size_t& end) const
+    {
+        const char* line = m_content.data() + position;
+        auto kind = [line](size_t i) { return kByteKinds.of[static_cast<unsigned char>(line[i])]; };
+        row.count = 0;
+        row.leadingSpace = kind(0) == ByteKind::Space;
+        size_t i = 0;
+        while (true) {
+            // Diagrams and regions indent their lines with runs of blanks.
+            constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+            for (uint64_t word; std::memcpy(&word, line + i, sizeof word), word == kEightBlanks;)
+                i += 8;
+            while (kind(i) == ByteKind::Space)
+                ++i;
+            ByteKind next = kind(i);
+            if (next == ByteKind::LineFeed) {
+                end = std::min(position + i + 1, m_content.size());
+                return true;
+            }
+            if (next == ByteKind::Special) {
+                end = LineEnd(m_content, position + i);
+                return false;
+            }
+            size_t start = i;
+            double magnitude = 0.0;
+            // Fourteen bytes of digits and separators after a field byte
+            // hold no space; a dot among them makes the field a coordinate.
+            bool usual = ReadUsualCoordinate(std::string_view(line + i, 14), magnitude) &&
+                         kind(i + 14) != ByteKind::Field &&
+                         (line[i] == '.' || line[i + 4] == '.' || line[i + 7] == '.' || line[i + 10] == '.');
+            if (usual) {
+                i += 14;
+            } else {
+                while (kind(i) == ByteKind::Field)
+                    ++i;
+            }
+            if (row.count < kRowFields)
+                row.fields[row.count] = RowField{std::string_view(line + start, i - start), magnitude, usual};
+            ++row.count;
+        }
+    }
+
+    // The reading of a line that ScanRow split: the same as ReadLine and the
+    // row patterns give. False, with nothing done, for the
+    // lines that need the general reading: a possible colour definition or
+    // header, and the first line of a diagram with its name column.
+    bool ReadRow(std::string_view raw, const Row& row)
+    {
+        if (raw.front() == '#' || raw.front() == '[')
+            return false;
+        bool diagram = m_section == Section::Sid || m_section == Section::Star;
+        if (diagram && !row.leadingSpace && row.count > 0)
+            return false;
+        m_raw = raw;
+        if (row.count == 0) {
+            ++blankLines;
+            return true;
+        }
+        ++parsedLines;
+        const RowField* fields = row.fields;
+        switch (m_section) {
+        case Section::Vor:
+        case Section::Ndb:
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddNavaid(m_section == Section::Vor ? m_data.vors : m_data.ndbs, fields[0].text, fields[1].text, fields[2],
+                      fields[3]);
+            return true;
+        case Section::Fixes:
+            if (row.leadingSpace || row.count < 3) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddFix(fields[0].text, fields[1], fields[2]);
+            return true;
+        case Section::Airport: {
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            // "(?:\s+([A-Z]))?": the first character of a fifth field, when
+            // it is an upper-case letter.
+            std::string_view fifth = OptionalField(row, 4);
+            bool letter = !fifth.empty() && fifth.front() >= 'A' && fifth.front() <= 'Z';
+            AddAirport(fields[0].text, fields[1].text, fields[2], fields[3], letter ? fifth.substr(0, 1) : "");
+            return true;
+        }
+        case Section::Geo:
+            if (row.leadingSpace || row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), 0))
+                m_data.geography.push_back(*segment);
+            return true;
+        case Section::Regions:
+            if (row.leadingSpace) {
+                if (!m_regionIndex)
+                    AddError("Found region with no color specified");
+                else if (row.count < 2)
+                    AddError(kUnrecognizedRegionNext);
+                else
+                    AddRegionPoint(fields[0], fields[1]);
+                return true;
+            }
+            if (row.count < 3) {
+                AddError(kUnrecognizedRegionFirst);
+                return true;
+            }
+            StartRegion(fields[0].text);
+            AddRegionPoint(fields[1], fields[2]);
+            return true;
+        case Section::Sid:
+        case Section::Star:
+            if (m_diagramName.empty()) {
+                AddError("Unnamed SID/STAR segment");
+                return true;
+            }
+            if (row.count < 4) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), -1)) {
+                if (m_section == Section::Sid)
+                    AddDiagramSegment(m_data.sids, m_data.sidNames, *segment);
+                else
+                    AddDiagramSegment(m_data.stars, m_data.starNames, *segment);
+            }
+            return true;
+        case Section::Runway:
+            if (row.leadingSpace || row.count < 8) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            AddRunway(fields[0].text, fields[1].text, fields[2].text, fields[3].text, fields[4].text,
+                      fields[5].text, fields[6].text, fields[7].text);
+            return true;
+        default:
+            if (row.leadingSpace || row.count < 5) {
+                AddError(m_unrecognized);
+                return true;
+            }
+            if (std::optional<SectorSegment> segment = ReadRowSegment(fields + 1, {}, -1))
+                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(*segment);
+            return true;
+        }
+    }
+
+    static std::string_view OptionalField(const Row& row, int index)
+    {
+        return row.count > index ? row.fields[index].text : std::string_view();
+    }
+
+    SegmentMap* SegmentsOf(Section section)
+    {
+        switch (section) {
+        case Section::Artcc:
+            return &m_data.artcc;
+        case Section::ArtccHigh:
+            return &m_data.artccHigh;
+        case Section::ArtccLow:
+            return &m_data.artccLow;
+        case Section::LowAirway:
+            return &m_data.lowAirways;
+        default:
+            assert(section == Section::HighAirway && "only boundaries and airways are named segments");
+            return &m_data.highAirways;
+        }
+    }
+
+    // Ends the open block of the second pass where the next header starts.
+    void CloseBlock(size_t end)
+    {
+        if (m_openBlock)
+            m_blocks.back().end = end;
+        m_openBlock = false;
     }
 
     void ReadSectionLine(std::string_view text)
@@ -578,11 +1172,18 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
+        AddNavaid(points, fields[1], fields[2], RowField{fields[3]}, RowField{fields[4]});
+    }
+
+    void AddNavaid(NamedPointMap& points, std::string_view name, std::string_view frequency,
+                   const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        points.emplace(name, NamedPoint{name, std::string(fields[2]), *position});
+        std::string upper = ToUpper(name);
+        NamedPoint point{upper, std::string(frequency), *position};
+        InsertPoint(points, std::move(upper), std::move(point));
     }
 
     void ReadFix(std::string_view text)
@@ -592,11 +1193,41 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[2], fields[3]);
+        AddFix(fields[1], RowField{fields[2]}, RowField{fields[3]});
+    }
+
+    void AddFix(std::string_view name, const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        m_data.fixes.emplace(name, NamedPoint{name, "0", *position});
+        std::string upper = ToUpper(name);
+        NamedPoint point{upper, "0", *position};
+        InsertPoint(m_data.fixes, std::move(upper), std::move(point));
+    }
+
+    // Adds at the upper bound of the name, as emplace does. Files mostly list
+    // points in name order, so the place after the last one added is tried
+    // first, which takes two comparisons instead of a search.
+    void InsertPoint(NamedPointMap& points, std::string name, NamedPoint point)
+    {
+        NamedPointMap::iterator added;
+        if (m_pointHintMap == &points && IsUpperBound(points, m_pointHint, name))
+            added = points.emplace_hint(m_pointHint, std::move(name), std::move(point));
+        else
+            added = points.emplace(std::move(name), std::move(point));
+        m_pointHintMap = &points;
+        m_pointHint = std::next(added);
+    }
+
+    // Whether at is the upper bound of key: key sorts before it, and the
+    // entry ahead of it does not sort after key.
+    template <typename Map>
+    static bool IsUpperBound(const Map& map, typename Map::const_iterator at, std::string_view key)
+    {
+        if (at != map.end() && !(key < std::string_view(at->first)))
+            return false;
+        return at == map.begin() || !(key < std::string_view(std::prev(at)->first));
     }
 
     void ReadAirport(std::string_view text)
@@ -606,12 +1237,25 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> position = ReadPosition(fields[3], fields[4]);
+        AddAirport(fields[1], fields[2], RowField{fields[3]}, RowField{fields[4]}, fields[5]);
+    }
+
+    // classField is the captured class letter, or empty.
+    void AddAirport(std::string_view name, std::string_view frequency, const RowField& latitude,
+                    const RowField& longitude, std::string_view classField)
+    {
+        std::optional<GeoPoint> position = ReadRowPosition(latitude, longitude);
         if (!position)
             return;
-        std::string name = ToUpper(fields[1]);
-        char classLetter = fields[5].empty() ? 0 : fields[5].front();
-        m_data.airports.insert_or_assign(name, AirportPoint{name, std::string(fields[2]), *position, classLetter});
+        std::string upper = ToUpper(name);
+        char classLetter = classField.empty() ? 0 : classField.front();
+        AirportPoint airport{upper, std::string(frequency), *position, classLetter};
+        // One entry per name, so the hint only saves the search.
+        auto& airports = m_data.airports;
+        auto hint = m_airportHintSet ? m_airportHint : airports.end();
+        auto stored = airports.insert_or_assign(hint, std::move(upper), std::move(airport));
+        m_airportHint = std::next(stored);
+        m_airportHintSet = true;
     }
 
     void ReadRunway(std::string_view text)
@@ -621,12 +1265,19 @@ private:
             AddError(m_unrecognized);
             return;
         }
-        std::optional<GeoPoint> end1 = ReadPosition(fields[5], fields[6]);
-        std::optional<GeoPoint> end2 = ReadPosition(fields[7], fields[8]);
+        AddRunway(fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[8]);
+    }
+
+    void AddRunway(std::string_view name1, std::string_view name2, std::string_view heading1,
+                   std::string_view heading2, std::string_view latitude1, std::string_view longitude1,
+                   std::string_view latitude2, std::string_view longitude2)
+    {
+        std::optional<GeoPoint> end1 = ReadPosition(latitude1, longitude1);
+        std::optional<GeoPoint> end2 = ReadPosition(latitude2, longitude2);
         if (!end1 || !end2)
             return;
         m_data.runways.push_back(
-            RunwayRecord{ToUpper(fields[1]), ToUpper(fields[2]), AtoI(fields[3]), AtoI(fields[4]), *end1, *end2});
+            RunwayRecord{ToUpper(name1), ToUpper(name2), AtoI(heading1), AtoI(heading2), *end1, *end2});
     }
 
     void ReadNamedSegment(std::string_view text, SegmentMap& segments)
@@ -661,6 +1312,7 @@ private:
             // line is unusable, so that the continuation lines after it are
             // not added to the diagram before.
             m_diagramName.assign(TrimRightView(text.substr(0, 26)));
+            m_diagramEntry = nullptr;
             if (!MatchLinePattern(LinePattern::DiagramFirst, text, fields)) {
                 AddError(m_unrecognized);
                 return;
@@ -668,15 +1320,24 @@ private:
             first = 2;
         }
         std::optional<SectorSegment> segment = ReadSegment(fields, first, -1);
-        if (!segment)
-            return;
-        // A diagram is listed once, when its first segment is stored.
-        auto it = diagrams.find(m_diagramName);
-        if (it == diagrams.end()) {
-            it = diagrams.emplace(m_diagramName, std::vector<SectorSegment>{}).first;
-            names.push_back(m_diagramName);
+        if (segment)
+            AddDiagramSegment(diagrams, names, *segment);
+    }
+
+    // A diagram is listed once, when its first segment is stored. Its entry
+    // is kept until the name changes, as its lines follow each other (map
+    // entries stay where they are while others are added).
+    void AddDiagramSegment(SegmentMap& diagrams, std::vector<std::string>& names, const SectorSegment& segment)
+    {
+        if (m_diagramEntry == nullptr) {
+            auto it = diagrams.find(m_diagramName);
+            if (it == diagrams.end()) {
+                it = diagrams.emplace(m_diagramName, std::vector<SectorSegment>{}).first;
+                names.push_back(m_diagramName);
+            }
+            m_diagramEntry = &it->second;
         }
-        it->second.push_back(*segment);
+        m_diagramEntry->push_back(segment);
     }
 
     void ReadGeo(std::string_view text)
@@ -700,31 +1361,46 @@ private:
                 return;
             }
             if (!MatchLinePattern(LinePattern::RegionNext, text, fields)) {
-                AddError("1 " + m_unrecognized);
+                AddError(kUnrecognizedRegionNext);
                 return;
             }
-            AddRegionPoint(fields[1], fields[2]);
+            AddRegionPoint(RowField{fields[1]}, RowField{fields[2]});
             return;
         }
         if (!MatchLinePattern(LinePattern::RegionFirst, text, fields)) {
-            AddError("2 " + m_unrecognized);
+            AddError(kUnrecognizedRegionFirst);
             return;
         }
-        // The region starts even when its first point is bad, so that the
-        // lines after it do not go to the region before.
-        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(fields[1])});
-        m_regionIndex = m_data.regions.size() - 1;
-        AddRegionPoint(fields[2], fields[3]);
+        StartRegion(fields[1]);
+        AddRegionPoint(RowField{fields[2]}, RowField{fields[3]});
     }
 
-    void AddRegionPoint(std::string_view latitude, std::string_view longitude)
+    // The region starts even when its first point is bad, so that the lines
+    // after it do not go to the region before.
+    void StartRegion(std::string_view colour)
+    {
+        FinishRegion();
+        m_data.regions.push_back(SectorRegion{{}, ResolveColorValue(colour)});
+        m_regionIndex = m_data.regions.size() - 1;
+    }
+
+    // The current region's points are gathered apart and stored once it is
+    // complete, in a list of their own size.
+    void FinishRegion()
+    {
+        if (m_regionIndex && !m_regionPoints.empty())
+            m_data.regions[*m_regionIndex].points.assign(m_regionPoints.begin(), m_regionPoints.end());
+        m_regionPoints.clear();
+    }
+
+    void AddRegionPoint(const RowField& latitude, const RowField& longitude)
     {
         double y = 0.0;
         double x = 0.0;
-        bool ok = ReadSegmentEnd(latitude, CoordinateAxis::Latitude, y);
-        ok = ReadSegmentEnd(longitude, CoordinateAxis::Longitude, x) && ok;
+        bool ok = ReadEnd(latitude, CoordinateAxis::Latitude, y);
+        ok = ReadEnd(longitude, CoordinateAxis::Longitude, x) && ok;
         if (ok)
-            m_data.regions[*m_regionIndex].points.push_back(GeoPoint{x, y});
+            m_regionPoints.push_back(GeoPoint{x, y});
     }
 
     void ReadLabel(std::string_view text)
@@ -747,41 +1423,93 @@ private:
     // reported; a segment with one is left out.
     std::optional<SectorSegment> ReadSegment(const LineFields& fields, int first, int32_t absentColour)
     {
+        const RowField ends[4] = {{fields[first]}, {fields[first + 1]}, {fields[first + 2]}, {fields[first + 3]}};
+        return ReadRowSegment(ends, fields[first + 4], absentColour);
+    }
+
+    // The same from four ends and a colour token (empty when the line gives none).
+    std::optional<SectorSegment> ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour)
+    {
         SectorSegment segment;
-        bool ok = ReadSegmentEnd(fields[first], CoordinateAxis::Latitude, segment.from.y);
-        ok = ReadSegmentEnd(fields[first + 1], CoordinateAxis::Longitude, segment.from.x) && ok;
-        ok = ReadSegmentEnd(fields[first + 2], CoordinateAxis::Latitude, segment.to.y) && ok;
-        ok = ReadSegmentEnd(fields[first + 3], CoordinateAxis::Longitude, segment.to.x) && ok;
+        bool ok = ReadEnd(ends[0], CoordinateAxis::Latitude, segment.from.y);
+        ok = ReadEnd(ends[1], CoordinateAxis::Longitude, segment.from.x) && ok;
+        ok = ReadEnd(ends[2], CoordinateAxis::Latitude, segment.to.y) && ok;
+        ok = ReadEnd(ends[3], CoordinateAxis::Longitude, segment.to.x) && ok;
         if (!ok)
             return std::nullopt;
-        std::string_view colour = fields[first + 4];
         segment.colour = colour.empty() ? absentColour : ResolveColorValue(colour);
         return segment;
+    }
+
+    // A segment end whose usual coordinate form the scan has read needs only
+    // its hemisphere checked, as ReadCoordinate would.
+    bool ReadEnd(const RowField& field, CoordinateAxis axis, double& value)
+    {
+        if (!field.usual)
+            return ReadSegmentEnd(field.text, axis, value);
+        char hemisphere = static_cast<char>(field.text.front() | 0x20);
+        bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
+                                                     : (hemisphere == 'e' || hemisphere == 'w');
+        if (!fits) {
+            value = 0.0;
+            AddError("Invalid coordinate specified: ", field.text);
+            return false;
+        }
+        value = hemisphere == 's' || hemisphere == 'w' ? -field.magnitude : field.magnitude;
+        return true;
     }
 
     // A field with a '.' is a coordinate; any other names a point.
     bool ReadSegmentEnd(std::string_view field, CoordinateAxis axis, double& value)
     {
         if (HasDot(field)) {
-            std::optional<double> coordinate = ReadCoordinateField(field, axis);
-            value = coordinate.value_or(0.0);
-            return coordinate.has_value();
+            if (ReadCoordinateValue(field, axis, value))
+                return true;
+            value = 0.0;
+            AddError("Invalid coordinate specified: ", field);
+            return false;
         }
-        UpperInto(field, m_buffer);
-        if (auto it = m_pointIndex.find(m_buffer); it != m_pointIndex.end()) {
-            value = Component(*it->second, axis);
+        // Built at the first name, as many files name none; the first pass
+        // has read every named point by then.
+        if (!m_pointIndexBuilt) {
+            m_pointIndex.Build(m_data);
+            m_pointIndexBuilt = true;
+        }
+        if (const GeoPoint* point = m_pointIndex.Find(field)) {
+            value = Component(*point, axis);
             return true;
         }
-        AddError("Unknown fix specified in segment: " + std::string(field));
+        AddError("Unknown fix specified in segment: ", field);
         return false;
     }
 
     std::optional<double> ReadCoordinateField(std::string_view field, CoordinateAxis axis)
     {
-        std::optional<double> value = ReadCoordinate(field, axis);
-        if (!value)
-            AddError("Invalid coordinate specified: " + std::string(field));
-        return value;
+        double value = 0.0;
+        if (ReadCoordinateValue(field, axis, value))
+            return value;
+        AddError("Invalid coordinate specified: ", field);
+        return std::nullopt;
+    }
+
+    // ReadPosition for fields of a row, with the scan's reading of the usual form.
+    std::optional<GeoPoint> ReadRowPosition(const RowField& latitude, const RowField& longitude)
+    {
+        std::optional<double> y = ReadRowCoordinate(latitude, CoordinateAxis::Latitude);
+        std::optional<double> x = ReadRowCoordinate(longitude, CoordinateAxis::Longitude);
+        if (!x || !y)
+            return std::nullopt;
+        return GeoPoint{*x, *y};
+    }
+
+    std::optional<double> ReadRowCoordinate(const RowField& field, CoordinateAxis axis)
+    {
+        if (!field.usual)
+            return ReadCoordinateField(field.text, axis);
+        double value = 0.0;
+        if (ReadEnd(field, axis, value))
+            return value;
+        return std::nullopt;
     }
 
     std::optional<GeoPoint> ReadPosition(std::string_view latitude, std::string_view longitude)
@@ -793,18 +1521,24 @@ private:
         return GeoPoint{*x, *y};
     }
 
-    // Files give runs of lines in one colour, so the last token is kept with
-    // its value. The definitions do not change in the second pass.
+    // Files use few colours, so the second pass keeps the last tokens with
+    // their values; the definitions do not change in that pass.
     int32_t ResolveColorValue(std::string_view token)
     {
-        if (m_pass == 2 && m_hasLastColour && token == m_lastColourToken)
-            return m_lastColour;
+        if (m_pass == 2) {
+            for (const KnownColour& known : m_knownColours) {
+                if (SameBytes(known.token, token))
+                    return known.colour;
+            }
+        }
         UpperInto(token, m_buffer);
         auto it = m_colorDefines.find(m_buffer);
         int32_t colour = AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
-        m_lastColourToken.assign(token);
-        m_lastColour = colour;
-        m_hasLastColour = true;
+        if (m_pass == 2) {
+            // The tokens are views of the file, which outlives the pass.
+            m_knownColours[m_nextKnownColour] = KnownColour{token, colour};
+            m_nextKnownColour = (m_nextKnownColour + 1) % kKnownColours;
+        }
         return colour;
     }
 
@@ -822,65 +1556,119 @@ private:
         return it->second;
     }
 
-    // The line as text mode gives it: a CR before the final LF is dropped.
-    std::string LineText() const
+    // Both parts of the message must outlive the parser's errors: static
+    // text, the parser's own header message, or a view of the file's bytes.
+    void AddError(std::string_view head, std::string_view tail = {})
     {
-        std::string text(m_raw);
-        if (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\r')
-            text.erase(text.size() - 2, 1);
-        return text;
+        m_errors.push_back(PYMSectorParser::ErrorRecord{head, tail, m_raw, m_lineNumber});
     }
 
-    void AddError(std::string message) { m_errors.push_back(ParseError{std::move(message), LineText(), m_lineNumber}); }
-
     PYMSectorData& m_data;
-    std::vector<ParseError>& m_errors;
+    std::vector<PYMSectorParser::ErrorRecord>& m_errors;
+    std::string& m_headerMessage;
     std::map<std::string, std::string, std::less<>>& m_colorDefines;
     SectorFormat m_format;
 
+    // The lines of a section that the second pass reads, from after its
+    // header to the next header.
+    struct Block {
+        const SectionName* section;
+        size_t start;
+        size_t end;
+        int32_t firstLine;
+    };
+
     int m_pass = 1;
+    std::string_view m_content;
+    bool m_rowSection = false;
+    std::vector<Block> m_blocks;
+    bool m_openBlock = false;
     int32_t m_lineNumber = 0;
     std::string_view m_raw;
     Section m_section = Section::None;
     int m_sectionPass = 0;
-    std::string m_unrecognized;
+    std::string_view m_unrecognized;
     int32_t m_infoIndex = 0;
     std::optional<double> m_centreLatitude;
     bool m_centreRead = false;
     std::string m_diagramName;
+    std::vector<SectorSegment>* m_diagramEntry = nullptr;  // the entry of that name, once looked up
     std::optional<size_t> m_regionIndex;
+    std::vector<GeoPoint> m_regionPoints;  // of the current region, until it is complete
     size_t m_secondPassLines[static_cast<int>(Section::Labels) + 1] = {};
-    std::unordered_map<std::string_view, const GeoPoint*> m_pointIndex;
+    NamedPointMap* m_pointHintMap = nullptr;  // where points were last added, and the place after
+    NamedPointMap::iterator m_pointHint;
+    bool m_airportHintSet = false;
+    std::map<std::string, AirportPoint, std::less<>>::iterator m_airportHint;
+    PointIndex m_pointIndex;
+    bool m_pointIndexBuilt = false;
     SegmentMap* m_lastEntryMap = nullptr;
     SegmentMap::iterator m_lastEntry;
-    bool m_hasLastColour = false;
-    std::string m_lastColourToken;
-    int32_t m_lastColour = 0;
+    // The colour tokens of the second pass last resolved, tried before the
+    // definitions; a file uses a handful of colours.
+    struct KnownColour {
+        std::string_view token;
+        int32_t colour = 0;
+    };
+    static constexpr size_t kKnownColours = 8;
+    KnownColour m_knownColours[kKnownColours];
+    size_t m_nextKnownColour = 0;
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
-// A report piece as a 1024-byte format buffer holds it.
-void AppendPiece(std::string& report, std::string_view piece)
-{
-    report.append(piece.substr(0, 1023));
-}
+// A report piece as a 1024-byte format buffer holds it: the parts in turn,
+// cut where the piece reaches 1023 characters.
+class ReportPiece {
+public:
+    explicit ReportPiece(std::string& report) : m_report(report) {}
+    ReportPiece& operator<<(std::string_view part)
+    {
+        size_t taken = std::min(part.size(), kLimit - m_length);
+        m_report.append(part.data(), taken);
+        m_length += taken;
+        return *this;
+    }
+    ReportPiece& operator<<(int64_t number)
+    {
+        char digits[24];
+        auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+        (void)error;
+        return *this << std::string_view(digits, static_cast<size_t>(end - digits));
+    }
 
-std::string PassTime(int pass, int64_t seconds, std::string_view end)
+private:
+    static constexpr size_t kLimit = 1023;
+    std::string& m_report;
+    size_t m_length = 0;
+};
+
+void AppendPassTime(std::string& report, int pass, int64_t seconds, std::string_view end)
 {
-    std::string text = "Pass " + std::to_string(pass) + " time:        ";
+    ReportPiece piece(report);
+    piece << "Pass " << pass << " time:        ";
     if (seconds == 0)
-        text += "less than 1 second";
+        piece << "less than 1 second";
     else
-        text += std::to_string(seconds) + " second" + (seconds == 1 ? "" : "s");
-    text += end;
-    return text;
+        piece << seconds << (seconds == 1 ? " second" : " seconds");
+    piece << end;
 }
 
 void AppendCount(std::string& report, std::string_view label, size_t count)
 {
-    std::string line(label);
-    line.resize(20, ' ');
-    AppendPiece(report, line + std::to_string(count) + "\n");
+    // The label in a column of 20 characters.
+    constexpr std::string_view kColumn = "                    ";
+    label = label.substr(0, kColumn.size());
+    ReportPiece(report) << label << kColumn.substr(label.size()) << static_cast<int64_t>(count) << "\n";
+}
+
+// The line as text mode gives it: a CR before the final LF is dropped.
+void AppendLineText(std::string& text, std::string_view line)
+{
+    if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
+        text.append(line.data(), line.size() - 2).append(1, '\n');
+        return;
+    }
+    text.append(line);
 }
 
 }  // namespace
@@ -893,43 +1681,53 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
 {
     assert(data != nullptr && "Parse needs a record to fill");
     errors.clear();
+    fileBytes.reset();
+    headerMessage.clear();
     colorDefines.clear();
     if (path.empty()) {
-        errors.push_back(ParseError{"Empty filename passed to parser", {}, 0});
+        errors.push_back(ErrorRecord{"Empty filename passed to parser", {}, {}, 0});
         return false;
     }
     int64_t pass1Start = WallSeconds();
     std::optional<FileBytes> bytes = ReadWholeFile(path);
     if (!bytes || data == nullptr) {
-        errors.push_back(ParseError{"Error opening sector file for reading", {}, 0});
+        errors.push_back(ErrorRecord{"Error opening sector file for reading", {}, {}, 0});
         return false;
     }
     // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
     std::string_view content = bytes->View();
     if (size_t end = content.find('\x1A'); end != std::string_view::npos)
         content = content.substr(0, end);
+    std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
+    // The errors point into the bytes, so they stay with the parser.
+    fileBytes = std::move(bytes->buffer);
 
     SectorFormat format = FormatOfPath(path);
-    SectorFileReader reader(*data, errors, colorDefines, format);
-    if (!reader.RunPass(1, content))
+    SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
+    if (!reader.RunFirstPass(content))
         return false;
     int64_t pass2Start = WallSeconds();
-    if (!reader.RunPass(2, content))
-        return false;
+    reader.RunSecondPass();
     int64_t end = WallSeconds();
 
     if (!reader.HasRequiredInfo()) {
-        errors.push_back(ParseError{"Missing required data from [INFO] section", {}, 0});
+        errors.push_back(ErrorRecord{"Missing required data from [INFO] section", {}, {}, 0});
         return false;
     }
+    if (errors.empty())
+        fileBytes.reset();
     if (reportPath.empty())
         return true;
 
     std::string report;
+    size_t errorBytes = 0;
+    for (const ErrorRecord& error : errors)
+        errorBytes += 32 + error.messageHead.size() + error.messageTail.size() + error.line.size();
+    report.reserve(2048 + path.size() + errorBytes);
     report.append(kRule).append("PYM Sector file parse results:\n").append(kRule).append("\n");
-    AppendPiece(report, "File path: " + path + "\n\n");
-    AppendPiece(report, PassTime(1, pass2Start - pass1Start, "\n"));
-    AppendPiece(report, PassTime(2, end - pass2Start, "\n\n"));
+    ReportPiece(report) << "File path: " << path << "\n\n";
+    AppendPassTime(report, 1, pass2Start - pass1Start, "\n");
+    AppendPassTime(report, 2, end - pass2Start, "\n\n");
     AppendCount(report, "Lines in file:", reader.linesInFile);
     AppendCount(report, "Comments:", reader.comments);
     AppendCount(report, "Blank lines:", reader.blankLines);
@@ -956,9 +1754,12 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     report += "\n";
     if (!errors.empty()) {
         report.append(kRule).append("Error details:\n").append(kRule);
-        for (const ParseError& error : errors) {
-            AppendPiece(report, "\nLine " + std::to_string(error.lineNumber) + ": " + error.message + ":\n" +
-                                    error.lineText + "\n");
+        std::string lineText;
+        for (const ErrorRecord& error : errors) {
+            lineText.clear();
+            AppendLineText(lineText, error.line);
+            ReportPiece(report) << "\nLine " << error.lineNumber << ": " << error.messageHead << error.messageTail
+                                << ":\n" << lineText << "\n";
         }
     }
     report.append(kRule).append("End\n").append(kRule);
@@ -966,16 +1767,30 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     return true;
 }
 
+ParseError PYMSectorParser::ToParseError(const ErrorRecord& record) const
+{
+    ParseError error;
+    error.message.reserve(record.messageHead.size() + record.messageTail.size());
+    error.message.append(record.messageHead).append(record.messageTail);
+    AppendLineText(error.lineText, record.line);
+    error.lineNumber = record.lineNumber;
+    return error;
+}
+
 ParseError PYMSectorParser::GetLastError() const
 {
     if (errors.empty())
         return ParseError{"No errors", {}, 0};
-    return errors.back();
+    return ToParseError(errors.back());
 }
 
 std::vector<ParseError> PYMSectorParser::GetErrors() const
 {
-    return errors;
+    std::vector<ParseError> list;
+    list.reserve(errors.size());
+    for (const ErrorRecord& error : errors)
+        list.push_back(ToParseError(error));
+    return list;
 }
 
 void PYMSectorParser::ResolveColor(std::string& token) const
@@ -1026,42 +1841,10 @@ double ParseCoordinate(std::string text)
 
 std::optional<double> ReadCoordinate(std::string_view text, CoordinateAxis axis)
 {
-    if (text.empty())
-        return std::nullopt;
-    // Folding to lower case: only 'N' and 'n' give 'n', and so on.
-    char hemisphere = static_cast<char>(text.front() | 0x20);
-    bool negative = hemisphere == 's' || hemisphere == 'w';
-    bool fits = axis == CoordinateAxis::Latitude ? (hemisphere == 'n' || hemisphere == 's')
-                                                 : (hemisphere == 'e' || hemisphere == 'w');
-    if (!fits)
-        return std::nullopt;
     double value = 0.0;
-    if (ReadUsualCoordinate(text, value))
-        return negative ? -value : value;
-    // Four runs of digits, three separators between them, nothing after.
-    std::string_view runs[4];
-    size_t position = 1;
-    for (int run = 0; run < 4; ++run) {
-        size_t start = position;
-        while (position < text.size() && IsDigit(text[position]))
-            ++position;
-        if (position == start)
-            return std::nullopt;
-        runs[run] = text.substr(start, position - start);
-        if (run == 3)
-            break;
-        if (position == text.size() || !IsSeparator(text[position]))
-            return std::nullopt;
-        ++position;
-    }
-    if (position != text.size())
+    if (!ReadCoordinateValue(text, axis, value))
         return std::nullopt;
-    double seconds = ThroughFloat(ReadSeconds(runs[2], runs[3]));
-    value = static_cast<double>(ReadDigits(runs[0])) + static_cast<double>(ReadDigits(runs[1])) / 60.0 +
-            seconds / 3600.0;
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    return value;
 }
 
 bool ResolveSegmentEnd(const PYMSectorData& data, std::string name, CoordinateAxis axis, double& value)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +58,25 @@ public:
     // marks continuation lines of diagrams and regions.
     static bool IsSpace(char c);
 
+    // An error as the parse records it: the message in two parts (static
+    // text, the parser's own text or a field of the file) and the line as a
+    // view of the file's bytes, so that files with many bad lines copy
+    // nothing per error. A null line stands for an error about the whole file.
+    struct ErrorRecord {
+        std::string_view messageHead;
+        std::string_view messageTail;
+        std::string_view line;
+        int32_t lineNumber = 0;
+    };
+
 private:
-    // Both are emptied at the start of every parse.
-    std::vector<ParseError> errors;
+    ParseError ToParseError(const ErrorRecord& record) const;
+
+    // All are emptied at the start of every parse. The file's bytes stay
+    // while an error points into them.
+    std::vector<ErrorRecord> errors;
+    std::unique_ptr<char[]> fileBytes;
+    std::string headerMessage;  // the text of an unknown section header's error
     std::map<std::string, std::string, std::less<>> colorDefines;  // upper-cased name -> value text
 };
 

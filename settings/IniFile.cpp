@@ -1,11 +1,141 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 
 #include "util/Text.h"
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A hash of the name with A-Z folded to a-z, eight bytes at a time: in each
+// byte below 0x80, adding 0x3F reaches the top bit from 'A' on and adding
+// 0x25 from '[' on, so the two sums differ there exactly for A-Z.
+uint64_t FoldedHash(std::string_view name)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+    for (size_t at = 0; at < name.size(); at += 8) {
+        uint64_t word = 0;
+        size_t count = std::min<size_t>(8, name.size() - at);
+        if (count == 8) {
+            std::memcpy(&word, name.data() + at, 8);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                word |= static_cast<uint64_t>(static_cast<unsigned char>(name[at + i])) << (8 * i);
+        }
+        uint64_t low = word & kLow7;
+        uint64_t upper = ((low + kOnes * 0x3F) ^ (low + kOnes * 0x25)) & ~word & (kOnes * 0x80);
+        word |= upper >> 2;
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A line end inside a name or value would end its line in the file and start
+// another one there: a new key, or a new section.
+bool HasLineEnd(std::string_view text)
+{
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+// The characters that give a line its meaning: the first of them decides.
+struct LineMarks {
+    bool is[256];
+    constexpr LineMarks() : is{}
+    {
+        is[static_cast<unsigned char>(';')] = true;
+        is[static_cast<unsigned char>('#')] = true;
+        is[static_cast<unsigned char>('[')] = true;
+        is[static_cast<unsigned char>('=')] = true;
+    }
+};
+constexpr LineMarks kLineMarks;
+
+// Open-addressed slots holding position + 1 (0: free), a power of two in
+// size. Finds the position whose hash and name match, or -1.
+template <typename NameAt>
+int FindInSlots(const std::vector<uint32_t>& slots, uint64_t hash, std::string_view name, NameAt nameAt)
+{
+    if (slots.empty())
+        return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        uint32_t slot = slots[at];
+        if (slot == 0)
+            return -1;
+        auto [slotHash, slotName] = nameAt(slot - 1);
+        if (slotHash == hash && EqualFolded(slotName, name))
+            return static_cast<int>(slot - 1);
+    }
+}
+
+// Puts position into the first free slot of its hash (the caller knows the
+// name is not there yet and that a free slot exists).
+void PutInSlots(std::vector<uint32_t>& slots, uint64_t hash, size_t position)
+{
+    const size_t mask = slots.size() - 1;
+    size_t at = hash & mask;
+    while (slots[at] != 0)
+        at = (at + 1) & mask;
+    slots[at] = static_cast<uint32_t>(position + 1);
+}
+
+// The slot count for this many names: at least twice as many, a power of two.
+size_t SlotCountFor(size_t names)
+{
+    size_t count = 16;
+    while (count < names * 2)
+        count *= 2;
+    return count;
+}
+
+// A text-mode write turns every LF into CR LF, also one inside a name or
+// comment; keys and values hold none.
+void AppendWithLineEnds(std::string& out, std::string_view part)
+{
+    if (std::memchr(part.data(), '\n', part.size()) == nullptr) {
+        out.append(part);
+        return;
+    }
+    for (char ch : part) {
+        if (ch == '\n')
+            out += '\r';
+        out += ch;
+    }
+}
+
+size_t SizeWithLineEnds(std::string_view part)
+{
+    return part.size() + static_cast<size_t>(std::count(part.begin(), part.end(), '\n'));
+}
+
+}  // namespace
 
 CIniFile::CIniFile(std::string path) : m_path(std::move(path)) {}
 
@@ -19,8 +149,11 @@ void CIniFile::Clear()
 {
     m_sections.clear();
     m_sectionNames.clear();
+    m_sectionHashes.clear();
     m_headerComments.clear();
-    m_sectionIndex.clear();
+    m_sectionSlots.clear();
+    m_text.clear();
+    m_unusedText = 0;
     m_loadOutcome = IniLoadOutcome::NotLoaded;
     m_badLineNumber = 0;
     m_badLineText.clear();
@@ -42,23 +175,33 @@ bool CIniFile::Load()
         m_loadOutcome = exists ? IniLoadOutcome::Unreadable : IniLoadOutcome::Missing;
         return false;
     }
-    const std::string& text = *bytes;
-    std::string currentSection;
-    size_t start = 0;
+    // The file's bytes become the store of its keys and values, which then
+    // point at their lines.
+    size_t start = m_text.size();
+    if (m_text.empty())
+        m_text = std::move(*bytes);
+    else
+        m_text.append(*bytes);
+    const size_t end = m_text.size();
+    // Key lines go to the first section of the current name; before the
+    // first header that is "", which a key line creates if need be.
+    int current = FindSection("");
+    bool currentUsable = true;
     int lineNumber = 0;
-    while (start < text.size()) {
+    while (start < end) {
         ++lineNumber;
-        size_t end = text.find('\n', start);
-        size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line(text.data() + start, end - start);
+        const char* data = m_text.data();
+        const void* found = std::memchr(data + start, '\n', end - start);
+        size_t lineEnd = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : end;
+        size_t next = found != nullptr ? lineEnd + 1 : end;
+        std::string_view line(data + start, lineEnd - start);
         // The CR of a CR LF pair goes first (as a text-mode read drops it),
         // then one more trailing CR.
-        if (next == end + 1 && !line.empty() && line.back() == '\r')
+        if (found != nullptr && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        size_t lineOffset = start;
         start = next;
         if (line.empty())
             continue;
@@ -71,7 +214,11 @@ bool CIniFile::Load()
             m_badLineText = std::string(line);
             return false;
         }
-        ParseLine(line, currentSection);
+        ParseLine(line, lineOffset, current, currentUsable);
+    }
+    for (Section& section : m_sections) {
+        if (!section.runsValid)
+            FindRuns(section);
     }
     if (m_sections.empty()) {
         m_loadOutcome = IniLoadOutcome::NoSections;
@@ -81,66 +228,134 @@ bool CIniFile::Load()
     return true;
 }
 
-void CIniFile::ParseLine(std::string_view line, std::string& currentSection)
+void CIniFile::ParseLine(std::string_view line, size_t lineOffset, int& current, bool& currentUsable)
 {
-    size_t mark = line.find_first_of(";#[=");
-    if (mark == std::string_view::npos)
+    size_t mark = 0;
+    while (mark < line.size() && !kLineMarks.is[static_cast<unsigned char>(line[mark])])
+        ++mark;
+    if (mark == line.size())
         return;
     switch (line[mark]) {
     case '[': {
         size_t close = line.rfind(']');
         if (close == std::string_view::npos || close <= mark)
             return;
-        std::string name(line.substr(mark + 1, close - mark - 1));
-        AddSection(name);
-        currentSection = std::move(name);
+        std::string_view name = line.substr(mark + 1, close - mark - 1);
+        uint64_t hash = FoldedHash(name);
+        AddSectionWithHash(name, hash);
+        current = FindInSlots(m_sectionSlots, hash, name, [this](size_t index) {
+            return std::pair<uint64_t, std::string_view>(m_sectionHashes[index], m_sectionNames[index]);
+        });
+        currentUsable = !HasLineEnd(name);
         return;
     }
-    case '=':
-        SetValue(currentSection, line.substr(0, mark), line.substr(mark + 1), true);
+    case '=': {
+        std::string_view key = line.substr(0, mark);
+        std::string_view value = line.substr(mark + 1);
+        if (!currentUsable || HasLineEnd(key) || HasLineEnd(value))
+            return;
+        if (current < 0)
+            current = AddSection("");
+        Section& section = m_sections[current];
+        uint64_t hash = FoldedHash(key);
+        int existing = FindKey(section, key, hash);
+        if (existing >= 0) {
+            // A later line of a key gives the value; the first spelling of
+            // the key stays.
+            Entry& entry = section.entries[existing];
+            m_unusedText += entry.keyLength + 1 + entry.valueLength;
+            section.keyLineBytes += value.size() - entry.valueLength;
+            entry.offset = StoreKeyLine(KeyOf(entry), value);
+            entry.valueLength = value.size();
+            section.runsValid = false;
+            return;
+        }
+        AddEntry(section, Entry{lineOffset, key.size(), value.size(), hash});
         return;
+    }
     default: {
         std::string_view comment = line.substr(mark + 1);
         if (m_sections.empty())
             AddHeaderComment(comment);
-        else
-            AddSectionComment(currentSection, comment);
+        else if (current >= 0)
+            AddSectionComment(current, comment);
         return;
     }
     }
 }
 
-namespace {
-
-// A text-mode write turns every LF into CR LF, also one inside a value.
-void AppendLine(std::string& out, std::string_view a, std::string_view b = {}, std::string_view c = {})
+template <typename Take>
+void CIniFile::ForEachRun(const Section& section, Take&& take) const
 {
-    for (std::string_view part : {a, b, c}) {
-        for (char ch : part) {
-            if (ch == '\n')
-                out += '\r';
-            out += ch;
+    // Key lines read from a file with CR LF ends lie in m_text as they are
+    // written, one after the other.
+    const std::vector<Entry>& entries = section.entries;
+    for (size_t k = 0; k < entries.size();) {
+        size_t runStart = entries[k].offset;
+        size_t runEnd = runStart + entries[k].keyLength + 1 + entries[k].valueLength;
+        size_t next = k + 1;
+        while (next < entries.size() && entries[next].offset == runEnd + 2 && m_text[runEnd] == '\r' &&
+               m_text[runEnd + 1] == '\n') {
+            runEnd = entries[next].offset + entries[next].keyLength + 1 + entries[next].valueLength;
+            ++next;
         }
+        take(Run{runStart, runEnd - runStart});
+        k = next;
     }
-    out += "\r\n";
 }
 
-}  // namespace
+void CIniFile::FindRuns(Section& section)
+{
+    section.runs.clear();
+    ForEachRun(section, [&section](const Run& run) { section.runs.push_back(run); });
+    section.runsValid = true;
+}
 
 std::string CIniFile::ToText() const
 {
-    std::string text;
+    // The size first, so that the text is built in one piece.
+    size_t size = 0;
     for (const std::string& comment : m_headerComments)
-        AppendLine(text, ";", comment);
+        size += 1 + SizeWithLineEnds(comment) + 2;
     if (!m_headerComments.empty())
-        text += "\r\n";
+        size += 2;
     for (size_t i = 0; i < m_sections.size(); ++i) {
         const Section& section = m_sections[i];
-        AppendLine(text, "[", m_sectionNames[i], "]");
+        size += 1 + SizeWithLineEnds(m_sectionNames[i]) + 1 + 2;
         for (const std::string& comment : section.comments)
-            AppendLine(text, ";", comment);
-        for (size_t k = 0; k < section.keys.size(); ++k)
-            AppendLine(text, section.keys[k], "=", section.values[k]);
+            size += 1 + SizeWithLineEnds(comment) + 2;
+        size += section.keyLineBytes + 2;
+    }
+
+    std::string text;
+    text.reserve(size);
+    for (const std::string& comment : m_headerComments) {
+        text += ';';
+        AppendWithLineEnds(text, comment);
+        text += "\r\n";
+    }
+    if (!m_headerComments.empty())
+        text += "\r\n";
+    auto appendRun = [this, &text](const Run& run) {
+        text.append(m_text, run.offset, run.length);
+        text += "\r\n";
+    };
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section& section = m_sections[i];
+        text += '[';
+        AppendWithLineEnds(text, m_sectionNames[i]);
+        text += "]\r\n";
+        for (const std::string& comment : section.comments) {
+            text += ';';
+            AppendWithLineEnds(text, comment);
+            text += "\r\n";
+        }
+        if (section.runsValid) {
+            for (const Run& run : section.runs)
+                appendRun(run);
+        } else {
+            ForEachRun(section, appendRun);
+        }
         text += "\r\n";
     }
     return text;
@@ -153,16 +368,31 @@ Status CIniFile::Save() const
 
 int CIniFile::FindSection(std::string_view name) const
 {
-    auto found = m_sectionIndex.find(FoldCase(name));
-    return found == m_sectionIndex.end() ? -1 : found->second;
+    return FindInSlots(m_sectionSlots, FoldedHash(name), name, [this](size_t index) {
+        return std::pair<uint64_t, std::string_view>(m_sectionHashes[index], m_sectionNames[index]);
+    });
 }
 
 int CIniFile::AddSection(std::string_view name)
 {
+    return AddSectionWithHash(name, FoldedHash(name));
+}
+
+int CIniFile::AddSectionWithHash(std::string_view name, uint64_t hash)
+{
     m_sections.emplace_back();
     m_sectionNames.emplace_back(name);
+    m_sectionHashes.push_back(hash);
     int index = static_cast<int>(m_sections.size()) - 1;
-    m_sectionIndex.emplace(FoldCase(name), index);  // keeps the first of a name
+    if (m_sectionSlots.size() < SlotCountFor(m_sections.size())) {
+        RebuildSectionIndex();
+        return index;
+    }
+    auto nameAt = [this](size_t position) {
+        return std::pair<uint64_t, std::string_view>(m_sectionHashes[position], m_sectionNames[position]);
+    };
+    if (FindInSlots(m_sectionSlots, hash, name, nameAt) < 0)  // keeps the first of a name
+        PutInSlots(m_sectionSlots, hash, static_cast<size_t>(index));
     return index;
 }
 
@@ -175,9 +405,14 @@ std::string CIniFile::GetSectionName(int index) const
 
 void CIniFile::RebuildSectionIndex()
 {
-    m_sectionIndex.clear();
-    for (size_t i = 0; i < m_sectionNames.size(); ++i)
-        m_sectionIndex.emplace(FoldCase(m_sectionNames[i]), static_cast<int>(i));
+    m_sectionSlots.assign(SlotCountFor(m_sectionNames.size()), 0);
+    auto nameAt = [this](size_t position) {
+        return std::pair<uint64_t, std::string_view>(m_sectionHashes[position], m_sectionNames[position]);
+    };
+    for (size_t i = 0; i < m_sectionNames.size(); ++i) {
+        if (FindInSlots(m_sectionSlots, m_sectionHashes[i], m_sectionNames[i], nameAt) < 0)
+            PutInSlots(m_sectionSlots, m_sectionHashes[i], i);
+    }
 }
 
 bool CIniFile::DeleteSection(std::string_view name)
@@ -189,9 +424,13 @@ bool CIniFile::DeleteSectionAt(int index)
 {
     if (index < 0 || index >= GetSectionCount())
         return false;
+    for (const Entry& entry : m_sections[index].entries)
+        m_unusedText += entry.keyLength + 1 + entry.valueLength;
     m_sections.erase(m_sections.begin() + index);
     m_sectionNames.erase(m_sectionNames.begin() + index);
+    m_sectionHashes.erase(m_sectionHashes.begin() + index);
     RebuildSectionIndex();
+    CompactText();
     return true;
 }
 
@@ -199,40 +438,103 @@ void CIniFile::DeleteSectionsWhere(const std::function<bool(const std::string& n
 {
     size_t kept = 0;
     for (size_t i = 0; i < m_sections.size(); ++i) {
-        if (remove(m_sectionNames[i]))
+        if (remove(m_sectionNames[i])) {
+            for (const Entry& entry : m_sections[i].entries)
+                m_unusedText += entry.keyLength + 1 + entry.valueLength;
             continue;
+        }
         if (kept != i) {
             m_sections[kept] = std::move(m_sections[i]);
             m_sectionNames[kept] = std::move(m_sectionNames[i]);
+            m_sectionHashes[kept] = m_sectionHashes[i];
         }
         ++kept;
     }
     m_sections.resize(kept);
     m_sectionNames.resize(kept);
+    m_sectionHashes.resize(kept);
     RebuildSectionIndex();
+    CompactText();
+}
+
+int CIniFile::FindKey(const Section& section, std::string_view key, uint64_t hash) const
+{
+    return FindInSlots(section.slots, hash, key, [this, &section](size_t position) {
+        const Entry& entry = section.entries[position];
+        return std::pair<uint64_t, std::string_view>(entry.hash, KeyOf(entry));
+    });
 }
 
 int CIniFile::FindKey(int sectionIndex, std::string_view key) const
 {
     if (sectionIndex < 0 || sectionIndex >= GetSectionCount())
         return -1;
-    const Section& section = m_sections[sectionIndex];
-    auto found = section.keyIndex.find(FoldCase(key));
-    return found == section.keyIndex.end() ? -1 : found->second;
+    return FindKey(m_sections[sectionIndex], key, FoldedHash(key));
+}
+
+void CIniFile::AddEntry(Section& section, const Entry& entry)
+{
+    section.entries.push_back(entry);
+    section.keyLineBytes += entry.keyLength + 1 + entry.valueLength + 2;
+    section.runsValid = false;
+    if (section.slots.size() < SlotCountFor(section.entries.size()))
+        ReindexKeys(section);
+    else
+        PutInSlots(section.slots, entry.hash, section.entries.size() - 1);
+}
+
+void CIniFile::ReindexKeys(Section& section)
+{
+    section.slots.assign(SlotCountFor(section.entries.size()), 0);
+    for (size_t k = 0; k < section.entries.size(); ++k)
+        PutInSlots(section.slots, section.entries[k].hash, k);
+}
+
+size_t CIniFile::StoreKeyLine(std::string_view key, std::string_view value)
+{
+    // Built apart first: the parts may be views of m_text, which may move.
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append(1, '=').append(value);
+    size_t offset = m_text.size();
+    m_text += line;
+    return offset;
+}
+
+void CIniFile::CompactText()
+{
+    // Unused text is dropped once it outweighs the rest, so that changing
+    // values over and over keeps the store within twice its content.
+    if (m_unusedText < 4096 || m_unusedText * 2 < m_text.size())
+        return;
+    std::string compact;
+    compact.reserve(m_text.size() - m_unusedText);
+    for (Section& section : m_sections) {
+        for (Entry& entry : section.entries) {
+            size_t offset = compact.size();
+            compact.append(m_text, entry.offset, entry.keyLength + 1 + entry.valueLength);
+            compact += "\r\n";  // so that each section is one run for ToText
+            entry.offset = offset;
+        }
+    }
+    m_text = std::move(compact);
+    m_unusedText = 0;
+    for (Section& section : m_sections)
+        FindRuns(section);
 }
 
 int CIniFile::GetKeyCount(std::string_view section) const
 {
     int index = FindSection(section);
-    return index < 0 ? 0 : static_cast<int>(m_sections[index].keys.size());
+    return index < 0 ? 0 : static_cast<int>(m_sections[index].entries.size());
 }
 
 std::string CIniFile::GetKeyName(std::string_view section, int keyIndex) const
 {
     int index = FindSection(section);
-    if (index < 0 || keyIndex < 0 || keyIndex >= static_cast<int>(m_sections[index].keys.size()))
+    if (index < 0 || keyIndex < 0 || keyIndex >= static_cast<int>(m_sections[index].entries.size()))
         return {};
-    return m_sections[index].keys[keyIndex];
+    return std::string(KeyOf(m_sections[index].entries[keyIndex]));
 }
 
 std::string CIniFile::GetValue(std::string_view section, std::string_view key, std::string_view defaultValue) const
@@ -241,7 +543,7 @@ std::string CIniFile::GetValue(std::string_view section, std::string_view key, s
     int keyIndex = FindKey(index, key);
     if (keyIndex < 0)
         return std::string(defaultValue);
-    return m_sections[index].values[keyIndex];
+    return std::string(ValueOf(m_sections[index].entries[keyIndex]));
 }
 
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const
@@ -259,17 +561,6 @@ bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defa
     return GetInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-namespace {
-
-// A line end inside a name or value would end its line in the file and start
-// another one there: a new key, or a new section.
-bool HasLineEnd(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-}  // namespace
-
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)
 {
     if (HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value))
@@ -281,17 +572,23 @@ bool CIniFile::SetValue(std::string_view section, std::string_view key, std::str
         index = AddSection(section);
     }
     Section& target = m_sections[index];
-    std::string folded = FoldCase(key);
-    auto found = target.keyIndex.find(folded);
-    if (found != target.keyIndex.end()) {
-        target.values[found->second] = std::string(value);
+    uint64_t hash = FoldedHash(key);
+    int existing = FindKey(target, key, hash);
+    if (existing >= 0) {
+        Entry& entry = target.entries[existing];
+        if (ValueOf(entry) == value)
+            return true;
+        m_unusedText += entry.keyLength + 1 + entry.valueLength;
+        target.keyLineBytes += value.size() - entry.valueLength;
+        entry.offset = StoreKeyLine(KeyOf(entry), value);
+        entry.valueLength = value.size();
+        target.runsValid = false;
+        CompactText();
         return true;
     }
     if (!create)
         return false;
-    target.keyIndex.emplace(std::move(folded), static_cast<int>(target.keys.size()));
-    target.keys.emplace_back(key);
-    target.values.emplace_back(value);
+    AddEntry(target, Entry{StoreKeyLine(key, value), key.size(), value.size(), hash});
     return true;
 }
 
@@ -317,11 +614,13 @@ bool CIniFile::DeleteKey(std::string_view section, std::string_view key)
     if (keyIndex < 0)
         return false;
     Section& target = m_sections[index];
-    target.keys.erase(target.keys.begin() + keyIndex);
-    target.values.erase(target.values.begin() + keyIndex);
-    target.keyIndex.clear();
-    for (size_t k = 0; k < target.keys.size(); ++k)
-        target.keyIndex.emplace(FoldCase(target.keys[k]), static_cast<int>(k));
+    const Entry& entry = target.entries[keyIndex];
+    m_unusedText += entry.keyLength + 1 + entry.valueLength;
+    target.keyLineBytes -= entry.keyLength + 1 + entry.valueLength + 2;
+    target.runsValid = false;
+    target.entries.erase(target.entries.begin() + keyIndex);
+    ReindexKeys(target);
+    CompactText();
     return true;
 }
 

@@ -4,10 +4,10 @@
 // Names are compared without regard to the case of A-Z; key order, repeated
 // section headers and comments are kept as the file had them.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "util/Files.h"
@@ -89,23 +89,62 @@ public:
     static std::string FoldCase(std::string_view name);
 
 private:
+    // A key line as kept: the key, '=' and the value side by side in m_text.
+    struct Entry {
+        size_t offset = 0;
+        size_t keyLength = 0;
+        size_t valueLength = 0;
+        uint64_t hash = 0;  // of the folded key
+    };
+    // Bytes of m_text that hold key lines exactly as ToText writes them, one
+    // after the other, without the last line's CR LF.
+    struct Run {
+        size_t offset = 0;
+        size_t length = 0;
+    };
     struct Section {
-        std::vector<std::string> keys;
-        std::vector<std::string> values;
+        std::vector<Entry> entries;
         std::vector<std::string> comments;
-        std::unordered_map<std::string, int> keyIndex;  // folded key -> position
+        // Entry positions by folded key, open-addressed: position + 1, or 0
+        // for a free slot; empty, or a power of two at least twice the entries.
+        std::vector<uint32_t> slots;
+        size_t keyLineBytes = 0;  // the key lines as ToText writes them, CR LF included
+        // The entries as runs, found after a load; a change drops them.
+        std::vector<Run> runs;
+        bool runsValid = false;
     };
 
-    void ParseLine(std::string_view line, std::string& currentSection);
+    std::string_view KeyOf(const Entry& entry) const { return {m_text.data() + entry.offset, entry.keyLength}; }
+    std::string_view ValueOf(const Entry& entry) const
+    {
+        return {m_text.data() + entry.offset + entry.keyLength + 1, entry.valueLength};
+    }
+    int FindKey(const Section& section, std::string_view key, uint64_t hash) const;
+    void AddEntry(Section& section, const Entry& entry);
+    void ReindexKeys(Section& section);
+    // Keeps "key=value" in m_text and returns where it starts.
+    size_t StoreKeyLine(std::string_view key, std::string_view value);
+    void CompactText();
+    // Hands take each run of the section's entries, as m_text holds them.
+    template <typename Take>
+    void ForEachRun(const Section& section, Take&& take) const;
+    void FindRuns(Section& section);
+    int AddSectionWithHash(std::string_view name, uint64_t hash);
+    void ParseLine(std::string_view line, size_t lineOffset, int& currentSection, bool& currentSectionUsable);
     void RebuildSectionIndex();
 
     std::string m_path;
     FileAccess m_access = FileAccess::Normal;
     std::vector<Section> m_sections;
     std::vector<std::string> m_sectionNames;
+    std::vector<uint64_t> m_sectionHashes;  // of the folded names
     std::vector<std::string> m_headerComments;
-    // Folded section name -> index of the first section of that name.
-    std::unordered_map<std::string, int> m_sectionIndex;
+    // Index of the first section of each folded name, open-addressed like a
+    // section's keys.
+    std::vector<uint32_t> m_sectionSlots;
+    // The keys and values of every section; the file's own bytes after a load.
+    std::string m_text;
+    size_t m_unusedText = 0;  // bytes of m_text that no entry uses any more
     IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
     int m_badLineNumber = 0;
     std::string m_badLineText;

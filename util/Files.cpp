@@ -16,6 +16,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     if (file == nullptr)
         return std::nullopt;
     std::string bytes;
+    // A regular file is read in one go into a string of its size; whatever
+    // else (or whatever the file has grown by) comes in pieces after that.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -51,23 +58,75 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
 
 std::string ToWindowsLineEnds(const std::string& text)
 {
+    // Copied a line at a time; a report of many megabytes is written so.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    size_t lineFeeds = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        ++lineFeeds;
     std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    result.reserve(text.size() + lineFeeds);
+    const char* start = begin;
+    while (const char* at = static_cast<const char*>(std::memchr(start, '\n', end - start))) {
+        result.append(start, at);
+        if (at == begin || at[-1] != '\r')
             result += '\r';
-        result += text[i];
+        result += '\n';
+        start = at + 1;
     }
+    result.append(start, end);
     return result;
 }
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes)
+// Hands the text with CR LF line ends (as ToWindowsLineEnds gives it) to
+// write in pieces, so that a large file is not copied whole first. False as
+// soon as write is.
+template <typename Write>
+bool WriteWindowsLines(const std::string& text, Write&& write)
+{
+    constexpr size_t kPiece = 65536;
+    char piece[kPiece];
+    size_t used = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* start = begin;
+    while (start < end) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        const char* stop = lineFeed != nullptr ? lineFeed : end;
+        // The bytes up to the line feed, then CR LF or LF.
+        while (start < stop) {
+            if (used == kPiece) {
+                if (!write(piece, used))
+                    return false;
+                used = 0;
+            }
+            size_t count = std::min<size_t>(stop - start, kPiece - used);
+            std::memcpy(piece + used, start, count);
+            used += count;
+            start += count;
+        }
+        if (lineFeed == nullptr)
+            break;
+        if (kPiece - used < 2) {
+            if (!write(piece, used))
+                return false;
+            used = 0;
+        }
+        if (lineFeed == begin || lineFeed[-1] != '\r')
+            piece[used++] = '\r';
+        piece[used++] = '\n';
+        start = lineFeed + 1;
+    }
+    return used == 0 || write(piece, used);
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size)
 {
     size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < size) {
+        ssize_t count = ::write(fd, bytes + written, size - written);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -172,8 +231,8 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
     }
     if (fd < 0)
         return WriteError(path, EEXIST);
-    std::string bytes = ToWindowsLineEnds(text);
-    bool ok = WriteAll(fd, bytes) && (access != FileAccess::OwnerOnly || ::fchmod(fd, 0600) == 0) && ::fsync(fd) == 0;
+    bool ok = WriteWindowsLines(text, [fd](const char* bytes, size_t size) { return WriteAll(fd, bytes, size); }) &&
+              (access != FileAccess::OwnerOnly || ::fchmod(fd, 0600) == 0) && ::fsync(fd) == 0;
     int savedErrno = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -221,8 +280,7 @@ bool WriteTextFile(const std::string& path, const std::string& text)
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    std::string bytes = ToWindowsLineEnds(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    WriteWindowsLines(text, [file](const char* bytes, size_t size) { return std::fwrite(bytes, 1, size, file) == size; });
     std::fclose(file);
     return true;
 }

@@ -1,7 +1,9 @@
 // Reads and writes a 2 MB settings file with CIniFile and compares the times
-// with a plain read of the same file's bytes and a plain write of the same
-// bytes (temporary file, rename). The goal: both ratios of the median times
-// stay below 10.
+// with plain work on the same bytes. Goals: a load (with the destruction of
+// what it built, as a profile reload does it) under 5 times a plain read split
+// into lines; the text that a save writes built in under 3 times a copy of
+// the same bytes. The whole save against a plain write (temporary file,
+// rename) is printed too.
 #include <cstdio>
 #include <string>
 
@@ -54,20 +56,35 @@ int main()
         CIniFile ini(path);
         ini.Load();
     });
-    std::string bytes = *ReadFileBytes(path);
+    const std::string bytes = *ReadFileBytes(path);
+    size_t copied = 0;
+    bench::Summary plainCopy = bench::TimeRuns(runs, [&] {
+        std::string copy(bytes);
+        copied += copy.size();
+    });
     bench::Summary plainWrite = bench::TimeRuns(runs, [&] { (void)WriteTextFileAtomic(copyPath, bytes); });
     CIniFile loaded(path);
     loaded.Load();
     loaded.SetPath(copyPath);
+    size_t built = 0;
+    bench::Summary iniText = bench::TimeRuns(runs, [&] { built += loaded.ToText().size(); });
     bench::Summary iniWrite = bench::TimeRuns(runs, [&] { (void)loaded.Save(); });
+    if (copied == 0 || built == 0 || loaded.ToText() != bytes) {
+        std::fprintf(stderr, "the saved text differs from the file\n");
+        return 1;
+    }
 
     std::printf("file: %zu bytes, %zu lines, %d sections\n", bytes.size(), lines, loaded.GetSectionCount());
     bench::PrintSummary("plain read, bytes only", rawRead, 1000, "ms");
     bench::PrintSummary("plain read, split into lines", plainRead, 1000, "ms");
-    bench::PrintSummary("CIniFile::Load", iniRead, 1000, "ms");
+    bench::PrintSummary("CIniFile::Load and destruction", iniRead, 1000, "ms");
+    bench::PrintSummary("copy of the same bytes", plainCopy, 1000, "ms");
+    bench::PrintSummary("CIniFile::ToText", iniText, 1000, "ms");
     bench::PrintSummary("plain write of the same bytes", plainWrite, 1000, "ms");
     bench::PrintSummary("CIniFile::Save", iniWrite, 1000, "ms");
-    bench::ReportGoal("CIniFile::Load / plain read, median", iniRead.median / rawRead.median, 10.0, "");
-    bench::ReportGoal("CIniFile::Save / plain write, median", iniWrite.median / plainWrite.median, 10.0, "");
+    bench::ReportGoal("CIniFile::Load / plain read split into lines, median", iniRead.median / plainRead.median, 5.0,
+                      "");
+    bench::ReportGoal("CIniFile::ToText / copy of the same bytes, median", iniText.median / plainCopy.median, 3.0, "");
+    std::printf("CIniFile::Save / plain write, median: %.2f\n", iniWrite.median / plainWrite.median);
     return 0;
 }

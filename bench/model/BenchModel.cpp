@@ -1,8 +1,13 @@
 // Feeds 2,000 aircraft with 100 position reports each through the aircraft
 // database, seven times over from an empty database, and prints how fast the
 // intake runs. The network polls at most 100 lines per frame tick, so one poll
-// of 100 reports must stay well under 1 ms.
+// of 100 reports must stay well under 1 ms. Then the cost of one report with
+// 500 to 8,000 aircraft over the same area: the goal is that it stays within
+// twice the cost at 500 (the conflict check looks only at the traffic near a
+// report); the same with the conflict check's look at every target is printed
+// beside it.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +67,61 @@ struct RunResult {
     double averagePollUs = 0.0;
     double slowestPollUs = 0.0;
 };
+
+// The traffic of the scaling runs: aircraft spread over some 600 by 600 nm at
+// all levels, whatever their number, so that the traffic grows denser.
+std::vector<Flight> MakeTraffic(int count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> offset(-5.0, 5.0);
+    std::uniform_int_distribution<int> altitude(1000, 41000);
+    std::uniform_int_distribution<int> speed(120, 520);
+    std::uniform_real_distribution<double> heading(0.0, 360.0);
+    std::vector<Flight> flights(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Flight& flight = flights[static_cast<size_t>(i)];
+        flight.callsign = "SCL" + std::to_string(10000 + i);
+        flight.report.latitude = 51.5 + offset(random);
+        flight.report.longitude = -0.5 + offset(random) / LongitudeScale();
+        flight.report.altitude = altitude(random);
+        flight.report.groundSpeed = speed(random);
+        flight.report.heading = heading(random);
+        flight.report.squawk = static_cast<int16_t>(1000 + i % 6000);
+        flight.report.transponderMode = 'N';
+    }
+    return flights;
+}
+
+// Nanoseconds per report, one sample per run: the aircraft report in turns
+// until about 100,000 reports have come in (the first round, which creates
+// the targets, is not timed).
+bench::Summary TimeReports(PYMAircraftDB& db, int count, PYMAircraftDB::ConflictSearch search)
+{
+    const std::vector<Flight> start = MakeTraffic(count, 777);
+    const int rounds = std::max(4, 100000 / count);
+    std::vector<double> samples;
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        db.Clear();
+        db.SetConflictSearch(search);
+        std::vector<Flight> flights = start;
+        for (const Flight& flight : flights)
+            db.OnPositionReport(flight.callsign, flight.report, false);
+        const auto begin = std::chrono::steady_clock::now();
+        for (int round = 0; round < rounds; ++round) {
+            for (Flight& flight : flights) {
+                auto [dx, dy] = OffsetByBearing(flight.report.groundSpeed / 3600.0 / 60.0 * 5.0, flight.report.heading);
+                flight.report.longitude += dx / LongitudeScale();
+                flight.report.latitude += dy;
+                db.OnPositionReport(flight.callsign, flight.report, false);
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        samples.push_back(seconds * 1e9 / (static_cast<double>(rounds) * count));
+    }
+    db.Clear();
+    db.SetConflictSearch(PYMAircraftDB::ConflictSearch::Grid);
+    return bench::Summarize(std::move(samples));
+}
 
 }  // namespace
 
@@ -165,6 +225,21 @@ int main()
     bench::PrintSummary("one poll of 100 reports, slowest", bench::Summarize(slowestPolls), 1, "us");
     std::printf("aircraft in conflict at the end: %d\n", conflicts);
     bench::ReportGoal("one poll of 100 reports, median of the averages", averagePoll.median, 1000, "us");
+
+    const int counts[] = {500, 1000, 2000, 4000, 8000};
+    double gridCost[5] = {};
+    double scanCost[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        bench::Summary grid = TimeReports(db, counts[i], PYMAircraftDB::ConflictSearch::Grid);
+        bench::Summary scan = TimeReports(db, counts[i], PYMAircraftDB::ConflictSearch::Scan);
+        gridCost[i] = grid.median;
+        scanCost[i] = scan.median;
+        bench::PrintSummary("one report, " + std::to_string(counts[i]) + " aircraft", grid, 1, "ns");
+        bench::PrintSummary("  the same, every target looked at", scan, 1, "ns");
+    }
+    std::printf("cost at 8,000 / cost at 500: %.2f; with every target looked at: %.2f\n", gridCost[4] / gridCost[0],
+                scanCost[4] / scanCost[0]);
+    bench::ReportGoal("one report at 8,000 aircraft / at 500, median", gridCost[4] / gridCost[0], 2.0, "");
 
     db.Clear();
     gAircraftDB = nullptr;

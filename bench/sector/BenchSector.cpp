@@ -1,5 +1,7 @@
-// Parses a generated 10 MB extended sector file and compares the time with a
-// plain line-by-line read of the same file, over several runs.
+// Parses a generated 10 MB extended sector file, and the same file with every
+// fifth line of its sections broken, and compares each time with a plain
+// line-by-line read of the same file, over several runs. The parse writes its
+// report, as a load does.
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +123,39 @@ std::string GenerateSector()
     return text;
 }
 
+// Every fifth line inside a section broken in one of the ways real files
+// break: a line cut short, a coordinate that does not read, a segment end
+// naming no known point. Headers, [INFO] and colour definitions stay whole.
+std::string BreakLines(const std::string& clean)
+{
+    std::string text;
+    text.reserve(clean.size() + clean.size() / 8);
+    bool inSection = false;
+    int dataLines = 0;
+    size_t position = 0;
+    while (position < clean.size()) {
+        size_t end = clean.find("\r\n", position);
+        end = end == std::string::npos ? clean.size() : end;
+        std::string line = clean.substr(position, end - position);
+        position = end + 2;
+        if (!line.empty() && line.front() == '[')
+            inSection = line != "[INFO]";
+        else if (inSection && !line.empty() && line.front() != ';' && ++dataLines % 5 == 0) {
+            const size_t dot = line.rfind('.');
+            const int kind = dot == std::string::npos || dot < 10 ? 0 : dataLines / 5 % 3;
+            if (kind == 0)  // cut after its first field
+                line.resize(std::min(line.size(), line.find(' ', line.find_first_not_of(' '))));
+            else if (kind == 1)  // the last coordinate's fraction after a colon
+                line[dot] = ':';
+            else  // the last coordinate replaced by an unknown name
+                line.replace(dot - 10, 14, "NOFIX" + std::to_string(dataLines % 1000));
+        }
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 double Seconds(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double>(duration).count();
@@ -144,19 +179,11 @@ double PlainRead(const std::string& path, size_t& lines)
     return elapsed;
 }
 
-}  // namespace
-
-int main()
+// Parses the file (with its report) and reads it plainly, in turns; prints
+// both and the ratio of the medians against its goal. False when a parse fails.
+bool Measure(const std::string& label, const std::string& path, const std::string& reportPath, double goal)
 {
-    bench::TempFolder folder("sector");
-    std::string path = folder.File("bench.sct2");
-    std::string reportPath = folder.File("PYM_sector_parse_results.txt");
-    {
-        std::string text = GenerateSector();
-        std::ofstream(path, std::ios::binary) << text;
-    }
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-
     std::vector<double> parses;
     std::vector<double> reads;
     size_t lines = 0;
@@ -171,18 +198,39 @@ int main()
         parses.push_back(Seconds(std::chrono::steady_clock::now() - start));
         if (!ok) {
             std::fprintf(stderr, "parse failed: %s\n", parser.GetLastError().message.c_str());
-            return 1;
+            return false;
         }
         errors = parser.GetErrors().size();
         segments = data.geography.size();
     }
     bench::Summary parse = bench::Summarize(parses);
     bench::Summary read = bench::Summarize(reads);
-    std::printf("sector file: %.2f MB, %zu lines, %zu geo segments, %zu errors\n", megabytes, lines, segments,
+    std::printf("%s: %.2f MB, %zu lines, %zu geo segments, %zu errors\n", label.c_str(), megabytes, lines, segments,
                 errors);
     bench::PrintSummary("parse", parse, 1000, "ms");
     bench::PrintSummary("plain line read", read, 1000, "ms");
-    std::printf("parse speed at the median: %.1f MB/s, plain read %.1f MB/s, ratio %.2f\n", megabytes / parse.median,
-                megabytes / read.median, parse.median / read.median);
+    std::printf("parse speed at the median: %.1f MB/s, plain read %.1f MB/s\n", megabytes / parse.median,
+                megabytes / read.median);
+    bench::ReportGoal(label + ", parse / plain line read, median", parse.median / read.median, goal, "");
+    return true;
+}
+
+}  // namespace
+
+int main()
+{
+    bench::TempFolder folder("sector");
+    std::string cleanPath = folder.File("bench.sct2");
+    std::string brokenPath = folder.File("broken.sct2");
+    std::string reportPath = folder.File("PYM_sector_parse_results.txt");
+    {
+        std::string text = GenerateSector();
+        std::ofstream(cleanPath, std::ios::binary) << text;
+        std::ofstream(brokenPath, std::ios::binary) << BreakLines(text);
+    }
+    if (!Measure("clean sector file", cleanPath, reportPath, 6.0))
+        return 1;
+    if (!Measure("every fifth line broken", brokenPath, reportPath, 10.0))
+        return 1;
     return 0;
 }

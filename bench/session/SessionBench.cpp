@@ -1,6 +1,8 @@
 // Pushes 1,000,000 pilot position lines through the session's line splitting
 // and dispatch (in 1024-byte reads, as the socket delivers them) and compares
-// the rate with a bare CR LF split of the same bytes.
+// the time with our line splitter alone on the same reads, and with a bare
+// CR LF search. Goals: split and dispatch under 3 times the splitter alone,
+// and over 10 million position lines a second.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,22 @@ double BareSplit(const std::string& traffic, long& lines)
     return Seconds(start);
 }
 
+// The session's line splitter on the same reads, the lines taken and dropped.
+double SplitOnly(const std::string& traffic, long& lines)
+{
+    const auto start = std::chrono::steady_clock::now();
+    lines = 0;
+    LineSplitter splitter;
+    char* line = nullptr;
+    size_t length = 0;
+    for (size_t offset = 0; offset < traffic.size(); offset += 1024) {
+        splitter.Append(traffic.data() + offset, std::min<size_t>(1024, traffic.size() - offset));
+        while (splitter.NextLine(line, length))
+            lines += line[length - 1] == '\n' ? 1 : 0;
+    }
+    return Seconds(start);
+}
+
 double SplitAndDispatch(const std::string& traffic, long& reports)
 {
     auto session = ZOLTSession::Create("PYM 1.3.0", 1, 3, "", 100, ClientIdentity{}, "");
@@ -80,23 +98,33 @@ int main()
 {
     const std::string traffic = MakeTraffic();
     std::vector<double> bares;
+    std::vector<double> splits;
     std::vector<double> dispatches;
     long lines = 0;
+    long splitLines = 0;
     long reports = 0;
     for (int run = 0; run < bench::kMinimumRuns; ++run) {
         bares.push_back(BareSplit(traffic, lines));
+        splits.push_back(SplitOnly(traffic, splitLines));
         dispatches.push_back(SplitAndDispatch(traffic, reports));
-        if (lines != kLines || reports != kLines) {
-            std::printf("error: %ld lines split, %ld positions reported, %d expected\n", lines, reports, kLines);
+        if (lines != kLines || splitLines != kLines || reports != kLines) {
+            std::printf("error: %ld lines found, %ld split, %ld positions reported, %d expected\n", lines, splitLines,
+                        reports, kLines);
             return 1;
         }
     }
     bench::Summary bare = bench::Summarize(bares);
+    bench::Summary split = bench::Summarize(splits);
     bench::Summary dispatch = bench::Summarize(dispatches);
     std::printf("position lines: %d (%.1f MB) per run\n", kLines, traffic.size() / 1e6);
-    bench::PrintSummary("bare CR LF split", bare, 1000, "ms");
+    bench::PrintSummary("bare CR LF search", bare, 1000, "ms");
+    bench::PrintSummary("LineSplitter alone", split, 1000, "ms");
     bench::PrintSummary("split and dispatch", dispatch, 1000, "ms");
-    std::printf("at the median: bare split %.0f lines/s, split and dispatch %.0f lines/s, time ratio %.1f\n",
-                kLines / bare.median, kLines / dispatch.median, dispatch.median / bare.median);
+    std::printf("at the median: bare search %.0f lines/s, LineSplitter %.0f lines/s, split and dispatch %.0f lines/s\n",
+                kLines / bare.median, kLines / split.median, kLines / dispatch.median);
+    bench::ReportGoal("split and dispatch / LineSplitter alone, median", dispatch.median / split.median, 3.0, "");
+    // A rate must stay over its goal: the goal line reads the time per line.
+    bench::ReportGoal("split and dispatch, time per position line (10 M lines/s = 100 ns)",
+                      dispatch.median / kLines * 1e9, 100.0, "ns");
     return 0;
 }

@@ -1,6 +1,12 @@
-// Conflict alert: the vertical and lateral rules, who takes part, and the alert.
+// Conflict alert: the vertical and lateral rules, who takes part, the alert,
+// and the grid that finds the traffic near a report.
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "tests/model/ModelTestSupport.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -126,6 +132,65 @@ TEST_F(ConflictTest, AlertForMyTracksOnly)
     EXPECT_TRUE(db().IsInConflict("A"));
     EXPECT_FALSE(db().IsAlertPending()) << "no conflict sound set: no alert";
     EXPECT_EQ(db().GetCounters().conflictsDetected, 1);
+}
+
+// The grid must find exactly the partners that a look at every target finds.
+// Seeded random traffic in tight clusters at close levels (so that conflicts
+// come and go), slow and standby targets, VFR codes, targets at places the
+// grid keeps apart (not a number, far beyond the earth) and targets leaving;
+// the minimums and the longitude scale change on the way.
+TEST_F(ConflictTest, GridFindsWhatTheScanFinds)
+{
+    PYMAircraftDB& grid = db();
+    PYMAircraftDB scan;
+    scan.SetConflictSearch(PYMAircraftDB::ConflictSearch::Scan);
+    std::mt19937 random(2024);
+    auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const double centres[][2] = {{51.5, -0.5}, {51.52, -0.47}, {48.0, 2.5}, {0.0, 0.0}, {-33.9, 151.2}};
+    const double oddPlaces[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                1e7, -1e12};
+    const int16_t codes[] = {2345, 1200, 7000, 4567};
+    int conflicts = 0;
+    int checks = 0;
+    for (int step = 0; step < 20000; ++step) {
+        if (step % 2500 == 0) {
+            profile.SetInt("CALateralMin", 1 + static_cast<int>(random() % 8));
+            profile.SetInt("CAVerticalMin", 500 + static_cast<int>(random() % 1500));
+            SetLongitudeScale(step % 5000 == 0 ? 0.62 : -0.7);
+        }
+        const std::string callsign = "T" + std::to_string(random() % 400);
+        if (random() % 100 == 0) {
+            grid.RemoveAircraft(callsign, /*keepIfMine=*/false);
+            scan.RemoveAircraft(callsign, /*keepIfMine=*/false);
+            continue;
+        }
+        const double* centre = centres[random() % 5];
+        PositionReport report;
+        report.latitude = centre[0] + uniform(-0.2, 0.2);
+        report.longitude = centre[1] + uniform(-0.3, 0.3);
+        if (random() % 200 == 0)
+            report.latitude = oddPlaces[random() % 4];
+        if (random() % 200 == 0)
+            report.longitude = oddPlaces[random() % 4];
+        report.altitude = 10000 + static_cast<int>(random() % 3000);
+        report.groundSpeed = static_cast<int>(random() % 10 == 0 ? random() % 60 : 120 + random() % 300);
+        report.heading = uniform(0.0, 360.0);
+        report.squawk = codes[random() % 4];
+        report.transponderMode = random() % 30 == 0 ? 'S' : 'N';
+        grid.OnPositionReport(callsign, report, false);
+        scan.OnPositionReport(callsign, report, false);
+        ASSERT_EQ(grid.IsInConflict(callsign), scan.IsInConflict(callsign)) << callsign << " at step " << step;
+        ASSERT_EQ(grid.GetConflictPartner(callsign), scan.GetConflictPartner(callsign))
+            << callsign << " at step " << step;
+        conflicts += scan.IsInConflict(callsign) ? 1 : 0;
+        ++checks;
+    }
+    // The traffic is dense enough for the comparison to mean something.
+    EXPECT_GT(conflicts, checks / 10);
+    EXPECT_LT(conflicts, checks * 9 / 10);
+    scan.Clear();
 }
 
 }  // namespace

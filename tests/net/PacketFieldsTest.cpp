@@ -94,6 +94,9 @@ TEST(PacketFields, Numbers)
     EXPECT_DOUBLE_EQ(ReadDecimal("1e-400"), 0);
     EXPECT_EQ(ReadTruncated("-3.9"), -3);
     EXPECT_EQ(ReadTruncated("1e20"), INT32_MAX);
+    EXPECT_EQ(ReadTruncated("-123456789"), -123456789) << "nine digits, read as scanned";
+    EXPECT_EQ(ReadTruncated("9999999999"), INT32_MAX) << "ten digits take the long way";
+    EXPECT_EQ(ReadTruncated("-9999999999"), INT32_MIN);
     EXPECT_EQ(ReadTruncated("nan"), 0);
     EXPECT_EQ(ReadUnsigned("4294967295"), 4294967295u);
     EXPECT_EQ(ReadUnsigned("4294967296"), 4294967295u);

@@ -28,6 +28,46 @@ TEST(Files, AtomicWriteUsesWindowsLineEndsAndReplacesTheFile)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"", "", "empty"},
+        {"no line end", "no line end", "no LF"},
+        {"\n", "\r\n", "a lone LF"},
+        {"\n\n", "\r\n\r\n", "LF after LF"},
+        {"a\r\nb\nc", "a\r\nb\r\nc", "CR LF kept, LF widened, tail kept"},
+        {"a\rb\r\r\n", "a\rb\r\r\n", "lone CRs untouched"},
+        {"x\n\r\n", "x\r\n\r\n", "LF then CR LF"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.note);
+        EXPECT_EQ(ToWindowsLineEnds(row.text), row.expected);
+    }
+}
+
+// Files are written in pieces; lines cross the pieces' edges, and a CR may
+// end one piece with its LF in the next.
+TEST(Files, LargeWritesGetTheSameLineEndsAsTheConversion)
+{
+    std::string text;
+    for (int line = 0; text.size() < 300000; ++line) {
+        text.append(static_cast<size_t>(line * 37 % 200), 'x');
+        text += line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r";
+    }
+    text += "tail without a line end";
+    test::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), text));
+    ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), text).ok());
+    const std::string expected = ToWindowsLineEnds(text);
+    EXPECT_TRUE(dir.Read("plain.txt") == expected);
+    EXPECT_TRUE(dir.Read("atomic.txt") == expected);
+}
+
 TEST(Files, FailedWriteIsReportedAndLeavesTheOldFile)
 {
     test::TempDir dir;

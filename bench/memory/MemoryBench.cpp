@@ -1,0 +1,261 @@
+// The program's memory with a busy session: four display windows (GL
+// canvases on the X server, under xvfb-run when there is no display) that
+// each load the generated 10 MB sector, and 2,000 aircraft with their trails.
+// Prints the resident memory and our own share of it, the resident memory
+// less the pages of shared libraries (read from /proc/self/smaps), after each
+// step; goal: our own under 100 MB. Seven samples of the final figures, a
+// frame of every display apart, give the minimum, median and maximum. Our own
+// share includes what the software GL renderer allocates for each display's
+// context (its heap is the program's), which the breakdown shows beside what
+// the program's allocator holds.
+
+#include <GL/gl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/common/BenchSupport.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "resources/Resources.h"
+#include "scope/PYMDisplayScope.h"
+#include "settings/PYMProfile.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/SectorFixture.h"
+
+namespace {
+
+constexpr size_t kSectorBytes = 10 * 1024 * 1024;
+constexpr int kDisplays = 4;
+constexpr int kAircraft = 2000;
+constexpr double kGoalMB = 100.0;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Resident kilobytes of the process by kind of mapping.
+struct Resident {
+    double total = 0.0;
+    double libraries = 0.0;  // shared objects (".so" files)
+    double anonymous = 0.0;  // heap, stacks, anonymous mappings (also the GL driver's)
+    double other = 0.0;      // the program file and other mapped files
+    double Own() const { return total - libraries; }
+};
+
+bool IsSharedLibrary(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t so = name.find(".so");
+    return so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.');
+}
+
+Resident ReadResident()
+{
+    Resident resident;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::string path;
+    while (std::getline(smaps, line)) {
+        // A mapping's first line: "start-end perms offset dev inode [path]".
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            path.clear();
+            int fields = 0;
+            size_t at = 0;
+            while (fields < 5 && at != std::string::npos) {
+                at = line.find_first_not_of(' ', line.find(' ', at));
+                ++fields;
+            }
+            if (at != std::string::npos)
+                path = line.substr(at);
+            continue;
+        }
+        if (line.compare(0, 4, "Rss:") != 0)
+            continue;
+        double kb = std::atof(line.c_str() + 4);
+        resident.total += kb;
+        if (IsSharedLibrary(path))
+            resident.libraries += kb;
+        else if (path.empty() || path[0] == '[')
+            resident.anonymous += kb;
+        else
+            resident.other += kb;
+    }
+    return resident;
+}
+
+void PrintResident(const char* step, const Resident& resident)
+{
+    // What the C library's allocator holds for the program (in use), of all
+    // the anonymous memory; the rest is the GL driver's own and freed pages.
+    struct mallinfo2 heap = mallinfo2();
+    std::printf("%-40s resident %6.1f MB, own %6.1f MB (anonymous %6.1f, of it allocated %6.1f; files %4.1f), "
+                "libraries %6.1f MB\n",
+                step, resident.total / 1024.0, resident.Own() / 1024.0, resident.anonymous / 1024.0,
+                static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), resident.other / 1024.0,
+                resident.libraries / 1024.0);
+}
+
+void SetDisplay(PYMProfile& profile, int n, const std::string& sector)
+{
+    const std::string k = std::to_string(n);
+    profile.SetInt("DisplayLocX" + k, 10 + (n - 1) % 2 * 640);
+    profile.SetInt("DisplayLocY" + k, 10 + (n - 1) / 2 * 500);
+    profile.SetInt("DisplayWidth" + k, 620);
+    profile.SetInt("DisplayHeight" + k, 480);
+    profile.SetInt("DisplayMode" + k, n == 1 ? 3 : 1);
+    profile.SetString("DisplaySectorFile" + k, sector);
+    profile.SetFloat("DisplayCenterLon" + k, static_cast<float>(kSectorFixtureCentreLongitude));
+    profile.SetFloat("DisplayCenterLat" + k, static_cast<float>(kSectorFixtureCentreLatitude));
+    profile.SetFloat("DisplayZoom" + k, 0.5f);
+    profile.SetInt("DisplayToggles" + k, 0x3FCC40E | 0x1 | 0x80 | 0x10000 | 0x4000000 | 0x8000000);
+}
+
+// 2,000 pilots over the sector, each reported six times so that it has a trail.
+void FeedTraffic(PYMAircraftDB& database)
+{
+    for (int report = 0; report < 6; ++report) {
+        for (int i = 0; i < kAircraft; ++i) {
+            char callsign[16];
+            std::snprintf(callsign, sizeof callsign, "PIL%04d", i);
+            PositionReport position;
+            position.latitude = kSectorFixtureCentreLatitude - 3.0 + (i / 50) * 0.15 + report * 0.01;
+            position.longitude = kSectorFixtureCentreLongitude - 4.0 + (i % 50) * 0.16;
+            position.altitude = 3000 + (i % 40) * 1000;
+            position.groundSpeed = 200 + i % 200;
+            position.heading = 0.0;
+            position.squawk = static_cast<int16_t>(1000 + i % 6000);
+            position.transponderMode = 'N';
+            database.OnPositionReport(callsign, position, false);
+        }
+    }
+}
+
+int Run()
+{
+    bench::TempFolder folder("memory");
+    SetDataFolder(folder.path());
+    platform::SetRegistryFileForTesting(folder.File("registry.ini"));
+    const std::string sector = folder.File("bench.sct2");
+    if (!WriteSectorFixture(sector, {kSectorBytes})) {
+        std::fprintf(stderr, "cannot write the sector\n");
+        return 1;
+    }
+    PrintResident("started, wx and resources loaded:", ReadResident());
+
+    auto profile = std::make_unique<PYMProfile>();
+    gProfile = profile.get();
+    profile->SetString("Callsign", "BENCH_CTR");
+    profile->SetBool("UseSounds", false);
+    profile->SetInt("HistoryCount", 5);
+    profile->SetInt("DisplayCount", kDisplays);
+    for (int n = 1; n <= kDisplays; ++n)
+        SetDisplay(*profile, n, sector);
+    auto controllers = std::make_unique<PYMControllerDB>();
+    gControllerDB = controllers.get();
+    auto aircraft = std::make_unique<PYMAircraftDB>();
+    gAircraftDB = aircraft.get();
+    gDisplayManager = new PYMDisplayManager();
+
+    OpenDisplayWindows();
+    gDisplayManager->StopFrameTimer();
+    test::Pump(std::chrono::milliseconds(300));
+    int loaded = 0;
+    for (int n = 1; n <= kDisplays; ++n) {
+        PYMDisplay* display = gDisplayManager->GetDisplayByNumber(n);
+        if (display != nullptr && display->GetScope() != nullptr && !display->GetScope()->GetSectorName().empty())
+            ++loaded;
+    }
+    if (loaded != kDisplays) {
+        std::fprintf(stderr, "%d of %d displays hold the sector\n", loaded, kDisplays);
+        return 1;
+    }
+    gDisplayManager->RedrawAll(false);
+    test::Pump(std::chrono::milliseconds(100));
+    // The last display drawn still has its context current.
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("displays: %d windows on the X server, renderer %s (LP_NUM_THREADS %s)\n", kDisplays,
+                renderer != nullptr ? reinterpret_cast<const char*>(renderer) : "unknown",
+                threads != nullptr ? threads : "not set");
+    PrintResident("four displays with the 10 MB sector:", ReadResident());
+
+    FeedTraffic(*aircraft);
+    gDisplayManager->RedrawAll(false);
+    test::Pump(std::chrono::milliseconds(100));
+    std::printf("aircraft: %zu\n", aircraft->Count());
+    PrintResident("and 2,000 aircraft, a frame drawn:", ReadResident());
+
+    std::vector<double> totals;
+    std::vector<double> owns;
+    std::vector<double> libraries;
+    for (int run = 0; run < bench::kMinimumRuns; ++run) {
+        gDisplayManager->RedrawAll(false);
+        test::Pump(std::chrono::milliseconds(50));
+        Resident resident = ReadResident();
+        totals.push_back(resident.total / 1024.0);
+        owns.push_back(resident.Own() / 1024.0);
+        libraries.push_back(resident.libraries / 1024.0);
+    }
+    bench::Summary own = bench::Summarize(owns);
+    bench::PrintSummary("resident", bench::Summarize(totals), 1, "MB");
+    bench::PrintSummary("shared libraries", bench::Summarize(libraries), 1, "MB");
+    bench::PrintSummary("own (resident less shared libraries)", own, 1, "MB");
+    bench::ReportGoal("own memory, median", own.median, kGoalMB, "MB");
+
+    delete gDisplayManager;
+    gDisplayManager = nullptr;
+    aircraft->Clear();
+    gAircraftDB = nullptr;
+    aircraft.reset();
+    gControllerDB = nullptr;
+    controllers.reset();
+    gProfile = nullptr;
+    profile.reset();
+    test::Pump(std::chrono::milliseconds(30));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                      const_cast<char*>("-screen 0 1600x1200x24"), argv[0], nullptr};
+        execvp("xvfb-run", command.data());
+        std::fprintf(stderr, "bench_memory: no X display and no xvfb-run\n");
+        return 1;
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    wxApp::SetInstance(new BenchApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start wx\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    InitPYMResources();
+    int result = Run();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
