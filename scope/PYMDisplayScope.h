@@ -29,6 +29,7 @@
 #include "scope/3d/Camera.h"
 #include "scope/3d/View3D.h"
 #include "scope/GeographyLayout.h"
+#include "scope/GeographyLists.h"
 #include "scope/PYMSectorData.h"
 #include "scope/ScopeAnchor.h"
 #include "scope/ScopeHost.h"
@@ -263,6 +264,8 @@ private:
     // The scope that owns the visibility centres: the main one.
     PYMDisplayScope& CentreOwner() const;
     uint32_t ToolColor() const;
+    // The display's bitmap fonts; none without a display.
+    DisplayFonts Fonts() const;
     void CopyMousePosition(GeoPoint geographic);
 
     // Frame parts (ScopeFrame.cpp).
@@ -330,6 +333,8 @@ private:
     bool showTargetsBelowFloor = true;
     bool showTagsBelowFloor = true;
     std::array<unsigned, kGeographyLayerCount> listNames{};
+    // The texts of each list, drawn after it.
+    std::array<GeographyTexts, kGeographyLayerCount> listTexts;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.
     DiagramsDialog* diagramsDialog = nullptr;

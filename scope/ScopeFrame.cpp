@@ -238,14 +238,30 @@ void PYMDisplayScope::DrawFrame()
     glPopMatrix();
 }
 
+DisplayFonts PYMDisplayScope::Fonts() const
+{
+    DisplayFonts fonts;
+    if (display == nullptr)
+        return fonts;
+    for (int font = 1; font <= 5; ++font) {
+        fonts.bases[static_cast<size_t>(font)] = display->GetFontListBase(font);
+        fonts.fonts[static_cast<size_t>(font)] = display->GetFontLists(font);
+    }
+    return fonts;
+}
+
 void PYMDisplayScope::DrawGeographyLists()
 {
-    // In the order of the layers; the depths decide which covers which.
+    // In the order of the layers, each list's texts after it; the depths
+    // decide which covers which.
+    DisplayFonts fonts = Fonts();
     for (int i = 0; i < kGeographyLayerCount; ++i) {
         auto layer = static_cast<GeographyLayer>(i);
         unsigned name = listNames[static_cast<size_t>(i)];
-        if (name != 0 && IsGeographyLayerDrawn(layer, displayToggles, shown))
-            glCallList(name);
+        if (name == 0 || !IsGeographyLayerDrawn(layer, displayToggles, shown))
+            continue;
+        glCallList(name);
+        listTexts[static_cast<size_t>(i)].Draw(fonts);
     }
 }
 
