@@ -215,6 +215,8 @@ void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
         placed.height = maxRow - minRow + 1;
         placed.left = minX;
         placed.bottom = glyph.height - 1 - maxRow - glyph.descent;
+        placed.texelX = boxLeft;
+        placed.texelY = boxBottom;
         placed.u0 = static_cast<float>(boxLeft) / static_cast<float>(textureWidth);
         placed.v0 = static_cast<float>(boxBottom) / static_cast<float>(textureHeight);
         placed.u1 = static_cast<float>(boxLeft + placed.width) / static_cast<float>(textureWidth);
@@ -233,6 +235,8 @@ void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, textureWidth, textureHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     glPopAttrib();
     m_atlas = texture;
+    m_atlasPixels = std::move(alpha);
+    m_atlasWidth = textureWidth;
 }
 
 BitmapFontLists::~BitmapFontLists()

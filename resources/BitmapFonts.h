@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -59,10 +60,17 @@ public:
         int width = 0;
         int height = 0;
         int advance = 0;
+        int texelX = 0;  // the box's lower left texel
+        int texelY = 0;
     };
     // The texture name; 0 when it could not be made.
     unsigned AtlasTexture() const { return m_atlas; }
     const AtlasGlyph& AtlasGlyphOf(unsigned char byte) const { return m_atlasGlyphs[byte]; }
+    // The texture's alpha values as the texture holds them (row 0 at the
+    // bottom, 255 for a lit pixel, 0 else), for drawers that compose images
+    // of whole texts from the glyphs.
+    const std::vector<unsigned char>& AtlasPixels() const { return m_atlasPixels; }
+    int AtlasWidth() const { return m_atlasWidth; }
 
     // Lists below the base and after it, so that a byte of any value, with
     // the base less 32 or the base itself, stays in this font's block.
@@ -76,6 +84,8 @@ private:
     unsigned m_block = 0;
     unsigned m_atlas = 0;
     AtlasGlyph m_atlasGlyphs[256] = {};
+    std::vector<unsigned char> m_atlasPixels;
+    int m_atlasWidth = 0;
     int m_lineHeight = 0;
     int m_advance[kBlockSize] = {};
 };

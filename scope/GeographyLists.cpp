@@ -161,11 +161,14 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
 {
     if (texts.empty())
         return;
-    for (GlyphQuads& batch : batches)
-        batch.Clear();
+    for (int font = 1; font < 6; ++font) {
+        if (const BitmapFontLists* lists = fonts.BatchFontOf(font))
+            batches[font].Begin(*lists, fonts.ImagesOf(font));
+    }
     // Texts of a font known only by its lists: raster position and lists, as
     // the compiled list used to hold them.
     std::vector<const LayoutText*> byLists;
+    bool anyBatched = false;
     for (const LayoutText& text : texts) {
         glRasterPos3d(text.position.x, text.position.y, text.depth);
         GLint valid = 0;
@@ -187,17 +190,19 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
             continue;
         }
         for (const LayoutTextRun& run : text.runs) {
-            if (drawn(run))
-                pen = batches[run.fontId].Add(*fonts.BatchFontOf(run.fontId), pen, baseline, raster[2],
-                                              text.colour[0], text.colour[1], text.colour[2], run.text);
+            if (!drawn(run))
+                continue;
+            batches[run.fontId].Add(pen, baseline, raster[2], text.colour[0], text.colour[1], text.colour[2], run.text);
+            pen += fonts.BatchFontOf(run.fontId)->Measure(run.text).x;
+            anyBatched = true;
         }
     }
-    if (std::any_of(std::begin(batches), std::end(batches), [](const GlyphQuads& batch) { return !batch.Empty(); })) {
+    if (anyBatched) {
         GlyphQuadState state;
         WindowPixelSpace window;
         for (int font = 1; font < 6; ++font) {
-            if (!batches[font].Empty())
-                batches[font].Draw(*fonts.BatchFontOf(font));
+            if (fonts.BatchFontOf(font) != nullptr)
+                batches[font].Draw();
         }
     }
     if (byLists.empty())

@@ -40,8 +40,8 @@ public:
 
 private:
     std::vector<LayoutText> texts;
-    // The frame's glyph quads by font id, kept for their storage.
-    GlyphQuads batches[6];
+    // The frame's texts by font id, kept for their storage.
+    FontTextBatch batches[6];
 };
 
 // Replaces the content of the display list listName with the layer's

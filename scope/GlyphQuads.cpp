@@ -12,6 +12,13 @@ const BitmapFontLists* DisplayFonts::BatchFontOf(int font) const
     return lists != nullptr && lists->AtlasTexture() != 0 ? lists : nullptr;
 }
 
+TextImages* DisplayFonts::ImagesOf(int font) const
+{
+    const BitmapFontLists* lists = BatchFontOf(font);
+    TextImages* found = lists != nullptr ? images[static_cast<size_t>(font)] : nullptr;
+    return found != nullptr && &found->Font() == lists ? found : nullptr;
+}
+
 int GlyphQuads::Add(const BitmapFontLists& font, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue,
                     std::string_view bytes)
 {
@@ -41,13 +48,72 @@ int GlyphQuads::Add(const BitmapFontLists& font, int x, int y, float z, uint8_t 
     return pen;
 }
 
-void GlyphQuads::Draw(const BitmapFontLists& font) const
+void GlyphQuads::Add(const TextImages::Image& image, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue)
+{
+    if (image.width == 0)
+        return;
+    float left = static_cast<float>(x + image.left);
+    float bottom = static_cast<float>(y + image.bottom);
+    float right = static_cast<float>(x + image.left + image.width);
+    float top = static_cast<float>(y + image.bottom + image.height);
+    vertices.push_back({image.u0, image.v0, {red, green, blue, 255}, left, bottom, z});
+    vertices.push_back({image.u1, image.v0, {red, green, blue, 255}, right, bottom, z});
+    vertices.push_back({image.u1, image.v1, {red, green, blue, 255}, right, top, z});
+    vertices.push_back({image.u0, image.v1, {red, green, blue, 255}, left, top, z});
+}
+
+void GlyphQuads::Draw(unsigned texture) const
 {
     if (vertices.empty())
         return;
-    glBindTexture(GL_TEXTURE_2D, font.AtlasTexture());
+    glBindTexture(GL_TEXTURE_2D, texture);
     glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImages)
+{
+    font = &batchFont;
+    images = textImages != nullptr && &textImages->Font() == &batchFont ? textImages : nullptr;
+    texts.clear();
+}
+
+void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes)
+{
+    texts.push_back({x, y, z, {red, green, blue}, bytes});
+}
+
+bool FontTextBatch::FindImages()
+{
+    found.clear();
+    for (const Text& text : texts) {
+        const TextImages::Image* image = images->Find(text.bytes);
+        if (image == nullptr)
+            return false;
+        found.push_back(image);
+    }
+    return true;
+}
+
+void FontTextBatch::Draw()
+{
+    if (texts.empty() || font == nullptr)
+        return;
+    quads.Clear();
+    // Images made for this draw stay until it is done: a texture that fills
+    // up starts again empty once, with this draw's texts only.
+    bool imaged = images != nullptr && (FindImages() || (images->Clear(), FindImages())) && images->Upload();
+    if (imaged) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const Text& text = texts[i];
+            quads.Add(*found[i], text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+        }
+        quads.Draw(images->Texture());
+        return;
+    }
+    for (const Text& text : texts)
+        quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
+    quads.Draw(font->AtlasTexture());
 }
 
 GlyphQuadState::GlyphQuadState()

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scope/TextImages.h"
+
 class BitmapFontLists;
 
 // The display's bitmap fonts by id (1 to 5): the list of each font's first
@@ -21,6 +23,9 @@ class BitmapFontLists;
 struct DisplayFonts {
     std::array<unsigned, 6> bases{};
     std::array<const BitmapFontLists*, 6> fonts{};
+    // Where the caller keeps them, the images of whole texts of each font
+    // (borrowed), which let a text go as one quad.
+    std::array<TextImages*, 6> images{};
     unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
     const BitmapFontLists* FontOf(int font) const
     {
@@ -28,6 +33,8 @@ struct DisplayFonts {
     }
     // The font's glyph texture when it has one, else null.
     const BitmapFontLists* BatchFontOf(int font) const;
+    // The text images of a font with a glyph texture, else null.
+    TextImages* ImagesOf(int font) const;
 };
 
 class GlyphQuads {
@@ -44,10 +51,13 @@ public:
     // last byte.
     int Add(const BitmapFontLists& font, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue,
             std::string_view bytes);
+    // Appends one quad: the image of a whole text with the pen at (x, y).
+    void Add(const TextImages::Image& image, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue);
 
-    // Draws the batch with the font's texture under the current matrices, in
-    // the state a GlyphQuadState sets up. Nothing for an empty batch.
-    void Draw(const BitmapFontLists& font) const;
+    // Draws the batch with the texture (the font's glyph texture or the
+    // texture of its text images) under the current matrices, in the state a
+    // GlyphQuadState sets up. Nothing for an empty batch.
+    void Draw(unsigned texture) const;
 
 private:
     // The layout of GL_T2F_C4UB_V3F, for glInterleavedArrays.
@@ -57,6 +67,40 @@ private:
         float x, y, z;
     };
     std::vector<Vertex> vertices;
+};
+
+// The texts of one font for one draw, in their order, as quads in one
+// batch: with the font's text images each text is one quad, else one quad
+// per glyph. The bytes are borrowed until Draw.
+class FontTextBatch {
+public:
+    // Empties the batch for the font (whose glyph texture it needs).
+    void Begin(const BitmapFontLists& font, TextImages* images);
+    bool Empty() const { return texts.empty(); }
+    // A text with the pen at pixel (x, y) on the baseline, at depth z.
+    void Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes);
+    // Draws the texts under the current matrices in the state a
+    // GlyphQuadState sets up. When the images of all of them do not fit in
+    // the font's image texture even after it starts again empty, this
+    // draw's texts go glyph by glyph.
+    void Draw();
+
+private:
+    struct Text {
+        int x;
+        int y;
+        float z;
+        uint8_t rgb[3];
+        std::string_view bytes;
+    };
+    // The image of every text, or false when they do not all fit.
+    bool FindImages();
+
+    const BitmapFontLists* font = nullptr;
+    TextImages* images = nullptr;
+    std::vector<Text> texts;
+    std::vector<const TextImages::Image*> found;
+    GlyphQuads quads;
 };
 
 // The GL state glyph quads draw in, held for the object's life: 2D

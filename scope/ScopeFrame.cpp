@@ -10,6 +10,7 @@
 
 #include "model/PYMAircraftDB.h"
 #include "platform/Clock.h"
+#include "resources/BitmapFonts.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/GeographyLists.h"
@@ -178,7 +179,7 @@ void PYMDisplayScope::DrawFrame()
         glRotated(-view.magneticVariation, 0.0, 0.0, 1.0);
         glScaled(LongitudeScale(), 1.0, 1.0);
         glTranslated(-view.centre.x, -view.centre.y, 0.0);
-        DrawGeographyLists();
+        DrawMap(false);
         SetColor(tool);
         DrawWorldTools();
         DrawClosestApproach(approachBox, hasApproachBox);
@@ -238,23 +239,58 @@ void PYMDisplayScope::DrawFrame()
     glPopMatrix();
 }
 
-DisplayFonts PYMDisplayScope::Fonts() const
+DisplayFonts PYMDisplayScope::GetFonts()
 {
     DisplayFonts fonts;
     if (display == nullptr)
         return fonts;
-    for (int font = 1; font <= 5; ++font) {
-        fonts.bases[static_cast<size_t>(font)] = display->GetFontListBase(font);
-        fonts.fonts[static_cast<size_t>(font)] = display->GetFontLists(font);
+    for (size_t font = 1; font <= 5; ++font) {
+        fonts.bases[font] = display->GetFontListBase(static_cast<int>(font));
+        const BitmapFontLists* lists = display->GetFontLists(static_cast<int>(font));
+        fonts.fonts[font] = lists;
+        if (lists == nullptr || lists->AtlasTexture() == 0)
+            continue;
+        // A display that made its fonts anew gets new images.
+        std::unique_ptr<TextImages>& images = textImages[font];
+        if (images != nullptr && &images->Font() != lists) {
+            images->Release();
+            images.reset();
+        }
+        if (images == nullptr)
+            images = std::make_unique<TextImages>(*lists);
+        fonts.images[font] = images.get();
     }
     return fonts;
 }
 
-void PYMDisplayScope::DrawGeographyLists()
+void PYMDisplayScope::DrawMap(bool threeD)
+{
+    DisplayFonts fonts = GetFonts();
+    uint32_t layers = 0;
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        if (listNames[static_cast<size_t>(i)] != 0 &&
+            IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), displayToggles, shown))
+            layers |= 1u << i;
+    }
+    std::array<unsigned, 12> fontKey{};
+    for (size_t font = 0; font < 6; ++font) {
+        fontKey[font] = fonts.bases[font];
+        fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
+    }
+    MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
+    if (mapImage.Restore(key))
+        return;
+    if (threeD)
+        DrawGeography3D(fonts);
+    else
+        DrawGeographyLists(fonts);
+    mapImage.Offer(key);
+}
+
+void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
 {
     // In the order of the layers, each list's texts after it; the depths
     // decide which covers which.
-    DisplayFonts fonts = Fonts();
     for (int i = 0; i < kGeographyLayerCount; ++i) {
         auto layer = static_cast<GeographyLayer>(i);
         unsigned name = listNames[static_cast<size_t>(i)];

@@ -138,6 +138,7 @@ void PYMDisplayScope::RebuildLayers(const std::vector<GeographyLayer>& layers)
         auto index = static_cast<size_t>(layer);
         CompileGeographyList(layer, listNames[index], inputs, listTexts[index]);
     }
+    ++listContent;
 }
 
 void PYMDisplayScope::RebuildDisplayLists(uint32_t mask)

@@ -66,9 +66,16 @@ void PYMDisplayScope::Draw3D()
 {
     Vec3 eye = camera.GetPosition();
     Matrix4 ground = GroundPlaneMatrix(eye.x, LongitudeScale(), FeetToDegrees(terrainAltitude));
-    DisplayFonts fonts = Fonts();
     glPushMatrix();
     glMultMatrixd(ground.data());
+    DrawMap(true);
+    glPopMatrix();
+    if ((DebugFlags() & kDebugHideTargets) == 0)
+        targetManager->DrawTargets();
+}
+
+void PYMDisplayScope::DrawGeography3D(const DisplayFonts& fonts)
+{
     for (const Layer3D& entry : kLayers3D) {
         auto index = static_cast<size_t>(entry.layer);
         unsigned name = listNames[index];
@@ -79,9 +86,6 @@ void PYMDisplayScope::Draw3D()
         glCallList(name);
         listTexts[index].Draw(fonts);
     }
-    glPopMatrix();
-    if ((DebugFlags() & kDebugHideTargets) == 0)
-        targetManager->DrawTargets();
 }
 
 unsigned PYMDisplayScope::GetAircraftModelList()

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -116,51 +117,6 @@ unsigned char SlotOf(int font, unsigned char byte)
     return byte;
 }
 
-// The vertices of one font's glyph quads, drawn with one glDrawArrays.
-struct GlyphQuads {
-    std::vector<GLfloat> positions;  // x, y, z
-    std::vector<GLfloat> texels;     // u, v
-    std::vector<GLubyte> colours;    // r, g, b, a
-
-    void Vertex(double x, double y, double z, float u, float v, Rgb colour)
-    {
-        positions.insert(positions.end(), {static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
-        texels.insert(texels.end(), {u, v});
-        colours.insert(colours.end(), {colour.red, colour.green, colour.blue, 255});
-    }
-};
-
-void PaintTexts(const std::vector<const TargetText*>& texts, int font, const BitmapFontLists& lists)
-{
-    GlyphQuads quads;
-    for (const TargetText* placed : texts) {
-        const TargetText& text = *placed;
-        int pen = text.x;
-        for (char c : text.text) {
-            const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(SlotOf(font, static_cast<unsigned char>(c)));
-            int advance = glyph.advance;
-            if (glyph.width == 0) {
-                pen += advance;
-                continue;
-            }
-            double left = pen + glyph.left;
-            double bottom = text.y + glyph.bottom;
-            double right = left + glyph.width;
-            double top = bottom + glyph.height;
-            quads.Vertex(left, bottom, text.depth, glyph.u0, glyph.v0, text.colour);
-            quads.Vertex(right, bottom, text.depth, glyph.u1, glyph.v0, text.colour);
-            quads.Vertex(right, top, text.depth, glyph.u1, glyph.v1, text.colour);
-            quads.Vertex(left, top, text.depth, glyph.u0, glyph.v1, text.colour);
-            pen += advance;
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, lists.AtlasTexture());
-    glVertexPointer(3, GL_FLOAT, 0, quads.positions.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, quads.texels.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, quads.colours.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.positions.size() / 3));
-}
-
 // The window pixel and depth at which glRasterPos would put a 3D point in
 // the current view; nothing when the point lies outside the view volume
 // (its raster position would be invalid and nothing drawn).
@@ -173,7 +129,13 @@ public:
         glGetIntegerv(GL_VIEWPORT, viewport);
     }
 
-    bool Place(const TargetSceneText& text, TargetText& placed) const
+    struct Placed {
+        int x = 0;
+        int y = 0;
+        double depth = 0.0;
+    };
+
+    bool Place(const TargetSceneText& text, Placed& placed) const
     {
         double eye[4];
         double clip[4];
@@ -188,33 +150,10 @@ public:
             if (!(clip[axis] >= -w && clip[axis] <= w))
                 return false;
         }
-        placed.colour = text.colour;
-        placed.font = text.font;
         placed.x = static_cast<int>(std::floor(viewport[0] + (clip[0] / w + 1.0) * 0.5 * viewport[2] + 0.5));
         placed.y = static_cast<int>(std::floor(viewport[1] + (clip[1] / w + 1.0) * 0.5 * viewport[3] + 0.5));
         placed.depth = (clip[2] / w + 1.0) * 0.5;
-        placed.text = text.text;
         return true;
-    }
-
-    // A projection of window pixels in which a vertex's z is its window depth.
-    void PushWindowSpace() const
-    {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, -1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-    }
-
-    static void Pop()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
     }
 
 private:
@@ -225,13 +164,50 @@ private:
 
 }  // namespace
 
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList)
+struct TargetPaintBuffers::Storage {
+    // The texts of each font: those of window pixels, then those placed
+    // from 3D raster positions.
+    FontTextBatch pixelTexts[6];
+    FontTextBatch placedTexts[6];
+    // The bytes of texts of the one-glyph font, as its glyph texture holds
+    // them; a deque, so that the batches' views stay valid as it grows.
+    std::deque<std::string> translated;
+    std::vector<const TargetText*> listTexts;
+    std::vector<const TargetSceneText*> rasterTexts;
+};
+
+TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
+TargetPaintBuffers::~TargetPaintBuffers() = default;
+
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
+                         TargetPaintBuffers* buffers)
 {
     if (list.Empty())
         return;
+    TargetPaintBuffers local;
+    TargetPaintBuffers::Storage& store = *(buffers != nullptr ? buffers : &local)->storage;
+    store.translated.clear();
+    store.listTexts.clear();
+    store.rasterTexts.clear();
+    bool anyPlaced = false;
+    for (int font = 1; font <= 5; ++font) {
+        if (const BitmapFontLists* lists = fonts.BatchFontOf(font)) {
+            store.pixelTexts[font].Begin(*lists, fonts.ImagesOf(font));
+            store.placedTexts[font].Begin(*lists, fonts.ImagesOf(font));
+        }
+    }
+    // The bytes a batch draws for a text of the font.
+    auto bytesOf = [&store](int font, const std::string& text) -> std::string_view {
+        if (font != kSingleGlyphFont)
+            return text;
+        std::string& slots = store.translated.emplace_back(text);
+        for (char& c : slots)
+            c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
+        return slots;
+    };
+
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
-    std::vector<const TargetText*> textsByFont[6];
     std::vector<uint32_t> sceneTexts;
     {
         ShapePainter painter;
@@ -243,8 +219,14 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
             case TargetDrawList::ItemKind::SceneText: sceneTexts.push_back(item.index); break;
             case TargetDrawList::ItemKind::Text: {
                 const TargetText& text = list.Texts()[item.index];
-                if (text.font >= 1 && text.font <= 5)
-                    textsByFont[text.font].push_back(&text);
+                if (text.font < 1 || text.font > 5)
+                    break;
+                if (fonts.BatchFontOf(text.font) == nullptr) {
+                    store.listTexts.push_back(&text);
+                    break;
+                }
+                store.pixelTexts[text.font].Add(text.x, text.y, static_cast<float>(text.depth), text.colour.red,
+                                                text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
                 break;
             }
             }
@@ -252,55 +234,40 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     }
     // Texts at 3D raster positions become texts of window pixels where the
     // font has a glyph texture; the others keep their raster positions.
-    RasterPlacer placer;
-    std::vector<TargetText> placedTexts;
-    std::vector<const TargetText*> placedByFont[6];
-    std::vector<const TargetSceneText*> rasterTexts;
-    placedTexts.reserve(sceneTexts.size());
-    for (uint32_t index : sceneTexts) {
-        const TargetSceneText& text = list.SceneTexts()[index];
-        if (text.font < 1 || text.font > 5)
-            continue;
-        const BitmapFontLists* lists = fonts.FontOf(text.font);
-        if (lists == nullptr || lists->AtlasTexture() == 0) {
-            rasterTexts.push_back(&text);
-            continue;
+    if (!sceneTexts.empty()) {
+        RasterPlacer placer;
+        for (uint32_t index : sceneTexts) {
+            const TargetSceneText& text = list.SceneTexts()[index];
+            if (text.font < 1 || text.font > 5)
+                continue;
+            if (fonts.BatchFontOf(text.font) == nullptr) {
+                store.rasterTexts.push_back(&text);
+                continue;
+            }
+            RasterPlacer::Placed placed;
+            if (!placer.Place(text, placed))
+                continue;
+            store.placedTexts[text.font].Add(placed.x, placed.y, static_cast<float>(placed.depth), text.colour.red,
+                                             text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
+            anyPlaced = true;
         }
-        TargetText placed;
-        if (placer.Place(text, placed))
-            placedTexts.push_back(std::move(placed));
     }
-    for (const TargetText& text : placedTexts)
-        placedByFont[text.font].push_back(&text);
 
-    // Texts as textured quads: a glyph's transparent pixels are dropped, so
-    // that they neither colour nor hide what lies behind them.
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    for (int font = 1; font <= 5; ++font) {
-        const BitmapFontLists* lists = fonts.FontOf(font);
-        if (textsByFont[font].empty() || lists == nullptr || lists->AtlasTexture() == 0)
-            continue;
-        PaintTexts(textsByFont[font], font, *lists);
-    }
-    if (!placedTexts.empty()) {
-        placer.PushWindowSpace();
+    {
+        GlyphQuadState state;
         for (int font = 1; font <= 5; ++font) {
-            if (!placedByFont[font].empty())
-                PaintTexts(placedByFont[font], font, *fonts.FontOf(font));
+            if (fonts.BatchFontOf(font) != nullptr)
+                store.pixelTexts[font].Draw();
         }
-        RasterPlacer::Pop();
+        if (anyPlaced) {
+            WindowPixelSpace window;
+            for (int font = 1; font <= 5; ++font) {
+                if (fonts.BatchFontOf(font) != nullptr)
+                    store.placedTexts[font].Draw();
+            }
+        }
     }
-    glPopClientAttrib();
     // Fonts known only by their lists: text by text.
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
     auto callLists = [](int font, unsigned base, const std::string& text) {
         glListBase(base - 32);
         std::string bytes = text;
@@ -309,17 +276,18 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
     };
     for (int font = 1; font <= 5; ++font) {
-        const BitmapFontLists* lists = fonts.FontOf(font);
         unsigned base = fonts.Of(font);
-        if (textsByFont[font].empty() || (lists != nullptr && lists->AtlasTexture() != 0) || base == 0)
+        if (base == 0)
             continue;
-        for (const TargetText* text : textsByFont[font]) {
+        for (const TargetText* text : store.listTexts) {
+            if (text->font != font)
+                continue;
             glColor4ub(text->colour.red, text->colour.green, text->colour.blue, 255);
             glRasterPos3d(text->x, text->y, text->depth);
             callLists(font, base, text->text);
         }
     }
-    for (const TargetSceneText* text : rasterTexts) {
+    for (const TargetSceneText* text : store.rasterTexts) {
         unsigned base = fonts.Of(text->font);
         if (base == 0)
             continue;

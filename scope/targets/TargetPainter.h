@@ -4,33 +4,39 @@
 // frame has set (projection, depth test, blending, point size) with the
 // display's GL context current, and restores what it changes.
 
-#include <array>
+#include <memory>
 
-class BitmapFontLists;
+#include "scope/GlyphQuads.h"
+
 class TargetDrawList;
 
-// The display's bitmap fonts by id (1 to 5): the list of each font's first
-// character as the display gives it, 0 for a font the display lacks, whose
-// texts are then left out; and, where the caller has it, the font itself,
-// whose glyph texture lets all texts of the font go in one batch.
-struct TargetFontBases {
-    std::array<unsigned, 6> bases{};
-    std::array<const BitmapFontLists*, 6> fonts{};
-    unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
-    const BitmapFontLists* FontOf(int font) const
-    {
-        return font >= 0 && font < 6 ? fonts[static_cast<size_t>(font)] : nullptr;
-    }
+// The display's bitmap fonts by id (1 to 5), as GlyphQuads.h says.
+using TargetFontBases = DisplayFonts;
+
+// What the painter keeps from frame to frame so that a frame allocates
+// nothing its predecessor did not; a caller that paints every frame keeps
+// one.
+class TargetPaintBuffers {
+public:
+    TargetPaintBuffers();
+    ~TargetPaintBuffers();
+    TargetPaintBuffers(const TargetPaintBuffers&) = delete;
+    TargetPaintBuffers& operator=(const TargetPaintBuffers&) = delete;
+
+    struct Storage;
+    std::unique_ptr<Storage> storage;
 };
 
 // Shapes in their order with their colours, line widths and depths, each
 // independent primitive (lines, points, quads, triangles) of the same width
 // batched into one glBegin. Then every text: with the font at hand, one
-// batch of textured quads per font from its glyph texture, each glyph where
-// glBitmap would put it from the text's raster position; with the list base
-// alone, text by text through the font's lists. Either way a byte the font
-// has no glyph for draws as '?'. Which item covers which is the depth's
-// business: items of one depth should not overlap.
+// batch of textured quads per font, in the texts' order: one quad per text
+// from the font's text images where the caller keeps them, else one per
+// glyph from the glyph texture, each glyph where glBitmap would put it from
+// the text's raster position; with the list base alone, text by text
+// through the font's lists. Either way a byte the font has no glyph for
+// draws as '?'. Which item covers which is the depth's business: items of
+// one depth should not overlap.
 //
 // The 3D view's items go with the shapes, in their order: aircraft models
 // through aircraftModelList (a list of the current context; 0 leaves them
@@ -38,4 +44,5 @@ struct TargetFontBases {
 // end. Its texts at 3D raster positions go with the other texts, each where
 // glRasterPos would put it in the current view, and none whose position
 // falls outside the view.
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0);
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
+                         TargetPaintBuffers* buffers = nullptr);
