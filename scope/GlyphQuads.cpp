@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "resources/BitmapFonts.h"
@@ -68,7 +69,16 @@ void GlyphQuads::Draw(unsigned texture) const
         return;
     glBindTexture(GL_TEXTURE_2D, texture);
     glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+    // A large batch goes in parts, each flushed, so that a software
+    // renderer's threads draw one part while the next is set up; the parts
+    // keep the batch's order.
+    constexpr size_t kVerticesPerPart = 4 * 4096;
+    for (size_t first = 0; first < vertices.size(); first += kVerticesPerPart) {
+        size_t count = std::min(vertices.size() - first, kVerticesPerPart);
+        glDrawArrays(GL_QUADS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        if (first + count < vertices.size())
+            glFlush();
+    }
 }
 
 void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImages)

@@ -278,13 +278,16 @@ void PYMDisplayScope::DrawMap(bool threeD)
         fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
     }
     MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
-    if (mapImage.Restore(key))
-        return;
-    if (threeD)
-        DrawGeography3D(fonts);
-    else
-        DrawGeographyLists(fonts);
-    mapImage.Offer(key);
+    if (!mapImage.Restore(key)) {
+        if (threeD)
+            DrawGeography3D(fonts);
+        else
+            DrawGeographyLists(fonts);
+        mapImage.Offer(key);
+    }
+    // The renderer's threads draw the map while this one lays out the
+    // targets: on a software renderer the two take turns otherwise.
+    glFlush();
 }
 
 void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
