@@ -278,16 +278,19 @@ void PYMDisplayScope::DrawMap(bool threeD)
         fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
     }
     MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
-    if (!mapImage.Restore(key)) {
-        if (threeD)
-            DrawGeography3D(fonts);
-        else
-            DrawGeographyLists(fonts);
-        mapImage.Offer(key);
+    if (mapImage.Restore(key)) {
+        // The renderer's threads put the copy back while this one lays out
+        // the targets: on a software renderer the two take turns otherwise.
+        glFlush();
+        return;
     }
-    // The renderer's threads draw the map while this one lays out the
-    // targets: on a software renderer the two take turns otherwise.
-    glFlush();
+    if (threeD)
+        DrawGeography3D(fonts);
+    else
+        DrawGeographyLists(fonts);
+    // A map just drawn is not flushed here: its many threads of drawing
+    // would only compete with this one's work for the processors.
+    mapImage.Offer(key);
 }
 
 void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
