@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <string_view>
+
 namespace {
 
 // The switches and values that change what a list draws.
@@ -16,6 +18,26 @@ int PowerOfTwo(int n)
     while (p < n)
         p *= 2;
     return p;
+}
+
+// Whether the context's textures may have sides of any length (OpenGL 2.0,
+// or 1.x with the extension).
+bool TakesAnyTextureSize()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.')
+        return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr)
+        return false;
+    std::string_view all(extensions);
+    constexpr std::string_view name = "GL_ARB_texture_non_power_of_two";
+    for (size_t at = all.find(name); at != std::string_view::npos; at = all.find(name, at + 1)) {
+        size_t end = at + name.size();
+        if ((at == 0 || all[at - 1] == ' ') && (end == all.size() || all[end] == ' '))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -149,9 +171,12 @@ bool MapImage::Take(const MapImageKey& key)
         glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     if (width > textureWidth || height > textureHeight) {
-        // Sides of powers of two, as OpenGL 1.1 wants them.
-        textureWidth = PowerOfTwo(width);
-        textureHeight = PowerOfTwo(height);
+        // Sides of powers of two, as OpenGL 1.1 wants them, unless the
+        // context takes any: a copy of a 1920 by 1080 view then takes 8 MB
+        // instead of 16.
+        bool anySize = TakesAnyTextureSize();
+        textureWidth = anySize ? width : PowerOfTwo(width);
+        textureHeight = anySize ? height : PowerOfTwo(height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
