@@ -27,8 +27,14 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
 
 FlightPlan PYMAircraftDB::GetFlightPlan(const std::string& callsign) const
 {
+    return GetFlightPlanRef(callsign);
+}
+
+const FlightPlan& PYMAircraftDB::GetFlightPlanRef(const std::string& callsign) const
+{
+    static const FlightPlan placeholder = FlightPlan::Placeholder();
     const CallsignState* state = FindState(callsign);
-    return state != nullptr && state->plan ? *state->plan : FlightPlan::Placeholder();
+    return state != nullptr && state->plan ? *state->plan : placeholder;
 }
 
 bool PYMAircraftDB::HasFiledFlightPlan(const std::string& callsign) const

@@ -324,7 +324,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     PYMAircraftDB& database = *gAircraftDB;
     TargetSettings& settings = *facts.settings;
     const std::string& callsign = aircraft.GetCallsign();
-    FlightPlan plan = database.GetFlightPlan(callsign);
+    const FlightPlan& plan = database.GetFlightPlanRef(callsign);
 
     r.callsign = callsign;
     GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);
