@@ -250,12 +250,9 @@ DisplayFonts PYMDisplayScope::GetFonts()
         fonts.fonts[font] = lists;
         if (lists == nullptr || lists->AtlasTexture() == 0)
             continue;
-        // A display that made its fonts anew gets new images.
+        // The display's fonts live as long as its context, longer than the
+        // scope; images of another font than the one drawn are never used.
         std::unique_ptr<TextImages>& images = textImages[font];
-        if (images != nullptr && &images->Font() != lists) {
-            images->Release();
-            images.reset();
-        }
         if (images == nullptr)
             images = std::make_unique<TextImages>(*lists);
         fonts.images[font] = images.get();
