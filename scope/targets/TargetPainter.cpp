@@ -174,6 +174,7 @@ struct TargetPaintBuffers::Storage {
     std::deque<std::string> translated;
     std::vector<const TargetText*> listTexts;
     std::vector<const TargetSceneText*> rasterTexts;
+    std::vector<uint32_t> sceneTexts;
 };
 
 TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
@@ -189,6 +190,8 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     store.translated.clear();
     store.listTexts.clear();
     store.rasterTexts.clear();
+    store.sceneTexts.clear();
+    std::vector<uint32_t>& sceneTexts = store.sceneTexts;
     bool anyPlaced = false;
     for (int font = 1; font <= 5; ++font) {
         if (const BitmapFontLists* lists = fonts.BatchFontOf(font)) {
@@ -208,7 +211,6 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
 
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
-    std::vector<uint32_t> sceneTexts;
     {
         ShapePainter painter;
         for (const TargetDrawList::Item& item : list.Items()) {
