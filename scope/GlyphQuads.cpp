@@ -86,21 +86,31 @@ void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImag
     font = &batchFont;
     images = textImages != nullptr && &textImages->Font() == &batchFont ? textImages : nullptr;
     texts.clear();
+    quads.Clear();
+    imagesFit = images != nullptr;
+    generation = images != nullptr ? images->Generation() : 0;
 }
 
 void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes)
 {
     texts.push_back({x, y, z, {red, green, blue}, bytes});
+    // Each text's image is looked up as it comes, until one does not fit.
+    if (!imagesFit)
+        return;
+    if (const TextImages::Image* image = images->Find(bytes))
+        quads.Add(*image, x, y, z, red, green, blue);
+    else
+        imagesFit = false;
 }
 
-bool FontTextBatch::FindImages()
+bool FontTextBatch::ImageEveryText()
 {
-    found.clear();
+    quads.Clear();
     for (const Text& text : texts) {
         const TextImages::Image* image = images->Find(text.bytes);
         if (image == nullptr)
             return false;
-        found.push_back(image);
+        quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
     }
     return true;
 }
@@ -109,18 +119,21 @@ void FontTextBatch::Draw()
 {
     if (texts.empty() || font == nullptr)
         return;
-    quads.Clear();
     // Images made for this draw stay until it is done: a texture that fills
     // up starts again empty once, with this draw's texts only.
-    bool imaged = images != nullptr && (FindImages() || (images->Clear(), FindImages())) && images->Upload();
-    if (imaged) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const Text& text = texts[i];
-            quads.Add(*found[i], text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
-        }
+    if (images != nullptr && !imagesFit) {
+        images->Clear();
+        imagesFit = ImageEveryText();
+    } else if (imagesFit && images->Generation() != generation) {
+        // The texture grew while the texts came: the quads made before
+        // point where the images no longer are. Every image exists now.
+        imagesFit = ImageEveryText();
+    }
+    if (imagesFit && images->Upload()) {
         quads.Draw(images->Texture());
         return;
     }
+    quads.Clear();
     for (const Text& text : texts)
         quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
     quads.Draw(font->AtlasTexture());

@@ -93,13 +93,16 @@ private:
         uint8_t rgb[3];
         std::string_view bytes;
     };
-    // The image of every text, or false when they do not all fit.
-    bool FindImages();
+    // The quads of every text's image, or false when they do not all fit.
+    bool ImageEveryText();
 
     const BitmapFontLists* font = nullptr;
     TextImages* images = nullptr;
+    // Whether the images of all texts so far were found, their quads made,
+    // and the images' generation when the first was.
+    bool imagesFit = false;
+    unsigned generation = 0;
     std::vector<Text> texts;
-    std::vector<const TextImages::Image*> found;
     GlyphQuads quads;
 };
 

@@ -135,6 +135,7 @@ bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
             image.v1 /= 2.0f;
         }
         remake = true;
+        ++generation;
     }
     x = rowX;
     y = rowY;
@@ -144,6 +145,7 @@ bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
 
 void TextImages::Clear()
 {
+    ++generation;
     images.clear();
     madeSingles.fill(false);
     std::fill(pixels.begin(), pixels.end(), 0);

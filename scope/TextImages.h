@@ -55,6 +55,9 @@ public:
     // drawn).
     bool Upload();
     unsigned Texture() const { return texture; }
+    // Changes whenever the images made so far move in the texture (it grew
+    // or was cleared): quads made from them before must be made again.
+    unsigned Generation() const { return generation; }
 
     void Release();
     void Abandon();
@@ -87,4 +90,5 @@ private:
     int dirtyHigh = 0;
     bool remake = true;
     unsigned texture = 0;
+    unsigned generation = 0;
 };
