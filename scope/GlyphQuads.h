@@ -1,11 +1,11 @@
 #pragma once
-// Texts as textured quads from a bitmap font's glyph texture: the glyphs of
-// many texts gathered into one vertex array and drawn with one call, each
-// glyph's lit pixels where glBitmap would put them from the text's raster
-// position, so that a batch draws what the font's lists would, text by
-// text, at a fraction of the cost on a software renderer. The target
-// painter and the geography texts share it. GL calls need the context of the
-// font current.
+// Texts as textured quads, many texts gathered into one vertex array and
+// drawn with one call: one quad per glyph from a bitmap font's glyph
+// texture, or one per text from the font's text images (TextImages.h), each
+// lit pixel where glBitmap would put it from the text's raster position, so
+// that a batch draws what the font's lists would, text by text, at a
+// fraction of the cost on a software renderer. The target painter and the
+// geography texts share it. GL calls need the context of the font current.
 
 #include <array>
 #include <cstdint>
