@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "display/ButtonBar.h"
+#include "display/PixelOverlay.h"
 
 namespace {
 
@@ -38,23 +39,7 @@ void DrawText(const BarShape& shape, const FontListBaseQuery& fontListBase)
 
 void PaintButtonBar(const ButtonBarDrawList& list, const FontListBaseQuery& fontListBase)
 {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, viewport[2], 0.0, viewport[3], -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIST_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LINE_SMOOTH);
-    glLineWidth(1.0f);
-
+    const PixelOverlay overlay;
     for (const BarShape& shape : list.shapes) {
         Color(shape.color);
         switch (shape.kind) {
@@ -78,10 +63,4 @@ void PaintButtonBar(const ButtonBarDrawList& list, const FontListBaseQuery& font
         case BarShape::Kind::Text: DrawText(shape, fontListBase); break;
         }
     }
-
-    glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }

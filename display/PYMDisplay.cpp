@@ -28,8 +28,6 @@
 #include "display/menus/AircraftMenuPopup.h"
 #include "display/menus/DisplayCommands.h"
 #include "display/menus/DisplayMenu.h"
-#include "model/PYMAircraftDB.h"
-#include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
@@ -606,12 +604,7 @@ bool PYMDisplay::Shutdown(bool quit)
     }
     if (connected)
         SeamDisconnect();
-    if (gControllerDB != nullptr)
-        gControllerDB->Clear();
-    if (gControllerList != nullptr)
-        gControllerList->Rebuild();
-    if (gAircraftDB != nullptr)
-        gAircraftDB->Clear();
+    ForgetNetworkTraffic();
     if (gAircraftList != nullptr)
         gAircraftList->Refresh();
     if (gDisplayManager != nullptr)

@@ -2,29 +2,14 @@
 // and the prepared rows in the display's bitmap font, in the GL window's pixels.
 #include <GL/gl.h>
 
+#include "display/PixelOverlay.h"
 #include "display/RadioHistory.h"
 #include "platform/Clock.h"
 
 void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
 {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    Layout(viewport[2], viewport[3], relayout);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(viewport[0], viewport[2], viewport[1], viewport[3], -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIST_BIT | GL_LINE_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LINE_SMOOTH);
-    glLineWidth(1.0f);
+    const PixelOverlay overlay;
+    Layout(overlay.width(), overlay.height(), relayout);
 
     const Panel& panel = GetPanel();
     glColor4ub(kBackground[0], kBackground[1], kBackground[2], kBackgroundAlpha);
@@ -58,10 +43,4 @@ void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
             glCallLists(static_cast<GLsizei>(row.size()), GL_UNSIGNED_BYTE, row.data());
         }
     }
-
-    glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }

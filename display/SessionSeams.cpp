@@ -1,6 +1,9 @@
 #include "display/SessionSeams.h"
 
+#include "model/PYMAircraftDB.h"
+#include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
+#include "tools/PYMControllerList.h"
 
 SessionSeams& Seams()
 {
@@ -21,4 +24,14 @@ void SeamDisconnect()
         Seams().disconnect();
     else if (gNetworkManager != nullptr)
         gNetworkManager->Disconnect();
+}
+
+void ForgetNetworkTraffic()
+{
+    if (gControllerDB != nullptr)
+        gControllerDB->Clear();
+    if (gControllerList != nullptr)
+        gControllerList->Rebuild();
+    if (gAircraftDB != nullptr)
+        gAircraftDB->Clear();
 }

@@ -20,3 +20,6 @@ SessionSeams& Seams();
 bool SeamIsConnected();
 // Disconnects through the stand-in when set, else the network manager.
 void SeamDisconnect();
+// Empties the controller and aircraft databases and the controller list
+// after a disconnect, so that nothing the network reported stays shown.
+void ForgetNetworkTraffic();

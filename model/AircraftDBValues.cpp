@@ -27,10 +27,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
 
 FlightPlan PYMAircraftDB::GetFlightPlan(const std::string& callsign) const
 {
-    return GetFlightPlanRef(callsign);
+    return FlightPlanOf(callsign);
 }
 
-const FlightPlan& PYMAircraftDB::GetFlightPlanRef(const std::string& callsign) const
+const FlightPlan& PYMAircraftDB::FlightPlanOf(const std::string& callsign) const
 {
     static const FlightPlan placeholder = FlightPlan::Placeholder();
     const CallsignState* state = FindState(callsign);

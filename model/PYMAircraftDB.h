@@ -119,9 +119,9 @@ public:
 
     // A copy of the stored plan, or the placeholder.
     FlightPlan GetFlightPlan(const std::string& callsign) const;
-    // The same without a copy, for readers of every plan every frame: valid
-    // until the plan or the database changes.
-    const FlightPlan& GetFlightPlanRef(const std::string& callsign) const;
+    // The stored plan or the placeholder itself, for readers of every
+    // target in every frame; valid until the database next changes.
+    const FlightPlan& FlightPlanOf(const std::string& callsign) const;
     bool HasFiledFlightPlan(const std::string& callsign) const;
     // A plan received from the network.
     void OnFlightPlan(const std::string& callsign, FlightPlan plan);

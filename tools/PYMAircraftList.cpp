@@ -4,14 +4,13 @@
 
 #include <wx/dc.h>
 #include <wx/dialog.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/vlbox.h>
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "tools/FoldingListBox.h"
 #include "tools/WindowHelpers.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMFlightStripBay.h"
@@ -26,10 +25,7 @@ constexpr int kListId = 1109;
 constexpr int kSummaryId = 1094;
 constexpr int kSummaryLines = 3;
 
-const wxColour kHeadingBackground(210, 210, 210);
 const wxColour kRequestText(255, 0, 0);
-const wxColour kHeadingLine(164, 164, 164);
-const wxColour kFoldBox(100, 100, 100);
 
 // Where a row's texts stand, in pixels from its left edge.
 constexpr int kLetterX = 3;
@@ -38,41 +34,19 @@ constexpr int kKindX = 95;
 constexpr int kAirportX = 110;
 constexpr int kLastX = 146;
 
-// The fold box of a heading row, within the row.
-bool InFoldBox(int x, int y)
-{
-    return x >= 5 && x <= 13 && y >= 3 && y <= 11;
-}
-
 }  // namespace
 
 // The owner-drawn list of the rows.
-class AircraftListBox final : public wxVListBox {
+class AircraftListBox final : public FoldingListBox {
 public:
-    AircraftListBox(wxWindow* parent, PYMAircraftList& owner)
-        : wxVListBox(parent, kListId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), m_owner(owner)
-    {
-        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    }
-
-    // The item under a point of the client area; -1 outside every item.
-    int ItemAt(const wxPoint& point) const
-    {
-        const int item = VirtualHitTest(point.y);
-        return item >= 0 && static_cast<size_t>(item) < m_owner.GetRows().size() ? item : -1;
-    }
-    // The top of an item in the client area.
-    int ItemTop(size_t item) const { return GetItemRect(item).y; }
+    AircraftListBox(wxWindow* parent, PYMAircraftList& owner) : FoldingListBox(parent, kListId), m_owner(owner) {}
 
 protected:
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override
     {
         const std::vector<AircraftListRow>& rows = m_owner.GetRows();
         const bool heading = n < rows.size() && rows[n].isHeading;
-        const wxColour colour = heading ? kHeadingBackground : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-        dc.SetBrush(wxBrush(colour));
-        dc.SetPen(wxPen(colour));
-        dc.DrawRectangle(rect);
+        FillRow(dc, rect, heading ? HeadingBackground() : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     }
 
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override
@@ -81,13 +55,10 @@ protected:
         if (n >= rows.size())
             return;
         const AircraftListRow& row = rows[n];
-        dc.SetFont(GetFont());
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetTextForeground(row.requestTime != 0 ? kRequestText
-                                                  : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        StartRow(dc, row.requestTime != 0 ? kRequestText : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
         const int top = rect.y + 1;
         if (row.isHeading) {
-            DrawHeading(dc, rect, row, n);
+            DrawHeading(dc, rect, row.callsign, n, m_owner.IsSectionOpen(row.section));
         } else {
             const AircraftListRowTexts texts = RowTexts(row, WallSeconds());
             dc.DrawText(platform::FromCp1252(texts.letter), rect.x + kLetterX, top);
@@ -96,30 +67,10 @@ protected:
             dc.DrawText(platform::FromCp1252(texts.airport), rect.x + kAirportX, top);
             dc.DrawText(platform::FromCp1252(texts.last), rect.x + kLastX, top);
         }
-        if (static_cast<int>(n) == GetSelection() && HasFocus())
-            wxRendererNative::Get().DrawFocusRect(const_cast<AircraftListBox*>(this), dc, rect);
+        DrawFocus(dc, rect, n);
     }
-
-    wxCoord OnMeasureItem(size_t) const override { return std::max(GetCharHeight() + 2, 14); }
 
 private:
-    void DrawHeading(wxDC& dc, const wxRect& rect, const AircraftListRow& row, size_t n) const
-    {
-        const wxString text = platform::FromCp1252(row.callsign);
-        const int width = dc.GetTextExtent(text).x;
-        dc.DrawText(text, rect.x + (rect.width - width) / 2, rect.y + 1);
-        dc.SetPen(wxPen(kHeadingLine));
-        if (n != 0)
-            dc.DrawLine(rect.x, rect.y, rect.GetRight() + 1, rect.y);
-        dc.DrawLine(rect.x, rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
-        dc.SetPen(wxPen(kFoldBox));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(rect.x + 5, rect.y + 3, 8, 8);
-        dc.DrawLine(rect.x + 7, rect.y + 7, rect.x + 12, rect.y + 7);
-        if (!m_owner.IsSectionOpen(row.section))
-            dc.DrawLine(rect.x + 9, rect.y + 5, rect.x + 9, rect.y + 10);
-    }
-
     PYMAircraftList& m_owner;
 };
 
@@ -201,7 +152,7 @@ void PYMAircraftList::OnRowClicked(size_t row, int x, int y, bool alt)
         return;
     const AircraftListRow& clicked = GetRows()[row];
     if (clicked.isHeading) {
-        if (InFoldBox(x, y))
+        if (FoldingListBox::InFoldBox(x, y))
             ToggleSection(clicked.section);
         return;
     }

@@ -76,23 +76,31 @@ PYMChatWindow::~PYMChatWindow()
     DestroyWindow();
 }
 
-void PYMChatWindow::BindControls()
+template <typename Connect>
+void PYMChatWindow::ForEachControlEvent(const Connect& connect)
 {
-    window->Bind(wxEVT_ACTIVATE, &PYMChatWindow::OnActivateEvent, this);
+    connect(window, wxEVT_ACTIVATE, &PYMChatWindow::OnActivateEvent);
     if (input != nullptr) {
-        input->Bind(wxEVT_KEY_DOWN, &PYMChatWindow::OnInputKeyDown, this);
-        input->Bind(wxEVT_CHAR, &PYMChatWindow::OnInputChar, this);
+        connect(input, wxEVT_KEY_DOWN, &PYMChatWindow::OnInputKeyDown);
+        connect(input, wxEVT_CHAR, &PYMChatWindow::OnInputChar);
     }
     if (transcript != nullptr) {
-        transcript->Bind(wxEVT_KEY_DOWN, &PYMChatWindow::OnTranscriptKey, this);
-        transcript->Bind(wxEVT_CHAR, &PYMChatWindow::OnTranscriptKey, this);
-        transcript->Bind(wxEVT_LEFT_UP, &PYMChatWindow::OnTranscriptLeftUp, this);
-        transcript->Bind(wxEVT_LEFT_DCLICK, &PYMChatWindow::OnTranscriptDoubleClick, this);
+        connect(transcript, wxEVT_KEY_DOWN, &PYMChatWindow::OnTranscriptKey);
+        connect(transcript, wxEVT_CHAR, &PYMChatWindow::OnTranscriptKey);
+        connect(transcript, wxEVT_LEFT_UP, &PYMChatWindow::OnTranscriptLeftUp);
+        connect(transcript, wxEVT_LEFT_DCLICK, &PYMChatWindow::OnTranscriptDoubleClick);
     }
     if (memberList != nullptr) {
-        memberList->Bind(wxEVT_CONTEXT_MENU, &PYMChatWindow::OnMembersContextMenu, this);
-        memberList->Bind(wxEVT_SET_FOCUS, &PYMChatWindow::OnMembersFocus, this);
+        connect(memberList, wxEVT_CONTEXT_MENU, &PYMChatWindow::OnMembersContextMenu);
+        connect(memberList, wxEVT_SET_FOCUS, &PYMChatWindow::OnMembersFocus);
     }
+}
+
+void PYMChatWindow::BindControls()
+{
+    ForEachControlEvent([this](wxEvtHandler* control, const auto& type, auto handler) {
+        control->Bind(type, handler, this);
+    });
 }
 
 void PYMChatWindow::UnbindControls()
@@ -101,21 +109,9 @@ void PYMChatWindow::UnbindControls()
     // this object once it has gone.
     if (window == nullptr)
         return;
-    window->Unbind(wxEVT_ACTIVATE, &PYMChatWindow::OnActivateEvent, this);
-    if (input != nullptr) {
-        input->Unbind(wxEVT_KEY_DOWN, &PYMChatWindow::OnInputKeyDown, this);
-        input->Unbind(wxEVT_CHAR, &PYMChatWindow::OnInputChar, this);
-    }
-    if (transcript != nullptr) {
-        transcript->Unbind(wxEVT_KEY_DOWN, &PYMChatWindow::OnTranscriptKey, this);
-        transcript->Unbind(wxEVT_CHAR, &PYMChatWindow::OnTranscriptKey, this);
-        transcript->Unbind(wxEVT_LEFT_UP, &PYMChatWindow::OnTranscriptLeftUp, this);
-        transcript->Unbind(wxEVT_LEFT_DCLICK, &PYMChatWindow::OnTranscriptDoubleClick, this);
-    }
-    if (memberList != nullptr) {
-        memberList->Unbind(wxEVT_CONTEXT_MENU, &PYMChatWindow::OnMembersContextMenu, this);
-        memberList->Unbind(wxEVT_SET_FOCUS, &PYMChatWindow::OnMembersFocus, this);
-    }
+    ForEachControlEvent([this](wxEvtHandler* control, const auto& type, auto handler) {
+        control->Unbind(type, handler, this);
+    });
 }
 
 void PYMChatWindow::OnLayout()

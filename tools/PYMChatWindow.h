@@ -70,6 +70,10 @@ protected:
 private:
     void BindControls();
     void UnbindControls();
+    // Calls connect(control, event type, handler) for each event the window
+    // takes from its controls, so that binding and unbinding name the same.
+    template <typename Connect>
+    void ForEachControlEvent(const Connect& connect);
     void OnInputKeyDown(wxKeyEvent& event);
     void OnInputChar(wxKeyEvent& event);
     void OnTranscriptKey(wxKeyEvent& event);

@@ -5,18 +5,17 @@
 #include <wx/dc.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/time.h>
 #include <wx/utils.h>
-#include <wx/vlbox.h>
 
 #include "model/ModelSettings.h"
 #include "model/PYMController.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
+#include "tools/FoldingListBox.h"
 #include "tools/PYMChatManager.h"
 #include "tools/WindowHelpers.h"
 #include "util/DebugFlags.h"
@@ -37,22 +36,13 @@ constexpr int kMenuLift = 38;
 
 const wxColour kUnreadBackground(153, 204, 255);
 const wxColour kActiveChatBackground(224, 224, 224);
-const wxColour kHeadingBackground(210, 210, 210);
 const wxColour kHelpText(255, 140, 60);
 const wxColour kBusyText(255, 51, 153);
-const wxColour kHeadingLine(164, 164, 164);
-const wxColour kFoldBox(100, 100, 100);
 
 // Where a row's texts stand, in pixels from its left edge.
 constexpr int kIdX = 3;
 constexpr int kNameX = 28;
 constexpr int kFrequencyX = 115;
-
-// The fold box of a heading row, within the row.
-bool InFoldBox(int x, int y)
-{
-    return x >= 5 && x <= 13 && y >= 3 && y <= 11;
-}
 
 std::string& MenuTitle()
 {
@@ -72,21 +62,11 @@ std::string WithPlainLineEnds(std::string text)
 }  // namespace
 
 // The owner-drawn list of the rows.
-class ControllerListBox final : public wxVListBox {
+class ControllerListBox final : public FoldingListBox {
 public:
-    ControllerListBox(wxWindow* parent, PYMControllerList& owner)
-        : wxVListBox(parent, kListId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), m_owner(owner)
+    ControllerListBox(wxWindow* parent, PYMControllerList& owner) : FoldingListBox(parent, kListId), m_owner(owner)
     {
-        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     }
-
-    // The item under a point of the client area; -1 outside every item.
-    int ItemAt(const wxPoint& point) const
-    {
-        const int item = VirtualHitTest(point.y);
-        return item >= 0 && static_cast<size_t>(item) < GetItemCount() ? item : -1;
-    }
-    int ItemTop(size_t item) const { return GetItemRect(item).y; }
 
 protected:
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override
@@ -100,11 +80,9 @@ protected:
             else if (row.activeChat)
                 colour = kActiveChatBackground;
             else if (row.isHeading)
-                colour = kHeadingBackground;
+                colour = HeadingBackground();
         }
-        dc.SetBrush(wxBrush(colour));
-        dc.SetPen(wxPen(colour));
-        dc.DrawRectangle(rect);
+        FillRow(dc, rect, colour);
     }
 
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override
@@ -113,46 +91,24 @@ protected:
         if (n >= rows.size())
             return;
         const ControllerListRow& row = rows[n];
-        dc.SetFont(GetFont());
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
         if (row.helpRequest)
             text = kHelpText;
         else if (row.busy)
             text = kBusyText;
-        dc.SetTextForeground(text);
+        StartRow(dc, text);
         const int top = rect.y + 1;
         if (row.isHeading) {
-            DrawHeading(dc, rect, row, n);
+            DrawHeading(dc, rect, row.nameText, n, m_owner.IsCategoryOpen(row.category));
         } else {
             dc.DrawText(platform::FromCp1252(row.idText), rect.x + kIdX, top);
             dc.DrawText(platform::FromCp1252(row.nameText), rect.x + kNameX, top);
             dc.DrawText(platform::FromCp1252(row.frequencyText), rect.x + kFrequencyX, top);
         }
-        if (static_cast<int>(n) == GetSelection() && HasFocus())
-            wxRendererNative::Get().DrawFocusRect(const_cast<ControllerListBox*>(this), dc, rect);
+        DrawFocus(dc, rect, n);
     }
-
-    wxCoord OnMeasureItem(size_t) const override { return std::max(GetCharHeight() + 2, 14); }
 
 private:
-    void DrawHeading(wxDC& dc, const wxRect& rect, const ControllerListRow& row, size_t n) const
-    {
-        const wxString text = platform::FromCp1252(row.nameText);
-        const int width = dc.GetTextExtent(text).x;
-        dc.DrawText(text, rect.x + (rect.width - width) / 2, rect.y + 1);
-        dc.SetPen(wxPen(kHeadingLine));
-        if (n != 0)
-            dc.DrawLine(rect.x, rect.y, rect.GetRight() + 1, rect.y);
-        dc.DrawLine(rect.x, rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
-        dc.SetPen(wxPen(kFoldBox));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(rect.x + 5, rect.y + 3, 8, 8);
-        dc.DrawLine(rect.x + 7, rect.y + 7, rect.x + 12, rect.y + 7);
-        if (!m_owner.IsCategoryOpen(row.category))
-            dc.DrawLine(rect.x + 9, rect.y + 5, rect.x + 9, rect.y + 10);
-    }
-
     PYMControllerList& m_owner;
 };
 
@@ -272,7 +228,7 @@ void PYMControllerList::OnRowClicked(size_t row, int x, int y)
         return;
     const ControllerListRow& clicked = GetRows()[row];
     if (clicked.isHeading) {
-        if (InFoldBox(x, y)) {
+        if (FoldingListBox::InFoldBox(x, y)) {
             ToggleCategory(clicked.category);
             Rebuild();
         }

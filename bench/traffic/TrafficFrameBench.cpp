@@ -1,18 +1,26 @@
-// Draws whole frames of a scope holding the generated 10 MB sector, 2,000
-// targets with a trail of five history points and a data block each, and
-// the tools of a busy minute (separation links with their distances, the
-// closest approach with its box, anchors, the ruler, the visibility centres
-// and the mouse position), in each 2D radar mode, and prints the
-// milliseconds per frame (each sample the mean of a run of frames, at least
-// seven runs) next to the goal: under 10 ms on Mesa's software renderer.
+// Frames of 2,000 targets in every 2D radar mode, each target with a trail of
+// five history points and its full data block. The traffic is a mix a scope
+// meets: flight plans, a third of the targets my tracks (some handed off), a
+// third another controller's, emergencies, idents, standbys and VFR flights;
+// quicklook shows every data block in full.
 //
-// Two frames per mode: with the view standing still, as on most frames
-// (the map comes from its copy), and with the view moving on every frame,
-// as while it is dragged (the map's lists are drawn every frame). The walk
-// that lays the targets out is also timed alone, without GL. Without an X
-// display it runs itself again under xvfb-run.
+// For each mode it prints the milliseconds per frame (min / median / max,
+// each sample the mean of a run of frames, at least seven runs) of:
+// - the targets on an empty scope, against their goal of 20 ms;
+// - the whole frame over the generated 10 MB sector with the tools of a busy
+//   minute (separation links with their distances, the closest approach
+//   with its box, anchors, the ruler, the visibility centres and the mouse
+//   position), with the view standing still, as on most frames (the map
+//   comes from its copy), and with the view moving on every frame, as while
+//   it is dragged (the map's lists are drawn every frame), each against the
+//   frame goal of 10 ms;
+// - the walk that lays the targets out alone, without GL.
+// A figure over its goal is reported, not a failure. Radar-mode numbers on
+// the command line limit the run to those modes (for a profiler). Without an
+// X display it runs itself again under xvfb-run.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,10 +50,14 @@ namespace {
 
 constexpr size_t kSectorBytes = 10 * 1024 * 1024;
 constexpr int kTargets = 2000;
+constexpr int kTargetFramesPerRun = 20;
 constexpr int kStillFramesPerRun = 40;
 constexpr int kMovingFramesPerRun = 10;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr double kTargetsGoalMs = 20.0;
+constexpr const char* kMe = "BENCH_CTR";
+constexpr const char* kOther = "BENCH_APP";
 
 class BenchApp : public wxApp {
 public:
@@ -60,10 +72,22 @@ std::string Callsign(int i)
 }
 
 // 2,000 pilots on a 50 by 40 grid over the sector, each reported six times
-// (moving north) so that it has a trail; codes from 1000 upwards. The first
-// two fly towards each other, for the closest approach.
-void FeedTraffic(PYMAircraftDB& database)
+// (moving north) so that it has a trail, with a flight plan; every third
+// mine, every third the other controller's. The first two fly towards each
+// other, for the closest approach.
+void FeedTraffic(PYMAircraftDB& aircraft, PYMControllerDB& controllers)
 {
+    ATCPositionReport other;
+    other.frequency = 119100;
+    other.facility = 5;
+    other.visRange = 150;
+    other.rating = 5;
+    other.latitude = kSectorFixtureCentreLatitude;
+    other.longitude = kSectorFixtureCentreLongitude;
+    controllers.AddOrUpdate(kOther, other);
+
+    const char* types[] = {"B738", "A320", "H/B744/L", "C172", "E145", "H/A388/L", "DH8D"};
+    const char* airports[] = {"EDDF", "EDDM", "LSZH", "LFSB", "EDDS"};
     for (int report = 0; report < 6; ++report) {
         for (int i = 0; i < kTargets; ++i) {
             PositionReport position;
@@ -73,13 +97,40 @@ void FeedTraffic(PYMAircraftDB& database)
                 position.latitude = kSectorFixtureCentreLatitude;
                 position.longitude = kSectorFixtureCentreLongitude + (i == 0 ? -0.5 + report * 0.01 : 0.5 - report * 0.01);
             }
-            position.altitude = 3000 + (i % 40) * 1000;
+            position.altitude = 3000 + (i % 40) * 1000 + report * 100 * (i % 3 - 1);
             position.groundSpeed = 200 + i % 200;
             position.heading = 0.0;
             position.squawk = static_cast<int16_t>(1000 + i % 6000);
-            position.transponderMode = 'N';
-            database.OnPositionReport(Callsign(i), position, false);
+            if (i % 50 == 7)
+                position.squawk = 7700;
+            position.transponderMode = i % 30 == 11 ? 'Y' : i % 45 == 13 ? 'S' : 'N';
+            aircraft.OnPositionReport(Callsign(i), position, false);
         }
+    }
+    for (int i = 0; i < kTargets; ++i) {
+        const std::string callsign = Callsign(i);
+        FlightPlan plan = FlightPlan::Placeholder();
+        plan.noPlan = false;
+        plan.flightRules = i % 6 == 5 ? 'V' : 'I';
+        plan.aircraftType = types[i % 7];
+        plan.typeCode = plan.aircraftType.size() > 4 ? plan.aircraftType.substr(2, 4) : plan.aircraftType;
+        plan.departure = airports[i % 5];
+        plan.destination = airports[(i + 2) % 5];
+        plan.cruiseAltitude = std::to_string(10000 + (i % 30) * 1000);
+        aircraft.OnFlightPlan(callsign, plan);
+        if (i % 3 == 0)
+            aircraft.OnTrackedBy(callsign, kMe);
+        else if (i % 3 == 1)
+            aircraft.OnTrackedBy(callsign, kOther);
+    }
+    for (int i = 0; i < kTargets; i += 3) {
+        const std::string callsign = Callsign(i);
+        if (i % 4 == 0)
+            aircraft.SetScratchpad(callsign, kMe, "R25", false);
+        if (i % 5 == 0)
+            aircraft.SetTemporaryAltitude(callsign, kMe, 9000);
+        if (i % 7 == 0)
+            aircraft.InitiateHandoff(callsign, "AP");
     }
 }
 
@@ -104,7 +155,7 @@ void OpenTools(PYMDisplayScope& scope)
     scope.OnMouseMove(MouseMessage{0, 420, 430});
 }
 
-int Run()
+int Run(const std::vector<int>& only)
 {
     bench::TempFolder folder("traffic-frame");
     SetDataFolder(folder.path());
@@ -118,12 +169,14 @@ int Run()
     platform::SetClockSource(&clock);
     PYMProfile profile;
     gProfile = &profile;
-    profile.SetString("Callsign", "BENCH_CTR");
+    profile.SetString("Callsign", kMe);
     profile.SetInt("HistoryCount", 5);
     profile.SetInt("LeaderLength", 10);
     profile.SetInt("TagPosition", 6);
     profile.SetInt("VectorLength", 3);
     profile.SetInt("VisRange", 40);
+    profile.SetInt("CALateralMin", 5);
+    profile.SetInt("TransLevel", 18000);
     auto controllers = std::make_unique<PYMControllerDB>();
     gControllerDB = controllers.get();
     auto aircraft = std::make_unique<PYMAircraftDB>();
@@ -139,6 +192,8 @@ int Run()
     std::printf("sector file: %.2f MB, %d x %d pixels\n", std::filesystem::file_size(path) / (1024.0 * 1024.0), kWidth,
                 kHeight);
 
+    // Two scopes on the same view: one over the sector with the tools, one
+    // empty for the targets alone.
     DisplaySettings settings;
     settings.sectorFile = path;
     settings.centerLon = kSectorFixtureCentreLongitude;
@@ -146,61 +201,92 @@ int Run()
     settings.toggles = DisplayToggles::Default | DisplayToggles::MouseLocation;
     settings.zoom = 0.5;  // the whole sector
     settings.mode = 1;
-    auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
-    host.Attach(scope.get());
-    FeedTraffic(*aircraft);
-    OpenTools(*scope);
-    std::printf("targets: %zu, each with a trail of 5 and a data block; a new display's map layers at the widest zoom\n",
+    auto mapScope = std::make_unique<PYMDisplayScope>(&host, settings);
+    settings.sectorFile.clear();
+    settings.toggles = 0;
+    auto emptyScope = std::make_unique<PYMDisplayScope>(&host, settings);
+    FeedTraffic(*aircraft, *controllers);
+    mapScope->ToggleQuicklook();
+    emptyScope->ToggleQuicklook();
+    host.Attach(mapScope.get());
+    OpenTools(*mapScope);
+    std::printf("targets: %zu, each with a trail of 5 and its full data block; a new display's map layers at the "
+                "widest zoom\n",
                 aircraft->Count());
     std::printf("tools: 10 separation links, closest approach, 5 anchors, ruler, 2 visibility centres, mouse position\n");
 
-    // The view moving: the centre steps a pixel back and forth, each step a
-    // relayout as a drag makes it.
-    GeoPoint centre = scope->GetCenter();
-    double pixel = scope->GetView().extentWidth / kWidth;
+    // The targets alone: the empty scope's frames, its view standing still.
+    auto targetFrames = [&] {
+        host.Attach(emptyScope.get());
+        host.Draw(true);
+        return bench::TimeFrames(kTargetFramesPerRun, [&host] { host.Draw(false); });
+    };
+    // The whole frame: the map scope, its view still, or its centre stepping a
+    // pixel back and forth, each step a relayout as a drag makes it.
+    GeoPoint centre = mapScope->GetCenter();
+    double pixel = mapScope->GetView().extentWidth / kWidth;
     int step = 0;
-    auto still = [&host] { host.Draw(false); };
-    auto moving = [&] {
-        ++step;
-        scope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+    auto resetView = [&] {
+        host.Attach(mapScope.get());
+        mapScope->SetCenter(centre);
         host.Draw(true);
     };
-    auto resetView = [&] {
-        scope->SetCenter(centre);
-        host.Draw(true);
+    auto stillFrames = [&] {
+        resetView();
+        return bench::TimeFrames(kStillFramesPerRun, [&host] { host.Draw(false); });
+    };
+    auto movingFrames = [&] {
+        resetView();
+        return bench::TimeFrames(kMovingFramesPerRun, [&] {
+            ++step;
+            mapScope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+            host.Draw(true);
+        });
     };
 
     SetDebugFlags(kDebugHideTargets);
-    resetView();
-    bench::PrintSummary("map and tools, view still, per frame", bench::TimeFrames(kStillFramesPerRun, still), 1000.0,
-                        "ms");
-    bench::PrintSummary("map and tools, view moving, per frame", bench::TimeFrames(kMovingFramesPerRun, moving),
-                        1000.0, "ms");
+    bench::PrintSummary("empty scope, per frame", targetFrames(), 1000.0, "ms");
+    bench::PrintSummary("map and tools, view still, per frame", stillFrames(), 1000.0, "ms");
+    bench::PrintSummary("map and tools, view moving, per frame", movingFrames(), 1000.0, "ms");
     SetDebugFlags(0);
 
     struct Mode {
         const char* name;
         int mode;
-    } modes[] = {{"Simple", 1}, {"PSR", 8}};
+    } modes[] = {{"Simple", 1},   {"PSR", 8}, {"ARTS", 3}, {"STARS", 11},   {"Tower", 2},
+                 {"Ground", 7},   {"PYM", 5}, {"DSR", 4},  {"Park Air", 9}, {"TAAATS", 10}};
+    bool targetsMet = true;
+    bool stillMet = true;
+    bool movingMet = true;
     for (const Mode& mode : modes) {
-        scope->SetRadarMode(mode.mode);
-        resetView();
+        if (!only.empty() && std::find(only.begin(), only.end(), mode.mode) == only.end())
+            continue;
+        mapScope->SetRadarMode(mode.mode);
+        emptyScope->SetRadarMode(mode.mode);
         std::string name = mode.name;
-        bench::ReportFrame(name + ": whole frame, view still", bench::TimeFrames(kStillFramesPerRun, still));
-        bench::ReportFrame(name + ": whole frame, view moving", bench::TimeFrames(kMovingFramesPerRun, moving));
-        resetView();
+        std::printf("%s (radar mode %d)\n", mode.name, mode.mode);
+        bench::Summary targets = targetFrames();
+        bench::PrintSummary(name + ": 2,000 targets on an empty scope, per frame", targets, 1000.0, "ms");
+        targetsMet &=
+            bench::ReportGoal(name + ": frame of 2,000 targets", targets.median * 1000.0, kTargetsGoalMs, "ms");
+        stillMet &= bench::ReportFrame(name + ": whole frame, view still", stillFrames());
+        movingMet &= bench::ReportFrame(name + ": whole frame, view moving", movingFrames());
         TargetDrawList list;
         bench::Summary layout = bench::TimeFrames(kStillFramesPerRun, [&] {
             list.Clear();
-            scope->GetTargetManager()->LayOutTargets(list);
+            emptyScope->GetTargetManager()->LayOutTargets(list);
         });
-        bench::PrintSummary(name + ": the targets' walk alone (no GL)", layout, 1000.0, "ms");
+        bench::PrintSummary(name + ": the targets' walk alone (no GL), per frame", layout, 1000.0, "ms");
         std::printf("    %zu items drawn\n", list.ItemCount());
     }
+    std::printf("every mode's targets under %.0f ms: %s\n", kTargetsGoalMs, targetsMet ? "yes" : "no");
+    std::printf("every mode's whole frame under %.0f ms, view still: %s; view moving: %s\n", bench::kFrameGoalMs,
+                stillMet ? "yes" : "no", movingMet ? "yes" : "no");
 
     host.Attach(nullptr);
     host.MakeCurrent();
-    scope.reset();
+    mapScope.reset();
+    emptyScope.reset();
     aircraft->Clear();
     gAircraftDB = nullptr;
     aircraft.reset();
@@ -215,9 +301,14 @@ int Run()
 
 int main(int argc, char** argv)
 {
+    std::vector<int> only;
+    for (int i = 1; i < argc; ++i)
+        only.push_back(std::atoi(argv[i]));
     if (std::getenv("DISPLAY") == nullptr) {
         std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                      const_cast<char*>("-screen 0 1280x1024x24"), argv[0], nullptr};
+                                      const_cast<char*>("-screen 0 1280x1024x24")};
+        command.insert(command.end(), argv, argv + argc);
+        command.push_back(nullptr);
         execvp("xvfb-run", command.data());
         std::fprintf(stderr, "bench_traffic_frame: no X display and no xvfb-run\n");
         return 1;
@@ -225,13 +316,14 @@ int main(int argc, char** argv)
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new BenchApp());
-    if (!wxEntryStart(argc, argv)) {
+    int wxArgc = 1;  // the mode numbers are ours, not wx's
+    if (!wxEntryStart(wxArgc, argv)) {
         std::fprintf(stderr, "cannot start wx\n");
         return 1;
     }
     wxTheApp->CallOnInit();
     InitPYMResources();
-    int result = Run();
+    int result = Run(only);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

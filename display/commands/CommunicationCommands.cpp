@@ -9,6 +9,7 @@
 // Free text (messages, replies, the ATIS text, a kill's reason) is taken from
 // the remainder, so it keeps its case and its inner blanks.
 #include <algorithm>
+#include <optional>
 
 #include "display/commands/CommandTable.h"
 #include "model/FlightPlan.h"
@@ -36,15 +37,40 @@ PYMAircraft* AircraftOf(const std::string& callsign)
     return Traffic() != nullptr ? Traffic()->FindAircraft(callsign) : nullptr;
 }
 
-std::string FlightPlanField(const std::string& callsign, std::string FlightPlan::*field)
+// An airport of the aircraft's flight plan; empty, with the error line,
+// when none is filed.
+std::string FiledAirport(const std::string& callsign, std::string FlightPlan::*field, const char* noneFiled)
 {
-    return Traffic() != nullptr ? Traffic()->GetFlightPlan(callsign).*field : std::string();
+    const std::string airport = Traffic() != nullptr ? Traffic()->GetFlightPlan(callsign).*field : std::string();
+    if (airport.empty())
+        ShowErrorLine(noneFiled);
+    return airport;
+}
+
+// Argument 1 as the callsign of a request to another client, upper-cased;
+// none, with the line that says why, when it is missing or no callsign.
+std::optional<std::string> CallsignArgument(CommandCall& call, const char* missing)
+{
+    if (call.Count() < 1) {
+        ShowErrorLine(missing);
+        return std::nullopt;
+    }
+    const std::string& callsign = call.Upper(1);
+    if (!CheckTypedCallsign(callsign))
+        return std::nullopt;
+    return callsign;
 }
 
 // The busy commands' automatic reply: the remainder, or the standard text.
 std::string BusyReply(const CommandCall& call)
 {
     return call.Count() == 0 ? std::string(kDefaultBusyReply) : call.remainder;
+}
+
+void RequestMetarFor(CommandCall& call, const std::string& airport)
+{
+    call.host.RequestMetar(airport);
+    ShowInfoLine("METAR requested for " + airport + ".");
 }
 
 void ShowWeatherPanelAndMenus(CommandCall& call)
@@ -85,12 +111,9 @@ void CommandQd(CommandCall& call)
         return;
     const std::string& first = call.Target(1);
     if (AircraftOf(first) != nullptr) {
-        const std::string destination = FlightPlanField(first, &FlightPlan::destination);
-        if (destination.empty()) {
-            ShowErrorLine("No destination airport filed.");
-            return;
-        }
-        call.host.ToggleWeatherStation(destination);
+        const std::string destination = FiledAirport(first, &FlightPlan::destination, "No destination airport filed.");
+        if (!destination.empty())
+            call.host.ToggleWeatherStation(destination);
         return;
     }
     for (int k = 1; k <= call.Count(); ++k) {
@@ -105,13 +128,10 @@ void CommandWx(CommandCall& call)
         return;
     const std::string& first = call.Target(1);
     if (AircraftOf(first) != nullptr) {
-        const std::string destination = FlightPlanField(first, &FlightPlan::destination);
-        if (destination.empty()) {
-            ShowErrorLine("No destination airport filed.");
+        const std::string destination = FiledAirport(first, &FlightPlan::destination, "No destination airport filed.");
+        if (destination.empty())
             return;
-        }
-        call.host.RequestMetar(destination);
-        ShowInfoLine("METAR requested for " + destination + ".");
+        RequestMetarFor(call, destination);
     } else {
         call.host.RequestMetar(first);
     }
@@ -128,13 +148,10 @@ void CommandOw(CommandCall& call)
         ShowErrorLine("Aircraft not found.");
         return;
     }
-    const std::string departure = FlightPlanField(aircraft, &FlightPlan::departure);
-    if (departure.empty()) {
-        ShowErrorLine("No departure airport filed.");
+    const std::string departure = FiledAirport(aircraft, &FlightPlan::departure, "No departure airport filed.");
+    if (departure.empty())
         return;
-    }
-    call.host.RequestMetar(departure);
-    ShowInfoLine("METAR requested for " + departure + ".");
+    RequestMetarFor(call, departure);
     ShowWeatherPanelAndMenus(call);
 }
 
@@ -319,44 +336,28 @@ void CommandShowName(CommandCall& call)
 
 void CommandKill(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Not enough parameters.");
-        return;
-    }
-    const std::string& callsign = call.Upper(1);
-    if (!CheckTypedCallsign(callsign))
-        return;
-    if (NetworkManager() != nullptr)
-        NetworkManager()->SendKill(callsign, call.Count() == 1 ? std::string() : call.RemainderAfterFirst());
+    const std::optional<std::string> callsign = CallsignArgument(call, "Not enough parameters.");
+    if (callsign && NetworkManager() != nullptr)
+        NetworkManager()->SendKill(*callsign, call.Count() == 1 ? std::string() : call.RemainderAfterFirst());
 }
 
 void CommandVer(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Must specify callsign.");
-        return;
-    }
-    const std::string& callsign = call.Upper(1);
-    if (!CheckTypedCallsign(callsign))
-        return;
+    const std::optional<std::string> callsign = CallsignArgument(call, "Must specify callsign.");
     // The network manager asks only for a supervisor: the line says so only
     // when the request went out.
-    if (NetworkManager() != nullptr && NetworkManager()->SendVersionQuery(callsign))
-        ShowInfoLine("Version request sent to " + callsign + ".");
+    if (callsign && NetworkManager() != nullptr && NetworkManager()->SendVersionQuery(*callsign))
+        ShowInfoLine("Version request sent to " + *callsign + ".");
 }
 
 void CommandPing(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Must specify callsign.");
-        return;
-    }
-    const std::string& callsign = call.Upper(1);
-    if (!CheckTypedCallsign(callsign))
+    const std::optional<std::string> callsign = CallsignArgument(call, "Must specify callsign.");
+    if (!callsign)
         return;
     if (NetworkManager() != nullptr)
-        NetworkManager()->SendPing(callsign);
-    ShowInfoLine("Ping sent to " + callsign + ".");
+        NetworkManager()->SendPing(*callsign);
+    ShowInfoLine("Ping sent to " + *callsign + ".");
 }
 
 void CommandFrequencyQuery(CommandCall& call)
@@ -389,14 +390,9 @@ void CommandFindAc(CommandCall& call)
 
 void CommandGhost(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Must specify callsign.");
-        return;
-    }
-    if (!CheckTypedCallsign(call.Upper(1)))
-        return;
-    if (NetworkManager() != nullptr)
-        NetworkManager()->SendGhost(call.Upper(1));
+    const std::optional<std::string> callsign = CallsignArgument(call, "Must specify callsign.");
+    if (callsign && NetworkManager() != nullptr)
+        NetworkManager()->SendGhost(*callsign);
 }
 
 }  // namespace commands

@@ -14,7 +14,6 @@
 #include "display/menus/DisplayMenu.h"
 #include "display/menus/HelpPages.h"
 #include "model/PYMAircraftDB.h"
-#include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
 #include "settings/DisplaySettings.h"
@@ -46,6 +45,18 @@ PYMDisplayScope* LastActiveScope()
 {
     PYMDisplay* display = LastActiveDisplay();
     return display != nullptr ? display->GetScope() : nullptr;
+}
+
+// Flips a switch of the last active display's scope; its title and menu
+// show the switch.
+void ToggleOnLastActive(void (PYMDisplayScope::*toggle)())
+{
+    PYMDisplay* display = LastActiveDisplay();
+    if (display == nullptr || display->GetScope() == nullptr)
+        return;
+    (display->GetScope()->*toggle)();
+    display->UpdateTitle();
+    display->UpdateMenu();
 }
 
 PYMDisplay* MainDisplay(PYMDisplay& self)
@@ -102,12 +113,7 @@ void Disconnect(PYMDisplay& self, int)
     if (ProfileBool("PromptDisconnect", true) && !ConfirmDisconnect(self.GetWindow()))
         return;
     SeamDisconnect();
-    if (gControllerDB != nullptr)
-        gControllerDB->Clear();
-    if (gControllerList != nullptr)
-        gControllerList->Rebuild();
-    if (gAircraftDB != nullptr)
-        gAircraftDB->Clear();
+    ForgetNetworkTraffic();
 }
 
 void OpenSessionProfile(PYMDisplay& self, int)
@@ -176,12 +182,7 @@ void ChooseColorProfile(PYMDisplay& self, int id)
 
 void ToggleFiltersOfLastActive(PYMDisplay&, int)
 {
-    PYMDisplay* display = LastActiveDisplay();
-    if (display == nullptr || display->GetScope() == nullptr)
-        return;
-    display->GetScope()->ToggleFilters();
-    display->UpdateTitle();
-    display->UpdateMenu();
+    ToggleOnLastActive(&PYMDisplayScope::ToggleFilters);
 }
 
 void OpenSettingsDialog(PYMDisplay& self, int id)
@@ -332,12 +333,7 @@ void RecallPreviousView(PYMDisplay& self, int)
 
 void ToggleQuicklookOfLastActive(PYMDisplay&, int)
 {
-    PYMDisplay* display = LastActiveDisplay();
-    if (display == nullptr || display->GetScope() == nullptr)
-        return;
-    display->GetScope()->ToggleQuicklook();
-    display->UpdateTitle();
-    display->UpdateMenu();
+    ToggleOnLastActive(&PYMDisplayScope::ToggleQuicklook);
 }
 
 constexpr CommandRow kCommands[] = {

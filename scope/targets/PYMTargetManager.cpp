@@ -284,6 +284,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.clockMs = MonotonicMs();
     context.settings = &settings;
     context.database = &database;
+    context.conflictAlertPending = database.IsAlertPending();
     if (facts.radarMode == 6) {
         context.terrainAltitudeFeet = scope->GetTerrainAltitude();
         context.viewProjection = scope->ViewProjection3D();
@@ -324,7 +325,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     PYMAircraftDB& database = *gAircraftDB;
     TargetSettings& settings = *facts.settings;
     const std::string& callsign = aircraft.GetCallsign();
-    const FlightPlan& plan = database.GetFlightPlanRef(callsign);
+    const FlightPlan& plan = database.FlightPlanOf(callsign);
 
     r.callsign = callsign;
     GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);

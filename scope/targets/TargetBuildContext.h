@@ -93,8 +93,11 @@ struct TargetBuildContext {
     // Never null while a builder runs.
     TargetSettings* settings = nullptr;
     // The aircraft database, for the facts a record does not carry (the
-    // pending conflict alert, the request list); may be null in tests.
+    // request list); may be null in tests.
     const PYMAircraftDB* database = nullptr;
+    // The database's conflict alert waits to be acknowledged; it does not
+    // change while a frame's targets are laid out.
+    bool conflictAlertPending = false;
 
     // A scene point in pixel space, as the scope's WorldToWindow gives it.
     WindowPoint ToPixel(double x, double y) const { return view.WorldToWindow({x, y}, longitudeScale); }

@@ -1,11 +1,18 @@
 // The builder of each radar mode: one row per mode. A mode without a row
-// takes the builder of mode 5. Modes whose builders are still to come draw
-// as Simple meanwhile, so that every scope shows its traffic.
+// takes the builder of mode 5.
 #include <vector>
 
 #include "scope/3d/PYMTargetBuilder3D.h"
+#include "scope/targets/PYMTargetBuilderARTS.h"
+#include "scope/targets/PYMTargetBuilderDSR.h"
+#include "scope/targets/PYMTargetBuilderGND.h"
 #include "scope/targets/PYMTargetBuilderPSR.h"
+#include "scope/targets/PYMTargetBuilderPYM.h"
+#include "scope/targets/PYMTargetBuilderParkAir.h"
+#include "scope/targets/PYMTargetBuilderSTARS.h"
 #include "scope/targets/PYMTargetBuilderSimple.h"
+#include "scope/targets/PYMTargetBuilderTAAATS.h"
+#include "scope/targets/PYMTargetBuilderTWR.h"
 
 namespace {
 
@@ -28,16 +35,16 @@ const std::vector<BuilderRow>& Rows()
 {
     static const std::vector<BuilderRow> rows = {
         {1, Make<PYMTargetBuilderSimple>},
-        {2, Make<PYMTargetBuilderSimple>},  // Tower, to come
-        {3, Make<PYMTargetBuilderSimple>},  // ARTS, to come
-        {4, Make<PYMTargetBuilderSimple>},  // DSR, to come
-        {5, Make<PYMTargetBuilderSimple>},  // PYM, to come
+        {2, Make<PYMTargetBuilderTWR>},
+        {3, Make<PYMTargetBuilderARTS>},
+        {4, Make<PYMTargetBuilderDSR>},
+        {5, Make<PYMTargetBuilderPYM>},
         {6, Make<PYMTargetBuilder3D>},
-        {7, Make<PYMTargetBuilderSimple>},  // Ground, to come
+        {7, Make<PYMTargetBuilderGND>},
         {8, Make<PYMTargetBuilderPSR>},
-        {9, Make<PYMTargetBuilderSimple>},   // Park Air, to come
-        {10, Make<PYMTargetBuilderSimple>},  // TAAATS, to come
-        {11, Make<PYMTargetBuilderSimple>},  // STARS, to come
+        {9, Make<PYMTargetBuilderParkAir>},
+        {10, Make<PYMTargetBuilderTAAATS>},
+        {11, Make<PYMTargetBuilderSTARS>},
     };
     return rows;
 }

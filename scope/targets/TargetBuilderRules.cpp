@@ -141,11 +141,23 @@ double SeparationRingRadius(const TargetBuildContext& context)
 void AddRing(TargetDrawList& list, WindowPoint centre, double radius, Rgb colour, double depth)
 {
     constexpr int kVertices = 30;
+    // The unit circle once: rings are drawn for many targets in every frame.
+    struct UnitCircle {
+        double x[kVertices];
+        double y[kVertices];
+        UnitCircle()
+        {
+            for (int i = 0; i < kVertices; ++i) {
+                double angle = i * 2.0 * M_PI / kVertices;
+                x[i] = std::cos(angle);
+                y[i] = std::sin(angle);
+            }
+        }
+    };
+    static const UnitCircle circle;
     list.BeginShape(TargetPrimitive::LineLoop, colour);
-    for (int i = 0; i < kVertices; ++i) {
-        double angle = i * 2.0 * M_PI / kVertices;
-        list.Vertex(centre.x + std::cos(angle) * radius, centre.y + std::sin(angle) * radius, depth);
-    }
+    for (int i = 0; i < kVertices; ++i)
+        list.Vertex(centre.x + circle.x[i] * radius, centre.y + circle.y[i] * radius, depth);
 }
 
 void AddSeparationRing(TargetDrawList& list, const PYMTargetRecord& target, const TargetBuildContext& context,

@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,61 +14,167 @@
 
 namespace {
 
-GLenum GlMode(TargetPrimitive primitive)
+// Every shape is drawn as independent primitives, so that shapes of one
+// kind and width go in one glBegin: strips and loops become their segments,
+// fans their triangles, quad strips their quads. GL rasterises a strip or a
+// loop segment by segment and a fan or a strip triangle by triangle, so the
+// pixels are the same.
+GLenum IndependentMode(TargetPrimitive primitive)
 {
     switch (primitive) {
-    case TargetPrimitive::Lines: return GL_LINES;
-    case TargetPrimitive::LineLoop: return GL_LINE_LOOP;
-    case TargetPrimitive::LineStrip: return GL_LINE_STRIP;
+    case TargetPrimitive::Lines:
+    case TargetPrimitive::LineLoop:
+    case TargetPrimitive::LineStrip: return GL_LINES;
     case TargetPrimitive::Points: return GL_POINTS;
-    case TargetPrimitive::Quads: return GL_QUADS;
-    case TargetPrimitive::QuadStrip: return GL_QUAD_STRIP;
-    case TargetPrimitive::Triangles: return GL_TRIANGLES;
-    case TargetPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+    case TargetPrimitive::Quads:
+    case TargetPrimitive::QuadStrip: return GL_QUADS;
+    case TargetPrimitive::Triangles:
+    case TargetPrimitive::TriangleFan: return GL_TRIANGLES;
     }
     return GL_LINES;
 }
 
-// Primitives whose vertices do not join across shapes: consecutive shapes of
-// one of these kinds share a glBegin.
-bool Batches(TargetPrimitive primitive)
+void Emit(const TargetVertex& vertex)
 {
-    return primitive == TargetPrimitive::Lines || primitive == TargetPrimitive::Points ||
-           primitive == TargetPrimitive::Quads || primitive == TargetPrimitive::Triangles;
+    glVertex3d(vertex.x, vertex.y, vertex.z);
 }
 
+// The vertices of one shape as independent primitives of its mode; a
+// vertex that completes no primitive is left out, as GL leaves it out.
+void EmitShape(const TargetDrawList& list, const TargetShape& shape)
+{
+    std::span<const TargetVertex> v = list.VerticesOf(shape);
+    const size_t n = v.size();
+    switch (shape.primitive) {
+    case TargetPrimitive::Points:
+        for (const TargetVertex& vertex : v)
+            Emit(vertex);
+        return;
+    case TargetPrimitive::Lines:
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
+        }
+        return;
+    case TargetPrimitive::LineStrip:
+    case TargetPrimitive::LineLoop:
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
+        }
+        if (shape.primitive == TargetPrimitive::LineLoop && n >= 2) {
+            Emit(v[n - 1]);
+            Emit(v[0]);
+        }
+        return;
+    case TargetPrimitive::Quads:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            for (size_t k = 0; k < 4; ++k)
+                Emit(v[i + k]);
+        }
+        return;
+    case TargetPrimitive::QuadStrip:
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            Emit(v[i]);
+            Emit(v[i + 1]);
+            Emit(v[i + 3]);
+            Emit(v[i + 2]);
+        }
+        return;
+    case TargetPrimitive::Triangles:
+        for (size_t i = 0; i + 2 < n; i += 3) {
+            for (size_t k = 0; k < 3; ++k)
+                Emit(v[i + k]);
+        }
+        return;
+    case TargetPrimitive::TriangleFan:
+        for (size_t i = 1; i + 1 < n; ++i) {
+            Emit(v[0]);
+            Emit(v[i]);
+            Emit(v[i + 1]);
+        }
+        return;
+    }
+}
+
+// Shapes of one GL mode and line width, in list order.
+struct ShapeGroup {
+    GLenum mode = GL_LINES;
+    float lineWidth = 1.0f;
+    std::vector<uint32_t> shapes;
+};
+
+// Shapes grouped by GL mode and line width, the groups in the order in which
+// the list first uses them and each group's shapes in list order: a frame of
+// 2,000 targets then takes a handful of glBegin and glLineWidth calls, not
+// several per target (a line-width change makes the GL flush what it holds).
+// The groups are the caller's, so that their storage lasts from frame to
+// frame; only the first `used` hold shapes of this call.
+void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth,
+                 std::vector<ShapeGroup>& groups)
+{
+    size_t used = 0;
+    for (uint32_t index : shapes) {
+        const TargetShape& shape = list.Shapes()[index];
+        GLenum mode = IndependentMode(shape.primitive);
+        auto end = groups.begin() + static_cast<std::ptrdiff_t>(used);
+        auto group = std::find_if(groups.begin(), end, [&](const ShapeGroup& g) {
+            return g.mode == mode && g.lineWidth == shape.lineWidth;
+        });
+        if (group == end) {
+            if (used == groups.size())
+                groups.emplace_back();
+            group = groups.begin() + static_cast<std::ptrdiff_t>(used++);
+            group->mode = mode;
+            group->lineWidth = shape.lineWidth;
+            group->shapes.clear();
+        }
+        group->shapes.push_back(index);
+    }
+    for (size_t g = 0; g < used; ++g) {
+        const ShapeGroup& group = groups[g];
+        if (group.lineWidth != lineWidth) {
+            lineWidth = group.lineWidth;
+            glLineWidth(lineWidth);
+        }
+        glBegin(group.mode);
+        for (uint32_t index : group.shapes) {
+            const TargetShape& shape = list.Shapes()[index];
+            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
+            EmitShape(list, shape);
+        }
+        glEnd();
+    }
+}
+
+// The shapes, models and switches of the list in their order. Shapes between
+// two models or switches are held back and painted together, grouped as
+// PaintShapes does; a model or a switch paints them first, so that each
+// shape is drawn in the state its place in the list gives it. Where the
+// order decides what shows (a translucent shape, or the depth test switched
+// off) a shape is painted in its place, after those held back.
 class ShapePainter {
 public:
-    ~ShapePainter() { Close(); }
-
-    void Shape(const TargetDrawList& list, const TargetShape& shape)
+    // Keeps the list and the scratch storage without owning them.
+    ShapePainter(const TargetDrawList& list, std::vector<uint32_t>& pending, std::vector<ShapeGroup>& groups)
+        : list(list), pending(pending), groups(groups)
     {
-        bool joins = open && Batches(shape.primitive) && shape.primitive == openPrimitive &&
-                     shape.lineWidth == lineWidth;
-        if (!joins) {
-            Close();
-            if (shape.lineWidth != lineWidth) {
-                lineWidth = shape.lineWidth;
-                glLineWidth(lineWidth);
-            }
-        }
-        glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
-        if (!joins) {
-            glBegin(GlMode(shape.primitive));
-            open = true;
-            openPrimitive = shape.primitive;
-        }
-        for (const TargetVertex& vertex : list.VerticesOf(shape))
-            glVertex3d(vertex.x, vertex.y, vertex.z);
-        if (!Batches(shape.primitive))
-            Close();
+        pending.clear();
+    }
+    ~ShapePainter() { Flush(); }
+
+    void Shape(uint32_t index)
+    {
+        pending.push_back(index);
+        if (list.Shapes()[index].alpha != 255 || depthTest == 0)
+            Flush();
     }
 
     void Model(const TargetModel& model, unsigned modelList)
     {
         if (modelList == 0)
             return;
-        Close();
+        Flush();
         glPushMatrix();
         glMultMatrixd(model.transform.data());
         glCallList(modelList);
@@ -82,7 +190,7 @@ public:
         int& known = depth ? depthTest : blend;
         if (known == (on ? 1 : 0))
             return;
-        Close();
+        Flush();
         known = on ? 1 : 0;
         GLenum capability = depth ? GL_DEPTH_TEST : GL_BLEND;
         if (on)
@@ -91,18 +199,20 @@ public:
             glDisable(capability);
     }
 
-    void Close()
+    void Flush()
     {
-        if (open)
-            glEnd();
-        open = false;
+        if (pending.empty())
+            return;
+        PaintShapes(list, pending, lineWidth, groups);
+        pending.clear();
     }
 
 private:
-    bool open = false;
+    const TargetDrawList& list;
+    std::vector<uint32_t>& pending;
+    std::vector<ShapeGroup>& groups;
     int depthTest = -1;  // -1 while unknown
     int blend = -1;
-    TargetPrimitive openPrimitive = TargetPrimitive::Lines;
     float lineWidth = 1.0f;
 };
 
@@ -175,6 +285,9 @@ struct TargetPaintBuffers::Storage {
     std::vector<const TargetText*> listTexts;
     std::vector<const TargetSceneText*> rasterTexts;
     std::vector<uint32_t> sceneTexts;
+    // The shapes held back for grouping, and the groups.
+    std::vector<uint32_t> pendingShapes;
+    std::vector<ShapeGroup> shapeGroups;
 };
 
 TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
@@ -212,10 +325,10 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
     {
-        ShapePainter painter;
+        ShapePainter painter(list, store.pendingShapes, store.shapeGroups);
         for (const TargetDrawList::Item& item : list.Items()) {
             switch (item.kind) {
-            case TargetDrawList::ItemKind::Shape: painter.Shape(list, list.Shapes()[item.index]); break;
+            case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
             case TargetDrawList::ItemKind::Model: painter.Model(list.Models()[item.index], aircraftModelList); break;
             case TargetDrawList::ItemKind::Switch: painter.Switch(list.Switches()[item.index]); break;
             case TargetDrawList::ItemKind::SceneText: sceneTexts.push_back(item.index); break;
@@ -255,6 +368,9 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         }
     }
 
+    // A glyph's pixels are either clear or opaque, so blending would give
+    // back the text's colour unchanged: it is left off for every text.
+    glDisable(GL_BLEND);
     {
         GlyphQuadState state;
         for (int font = 1; font <= 5; ++font) {

@@ -27,22 +27,26 @@ public:
     std::unique_ptr<Storage> storage;
 };
 
-// Shapes in their order with their colours, line widths and depths, each
-// independent primitive (lines, points, quads, triangles) of the same width
-// batched into one glBegin. Then every text: with the font at hand, one
-// batch of textured quads per font, in the texts' order: one quad per text
-// from the font's text images where the caller keeps them, else one per
-// glyph from the glyph texture, each glyph where glBitmap would put it from
-// the text's raster position; with the list base alone, text by text
-// through the font's lists. Either way a byte the font has no glyph for
-// draws as '?'. Which item covers which is the depth's business: items of
-// one depth should not overlap.
+// Shapes with their colours, line widths and depths, grouped by GL mode and
+// width into one glBegin each (loops and strips as their segments, fans and
+// quad strips as their triangles and quads, which gives the same pixels);
+// the groups in the order the list first uses them, each in list order.
+// Then every text, without blending (a glyph's pixels are clear or opaque):
+// with the font at hand, one batch of textured quads per font, in the texts'
+// order: one quad per text from the font's text images where the caller
+// keeps them, else one per glyph from the glyph texture, each glyph where
+// glBitmap would put it from the text's raster position; with the list base
+// alone, text by text through the font's lists. Either way a byte the font
+// has no glyph for draws as '?'. Which item covers which is the depth's
+// business: items of one depth should not overlap.
 //
 // The 3D view's items go with the shapes, in their order: aircraft models
 // through aircraftModelList (a list of the current context; 0 leaves them
 // out) and the switches of depth test and blending, which are undone at the
-// end. Its texts at 3D raster positions go with the other texts, each where
-// glRasterPos would put it in the current view, and none whose position
-// falls outside the view.
+// end; shapes are grouped only between two of them, and a translucent shape
+// or one drawn without the depth test goes in its place in the list, so that
+// each is drawn in the state its place gives it. Its texts at 3D raster
+// positions go with the other texts, each where glRasterPos would put it in
+// the current view, and none whose position falls outside the view.
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
                          TargetPaintBuffers* buffers = nullptr);

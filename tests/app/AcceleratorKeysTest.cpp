@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +21,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "app/AppShell.h"
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -31,7 +28,6 @@
 #include "display/SessionSeams.h"
 #include "display/WindowActions.h"
 #include "model/PYMAircraftDB.h"
-#include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "platform/Text.h"
@@ -40,7 +36,10 @@
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MenuLines.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ChatConversation.h"
@@ -50,10 +49,7 @@
 
 namespace {
 
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
+using test::Shell;
 
 // A title as an xdotool search pattern (an extended regular expression).
 std::string ExactTitlePattern(const wxString& title)
@@ -100,9 +96,7 @@ class AcceleratorKeysTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDataFolder(dir.path());
-        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-        platform::SetSecretStore(&secrets);
+        test::UseTestFolders(dir, secrets);
         ASSERT_TRUE(WriteSectorFixture(dir.File("terminal.sct2"), {100 * 1024}));
         std::string displays;
         for (int n : {1, 2}) {
@@ -124,27 +118,16 @@ protected:
                   "DisplayLocX2=960\r\nDisplayLocY2=10\r\nDisplayWidth2=500\r\nDisplayHeight2=400\r\n" +
                       displays);
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
-        CreateManagers();
-        ASSERT_TRUE(ReadSettingsFile());
-        ASSERT_TRUE(CreateLauncher());
+        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
         test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); });
         test::Pump(std::chrono::milliseconds(100));
     }
 
-    void TearDown() override
-    {
-        DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
-        platform::SetSecretStore(nullptr);
-        platform::SetRegistryFileForTesting("");
-    }
+    void TearDown() override { test::EndSession(); }
 
     void LoadSession()
     {
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(GetLauncher());
-        GetLauncher()->ProcessWindowEvent(ok);
-        main = gDisplayManager->GetMainDisplay();
+        main = test::LoadSessionFromLauncher();
         ASSERT_NE(main, nullptr);
         second = gDisplayManager->GetDisplayByNumber(2);
         ASSERT_NE(second, nullptr);
@@ -437,25 +420,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The items of a menu as they show: "Caption", "Caption (off)" when greyed,
-// "Caption [x]" when ticked, "-" for a separator.
-Lines MenuLines(const wxMenu& menu)
-{
-    Lines lines;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSeparator()) {
-            lines.push_back("-");
-            continue;
-        }
-        std::string text = platform::ToCp1252(item->GetItemLabelText());
-        if (item->IsCheckable() && item->IsChecked())
-            text += " [x]";
-        if (!item->IsEnabled())
-            text += " (off)";
-        lines.push_back(text);
-    }
-    return lines;
-}
+using test::MenuLines;
 
 wxMenu& ColorProfileMenu(PYMDisplay& display)
 {
@@ -491,8 +456,7 @@ TEST_F(AcceleratorKeysTest, MenuKeepsTicksGreyStatesAndColourProfilesCurrent)
     ASSERT_TRUE(Focus(main->GetCommandLine()));
     Keys("alt+t");
     test::Pump(std::chrono::milliseconds(400));
-    const std::string picture = std::string(PYM_BUILD_DIR) + "/display-menu-tools.png";
-    EXPECT_TRUE(Shell("import -window root '" + picture + "'"));
+    test::ScreenPicture(PYM_BUILD_DIR, "display-menu-tools.png");
     Keys("Escape");
     test::Pump(std::chrono::milliseconds(200));
 

@@ -10,36 +10,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 
-#include "app/AppShell.h"
-#include "app/Launcher.h"
 #include "display/CommandHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/RadioHistory.h"
-#include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "net/PYMNetworkManager.h"
-#include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
-#include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "settings/PYMProfile.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/display/KeyInput.h"
 #include "tests/support/GuiTestSupport.h"
-#include "tests/support/HttpService.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ChatConversation.h"
@@ -52,7 +45,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr const char* kToken = "tok-en.1234567.signature";
 // A fix of the generated sector (the first of its [FIXES]).
 constexpr const char* kFix = "BABAB";
 
@@ -60,28 +52,14 @@ class CommandLineEndToEndTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        test::HttpService::Options webOptions;
-        webOptions.host = "127.3.0.2";
-        webOptions.tls = true;
-        webOptions.token = kToken;
-        auto started = test::HttpService::Start(webOptions);
-        ASSERT_TRUE(started) << started.error();
-        web = std::move(started.value());
-        test::PeerProcess::Options peerOptions;
-        peerOptions.host = webOptions.host;
-        peerOptions.password = kToken;
-        auto peerStarted = test::PeerProcess::Start(peerOptions);
-        ASSERT_TRUE(peerStarted) << peerStarted.error();
-        peer = std::move(peerStarted.value());
+        ASSERT_NO_FATAL_FAILURE(test::StartLoopbackNetwork("127.3.0.2", network));
+        peer = network.peer.get();
 
-        SetDataFolder(dir.path());
-        platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-        platform::SetSecretStore(&secrets);
+        test::UseTestFolders(dir, secrets);
         ASSERT_FALSE(secrets.Store("profile:eddf_app", "secret"));
         ASSERT_TRUE(WriteSectorFixture(dir.File("terminal.sct2"), {300 * 1024}));
-        dir.Write("myservers.txt", peerOptions.host + " TEST-PEER\r\n");
+        network.WriteServerFile(dir);
         dir.Write("aliases.txt", ".hi Hello $1\r\n");
-        const std::string base = web->BaseUrl();
         std::string display;
         for (int n : {1, 2}) {
             const std::string k = std::to_string(n);
@@ -94,51 +72,31 @@ protected:
                   "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
                   "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nRealName=Jane Doe\r\nCID=1234567\r\nRating=5\r\n"
                   "Facility=5\r\nServer=TEST-PEER\r\nUseSounds=0\r\nShowTimestamps=0\r\nControllerListVisible=0\r\n"
-                  "AliasFile=aliases.txt\r\nWebStatusHost=" + base + "\r\nWebVersionHost=" + base +
-                      "\r\nWebAuthHost=" + base + "\r\nWebLocatorHost=" + base + "\r\nWebCAFile=" + web->CaFile() +
-                      "\r\nDisplayCount=2\r\n"
+                  "AliasFile=aliases.txt\r\n" + network.WebHostLines() +
+                      "DisplayCount=2\r\n"
                       "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=900\r\nDisplayHeight1=600\r\n"
                       "DisplayLocX2=920\r\nDisplayLocY2=10\r\nDisplayWidth2=500\r\nDisplayHeight2=400\r\n" +
                       display);
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
 
-        CreateManagers();
-        ASSERT_TRUE(ReadSettingsFile());
-        gNetworkManager->SetServerPort(static_cast<uint16_t>(peer->port()));
-        ASSERT_TRUE(CreateLauncher());
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(GetLauncher());
-        GetLauncher()->ProcessWindowEvent(ok);
-        main = gDisplayManager->GetMainDisplay();
+        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher(&network));
+        main = test::LoadSessionFromLauncher();
         ASSERT_NE(main, nullptr);
         second = gDisplayManager->GetDisplayByNumber(2);
         ASSERT_NE(second, nullptr);
         ASSERT_FALSE(main->GetScope()->GetSectorName().empty());
-        gNetworkManager->WaitForWorkers();
-        ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsServerListLoaded(); }));
+        ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
         test::Pump(std::chrono::milliseconds(100));
     }
 
-    void TearDown() override
-    {
-        if (gNetworkManager != nullptr)
-            gNetworkManager->Disconnect();
-        DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
-        platform::SetSecretStore(nullptr);
-        platform::SetRegistryFileForTesting("");
-    }
+    void TearDown() override { test::EndSession(); }
 
     // Types the line over the main display's scope and presses Enter, as a
     // user does; returns the radio-history lines the command added.
     Strings Enter(const std::string& line)
     {
         const size_t before = History().size();
-        wxWindow* canvas = main->GetGLWindow();
-        test::Type(canvas, line);
-        test::Press(canvas, WXK_RETURN, WXK_RETURN);
-        test::Settle();
-        EXPECT_EQ(main->GetCommandLineText(), "") << line;
+        test::EnterCommand(*main, line);
         std::string collapsed = line;
         for (size_t at = collapsed.find("  "); at != std::string::npos; at = collapsed.find("  "))
             collapsed.erase(at, 1);
@@ -190,19 +148,7 @@ protected:
     // File > Connect... with the stored entries, and the login on the loopback server.
     void Connect()
     {
-        main->GetWindow()->CallAfter([&] {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<ConnectDialog*>(window);
-                if (dialog == nullptr || !dialog->IsModal())
-                    continue;
-                test::PumpUntil([&] { return dialog->GetConnectButton()->IsEnabled(); });
-                wxCommandEvent click(wxEVT_BUTTON, dialog->GetConnectButton()->GetId());
-                click.SetEventObject(dialog->GetConnectButton());
-                dialog->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
-            }
-        });
-        wxCommandEvent connect(wxEVT_MENU, MenuIdOfCommand(106));
-        main->GetWindow()->GetEventHandler()->ProcessEvent(connect);
+        test::ConnectThroughDialog(*main);
         ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsConnected() && gNetworkManager->IsValidAtc(); },
                                     std::chrono::seconds(10)))
             << ::testing::PrintToString(peer->Events());
@@ -210,14 +156,7 @@ protected:
 
     void Picture(const std::string& name)
     {
-        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        const std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        ASSERT_TRUE(std::filesystem::exists(picture));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        shot.LoadFile(picture.string(), wxBITMAP_TYPE_PNG);
+        shot = test::ScreenPicture(PYM_BUILD_DIR, name);
         ASSERT_TRUE(shot.IsOk());
     }
 
@@ -244,8 +183,8 @@ protected:
     test::TempDir dir;
     platform::MemorySecretStore secrets;
     test::ScriptedMessageBoxes boxes;
-    std::unique_ptr<test::HttpService> web;
-    std::unique_ptr<test::PeerProcess> peer;
+    test::LoopbackNetwork network;
+    test::PeerProcess* peer = nullptr;
     PYMDisplay* main = nullptr;
     PYMDisplay* second = nullptr;
     wxImage shot;

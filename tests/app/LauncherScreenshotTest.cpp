@@ -5,8 +5,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <wx/frame.h>
@@ -21,9 +19,11 @@
 #include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -46,19 +46,14 @@ TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
               "DisplayLocX2=790\r\nDisplayLocY2=10\r\nDisplayWidth2=480\r\nDisplayHeight2=360\r\n");
     ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
     test::ScriptedMessageBoxes boxes;
-    CreateManagers();
-    ASSERT_TRUE(ReadSettingsFile());
-    ASSERT_TRUE(CreateLauncher());
+    ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
     auto* list = dynamic_cast<wxListBox*>(GetLauncher()->FindWindow(1002));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetStringSelection(), "EDDF_APP");
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(GetLauncher());
-    GetLauncher()->ProcessWindowEvent(ok);
+    PYMDisplay* main = test::LoadSessionFromLauncher();
 
     EXPECT_TRUE(boxes.asked.empty());
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
-    PYMDisplay* main = gDisplayManager->GetMainDisplay();
     ASSERT_NE(main, nullptr);
     // The workers' answers from the loopback services reach the radio history.
     gNetworkManager->WaitForWorkers();
@@ -72,11 +67,7 @@ TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
     ASSERT_TRUE(main->MakeCurrent());
     EXPECT_GT(test::Count(test::ReadBlock(12, 8, 300, 60)), 200);
 
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "launcher-load-screenshot.png";
-    std::filesystem::remove(picture);
-    std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_TRUE(test::ScreenPicture(PYM_BUILD_DIR, "launcher-load-screenshot.png").IsOk());
 
     DeleteManagers();
     test::Pump(std::chrono::milliseconds(30));

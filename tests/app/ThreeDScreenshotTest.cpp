@@ -10,43 +10,29 @@
 // must be. It runs alone so that no other window covers the display.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 
-#include "app/AppShell.h"
-#include "app/Launcher.h"
-#include "display/CommandHistory.h"
 #include "display/PYMDisplay.h"
-#include "display/PYMDisplayManager.h"
-#include "display/dialogs/ConnectDialog.h"
 #include "model/PYMAircraftDB.h"
 #include "net/PYMNetworkManager.h"
-#include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
-#include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
-#include "scope/targets/PYMTargetManager.h"
-#include "settings/PYMProfile.h"
-#include "tests/display/KeyInput.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
-#include "tests/support/HttpService.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr const char* kToken = "tok-en.1234567.signature";
 constexpr int kPilots = 500;
 constexpr int kColumns = 20;
 // The spotted aircraft heads north at 8,000 ft; my track flies 3 NM ahead
@@ -54,23 +40,13 @@ constexpr int kColumns = 20;
 constexpr int kSpotted = 10;
 constexpr int kMine = 30;
 
-struct Rgb {
-    int r, g, b;
-};
+using test::ColourRef;
+using test::CountIn;
+using test::Rgb;
 constexpr Rgb kUntracked{255, 255, 0};
 constexpr Rgb kTracked{0, 255, 255};
 constexpr Rgb kDropLine{255, 0, 255};
 constexpr Rgb kToolLines{0, 0, 255};
-
-std::string ColourRef(Rgb c)
-{
-    return std::to_string(c.r | (c.g << 8) | (c.b << 16));
-}
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
 
 std::string Callsign(int i)
 {
@@ -120,33 +96,7 @@ std::string Report(int i)
 
 wxImage Picture(const std::string& name)
 {
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-    std::filesystem::remove(picture);
-    EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    EXPECT_TRUE(image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
-    return image;
-}
-
-int CountIn(const wxImage& image, wxRect box, const std::function<bool(int, int, int)>& test)
-{
-    int count = 0;
-    for (int y = box.GetTop(); y <= box.GetBottom(); ++y) {
-        for (int x = box.GetLeft(); x <= box.GetRight(); ++x) {
-            if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight())
-                count += test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-int CountIn(const wxImage& image, wxRect box, Rgb c)
-{
-    return CountIn(image, box, [c](int r, int g, int b) {
-        return std::abs(r - c.r) < 30 && std::abs(g - c.g) < 30 && std::abs(b - c.b) < 30;
-    });
+    return test::ScreenPicture(PYM_BUILD_DIR, name);
 }
 
 // The model's greys and its lights; a translucent cylinder drawn after it
@@ -159,15 +109,7 @@ bool IsModel(int r, int g, int b)
 
 class ThreeDScreenshotTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (gNetworkManager != nullptr)
-            gNetworkManager->Disconnect();
-        DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
-        platform::SetSecretStore(nullptr);
-        platform::SetRegistryFileForTesting("");
-    }
+    void TearDown() override { test::EndSession(); }
 
     PYMDisplayScope* Scope() const { return display->GetScope(); }
     wxPoint Screen(int x, int y) const { return display->GetGLWindow()->ClientToScreen(wxPoint(x, y)); }
@@ -196,15 +138,7 @@ protected:
         return true;
     }
     void Frames() { test::Pump(std::chrono::milliseconds(400)); }
-    // Types the line over the scope and presses Enter.
-    void Enter(const std::string& line)
-    {
-        wxWindow* canvas = display->GetGLWindow();
-        test::Type(canvas, line);
-        test::Press(canvas, WXK_RETURN, WXK_RETURN);
-        test::Settle();
-        EXPECT_EQ(display->GetCommandLineText(), "") << line;
-    }
+    void Enter(const std::string& line) { test::EnterCommand(*display, line); }
 
     PYMDisplay* display = nullptr;
     platform::MemorySecretStore secrets;
@@ -212,26 +146,15 @@ protected:
 
 TEST_F(ThreeDScreenshotTest, FreeLockedAndOrbitingCamerasOverTraffic)
 {
-    test::HttpService::Options webOptions;
-    webOptions.host = "127.3.0.3";
-    webOptions.tls = true;
-    webOptions.token = kToken;
-    auto web = test::HttpService::Start(webOptions);
-    ASSERT_TRUE(web) << web.error();
-    test::PeerProcess::Options peerOptions;
-    peerOptions.host = webOptions.host;
-    peerOptions.password = kToken;
-    auto peer = test::PeerProcess::Start(peerOptions);
-    ASSERT_TRUE(peer) << peer.error();
-    std::string base = web.value()->BaseUrl();
+    test::LoopbackNetwork network;
+    ASSERT_NO_FATAL_FAILURE(test::StartLoopbackNetwork("127.3.0.3", network));
+    test::PeerProcess& peer = *network.peer;
 
     test::TempDir dir;
-    SetDataFolder(dir.path());
-    platform::SetRegistryFileForTesting(dir.File("registry.ini"));
-    platform::SetSecretStore(&secrets);
+    test::UseTestFolders(dir, secrets);
     ASSERT_FALSE(secrets.Store("profile:eddf_app", "secret"));
     ASSERT_TRUE(WriteSectorFixture(dir.File("traffic.sct2"), {1024 * 1024}));
-    dir.Write("myservers.txt", peerOptions.host + " TEST-PEER\r\n");
+    network.WriteServerFile(dir);
     // The camera 9,000 ft up 3 NM south of the traffic, looking north; the
     // ground at 1,400 ft.
     dir.Write("PYM.ini",
@@ -240,46 +163,26 @@ TEST_F(ThreeDScreenshotTest, FreeLockedAndOrbitingCamerasOverTraffic)
                   "\r\nColorTracked=" + ColourRef(kTracked) + "\r\nColorAnchorLines=" + ColourRef(kDropLine) + "\r\nColorToolLines=" + ColourRef(kToolLines) + "\r\n"
               "[EDDF_APP]\r\nCallsign=EDDF_APP\r\nRealName=Jane Doe\r\nCID=1234567\r\nRating=5\r\nFacility=5\r\n"
               "Server=TEST-PEER\r\nUseSounds=0\r\nControllerListVisible=0\r\nCALateralMin=1\r\n"
-              "WebStatusHost=" + base + "\r\nWebVersionHost=" + base + "\r\nWebAuthHost=" + base +
-                  "\r\nWebLocatorHost=" + base + "\r\nWebCAFile=" + web.value()->CaFile() + "\r\n"
+              + network.WebHostLines() +
               "DisplayCount=1\r\nDisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=1400\r\nDisplayHeight1=900\r\n"
               "DisplayMode1=6\r\nDisplayZoom1=0.32\r\nDisplayCenterLon1=8.0\r\nDisplayCenterLat1=47.0\r\n"
               "DisplayCameraLon1=8.0\r\nDisplayCameraLat1=46.75\r\nDisplayCameraAlt1=9000\r\nDisplayTerrainAlt1=1400\r\n"
               "DisplaySectorFile1=" + dir.File("traffic.sct2") + "\r\n");
     ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
     test::ScriptedMessageBoxes boxes;
-    CreateManagers();
-    ASSERT_TRUE(ReadSettingsFile());
-    gNetworkManager->SetServerPort(static_cast<uint16_t>(peer.value()->port()));
-    ASSERT_TRUE(CreateLauncher());
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(GetLauncher());
-    GetLauncher()->ProcessWindowEvent(ok);
-    display = gDisplayManager->GetMainDisplay();
+    ASSERT_NO_FATAL_FAILURE(test::OpenLauncher(&network));
+    display = test::LoadSessionFromLauncher();
     ASSERT_NE(display, nullptr);
     ASSERT_EQ(Scope()->GetRadarMode(), 6);
-    gNetworkManager->WaitForWorkers();
-    ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsServerListLoaded(); }));
+    ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
 
-    display->GetWindow()->CallAfter([&] {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<ConnectDialog*>(window);
-            if (dialog == nullptr || !dialog->IsModal())
-                continue;
-            test::PumpUntil([&] { return dialog->GetConnectButton()->IsEnabled(); });
-            wxCommandEvent click(wxEVT_BUTTON, dialog->GetConnectButton()->GetId());
-            click.SetEventObject(dialog->GetConnectButton());
-            dialog->GetConnectButton()->GetEventHandler()->ProcessEvent(click);
-        }
-    });
-    wxCommandEvent connect(wxEVT_MENU, MenuIdOfCommand(106));
-    display->GetWindow()->GetEventHandler()->ProcessEvent(connect);
+    test::ConnectThroughDialog(*display);
     ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }, std::chrono::seconds(10)));
 
     // The reports line by line, so that the server counts the pilots as
     // clients and answers the client's queries about them.
     for (int i = 0; i < kPilots; ++i)
-        ASSERT_TRUE(peer.value()->Send(1, Report(i)));
+        ASSERT_TRUE(peer.Send(1, Report(i)));
     const std::string last = Callsign(kPilots - 1);
     ASSERT_TRUE(test::PumpUntil([&] { return gAircraftDB->FindAircraft(last) != nullptr; }, std::chrono::seconds(20)));
     ASSERT_EQ(gAircraftDB->Count(), static_cast<size_t>(kPilots));

@@ -6,8 +6,6 @@
 // the open menu is left in the build folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,7 +13,6 @@
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 
 #include <wx/textctrl.h>
 
@@ -27,9 +24,15 @@
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tests/support/MenuLines.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/TextEntryDialog.h"
 
 namespace {
+
+using test::Later;
+using test::MenuLines;
+using test::Shell;
 
 using Lines = std::vector<std::string>;
 
@@ -41,42 +44,6 @@ public:
     }
     Lines runs;
 };
-
-// Runs an action once, after a delay, from the event loop that is running
-// then (a popup menu's own loop included).
-class Later final : public wxTimer {
-public:
-    explicit Later(std::function<void()> action) : m_action(std::move(action)) {}
-    void Notify() override { m_action(); }
-
-private:
-    std::function<void()> m_action;
-};
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
-
-// Every item of a menu as it will show: "Caption", "Caption (off)" when
-// greyed, "-" for a separator, "Caption >" for a submenu.
-Lines MenuLines(const wxMenu& menu)
-{
-    Lines lines;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSeparator()) {
-            lines.push_back("-");
-            continue;
-        }
-        std::string text = platform::ToCp1252(item->GetItemLabelText());
-        if (item->IsSubMenu())
-            text += " >";
-        else if (!item->IsEnabled())
-            text += " (off)";
-        lines.push_back(text);
-    }
-    return lines;
-}
 
 class AircraftMenuGuiTest : public test::DisplayWindowsTest {
 protected:
@@ -147,12 +114,7 @@ protected:
     // in the build folder.
     static bool MenuShownAbove(const wxPoint& click, const std::string& name = "aircraft-menu-probe.png")
     {
-        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        wxImage shot(picture.string(), wxBITMAP_TYPE_PNG);
+        const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, name);
         if (!shot.IsOk())
             return false;
         const wxPoint probe(click.x + 30, click.y - 38 + 10);

@@ -4,8 +4,6 @@
 // for a person to look at and read back where the buttons must be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "tests/support/ScreenPictures.h"
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMControllerList.h"
 #include "tools/PYMToolServices.h"
@@ -29,11 +28,6 @@
 namespace {
 
 using namespace test;
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
 
 const char* const kButtons[] = {"DispBtnReminders", "DispBtnClock", "DispBtnFilters", "DispBtnQuicklook",
                                 "DispBtnTimer",     "DispBtnRuler", "DispBtnFreqs",   "DispBtnWXStations"};
@@ -93,16 +87,6 @@ protected:
         Draw();
     }
 
-    wxImage Screenshot(const std::string& name)
-    {
-        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
-    }
-
     wxColour At(const wxImage& shot, int x, int glY) const
     {
         const wxPoint at = ScreenOf(x, glY);
@@ -140,7 +124,7 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
 {
     const int bottom = BarBottom();
     // Reminder lights at 4, clock at 55, filters at 163, quicklook at 244, timer at 292.
-    wxImage shot = Screenshot("button-bar.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(Near(shot, 4, bottom + 20, kBorder)) << "left edge of the first button";
     EXPECT_TRUE(Near(shot, 55, bottom + 20, kBorder)) << "left edge of the clock";
@@ -168,7 +152,7 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     main->GetScope()->SetRulerData(90, 12.5);
     Draw();
 
-    shot = Screenshot("button-bar-toggled.png");
+    shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-toggled.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kRed), 10) << "filters OFF";
     EXPECT_EQ(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kGreen), 0);
@@ -184,7 +168,7 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     main->GetScope()->GetRulerData(heading, distance);
     EXPECT_EQ(distance, 0.0) << "a click clears the reading";
     ClickBar(300);
-    shot = Screenshot("button-bar-after.png");
+    shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-after.png");
     EXPECT_FALSE(Near(shot, 386, bottom + 20, kBorder)) << "the ruler button is gone";
     EXPECT_GT(CountColour(shot, 298, bottom + 6, 332, bottom + 37, kGreen), 20) << "the timer stopped: its boxes again";
 }
@@ -248,7 +232,7 @@ TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
     EXPECT_TRUE(TextAt(list, "Wind 28012")) << "the wind as the panel lists it";
     EXPECT_TRUE(TextAt(list, "QNH 1012"));
     Draw();
-    const wxImage shot = Screenshot("button-bar-tools.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-tools.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(CountColour(shot, 380, bar.Bottom(), 760, bar.Bottom() + 43, wxColour(0, 90, 0)), 200)
         << "the frequency button's filled boxes on the screen";

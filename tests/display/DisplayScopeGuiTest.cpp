@@ -14,6 +14,7 @@
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/ScopeTools.h"
+#include "scope/targets/PYMTargetManager.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/scope/ScopeTestSupport.h"
 
@@ -120,6 +121,39 @@ TEST_F(DisplayScopeGuiTest, DiagramsDialogOpensOnceAndClosesBeforeALoad)
     EXPECT_FALSE(main->GetScope()->IsDiagramsDialogOpen());
     Command(main, 145);
     EXPECT_TRUE(main->GetScope()->IsDiagramsDialogOpen());
+}
+
+// Settings > Radar Mode switches the display whose menu it is, in every
+// mode, with the check mark on that mode alone.
+TEST_F(DisplayScopeGuiTest, RadarModeMenuSwitchesItsDisplayInEveryMode)
+{
+    PYMDisplay* main = OpenWith("scope.sct");
+    PYMDisplay* second = OpenWith("scope.sct", 520);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    const struct {
+        int command;
+        int mode;
+    } items[] = {{242, 1}, {127, 7}, {128, 2}, {130, 3}, {40070, 11}, {129, 4},
+                 {131, 5}, {40047, 9}, {40048, 10}, {40049, 8}, {241, 6}};
+    for (PYMDisplay* display : {second, main}) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.command);
+            profile->SetModified(false);
+            Command(display, item.command);
+            EXPECT_EQ(display->GetScope()->GetRadarMode(), item.mode);
+            EXPECT_EQ(display->GetScope()->GetTargetManager()->GetBuilderMode(), item.mode);
+            EXPECT_TRUE(profile->IsModified());
+            wxMenuBar* bar = display->GetWindow()->GetMenuBar();
+            for (const auto& other : items) {
+                wxMenuItem* menuItem = bar->FindItem(MenuIdOfCommand(other.command));
+                ASSERT_NE(menuItem, nullptr) << other.command;
+                EXPECT_EQ(menuItem->IsChecked(), other.command == item.command) << other.command;
+            }
+        }
+    }
+    EXPECT_EQ(second->GetScope()->GetRadarMode(), 6) << "the main display's menu left it alone";
 }
 
 TEST_F(DisplayScopeGuiTest, LayoutTakesTheScopesShownItemsAndCamera)

@@ -4,8 +4,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <wx/glcanvas.h>
@@ -22,8 +20,9 @@
 #include "settings/PYMProfile.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
-#include "tests/support/SectorFixture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenPictures.h"
+#include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -100,17 +99,7 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     main->GetGLWindow()->SwapBuffers();
     EXPECT_GT(Count(rows), 200);
 
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "display-screenshot.png";
-    std::filesystem::remove(picture);
-    std::string command = "import -window root '";
-    command += picture.string();
-    command += "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(std::filesystem::exists(picture));
-
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler());
-    wxImage shot(picture.string(), wxBITMAP_TYPE_PNG);
+    const wxImage shot = ScreenPicture(PYM_BUILD_DIR, "display-screenshot.png");
     ASSERT_TRUE(shot.IsOk());
     wxGLCanvas& canvas = *main->GetGLWindow();
     // The symbol on the screen, pixel for pixel, in its colour on black.
@@ -173,11 +162,7 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
     gDisplayManager->RedrawAll(false);
     test::Pump(std::chrono::milliseconds(100));
 
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / "display-scope-screenshot.png";
-    std::filesystem::remove(picture);
-    std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_TRUE(ScreenPicture(PYM_BUILD_DIR, "display-scope-screenshot.png").IsOk());
 }
 
 }  // namespace

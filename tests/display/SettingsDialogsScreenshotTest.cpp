@@ -3,8 +3,6 @@
 // It runs alone, so that no other test's window covers the screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <wx/image.h>
@@ -21,6 +19,7 @@
 #include "resources/Resources.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/support/DialogTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 
 namespace {
 
@@ -30,19 +29,13 @@ protected:
     {
         DisplayWindowsTest::SetUp();
         InitPYMResources();
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
     }
 
     // A picture of the whole screen, named after what it shows.
     static wxImage Picture(const std::string& name)
     {
         test::Pump(std::chrono::milliseconds(250));
-        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / ("settings-" + name + ".png");
-        std::filesystem::remove(picture);
-        std::string command = "import -window root '" + picture.string() + "' 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
+        return test::ScreenPicture(PYM_BUILD_DIR, "settings-" + name + ".png");
     }
 
     // The swatch's inside, two pixels in from the sunken edge, is its colour.

@@ -6,8 +6,6 @@
 // a person to look at and read back where the notes must be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <wx/glcanvas.h>
@@ -19,16 +17,12 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "tests/display/DisplayTestFixture.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/TextEntryDialog.h"
 
 namespace {
 
 using namespace test;
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
 
 // The note colours of the default colour table.
 const wxColour kNoteText(0x96, 0x96, 0x96);
@@ -91,16 +85,6 @@ protected:
         Pump(std::chrono::milliseconds(80));
     }
 
-    wxImage Screenshot(const std::string& name)
-    {
-        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
-    }
-
     // Pixels of the colour in a box of client pixels (y from the top).
     static int Count(const wxImage& shot, PYMDisplay* display, int left, int top, int right, int bottom,
                      const wxColour& colour)
@@ -133,7 +117,7 @@ TEST_F(StickyNotesGuiTest, NoteTypedPlacedAndDraggedIntoTheOtherDisplay)
     MouseTo(first, 5, 5);
     DrawBoth();
 
-    wxImage shot = Screenshot("sticky-note-placed.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "sticky-note-placed.png");
     ASSERT_TRUE(shot.IsOk());
     // The note's lines lie right of and below the click; its frame around them.
     EXPECT_GT(Count(shot, first, 298, 194, 360, 220, kNoteText), 30) << "two lines of text";
@@ -158,7 +142,7 @@ TEST_F(StickyNotesGuiTest, NoteTypedPlacedAndDraggedIntoTheOtherDisplay)
     MouseTo(second, 500, 400);
     DrawBoth();
 
-    shot = Screenshot("sticky-note-dragged.png");
+    shot = test::ScreenPicture(PYM_BUILD_DIR, "sticky-note-dragged.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_EQ(Count(shot, first, 250, 150, 400, 260, kNoteText), 0) << "no note left on display 1";
     // It keeps its offset from the pointer: 5 right and 5 below the spot it was held by.
@@ -219,7 +203,7 @@ TEST_F(StickyNotesGuiTest, MenuEditsTheTextAndDeletesTheNote)
     EXPECT_EQ(notes->GetNoteText(id), "RWY 25|CLOSED");
     MouseTo(first, 5, 5);
     DrawBoth();
-    wxImage shot = Screenshot("sticky-note-edited.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "sticky-note-edited.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(Count(shot, first, 198, 156, 260, 170, kNoteText), 10) << "the second line";
 

@@ -1,13 +1,16 @@
 #pragma once
 // Helpers of the GUI tests: pumping the event loop for a while or until a
-// condition holds, and message boxes answered from a script.
+// condition holds, an action run later from whichever loop runs then, and
+// message boxes answered from a script.
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "util/MessageBox.h"
@@ -33,6 +36,17 @@ inline void Pump(std::chrono::milliseconds duration)
 {
     PumpUntil([] { return false; }, duration);
 }
+
+// Runs an action once, after a delay, from the event loop that is running
+// then (a popup menu's or a modal dialog's own loop included).
+class Later final : public wxTimer {
+public:
+    explicit Later(std::function<void()> action) : m_action(std::move(action)) {}
+    void Notify() override { m_action(); }
+
+private:
+    std::function<void()> m_action;
+};
 
 // Records every message box and answers from a queue (Ok / Yes when empty).
 class ScriptedMessageBoxes {

@@ -8,8 +8,6 @@
 // at, and read back where text must be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +23,7 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatMemberList.h"
 #include "tools/PYMChatManager.h"
@@ -35,26 +34,13 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::Shell;
 
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
+using Lines = std::vector<std::string>;
 
 std::string Quoted(const std::string& text)
 {
     return "'" + text + "'";
-}
-
-wxImage Screenshot(const std::string& name)
-{
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-    std::filesystem::remove(picture);
-    EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler());
-    return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
 }
 
 // Pixels darker than mid-grey in a rectangle of the screen: text.
@@ -327,7 +313,7 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     a->Activate();
     EXPECT_TRUE(Box(a->panel, "CommsPrim", 0)->GetValue());
     test::Pump(std::chrono::milliseconds(300));
-    wxImage shot = Screenshot("comms-panel-and-chat.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "comms-panel-and-chat.png");
     ASSERT_TRUE(shot.IsOk());
     wxTextCtrl* transcript = a->Window("EDDF_TWR").GetTranscript();
     wxRect text = transcript->GetScreenRect();

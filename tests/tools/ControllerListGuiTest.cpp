@@ -8,15 +8,12 @@
 // screen is left in the build folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/tglbtn.h>
 #include <wx/vlbox.h>
 
@@ -25,6 +22,7 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
 #include "tools/PYMChatManager.h"
@@ -34,23 +32,10 @@
 
 namespace {
 
+using test::Later;
+using test::Shell;
+
 using Lines = std::vector<std::string>;
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
-
-// Runs an action once, after a delay, from the event loop that is running
-// then (a popup menu's own loop included).
-class Later final : public wxTimer {
-public:
-    explicit Later(std::function<void()> action) : m_action(std::move(action)) {}
-    void Notify() override { m_action(); }
-
-private:
-    std::function<void()> m_action;
-};
 
 // What the list asks of the main display, recorded.
 class ListDisplay : public test::RecordingDisplay {
@@ -165,16 +150,6 @@ protected:
         ClickAt(ListBox().ClientToScreen(wxPoint(rect.x + x, rect.y + y)), button);
     }
 
-    static wxImage Screenshot(const std::string& name)
-    {
-        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
-    }
-
     // Pixels of a row of the list in the picture that have the colour.
     int CountInRow(const wxImage& shot, size_t row, const wxColour& colour) const
     {
@@ -238,7 +213,7 @@ TEST_F(ControllerListGuiTest, ShowsThePeersControllersByCategoryAndActsOnClicks)
     // in orange and the busy controller in pink.
     ListBox().Refresh();
     test::Pump(std::chrono::milliseconds(200));
-    const wxImage shot = Screenshot("controller-list.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "controller-list.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(CountInRow(shot, RowOf("Tower"), wxColour(210, 210, 210)), 200);
     EXPECT_GT(CountInRow(shot, RowOf("BAW1"), wxColour(153, 204, 255)), 200);

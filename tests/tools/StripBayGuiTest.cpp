@@ -6,8 +6,6 @@
 // person to look at, and reads it back where the strips must be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,10 +18,13 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/PYMFlightStripBay.h"
 #include "tools/TextEntryDialog.h"
 
 namespace {
+
+using test::Shell;
 
 using Lines = std::vector<std::string>;
 
@@ -36,11 +37,6 @@ void SetStripColors(PYMProfile& profile)
     profile.SetInt("ColorStripOverflights", 10466783);
     profile.SetInt("ColorStripVFR", 14016458);
     profile.SetInt("ColorStripLocal", 10477535);
-}
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
 }
 
 class StripBayGuiTest : public test::ManagerTest {
@@ -63,16 +59,6 @@ protected:
         wxGLCanvas* canvas = bay.GetGLWindow();
         const int height = canvas->GetClientSize().y;
         return canvas->ClientToScreen(wxPoint(x, height - bay.GetBay().GetScrollOffset() - y));
-    }
-
-    static wxImage Screenshot(const std::string& name)
-    {
-        std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
     }
 
     static wxColour At(const wxImage& shot, PYMFlightStripBay& bay, int x, int y)
@@ -181,7 +167,7 @@ TEST_F(StripBayGuiTest, AStripPushedWithItsAnnotationsLandsInTheOtherClientsBay)
     a->Activate();
     bayA->Render(false);
     test::Pump(std::chrono::milliseconds(100));
-    wxImage shot = Screenshot("strip-bay-push.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-push.png");
     ASSERT_TRUE(shot.IsOk());
     // B's strip in the colour of an IFR flight to and from no listed field,
     // its notes in boxes 1, 4 and 8, and nothing in box 0.
@@ -214,7 +200,7 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     MouseTo(*bay, 215, 64 * 3 + 40);
     ASSERT_NE(bay->GetBay().GetDragId(), 0);
     bay->Render(false);
-    wxImage held = Screenshot("strip-bay-drag.png");
+    wxImage held = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-drag.png");
     ASSERT_TRUE(held.IsOk());
     // The drop marker lies on the foot of the row the strip would take, left
     // of the held strip's shadow.
@@ -241,7 +227,7 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     }
     bay->Render(false);
     test::Pump(std::chrono::milliseconds(100));
-    wxImage dropped = Screenshot("strip-bay-dropped.png");
+    wxImage dropped = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-dropped.png");
     ASSERT_TRUE(dropped.IsOk());
     EXPECT_EQ(At(dropped, *bay, 40, 64 * 3 + 5), wxColour(192, 192, 192)) << "the separator's grey";
     EXPECT_GT(DarkPixels(dropped, *bay, 200, 64 * 3 + 10, 350, 64 * 3 + 50), 50) << "its label";
@@ -296,7 +282,7 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
 
     bay->Render(false);
     test::Pump(std::chrono::milliseconds(100));
-    wxImage shot = Screenshot("strip-bay-annotated.png");
+    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-annotated.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(DarkPixels(shot, *bay, 486, 24, 515, 40), 10) << "box 4";
 }

@@ -6,8 +6,6 @@
 // reads it back where its text and colours must be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,13 +15,13 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/vlbox.h>
 
 #include "model/PYMAircraftDB.h"
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tools/PYMAircraftList.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMSELCALPanel.h"
@@ -34,23 +32,10 @@
 
 namespace {
 
+using test::Later;
+using test::Shell;
+
 using Lines = std::vector<std::string>;
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
-
-// Runs an action once, after a delay, from the event loop that is running
-// then (a popup menu's own loop included).
-class Later final : public wxTimer {
-public:
-    explicit Later(std::function<void()> action) : m_action(std::move(action)) {}
-    void Notify() override { m_action(); }
-
-private:
-    std::function<void()> m_action;
-};
 
 // The display seams the tool windows reach: the main scope's airports, and
 // what they ask the main display to do, recorded.
@@ -122,16 +107,6 @@ protected:
         world.aircraft->OnPositionReport(callsign, report, false);
     }
 
-    static wxImage Screenshot(const std::string& name)
-    {
-        const std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-        std::filesystem::remove(picture);
-        EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler());
-        return wxImage(picture.string(), wxBITMAP_TYPE_PNG);
-    }
-
     static wxColour At(const wxImage& shot, wxWindow& window, int x, int y)
     {
         const wxPoint at = window.ClientToScreen(wxPoint(x, y));
@@ -199,7 +174,7 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
 
     list.Refresh();
     test::Pump(std::chrono::milliseconds(150));
-    const wxImage shot = Screenshot("weather-panel.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "weather-panel.png");
     ASSERT_TRUE(shot.IsOk());
     // Text in each column of the EDDF line (the selected line is KJFK's), and
     // in the report box; the list is empty below its third line.
@@ -239,7 +214,7 @@ TEST_F(ToolWindowsGuiTest, TheSelcalPanelListsCodesAndADoubleClickCalls)
     EXPECT_EQ(panel.GetHwnd()->GetSize().x, 148);
 
     test::Pump(std::chrono::milliseconds(100));
-    const wxImage shot = Screenshot("selcal-panel.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "selcal-panel.png");
     ASSERT_TRUE(shot.IsOk());
     const wxRect first = list.GetItemRect(0);
     EXPECT_GT(Count(shot, list, wxRect(list.TabStops()[0], first.y, 40, first.height), Dark), 10) << "callsign";
@@ -279,7 +254,7 @@ TEST_F(ToolWindowsGuiTest, TheArrivalsListDrawsItsSectionsAndAnswersClicks)
     EXPECT_EQ(list.GetCallsignForLetter("c"), "BAW3");
 
     auto& rows = static_cast<wxVListBox&>(*list.GetList());
-    const wxImage shot = Screenshot("aircraft-list.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "aircraft-list.png");
     ASSERT_TRUE(shot.IsOk());
     const wxRect heading = rows.GetItemRect(0);
     EXPECT_EQ(At(shot, rows, heading.x + 40, heading.y + 2), wxColour(210, 210, 210)) << "the heading's grey";
@@ -370,7 +345,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     EXPECT_FALSE(editor.GetButton(PYMFlightPlanEditor::kAssignSquawkId)->IsEnabled());
 
     test::Pump(std::chrono::milliseconds(100));
-    const wxImage shot = Screenshot("flight-plan-editor.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "flight-plan-editor.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(Count(shot, route, wxRect(4, 4, 120, 12), Dark), 20) << "the route's text";
 

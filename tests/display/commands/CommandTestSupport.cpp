@@ -307,4 +307,22 @@ bool CommandsTest::Settle(const std::function<bool()>& done)
     return TickUntil(worlds, done);
 }
 
+void CommandsTest::RunRows(const std::vector<CommandRow>& rows, RowCondition condition)
+{
+    for (const CommandRow& row : rows) {
+        const std::string text = Fill(row.text);
+        SCOPED_TRACE(std::string(row.note) + ": " + text);
+        Run(text);
+        if (row.condition && condition == RowCondition::AwaitedBefore) {
+            EXPECT_TRUE(Settle(row.condition));
+        }
+        EXPECT_EQ(TakePackets(), Fill(row.packets));
+        EXPECT_EQ(TakeHistory(), Fill(row.history));
+        EXPECT_EQ(TakeCalls(), Fill(row.calls));
+        if (row.condition && condition == RowCondition::HoldsAfter) {
+            EXPECT_TRUE(row.condition());
+        }
+    }
+}
+
 }  // namespace test

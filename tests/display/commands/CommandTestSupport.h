@@ -147,6 +147,23 @@ private:
     CallLog& m_log;
 };
 
+// One command of a table and what it must do.
+struct CommandRow {
+    const char* text;  // filled in (see CommandsTest::Fill) before it runs
+    Lines packets;     // what the peer receives from EDDF_APP
+    Lines history;     // EDDF_APP's radio-history lines
+    Lines calls;       // what reached the windows
+    const char* note;  // names the row when it fails
+    // A further condition; RowCondition says when it is asked.
+    std::function<bool()> condition = {};
+};
+
+// When a row's condition is asked.
+enum class RowCondition {
+    HoldsAfter,     // once, after the records are compared
+    AwaitedBefore,  // both clients tick until it holds, then the records are taken
+};
+
 // Commands of the client EDDF_APP on displays 1 and 2. Offline, or on the
 // loopback peer with a second client EDDF_TWR beside it.
 class CommandsTest : public ManagerTest {
@@ -175,6 +192,9 @@ protected:
     bool Settle(const std::function<bool()>& done);
     // Brings a target onto both scopes.
     void AddTarget(const std::string& line);
+    // Runs the rows one after the other; packets, history and calls are
+    // compared with the filled-in lines of each.
+    void RunRows(const std::vector<CommandRow>& rows, RowCondition condition);
 
     std::unique_ptr<PeerProcess> peer;
     std::unique_ptr<ManagerWorld> me;

@@ -15,32 +15,12 @@ namespace {
 
 using test::Lines;
 
-struct Row {
-    const char* text;
-    Lines packets;  // what the peer receives from EDDF_APP
-    Lines history;  // EDDF_APP's radio-history lines
-    Lines calls;    // what reached the windows
-    const char* note;
-    // What must hold afterwards.
-    std::function<bool()> check = {};
-};
+// A row's condition is what must hold afterwards.
+using Row = test::CommandRow;
 
 class CommunicationCommandsTest : public test::CommandsTest {
 protected:
-    void RunRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows) {
-            const std::string text = Fill(row.text);
-            SCOPED_TRACE(std::string(row.note) + ": " + text);
-            Run(text);
-            EXPECT_EQ(TakePackets(), Fill(row.packets));
-            EXPECT_EQ(TakeHistory(), Fill(row.history));
-            EXPECT_EQ(TakeCalls(), Fill(row.calls));
-            if (row.check) {
-                EXPECT_TRUE(row.check());
-            }
-        }
-    }
+    void RunRows(const std::vector<Row>& rows) { CommandsTest::RunRows(rows, test::RowCondition::HoldsAfter); }
 
     void FilePlans()
     {

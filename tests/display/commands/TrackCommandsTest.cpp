@@ -13,15 +13,8 @@ namespace {
 
 using test::Lines;
 
-struct Row {
-    const char* text;
-    Lines packets;  // what the peer receives from EDDF_APP
-    Lines history;  // EDDF_APP's radio-history lines
-    Lines calls;    // what reached the windows
-    const char* note;
-    // What must have happened before the records are taken.
-    std::function<bool()> until = {};
-};
+// A row's condition is what must have happened before the records are taken.
+using Row = test::CommandRow;
 
 class TrackCommandsTest : public test::CommandsTest {
 protected:
@@ -31,20 +24,7 @@ protected:
         return std::find(received.begin(), received.end(), line) != received.end();
     }
 
-    void RunRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows) {
-            const std::string text = Fill(row.text);
-            SCOPED_TRACE(std::string(row.note) + ": " + text);
-            Run(text);
-            if (row.until) {
-                EXPECT_TRUE(Settle(row.until));
-            }
-            EXPECT_EQ(TakePackets(), Fill(row.packets));
-            EXPECT_EQ(TakeHistory(), Fill(row.history));
-            EXPECT_EQ(TakeCalls(), Fill(row.calls));
-        }
-    }
+    void RunRows(const std::vector<Row>& rows) { CommandsTest::RunRows(rows, test::RowCondition::AwaitedBefore); }
 };
 
 TEST_F(TrackCommandsTest, EveryCommandSendsItsPackets)

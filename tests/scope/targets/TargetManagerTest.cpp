@@ -422,6 +422,36 @@ TEST_F(TargetManagerTest, ExtendedDataBlockAndAnchorReachTheRecord)
     EXPECT_TRUE(RecordOf("EXT1").fullDataBlock) << "an anchor shows the full data block";
 }
 
+// The frame tells every builder whether the conflict alert still waits to
+// be acknowledged (a conflict's status flashes until it is).
+TEST_F(TargetManagerTest, PendingConflictAlertReachesTheBuilders)
+{
+    struct AlertRecorder : test::RecordingBuilder {
+        TagRect Build(PYMTargetRecord& target, const TargetBuildContext& context, TargetDrawList& list) override
+        {
+            alertPending = context.conflictAlertPending;
+            return RecordingBuilder::Build(target, context, list);
+        }
+        bool alertPending = false;
+    };
+    auto builder = std::make_unique<AlertRecorder>();
+    AlertRecorder& recorded = *builder;
+    Manager().SetBuilder(std::move(builder));
+    profile.SetInt("CAVerticalMin", 1000);
+    profile.SetInt("CALateralMin", 3);
+    profile.SetString("SoundConflict", "conflict.wav");
+    Feed("B", Report(0.0, 0.0, 10000, 300, 90.0));
+    Feed("A", Report(0.0, 0.0, 20000, 300, 90.0));
+    Frame();
+    EXPECT_FALSE(recorded.alertPending);
+    db().OnTrackedBy("A", kMe);
+    Feed("A", Report(0.0, 0.0, 20000, 300, 90.0));
+    Feed("A", Report(0.0, 0.0, 10000, 300, 90.0));
+    ASSERT_TRUE(db().IsAlertPending());
+    Frame();
+    EXPECT_TRUE(recorded.alertPending);
+}
+
 TEST(TargetRecordRulesTest, BlinkPhaseDirectionsAndLeaders)
 {
     struct Phase {

@@ -149,6 +149,123 @@ TEST_F(TargetPainterGlTest, ShapesTakeTheirColourWidthAndDepth)
     EXPECT_EQ(At(145, 65), red);
 }
 
+// Loops, strips and fans go into the painter's batches as their segments,
+// triangles and quads: their pixels are those GL draws for the primitive
+// itself.
+TEST_F(TargetPainterGlTest, JoinedPrimitivesDrawTheirOwnPixels)
+{
+    struct Case {
+        TargetPrimitive primitive;
+        GLenum mode;
+        std::vector<std::pair<double, double>> points;
+        const char* note;
+    } cases[] = {
+        {TargetPrimitive::LineLoop, GL_LINE_LOOP, {{20, 20}, {70, 25}, {60, 90}, {25, 70}}, "line loop"},
+        {TargetPrimitive::LineStrip, GL_LINE_STRIP, {{20, 20}, {70, 25}, {60, 90}, {25, 70}, {26, 71}}, "line strip"},
+        {TargetPrimitive::LineLoop, GL_LINE_LOOP, {{30.5, 30.5}, {80.5, 60.5}}, "a loop of two points"},
+        {TargetPrimitive::TriangleFan, GL_TRIANGLE_FAN, {{50, 50}, {90, 50}, {80, 80}, {50, 95}, {20, 70}}, "fan"},
+        {TargetPrimitive::QuadStrip, GL_QUAD_STRIP, {{10, 10}, {10, 40}, {50, 15}, {55, 45}, {95, 5}, {90, 50}},
+         "quad strip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        list.Clear();
+        // A segment of another kind before it, so that the shape joins a batch.
+        list.Segment({0, 0, 255}, 0.98, 150.5, 10.5, 190.5, 10.5);
+        list.BeginShape(c.primitive, {255, 255, 0});
+        for (auto [x, y] : c.points)
+            list.Vertex(x, y, 0.98);
+        Paint();
+        auto painted = LitPattern(0, 0, 120, kHeight);
+        ASSERT_TRUE(host.MakeCurrent());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3ub(255, 255, 0);
+        glBegin(c.mode);
+        for (auto [x, y] : c.points)
+            glVertex3d(x, y, 0.98);
+        glEnd();
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        host.SwapBuffers();
+        auto drawn = LitPattern(0, 0, 120, kHeight);
+        EXPECT_GT(drawn.size(), 40u);
+        EXPECT_EQ(painted, drawn);
+    }
+}
+
+// Shapes of several widths in turn each keep their own width, and a shape
+// whose last vertices complete no primitive does not shift the next one.
+TEST_F(TargetPainterGlTest, BatchesKeepEachShapesWidthAndVertices)
+{
+    constexpr Rgb red{255, 0, 0};
+    constexpr Rgb green{0, 255, 0};
+    for (int i = 0; i < 3; ++i) {
+        double y = 20.5 + 30 * i;
+        list.BeginShape(TargetPrimitive::Lines, red, 3.0f);
+        list.Vertex(10.5, y, 0.98);
+        list.Vertex(50.5, y, 0.98);
+        list.Segment(green, 0.98, 60.5, y, 100.5, y);
+    }
+    // Three vertices of a segment list, then a quad.
+    list.BeginShape(TargetPrimitive::Lines, green);
+    for (double x : {120.5, 150.5, 160.5})
+        list.Vertex(x, 10.5, 0.98);
+    list.BeginShape(TargetPrimitive::Quads, red);
+    for (auto [x, y] : {std::pair{120, 60}, {150, 60}, {150, 90}, {120, 90}})
+        list.Vertex(x, y, 0.98);
+    list.BeginShape(TargetPrimitive::Lines, green);
+    list.Vertex(120.5, 100.5, 0.98);
+    list.Vertex(150.5, 100.5, 0.98);
+    Paint();
+    for (int i = 0; i < 3; ++i) {
+        int y = 20 + 30 * i;
+        EXPECT_EQ(At(30, y + 1), red) << i;
+        EXPECT_EQ(At(30, y - 1), red) << i;
+        EXPECT_EQ(At(80, y), green) << i;
+        EXPECT_EQ(At(80, y + 1), Rgb{}) << i << ": one pixel wide";
+    }
+    EXPECT_EQ(At(135, 10), green);
+    EXPECT_EQ(At(155, 10), Rgb{}) << "the odd vertex draws nothing";
+    EXPECT_EQ(At(135, 75), red);
+    EXPECT_EQ(At(135, 100), green);
+}
+
+// Where the order decides what shows, shapes keep it: with the depth test
+// switched off the last shape drawn covers the others, and a translucent
+// shape blends with what was drawn before it; after the depth test is back,
+// depth decides again.
+TEST_F(TargetPainterGlTest, OrderHoldsWhereItDecides)
+{
+    constexpr Rgb red{255, 0, 0};
+    constexpr Rgb green{0, 255, 0};
+    constexpr Rgb blue{0, 0, 255};
+    auto quad = [this](Rgb colour, int x, int y, double depth, uint8_t alpha = 255) {
+        list.BeginShape(TargetPrimitive::Quads, colour, 1.0f, alpha);
+        for (auto [dx, dy] : {std::pair{0, 0}, {30, 0}, {30, 30}, {0, 30}})
+            list.Vertex(x + dx, y + dy, depth);
+    };
+    list.Switch(TargetSwitch::DepthTestOff);
+    quad(red, 10, 10, 0.99);
+    list.Segment(green, 0.99, 5.5, 25.5, 60.5, 25.5);
+    quad(blue, 10, 10, 0.5);
+    list.Switch(TargetSwitch::BlendOn);
+    quad(red, 100, 10, 0.99);
+    quad(blue, 100, 10, 0.99, 128);
+    list.Segment(green, 0.99, 95.5, 50.5, 150.5, 50.5);
+    list.Switch(TargetSwitch::BlendOff);
+    list.Switch(TargetSwitch::DepthTestOn);
+    quad(red, 10, 60, 0.99);
+    list.Segment(green, 0.5, 5.5, 75.5, 60.5, 75.5);
+    Paint();
+    EXPECT_EQ(At(25, 25), blue) << "the last one drawn, though deepest";
+    EXPECT_EQ(At(50, 25), green) << "the segment beyond the quads";
+    Rgb blended = At(115, 25);
+    EXPECT_GT(blended.red, 100);
+    EXPECT_GT(blended.blue, 100);
+    EXPECT_EQ(At(120, 50), green);
+    EXPECT_EQ(At(25, 75), red) << "depth decides again";
+}
+
 TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
 {
     list.Text({255, 255, 0}, 2, 20, 50, 0.99, "DLH123");

@@ -94,6 +94,22 @@ protected:
         }
         return nullptr;
     }
+    // The text drawn with its raster position at (dx, dy) from point 0; empty
+    // when there is none.
+    std::string TextAt(int dx, int dy) const
+    {
+        const TargetText* found = TextItemAt(dx, dy);
+        return found != nullptr ? found->text : std::string();
+    }
+    const TargetText* TextItemAt(int dx, int dy) const
+    {
+        WindowPoint p = Point0();
+        for (const TargetText& t : list.Texts()) {
+            if (t.x - p.x == dx && t.y - p.y == dy)
+                return &t;
+        }
+        return nullptr;
+    }
     std::vector<std::string> AllTexts() const
     {
         std::vector<std::string> texts;
