@@ -27,8 +27,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
 
 FlightPlan PYMAircraftDB::GetFlightPlan(const std::string& callsign) const
 {
-    const CallsignState* state = FindState(callsign);
-    return state != nullptr && state->plan ? *state->plan : FlightPlan::Placeholder();
+    return FlightPlanOf(callsign);
 }
 
 const FlightPlan& PYMAircraftDB::FlightPlanOf(const std::string& callsign) const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "model/ConflictMath.h"
 #include "model/ModelNetwork.h"
@@ -60,14 +61,19 @@ void PYMAircraftDB::SetAlertPending(bool pending)
 
 const PYMAircraftDB::CallsignState* PYMAircraftDB::FindState(const std::string& callsign) const
 {
+    if (lastFound != nullptr && lastFound->first == callsign)
+        return &lastFound->second;
     auto it = states.find(callsign);
-    return it != states.end() ? &it->second : nullptr;
+    if (it == states.end())
+        return nullptr;
+    lastFound = &*it;
+    return &it->second;
 }
 
 PYMAircraftDB::CallsignState* PYMAircraftDB::FindState(const std::string& callsign)
 {
-    auto it = states.find(callsign);
-    return it != states.end() ? &it->second : nullptr;
+    // The entry is the database's own; only the search is const.
+    return const_cast<CallsignState*>(std::as_const(*this).FindState(callsign));
 }
 
 PYMAircraftDB::CallsignState& PYMAircraftDB::State(const std::string& callsign)
@@ -308,6 +314,7 @@ void PYMAircraftDB::Clear()
 
     // Only the codes this client picked survive: they tell an aircraft that
     // comes back which code it was given.
+    lastFound = nullptr;
     for (auto it = states.begin(); it != states.end();) {
         int16_t picked = it->second.pickedCode;
         if (picked == 0) {

@@ -299,6 +299,10 @@ private:
 
     AircraftMap aircraft;
     std::map<std::string, CallsignState> states;
+    // The entry FindState found last: the target manager asks a dozen facts
+    // of one callsign in a row every frame. Entries are erased only by Clear,
+    // which forgets it.
+    mutable const std::pair<const std::string, CallsignState>* lastFound = nullptr;
     std::vector<std::string> numbersInUse;  // index = target number, empty = free
     int numbersUsed = 0;
     std::vector<ConflictRow> conflictRows;

@@ -14,7 +14,6 @@
 
 #include "platform/Text.h"
 #include "resources/PymTerminalFont.h"
-#include "resources/TextStrips.h"
 
 namespace {
 
@@ -216,8 +215,8 @@ void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
         placed.height = maxRow - minRow + 1;
         placed.left = minX;
         placed.bottom = glyph.height - 1 - maxRow - glyph.descent;
-        m_atlasX[slot] = boxLeft;
-        m_atlasY[slot] = boxBottom;
+        placed.texelX = boxLeft;
+        placed.texelY = boxBottom;
         placed.u0 = static_cast<float>(boxLeft) / static_cast<float>(textureWidth);
         placed.v0 = static_cast<float>(boxBottom) / static_cast<float>(textureHeight);
         placed.u1 = static_cast<float>(boxLeft + placed.width) / static_cast<float>(textureWidth);
@@ -236,30 +235,8 @@ void BitmapFontLists::BuildAtlas(const BitmapGlyph* const* glyphs)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, textureWidth, textureHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     glPopAttrib();
     m_atlas = texture;
-    m_atlasTexels = std::move(alpha);
+    m_atlasPixels = std::move(alpha);
     m_atlasWidth = textureWidth;
-}
-
-TextStripCache* BitmapFontLists::Strips() const
-{
-    if (m_strips == nullptr && m_atlas != 0) {
-        std::array<TextStripCache::Glyph, 256> glyphs{};
-        for (int slot = 0; slot < 256; ++slot) {
-            const AtlasGlyph& glyph = m_atlasGlyphs[slot];
-            glyphs[static_cast<size_t>(slot)] = {m_atlasX[slot], m_atlasY[slot], glyph.left,  glyph.bottom,
-                                                 glyph.width,    glyph.height,   glyph.advance};
-        }
-        m_strips = std::make_unique<TextStripCache>(m_atlasTexels, m_atlasWidth, glyphs);
-    }
-    return m_strips.get();
-}
-
-void BitmapFontLists::Abandon()
-{
-    m_block = 0;
-    m_atlas = 0;
-    if (m_strips != nullptr)
-        m_strips->Abandon();
 }
 
 BitmapFontLists::~BitmapFontLists()

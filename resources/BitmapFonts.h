@@ -6,7 +6,6 @@
 // another font, whichever way the caller sets the list base. The same glyphs
 // also come in one texture for drawing many texts in one batch.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +14,6 @@
 #include <wx/gdicmn.h>
 
 struct BitmapGlyph;
-class TextStripCache;
 
 struct BitmapFontDefinition {
     int id = 0;
@@ -44,7 +42,7 @@ public:
     int LineHeight() const { return m_lineHeight; }
     // Forgets the lists without deleting them, for a context that is already
     // gone (its lists went with it).
-    void Abandon();
+    void Abandon() { m_block = 0; m_atlas = 0; }
 
     // The same glyphs in one alpha texture, for drawers of many texts at once
     // (one batch of textured quads instead of a draw per text): where the
@@ -62,16 +60,17 @@ public:
         int width = 0;
         int height = 0;
         int advance = 0;
+        int texelX = 0;  // the box's lower left texel
+        int texelY = 0;
     };
     // The texture name; 0 when it could not be made.
     unsigned AtlasTexture() const { return m_atlas; }
     const AtlasGlyph& AtlasGlyphOf(unsigned char byte) const { return m_atlasGlyphs[byte]; }
-
-    // Whole texts of this font composed from the atlas into a texture of
-    // their own (TextStrips.h), made on the first call; null when the font
-    // has no atlas. A cache: it changes nothing the font draws, so it comes
-    // from a const font too.
-    TextStripCache* Strips() const;
+    // The texture's alpha values as the texture holds them (row 0 at the
+    // bottom, 255 for a lit pixel, 0 else), for drawers that compose images
+    // of whole texts from the glyphs.
+    const std::vector<unsigned char>& AtlasPixels() const { return m_atlasPixels; }
+    int AtlasWidth() const { return m_atlasWidth; }
 
     // Lists below the base and after it, so that a byte of any value, with
     // the base less 32 or the base itself, stays in this font's block.
@@ -85,12 +84,8 @@ private:
     unsigned m_block = 0;
     unsigned m_atlas = 0;
     AtlasGlyph m_atlasGlyphs[256] = {};
-    // The atlas's texels and where each glyph's lie in it, for the strips.
-    std::vector<uint8_t> m_atlasTexels;
+    std::vector<unsigned char> m_atlasPixels;
     int m_atlasWidth = 0;
-    int m_atlasX[256] = {};
-    int m_atlasY[256] = {};
-    mutable std::unique_ptr<TextStripCache> m_strips;
     int m_lineHeight = 0;
     int m_advance[kBlockSize] = {};
 };

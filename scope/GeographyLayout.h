@@ -64,9 +64,6 @@ struct GeographyListInputs {
     double longitudeScale = 1.0;            // LongitudeScale(); 0 counts as 1
     // A colour key of the display's colour profile to 0x00BBGGRR.
     std::function<uint32_t(const std::string& key)> colour;
-    // The list of character 32 of a font id (0 when the display has none);
-    // only the GL step asks.
-    std::function<unsigned(int fontId)> fontListBase;
 };
 
 struct LayoutLine {

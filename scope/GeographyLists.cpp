@@ -4,9 +4,12 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <optional>
 #include <vector>
+
+#include "resources/BitmapFonts.h"
 
 namespace {
 
@@ -144,21 +147,72 @@ void DrawLines(const std::vector<LayoutLine>& lines, bool stippled, ColourState&
         glDisable(GL_LINE_STIPPLE);
 }
 
-void DrawTexts(const std::vector<LayoutText>& texts, const std::function<unsigned(int)>& fontListBase,
-               ColourState& colour)
+// The pixel at which glBitmap starts a bitmap from a raster coordinate: the
+// coordinate truncated after a small epsilon, as Mesa does it (and SGI's
+// OpenGL before it).
+int PenPixel(float raster)
 {
-    if (texts.empty() || !fontListBase)
+    return static_cast<int>(std::floor(raster + 0.0001f));
+}
+
+}  // namespace
+
+void GeographyTexts::Draw(const DisplayFonts& fonts)
+{
+    if (texts.empty())
         return;
-    unsigned bases[8] = {};
-    for (int font = 1; font < 8; ++font)
-        bases[font] = fontListBase(font);
-    glPushAttrib(GL_LIST_BIT);
+    for (int font = 1; font < 6; ++font) {
+        if (const BitmapFontLists* lists = fonts.BatchFontOf(font))
+            batches[font].Begin(*lists, fonts.ImagesOf(font));
+    }
+    // Texts of a font known only by its lists: raster position and lists, as
+    // the compiled list used to hold them.
+    std::vector<const LayoutText*> byLists;
+    bool anyBatched = false;
     for (const LayoutText& text : texts) {
-        // The raster colour is taken when the raster position is set.
-        colour.Set(text.colour);
         glRasterPos3d(text.position.x, text.position.y, text.depth);
+        GLint valid = 0;
+        glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        if (valid == 0)
+            continue;
+        GLfloat raster[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        int pen = PenPixel(raster[0]);
+        int baseline = PenPixel(raster[1]);
+        // A run of a font the display lacks draws nothing and leaves the
+        // pen where it is.
+        auto drawn = [&fonts](const LayoutTextRun& run) { return fonts.Of(run.fontId) != 0 && !run.text.empty(); };
+        bool batched = std::all_of(text.runs.begin(), text.runs.end(), [&](const LayoutTextRun& run) {
+            return !drawn(run) || fonts.BatchFontOf(run.fontId) != nullptr;
+        });
+        if (!batched) {
+            byLists.push_back(&text);
+            continue;
+        }
         for (const LayoutTextRun& run : text.runs) {
-            unsigned base = run.fontId > 0 && run.fontId < 8 ? bases[run.fontId] : 0;
+            if (!drawn(run))
+                continue;
+            batches[run.fontId].Add(pen, baseline, raster[2], text.colour[0], text.colour[1], text.colour[2], run.text);
+            pen += fonts.BatchFontOf(run.fontId)->Measure(run.text).x;
+            anyBatched = true;
+        }
+    }
+    if (anyBatched) {
+        GlyphQuadState state;
+        WindowPixelSpace window;
+        for (int font = 1; font < 6; ++font) {
+            if (fonts.BatchFontOf(font) != nullptr)
+                batches[font].Draw();
+        }
+    }
+    if (byLists.empty())
+        return;
+    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT);
+    for (const LayoutText* text : byLists) {
+        glColor3ub(text->colour[0], text->colour[1], text->colour[2]);
+        glRasterPos3d(text->position.x, text->position.y, text->depth);
+        for (const LayoutTextRun& run : text->runs) {
+            unsigned base = fonts.Of(run.fontId);
             if (base == 0 || run.text.empty())
                 continue;
             glListBase(base - 32);
@@ -168,17 +222,16 @@ void DrawTexts(const std::vector<LayoutText>& texts, const std::function<unsigne
     glPopAttrib();
 }
 
-}  // namespace
-
-GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs)
+GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs,
+                                         GeographyTexts& texts)
 {
-    return CompileGeographyLayout(listName, LayOutGeographyList(layer, inputs), inputs.fontListBase);
+    return CompileGeographyLayout(listName, LayOutGeographyList(layer, inputs), texts);
 }
 
-GeographyListReport CompileGeographyLayout(unsigned listName, const GeographyLayout& layout,
-                                           const std::function<unsigned(int fontId)>& fontListBase)
+GeographyListReport CompileGeographyLayout(unsigned listName, GeographyLayout&& layout, GeographyTexts& texts)
 {
     GeographyListReport report;
+    texts.Clear();
     if (listName == 0)
         return report;
     ColourState colour;
@@ -198,8 +251,8 @@ GeographyListReport CompileGeographyLayout(unsigned listName, const GeographyLay
             DrawOutline(region.outline, region.depth);
         }
     }
-    DrawTexts(layout.texts, fontListBase, colour);
     glEndList();
+    texts.Assign(std::move(layout.texts));
     return report;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Compiles a scope's geography into OpenGL display lists, one per layer, from
 // the layouts of scope/GeographyLayout.h, and the drawing helpers that the
-// scope's frame, the 3D view and the sticky notes share: text through a
-// bitmap-font list, the dashed extended centerline and the region
-// tessellator. Every function here runs on the user-interface thread with
-// the GL context of the scope's display current.
+// scope's frame, the 3D view and the sticky notes share: the texts of the
+// lists, text through a bitmap-font list, the dashed extended centerline and
+// the region tessellator. Every function here runs on the user-interface
+// thread with the GL context of the scope's display current.
 
 #include <string_view>
+#include <vector>
 
 #include "scope/GeographyLayout.h"
+#include "scope/GlyphQuads.h"
 
 struct GeographyListReport {
     // Regions the tessellator refused (GLU reported an error); each is drawn
@@ -16,14 +18,38 @@ struct GeographyListReport {
     int unfilledRegions = 0;
 };
 
+// The texts of one geography list. Where a text lands on the screen is its
+// raster position, which moves with the view while its glyphs keep their
+// pixel size, so the texts are kept beside the compiled list instead of in
+// it, and drawn after it: each text where glRasterPos puts its position under
+// the matrices of the moment (nothing when that position is outside the
+// view), its runs one after the other from there, in one batch of glyph
+// quads per font. The list's texts used to be glBitmap calls in the list,
+// one draw per text; the pixels are the same. A font without a glyph
+// texture draws its texts through its lists, text by text.
+class GeographyTexts {
+public:
+    void Assign(std::vector<LayoutText> texts) { this->texts = std::move(texts); }
+    void Clear() { texts.clear(); }
+    bool Empty() const { return texts.empty(); }
+    const std::vector<LayoutText>& Texts() const { return texts; }
+
+    // Draws the texts with the display's fonts (a run's font id; a font the
+    // display lacks draws nothing) in the current depth test and blending.
+    void Draw(const DisplayFonts& fonts);
+
+private:
+    std::vector<LayoutText> texts;
+    // The frame's texts by font id, kept for their storage.
+    FontTextBatch batches[6];
+};
+
 // Replaces the content of the display list listName with the layer's
-// geography (compile only; nothing is drawn).
-GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs);
-// The same for a layout made beforehand; fontListBase gives the list of
-// character 32 of a font id, 0 for a font the display lacks (its texts are
-// then left out).
-GeographyListReport CompileGeographyLayout(unsigned listName, const GeographyLayout& layout,
-                                           const std::function<unsigned(int fontId)>& fontListBase);
+// geography and texts with its texts (compile only; nothing is drawn).
+GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs,
+                                         GeographyTexts& texts);
+// The same for a layout made beforehand, whose texts move to texts.
+GeographyListReport CompileGeographyLayout(unsigned listName, GeographyLayout&& layout, GeographyTexts& texts);
 
 // Draws the bytes of text at the current raster position with the font whose
 // character 32 is the list fontListBase; the list base is restored after. The

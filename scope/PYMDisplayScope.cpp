@@ -101,6 +101,13 @@ PYMDisplayScope::~PYMDisplayScope()
             if (name != 0)
                 glDeleteLists(name, 1);
         }
+        mapImage.Release();
+        for (auto& images : textImages) {
+            if (images != nullptr)
+                images->Release();
+        }
+    } else {
+        mapImage.Abandon();
     }
 }
 
@@ -123,8 +130,11 @@ void PYMDisplayScope::InitGraphics()
 
 void PYMDisplayScope::Paint(bool resized)
 {
-    if (resized)
+    if (resized) {
         SetupProjection();
+        // A relayout draws the map anew, whatever a copy of it holds.
+        mapImage.Forget();
+    }
     DrawFrame();
 }
 

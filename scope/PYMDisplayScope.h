@@ -29,6 +29,8 @@
 #include "scope/3d/Camera.h"
 #include "scope/3d/View3D.h"
 #include "scope/GeographyLayout.h"
+#include "scope/GeographyLists.h"
+#include "scope/MapImage.h"
 #include "scope/PYMSectorData.h"
 #include "scope/ScopeAnchor.h"
 #include "scope/ScopeHost.h"
@@ -68,6 +70,9 @@ public:
     // view bounds the mouse transforms use.
     void RelayoutView();
     void DrawFrame();
+    // The display's bitmap fonts with this scope's images of whole texts;
+    // none without a display.
+    DisplayFonts GetFonts();
     // Sets the clear colour when the display uses that colour profile.
     void SetBackgroundColor(const std::string& colorProfile, uint32_t color);
 
@@ -266,7 +271,10 @@ private:
     void CopyMousePosition(GeoPoint geographic);
 
     // Frame parts (ScopeFrame.cpp).
-    void DrawGeographyLists();
+    // The map of the frame: the copy of the last one when nothing it is
+    // drawn from has changed, else the lists in the 2D or the 3D order.
+    void DrawMap(bool threeD);
+    void DrawGeographyLists(const DisplayFonts& fonts);
     void DrawWorldTools();
     void DrawClosestApproach(WindowPoint& box, bool& hasBox);
     void DrawPixelTools(bool hasApproachBox, WindowPoint approachBox);
@@ -281,6 +289,7 @@ private:
     // 3D view (3d/Scope3D.cpp): the spot camera's step, then the scene.
     void StepCamera3D();
     void Draw3D();
+    void DrawGeography3D(const DisplayFonts& fonts);
 
     ScopeHost* display;
     int mouseX = 0;
@@ -330,6 +339,15 @@ private:
     bool showTargetsBelowFloor = true;
     bool showTagsBelowFloor = true;
     std::array<unsigned, kGeographyLayerCount> listNames{};
+    // The texts of each list, drawn after it.
+    std::array<GeographyTexts, kGeographyLayerCount> listTexts;
+    // Counts the compiles of the lists, so that a copy of the map knows
+    // whether the lists are still those it was drawn from.
+    uint64_t listContent = 0;
+    MapImage mapImage;
+    // The images of whole texts by font id, made with the first frame that
+    // draws texts in a font with a glyph texture.
+    std::array<std::unique_ptr<TextImages>, 6> textImages;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.
     DiagramsDialog* diagramsDialog = nullptr;

@@ -10,6 +10,7 @@
 
 #include "model/PYMAircraftDB.h"
 #include "platform/Clock.h"
+#include "resources/BitmapFonts.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/GeographyLists.h"
@@ -178,7 +179,7 @@ void PYMDisplayScope::DrawFrame()
         glRotated(-view.magneticVariation, 0.0, 0.0, 1.0);
         glScaled(LongitudeScale(), 1.0, 1.0);
         glTranslated(-view.centre.x, -view.centre.y, 0.0);
-        DrawGeographyLists();
+        DrawMap(false);
         SetColor(tool);
         DrawWorldTools();
         DrawClosestApproach(approachBox, hasApproachBox);
@@ -238,14 +239,68 @@ void PYMDisplayScope::DrawFrame()
     glPopMatrix();
 }
 
-void PYMDisplayScope::DrawGeographyLists()
+DisplayFonts PYMDisplayScope::GetFonts()
 {
-    // In the order of the layers; the depths decide which covers which.
+    DisplayFonts fonts;
+    if (display == nullptr)
+        return fonts;
+    for (size_t font = 1; font <= 5; ++font) {
+        fonts.bases[font] = display->GetFontListBase(static_cast<int>(font));
+        const BitmapFontLists* lists = display->GetFontLists(static_cast<int>(font));
+        fonts.fonts[font] = lists;
+        if (lists == nullptr || lists->AtlasTexture() == 0)
+            continue;
+        // The display's fonts live as long as its context, longer than the
+        // scope; images of another font than the one drawn are never used.
+        std::unique_ptr<TextImages>& images = textImages[font];
+        if (images == nullptr)
+            images = std::make_unique<TextImages>(*lists);
+        fonts.images[font] = images.get();
+    }
+    return fonts;
+}
+
+void PYMDisplayScope::DrawMap(bool threeD)
+{
+    DisplayFonts fonts = GetFonts();
+    uint32_t layers = 0;
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        if (listNames[static_cast<size_t>(i)] != 0 &&
+            IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), displayToggles, shown))
+            layers |= 1u << i;
+    }
+    std::array<unsigned, 12> fontKey{};
+    for (size_t font = 0; font < 6; ++font) {
+        fontKey[font] = fonts.bases[font];
+        fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
+    }
+    MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
+    if (mapImage.Restore(key)) {
+        // The renderer's threads put the copy back while this one lays out
+        // the targets: on a software renderer the two take turns otherwise.
+        glFlush();
+        return;
+    }
+    if (threeD)
+        DrawGeography3D(fonts);
+    else
+        DrawGeographyLists(fonts);
+    // A map just drawn is not flushed here: its many threads of drawing
+    // would only compete with this one's work for the processors.
+    mapImage.Offer(key);
+}
+
+void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
+{
+    // In the order of the layers, each list's texts after it; the depths
+    // decide which covers which.
     for (int i = 0; i < kGeographyLayerCount; ++i) {
         auto layer = static_cast<GeographyLayer>(i);
         unsigned name = listNames[static_cast<size_t>(i)];
-        if (name != 0 && IsGeographyLayerDrawn(layer, displayToggles, shown))
-            glCallList(name);
+        if (name == 0 || !IsGeographyLayerDrawn(layer, displayToggles, shown))
+            continue;
+        glCallList(name);
+        listTexts[static_cast<size_t>(i)].Draw(fonts);
     }
 }
 

@@ -119,7 +119,6 @@ GeographyListInputs PYMDisplayScope::ListInputs() const
             return 0;
         return gProfile->GetDisplayColor(host->GetColorProfileName(), key);
     };
-    inputs.fontListBase = [host](int fontId) -> unsigned { return host != nullptr ? host->GetFontListBase(fontId) : 0; };
     return inputs;
 }
 
@@ -135,8 +134,11 @@ void PYMDisplayScope::RebuildLayers(const std::vector<GeographyLayer>& layers)
     if (layers.empty() || display == nullptr || listNames[0] == 0 || !display->MakeCurrent())
         return;
     GeographyListInputs inputs = ListInputs();
-    for (GeographyLayer layer : layers)
-        CompileGeographyList(layer, listNames[static_cast<size_t>(layer)], inputs);
+    for (GeographyLayer layer : layers) {
+        auto index = static_cast<size_t>(layer);
+        CompileGeographyList(layer, listNames[index], inputs, listTexts[index]);
+    }
+    ++listContent;
 }
 
 void PYMDisplayScope::RebuildDisplayLists(uint32_t mask)

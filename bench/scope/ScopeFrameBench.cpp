@@ -1,9 +1,13 @@
-// Draws frames of a scope holding the generated 10 MB sector at three zooms
-// and prints the milliseconds per frame (each sample the mean of 100 frames)
-// and their ratio to a frame that only clears; goal: under 20 ms at the
-// widest zoom on Mesa's software renderer. The geography is compiled into
-// display lists once, by the load; the frames only call them. Without an X
-// display it runs itself again under xvfb-run.
+// Draws frames of a scope holding the generated 10 MB sector, the map alone,
+// at three zooms with every map layer and with a new display's layers, and
+// prints the milliseconds per frame (each sample the mean of a run of
+// frames, at least seven runs) and their ratio to a frame that only clears;
+// at the widest zoom next to the goal: under 10 ms on Mesa's software
+// renderer. The geography is compiled into display lists once, by the load.
+// Each view twice: standing still, as on most frames (the map comes from
+// its copy), and moving on every frame, as while it is dragged (every list
+// and its texts are drawn every frame). Without an X display it runs itself
+// again under xvfb-run.
 #include <GL/gl.h>
 
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <wx/init.h>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/common/FrameBench.h"
 #include "platform/DataFolder.h"
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
@@ -29,29 +34,15 @@
 namespace {
 
 constexpr size_t kSectorBytes = 10 * 1024 * 1024;
-constexpr int kFramesPerSample = 100;
+constexpr int kStillFramesPerRun = 50;
+constexpr int kMovingFramesPerRun = 5;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr double kGoalMs = 20.0;
 
 class BenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
-
-// Seconds per frame: each run draws 100 frames, finished and swapped.
-template <typename DrawOne>
-bench::Summary TimeFrames(DrawOne draw)
-{
-    draw();  // warm up
-    bench::Summary runs = bench::TimeRuns(bench::kMinimumRuns, [&draw] {
-        for (int i = 0; i < kFramesPerSample; ++i)
-            draw();
-    });
-    for (double& seconds : runs.samples)
-        seconds /= kFramesPerSample;
-    return bench::Summarize(runs.samples);
-}
 
 int Run()
 {
@@ -85,11 +76,12 @@ int Run()
     double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     host.Attach(scope.get());
     const PYMSectorData& sector = scope->GetSectorData();
+    const GeoPoint centre = scope->GetCenter();
     std::printf("geography: %zu segments, %zu regions, %zu labels\n", sector.geography.size(), sector.regions.size(),
                 sector.labels.size());
     std::printf("load and list compile, once: %.0f ms\n", loadMs);
 
-    bench::Summary clearOnly = TimeFrames([&host] {
+    bench::Summary clearOnly = bench::TimeFrames(kStillFramesPerRun, [&host] {
         host.MakeCurrent();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFinish();
@@ -115,14 +107,28 @@ int Run()
         }
         for (const Zoom& zoom : zooms) {
             scope->SetZoom(zoom.nmPerPixel);
+            scope->SetCenter(centre);
             host.Draw(true);
-            bench::Summary frame = TimeFrames([&host] { host.Draw(false); });
-            bench::PrintSummary(std::string("  ") + zoom.name + ", per frame", frame, 1000.0, "ms");
-            std::printf("    %.3f NM per pixel, %.1f x a clear-only frame\n", zoom.nmPerPixel,
-                        frame.median / clearOnly.median);
-            if (zoom.nmPerPixel == zooms[0].nmPerPixel)
-                bench::ReportGoal(std::string("frame at the widest zoom, ") + layers.name, frame.median * 1000.0, kGoalMs,
-                                  "ms");
+            bench::Summary still = bench::TimeFrames(kStillFramesPerRun, [&host] { host.Draw(false); });
+            // The view moving: the centre steps a pixel back and forth, each
+            // step a relayout as a drag makes it.
+            double pixel = scope->GetView().extentWidth / kWidth;
+            int step = 0;
+            bench::Summary moving = bench::TimeFrames(kMovingFramesPerRun, [&] {
+                ++step;
+                scope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+                host.Draw(true);
+            });
+            std::string label = std::string(zoom.name) + ", " + layers.name;
+            if (zoom.nmPerPixel == zooms[0].nmPerPixel) {
+                bench::ReportFrame(label + ", view still", still);
+                bench::ReportFrame(label + ", view moving", moving);
+            } else {
+                bench::PrintSummary(label + ", view still, per frame", still, 1000.0, "ms");
+                bench::PrintSummary(label + ", view moving, per frame", moving, 1000.0, "ms");
+            }
+            std::printf("    %.3f NM per pixel; still %.1f x, moving %.1f x a clear-only frame\n", zoom.nmPerPixel,
+                        still.median / clearOnly.median, moving.median / clearOnly.median);
         }
     }
     host.Attach(nullptr);

@@ -1,9 +1,12 @@
-// Draws frames of a scope's 3D view over the generated 10 MB sector with
-// 2,000 targets and prints the milliseconds per frame (each sample the mean
-// of 50 frames) from three cameras, and their ratio to the 2D frame of the
-// same scope, sector, layers and traffic (the target manager draws both);
-// goal: under 20 ms, the 50 Hz of a 3D display, on Mesa's software
-// renderer. Without an X display it runs itself again under xvfb-run.
+// Draws whole frames of a scope's 3D view (the map on the ground, 2,000
+// targets with their models and labels, the heading tape) over the
+// generated 10 MB sector from three cameras, and prints the milliseconds per
+// frame (each sample the mean of a run of frames, at least seven runs) next
+// to the goal: under 10 ms on Mesa's software renderer. Each camera twice:
+// standing still, as on most frames (the map comes from its copy), and
+// moving on every frame (the map's lists are drawn every frame). The 2D
+// frames of the same scope, layers and traffic are printed beside them.
+// Without an X display it runs itself again under xvfb-run.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <wx/init.h>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/common/FrameBench.h"
 #include "model/PYMAircraftDB.h"
 #include "platform/DataFolder.h"
 #include "resources/Resources.h"
@@ -33,29 +37,14 @@ namespace {
 
 constexpr size_t kSectorBytes = 10 * 1024 * 1024;
 constexpr int kTargets = 2000;
-constexpr int kFramesPerSample = 50;
+constexpr int kFramesPerRun = 30;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr double kGoalMs = 20.0;
 
 class BenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
-
-// Seconds per frame: each run draws kFramesPerSample frames, finished and swapped.
-template <typename DrawOne>
-bench::Summary TimeFrames(DrawOne draw)
-{
-    draw();  // warm up
-    bench::Summary runs = bench::TimeRuns(bench::kMinimumRuns, [&draw] {
-        for (int i = 0; i < kFramesPerSample; ++i)
-            draw();
-    });
-    for (double& seconds : runs.samples)
-        seconds /= kFramesPerSample;
-    return bench::Summarize(runs.samples);
-}
 
 // 2,000 aircraft over the sector: 1,000 to 40,000 ft, any heading, 140 to
 // 480 knots.
@@ -101,14 +90,7 @@ int Run()
         return 1;
     }
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // The software renderer shares the processors with everything else: the
-    // load tells how far the figures below are from a quiet machine's.
-    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char line[64] = {};
-        if (std::fgets(line, sizeof line, load) != nullptr)
-            std::printf("load average: %s", line);
-        std::fclose(load);
-    }
+    bench::PrintLoadAverage();
     std::printf("sector file: %.2f MB, %d targets, %d x %d pixels\n",
                 std::filesystem::file_size(path) / (1024.0 * 1024.0), kTargets, kWidth, kHeight);
 
@@ -121,6 +103,8 @@ int Run()
     settings.terrainAlt = 1400;
     auto scope = std::make_unique<PYMDisplayScope>(&host, settings);
     host.Attach(scope.get());
+    // The heading tape sits on the radio history's top edge.
+    host.radioHistoryTop = 0;
     AddTraffic(aircraft);
 
     auto drawFrame = [&host] { host.Draw(false); };
@@ -139,13 +123,11 @@ int Run()
         const char* name;
         double nmPerPixel;
     } zooms[] = {{"2D, the whole sector", 0.5}, {"2D, terminal area", 0.1}};
-    std::vector<double> flat;
     for (const Zoom& zoom : zooms) {
         scope->SetZoom(zoom.nmPerPixel);
         relayout();
-        bench::Summary frame = TimeFrames(drawFrame);
-        bench::PrintSummary(std::string(zoom.name) + ", per frame", frame, 1000.0, "ms");
-        flat.push_back(frame.median);
+        bench::PrintSummary(std::string(zoom.name) + ", view still, per frame", bench::TimeFrames(kFramesPerRun, drawFrame),
+                            1000.0, "ms");
     }
 
     // The 3D frames: the free camera low over the sector centre looking
@@ -163,7 +145,6 @@ int Run()
         {"3D free camera, 60,000 ft looking down 30 degrees", 60000, 120, nullptr},
         {"3D orbiting spot view", 3000, 0, "BNC0042"},
     };
-    bool met = true;
     for (const Camera3D& camera : cameras) {
         scope->SetSpotView("", false);
         scope->Set3DAltitude(camera.altitudeFeet);
@@ -172,21 +153,29 @@ int Run()
         if (camera.spot != nullptr)
             scope->SetSpotView(camera.spot, true);
         relayout();
-        bench::Summary frame = TimeFrames(drawFrame);
-        bench::PrintSummary(std::string(camera.name) + ", per frame", frame, 1000.0, "ms");
-        std::printf("    %zu of the %d targets in view\n", inView(), kTargets);
+        std::printf("%s: %zu of the %d targets in view\n", camera.name, inView(), kTargets);
+        bench::ReportFrame(std::string(camera.name) + ", still", bench::TimeFrames(kFramesPerRun, drawFrame));
+        // The camera moving: its height steps a foot up and down, frame by
+        // frame (a spot view's camera moves with its aircraft).
+        int step = 0;
+        bench::Summary moving = bench::TimeFrames(kFramesPerRun / 3, [&] {
+            ++step;
+            if (camera.spot == nullptr)
+                scope->Set3DAltitude(camera.altitudeFeet + step % 2);
+            else
+                scope->OnMouseMove(MouseMessage{MouseFlags::RightButton, step % 2, camera.pitchPixels});
+            drawFrame();
+        });
+        bench::ReportFrame(std::string(camera.name) + ", moving", moving);
         SetDebugFlags(kDebugHideTargets);
-        bench::Summary mapOnly = TimeFrames(drawFrame);
+        bench::PrintSummary("    the same still without targets", bench::TimeFrames(kFramesPerRun, drawFrame), 1000.0,
+                            "ms");
         SetDebugFlags(0);
-        bench::PrintSummary("    the same without targets", mapOnly, 1000.0, "ms");
-        bench::Summary walk = TimeFrames([&scope] {
+        bench::Summary walk = bench::TimeFrames(kFramesPerRun, [&scope] {
             TargetDrawList list;
             scope->GetTargetManager()->LayOutTargets(list);
         });
         bench::PrintSummary("    the targets' layout alone (no GL)", walk, 1000.0, "ms");
-        std::printf("    %.2f x the 2D frame of the whole sector, %.2f x the terminal area's\n",
-                    frame.median / flat[0], frame.median / flat[1]);
-        met = bench::ReportGoal(std::string("3D frame, ") + camera.name, frame.median * 1000.0, kGoalMs, "ms") && met;
         // Back to level for the next camera.
         scope->OnRButtonDown(MouseMessage{MouseFlags::RightButton, 0, 0});
         scope->OnMouseMove(MouseMessage{MouseFlags::RightButton, 0, -camera.pitchPixels});

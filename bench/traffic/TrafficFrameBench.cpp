@@ -1,19 +1,26 @@
 // Frames of 2,000 targets in every 2D radar mode, each target with a trail of
-// five history points and its full data block, and goal: every mode under
-// 20 ms per frame on Mesa's software renderer. The traffic is a mix a scope
-// meets: flight plans, a third of the targets my tracks (some handed off),
-// a third another controller's, emergencies, idents, standbys and VFR
-// flights; quicklook shows every data block in full. For each mode it prints
-// the milliseconds per frame (each sample the mean of 20 frames) of the
-// targets on an empty scope, which the goal is for, of the same targets over
-// the generated 10 MB sector, and of the walk that lays them out alone,
-// without GL. Radar-mode numbers on the command line limit the run to those
-// modes (for a profiler). Without an X display it runs itself again under
-// xvfb-run.
+// five history points and its full data block. The traffic is a mix a scope
+// meets: flight plans, a third of the targets my tracks (some handed off), a
+// third another controller's, emergencies, idents, standbys and VFR flights;
+// quicklook shows every data block in full.
+//
+// For each mode it prints the milliseconds per frame (min / median / max,
+// each sample the mean of a run of frames, at least seven runs) of:
+// - the targets on an empty scope, against their goal of 20 ms;
+// - the whole frame over the generated 10 MB sector with the tools of a busy
+//   minute (separation links with their distances, the closest approach
+//   with its box, anchors, the ruler, the visibility centres and the mouse
+//   position), with the view standing still, as on most frames (the map
+//   comes from its copy), and with the view moving on every frame, as while
+//   it is dragged (the map's lists are drawn every frame), each against the
+//   frame goal of 10 ms;
+// - the walk that lays the targets out alone, without GL.
+// A figure over its goal is reported, not a failure. Radar-mode numbers on
+// the command line limit the run to those modes (for a profiler). Without an
+// X display it runs itself again under xvfb-run.
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +33,10 @@
 #include <wx/init.h>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/common/FrameBench.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
@@ -41,10 +50,12 @@ namespace {
 
 constexpr size_t kSectorBytes = 10 * 1024 * 1024;
 constexpr int kTargets = 2000;
-constexpr int kFramesPerSample = 20;
+constexpr int kTargetFramesPerRun = 20;
+constexpr int kStillFramesPerRun = 40;
+constexpr int kMovingFramesPerRun = 10;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr double kGoalMs = 20.0;
+constexpr double kTargetsGoalMs = 20.0;
 constexpr const char* kMe = "BENCH_CTR";
 constexpr const char* kOther = "BENCH_APP";
 
@@ -53,19 +64,6 @@ public:
     bool OnInit() override { return true; }
 };
 
-template <typename DrawOne>
-bench::Summary TimeFrames(DrawOne draw)
-{
-    draw();  // warm up
-    bench::Summary runs = bench::TimeRuns(bench::kMinimumRuns, [&draw] {
-        for (int i = 0; i < kFramesPerSample; ++i)
-            draw();
-    });
-    for (double& seconds : runs.samples)
-        seconds = seconds * 1000.0 / kFramesPerSample;
-    return bench::Summarize(runs.samples);
-}
-
 std::string Callsign(int i)
 {
     char callsign[16];
@@ -73,9 +71,10 @@ std::string Callsign(int i)
     return callsign;
 }
 
-// 2,000 pilots on a 50 by 40 grid over the sector, each reported six times so
-// that it has a trail, with a flight plan; every third mine, every third the
-// other controller's.
+// 2,000 pilots on a 50 by 40 grid over the sector, each reported six times
+// (moving north) so that it has a trail, with a flight plan; every third
+// mine, every third the other controller's. The first two fly towards each
+// other, for the closest approach.
 void FeedTraffic(PYMAircraftDB& aircraft, PYMControllerDB& controllers)
 {
     ATCPositionReport other;
@@ -94,6 +93,10 @@ void FeedTraffic(PYMAircraftDB& aircraft, PYMControllerDB& controllers)
             PositionReport position;
             position.latitude = kSectorFixtureCentreLatitude - 3.0 + (i / 50) * 0.15 + report * 0.01;
             position.longitude = kSectorFixtureCentreLongitude - 4.0 + (i % 50) * 0.16;
+            if (i < 2) {
+                position.latitude = kSectorFixtureCentreLatitude;
+                position.longitude = kSectorFixtureCentreLongitude + (i == 0 ? -0.5 + report * 0.01 : 0.5 - report * 0.01);
+            }
             position.altitude = 3000 + (i % 40) * 1000 + report * 100 * (i % 3 - 1);
             position.groundSpeed = 200 + i % 200;
             position.heading = 0.0;
@@ -131,6 +134,27 @@ void FeedTraffic(PYMAircraftDB& aircraft, PYMControllerDB& controllers)
     }
 }
 
+// The tools of a busy minute, all shown at once.
+void OpenTools(PYMDisplayScope& scope)
+{
+    for (int i = 0; i < 10; ++i)
+        scope.AddSeparationLink(Callsign(100 + 7 * i), Callsign(151 + 7 * i));
+    scope.ShowClosestApproach(Callsign(0), Callsign(1));
+    for (int i = 0; i < 5; ++i) {
+        ScopeAnchor anchor;
+        anchor.callsign = Callsign(300 + 11 * i);
+        anchor.position = {0.2 * i - 0.4, 0.3};
+        scope.SetAnchor(anchor);
+    }
+    scope.SetVisibilityCenter(0, {kSectorFixtureCentreLongitude + 0.5, kSectorFixtureCentreLatitude - 0.2});
+    scope.SetVisibilityCenter(1, {kSectorFixtureCentreLongitude - 1.0, kSectorFixtureCentreLatitude + 0.6});
+    scope.ShowVisibilityCenters();
+    scope.RelayoutView();
+    scope.OnMouseMove(MouseMessage{0, 300, 500});
+    scope.OnLButtonDblClk(MouseMessage{0, 300, 500});
+    scope.OnMouseMove(MouseMessage{0, 420, 430});
+}
+
 int Run(const std::vector<int>& only)
 {
     bench::TempFolder folder("traffic-frame");
@@ -140,6 +164,9 @@ int Run(const std::vector<int>& only)
         std::fprintf(stderr, "cannot write the sector\n");
         return 1;
     }
+    // Time stands still, so that the tools with an expiry stay on screen.
+    platform::ManualClock clock;
+    platform::SetClockSource(&clock);
     PYMProfile profile;
     gProfile = &profile;
     profile.SetString("Callsign", kMe);
@@ -147,6 +174,7 @@ int Run(const std::vector<int>& only)
     profile.SetInt("LeaderLength", 10);
     profile.SetInt("TagPosition", 6);
     profile.SetInt("VectorLength", 3);
+    profile.SetInt("VisRange", 40);
     profile.SetInt("CALateralMin", 5);
     profile.SetInt("TransLevel", 18000);
     auto controllers = std::make_unique<PYMControllerDB>();
@@ -160,22 +188,17 @@ int Run(const std::vector<int>& only)
         return 1;
     }
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // The software renderer shares the processors with everything else: the
-    // load tells how far the figures below are from a quiet machine's.
-    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char line[64] = {};
-        if (std::fgets(line, sizeof line, load) != nullptr)
-            std::printf("load average: %s", line);
-        std::fclose(load);
-    }
-    std::printf("sector file: %.2f MB\n", std::filesystem::file_size(path) / (1024.0 * 1024.0));
+    bench::PrintLoadAverage();
+    std::printf("sector file: %.2f MB, %d x %d pixels\n", std::filesystem::file_size(path) / (1024.0 * 1024.0), kWidth,
+                kHeight);
 
-    // Two scopes on the same view: one over the sector, one empty.
+    // Two scopes on the same view: one over the sector with the tools, one
+    // empty for the targets alone.
     DisplaySettings settings;
     settings.sectorFile = path;
     settings.centerLon = kSectorFixtureCentreLongitude;
     settings.centerLat = kSectorFixtureCentreLatitude;
-    settings.toggles = DisplayToggles::Default;
+    settings.toggles = DisplayToggles::Default | DisplayToggles::MouseLocation;
     settings.zoom = 0.5;  // the whole sector
     settings.mode = 1;
     auto mapScope = std::make_unique<PYMDisplayScope>(&host, settings);
@@ -185,46 +208,80 @@ int Run(const std::vector<int>& only)
     FeedTraffic(*aircraft, *controllers);
     mapScope->ToggleQuicklook();
     emptyScope->ToggleQuicklook();
-    std::printf("targets: %zu, each with a trail of 5 and its full data block\n", aircraft->Count());
+    host.Attach(mapScope.get());
+    OpenTools(*mapScope);
+    std::printf("targets: %zu, each with a trail of 5 and its full data block; a new display's map layers at the "
+                "widest zoom\n",
+                aircraft->Count());
+    std::printf("tools: 10 separation links, closest approach, 5 anchors, ruler, 2 visibility centres, mouse position\n");
 
-    auto framesOf = [&host](PYMDisplayScope* scope) {
-        host.Attach(scope);
+    // The targets alone: the empty scope's frames, its view standing still.
+    auto targetFrames = [&] {
+        host.Attach(emptyScope.get());
         host.Draw(true);
-        return TimeFrames([&host] { host.Draw(false); });
+        return bench::TimeFrames(kTargetFramesPerRun, [&host] { host.Draw(false); });
     };
+    // The whole frame: the map scope, its view still, or its centre stepping a
+    // pixel back and forth, each step a relayout as a drag makes it.
+    GeoPoint centre = mapScope->GetCenter();
+    double pixel = mapScope->GetView().extentWidth / kWidth;
+    int step = 0;
+    auto resetView = [&] {
+        host.Attach(mapScope.get());
+        mapScope->SetCenter(centre);
+        host.Draw(true);
+    };
+    auto stillFrames = [&] {
+        resetView();
+        return bench::TimeFrames(kStillFramesPerRun, [&host] { host.Draw(false); });
+    };
+    auto movingFrames = [&] {
+        resetView();
+        return bench::TimeFrames(kMovingFramesPerRun, [&] {
+            ++step;
+            mapScope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+            host.Draw(true);
+        });
+    };
+
     SetDebugFlags(kDebugHideTargets);
-    bench::Summary clearOnly = framesOf(emptyScope.get());
-    bench::Summary mapOnly = framesOf(mapScope.get());
+    bench::PrintSummary("empty scope, per frame", targetFrames(), 1000.0, "ms");
+    bench::PrintSummary("map and tools, view still, per frame", stillFrames(), 1000.0, "ms");
+    bench::PrintSummary("map and tools, view moving, per frame", movingFrames(), 1000.0, "ms");
     SetDebugFlags(0);
-    bench::PrintSummary("empty scope, per frame", clearOnly, 1.0, "ms");
-    bench::PrintSummary("the map alone, per frame", mapOnly, 1.0, "ms");
 
     struct Mode {
         const char* name;
         int mode;
     } modes[] = {{"Simple", 1},   {"PSR", 8}, {"ARTS", 3}, {"STARS", 11},   {"Tower", 2},
                  {"Ground", 7},   {"PYM", 5}, {"DSR", 4},  {"Park Air", 9}, {"TAAATS", 10}};
-    bool allMet = true;
+    bool targetsMet = true;
+    bool stillMet = true;
+    bool movingMet = true;
     for (const Mode& mode : modes) {
         if (!only.empty() && std::find(only.begin(), only.end(), mode.mode) == only.end())
             continue;
         mapScope->SetRadarMode(mode.mode);
         emptyScope->SetRadarMode(mode.mode);
+        std::string name = mode.name;
         std::printf("%s (radar mode %d)\n", mode.name, mode.mode);
-        bench::Summary targets = framesOf(emptyScope.get());
-        bench::PrintSummary("  2,000 targets, per frame", targets, 1.0, "ms");
-        bench::Summary overMap = framesOf(mapScope.get());
-        bench::PrintSummary("  the same over the map, per frame", overMap, 1.0, "ms");
+        bench::Summary targets = targetFrames();
+        bench::PrintSummary(name + ": 2,000 targets on an empty scope, per frame", targets, 1000.0, "ms");
+        targetsMet &=
+            bench::ReportGoal(name + ": frame of 2,000 targets", targets.median * 1000.0, kTargetsGoalMs, "ms");
+        stillMet &= bench::ReportFrame(name + ": whole frame, view still", stillFrames());
+        movingMet &= bench::ReportFrame(name + ": whole frame, view moving", movingFrames());
         TargetDrawList list;
-        bench::Summary layout = TimeFrames([&] {
+        bench::Summary layout = bench::TimeFrames(kStillFramesPerRun, [&] {
             list.Clear();
             emptyScope->GetTargetManager()->LayOutTargets(list);
         });
-        bench::PrintSummary("  the walk alone (no GL), per frame", layout, 1.0, "ms");
+        bench::PrintSummary(name + ": the targets' walk alone (no GL), per frame", layout, 1000.0, "ms");
         std::printf("    %zu items drawn\n", list.ItemCount());
-        allMet &= bench::ReportGoal(std::string(mode.name) + ": frame of 2,000 targets", targets.median, kGoalMs, "ms");
     }
-    std::printf("every mode under %.0f ms: %s\n", kGoalMs, allMet ? "yes" : "no");
+    std::printf("every mode's targets under %.0f ms: %s\n", kTargetsGoalMs, targetsMet ? "yes" : "no");
+    std::printf("every mode's whole frame under %.0f ms, view still: %s; view moving: %s\n", bench::kFrameGoalMs,
+                stillMet ? "yes" : "no", movingMet ? "yes" : "no");
 
     host.Attach(nullptr);
     host.MakeCurrent();
@@ -236,6 +293,7 @@ int Run(const std::vector<int>& only)
     gControllerDB = nullptr;
     controllers.reset();
     gProfile = nullptr;
+    platform::SetClockSource(nullptr);
     return 0;
 }
 

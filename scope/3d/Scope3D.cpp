@@ -5,9 +5,9 @@
 // The scene is the 2D view's geography lists laid on the ground through one
 // matrix. The mapping of the 3D view (longitudes compressed around the
 // camera, every point at the terrain height, latitude along -z) is affine,
-// so applying it to the compiled lists draws exactly what issuing every
-// vertex, text and tessellated region through it would, without walking the
-// sector fifty times a second.
+// so applying it to the compiled lists and the raster positions of their
+// texts draws exactly what issuing every vertex, text and tessellated region
+// through it would, without walking the sector fifty times a second.
 #include <GL/gl.h>
 
 #include <array>
@@ -68,17 +68,24 @@ void PYMDisplayScope::Draw3D()
     Matrix4 ground = GroundPlaneMatrix(eye.x, LongitudeScale(), FeetToDegrees(terrainAltitude));
     glPushMatrix();
     glMultMatrixd(ground.data());
+    DrawMap(true);
+    glPopMatrix();
+    if ((DebugFlags() & kDebugHideTargets) == 0)
+        targetManager->DrawTargets();
+}
+
+void PYMDisplayScope::DrawGeography3D(const DisplayFonts& fonts)
+{
     for (const Layer3D& entry : kLayers3D) {
-        unsigned name = listNames[static_cast<size_t>(entry.layer)];
+        auto index = static_cast<size_t>(entry.layer);
+        unsigned name = listNames[index];
         if (name == 0 || !IsGeographyLayerDrawn(entry.layer, displayToggles, shown))
             continue;
         if (entry.depthTestOff)
             glDisable(GL_DEPTH_TEST);
         glCallList(name);
+        listTexts[index].Draw(fonts);
     }
-    glPopMatrix();
-    if ((DebugFlags() & kDebugHideTargets) == 0)
-        targetManager->DrawTargets();
 }
 
 unsigned PYMDisplayScope::GetAircraftModelList()

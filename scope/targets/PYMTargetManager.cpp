@@ -208,14 +208,11 @@ void PYMTargetManager::DrawTargets()
 {
     frameList.Clear();
     LayOutTargets(frameList);
-    TargetFontBases fonts;
-    for (int font = 1; font <= 5; ++font) {
-        fonts.bases[static_cast<size_t>(font)] = display != nullptr ? display->GetFontListBase(font) : 0;
-        fonts.fonts[static_cast<size_t>(font)] = display != nullptr ? display->GetFontLists(font) : nullptr;
-    }
+    if (scope == nullptr)
+        return;
     // The 3D view's aircraft models come from the scope's model list.
-    unsigned modelList = scope != nullptr && scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
-    PaintTargetDrawList(frameList, fonts, modelList);
+    unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
+    PaintTargetDrawList(frameList, scope->GetFonts(), modelList, &paintBuffers);
 }
 
 void PYMTargetManager::MoveDraggedTag()

@@ -22,6 +22,7 @@
 
 #include "scope/ScopeHost.h"
 #include "scope/targets/PYMTargetBuilder.h"
+#include "scope/targets/TargetPainter.h"
 
 class PYMAircraft;
 class PYMDisplayScope;
@@ -135,7 +136,8 @@ private:
     std::string draggedTag;
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
-    // The frame's list, kept so that its storage is reused.
+    // The frame's list and the painter's storage, kept so that they are reused.
     TargetDrawList frameList;
+    TargetPaintBuffers paintBuffers;
     PYMTargetRecord record;
 };

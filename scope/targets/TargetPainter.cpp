@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "resources/BitmapFonts.h"
-#include "resources/TextStrips.h"
 #include "scope/targets/TargetDrawList.h"
 
 namespace {
@@ -98,29 +97,42 @@ void EmitShape(const TargetDrawList& list, const TargetShape& shape)
     }
 }
 
+// Shapes of one GL mode and line width, in list order.
+struct ShapeGroup {
+    GLenum mode = GL_LINES;
+    float lineWidth = 1.0f;
+    std::vector<uint32_t> shapes;
+};
+
 // Shapes grouped by GL mode and line width, the groups in the order in which
 // the list first uses them and each group's shapes in list order: a frame of
 // 2,000 targets then takes a handful of glBegin and glLineWidth calls, not
 // several per target (a line-width change makes the GL flush what it holds).
-void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth)
+// The groups are the caller's, so that their storage lasts from frame to
+// frame; only the first `used` hold shapes of this call.
+void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth,
+                 std::vector<ShapeGroup>& groups)
 {
-    struct Group {
-        GLenum mode;
-        float lineWidth;
-        std::vector<uint32_t> shapes;
-    };
-    std::vector<Group> groups;
+    size_t used = 0;
     for (uint32_t index : shapes) {
         const TargetShape& shape = list.Shapes()[index];
         GLenum mode = IndependentMode(shape.primitive);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+        auto end = groups.begin() + static_cast<std::ptrdiff_t>(used);
+        auto group = std::find_if(groups.begin(), end, [&](const ShapeGroup& g) {
             return g.mode == mode && g.lineWidth == shape.lineWidth;
         });
-        if (group == groups.end())
-            group = groups.insert(groups.end(), Group{mode, shape.lineWidth, {}});
+        if (group == end) {
+            if (used == groups.size())
+                groups.emplace_back();
+            group = groups.begin() + static_cast<std::ptrdiff_t>(used++);
+            group->mode = mode;
+            group->lineWidth = shape.lineWidth;
+            group->shapes.clear();
+        }
         group->shapes.push_back(index);
     }
-    for (const Group& group : groups) {
+    for (size_t g = 0; g < used; ++g) {
+        const ShapeGroup& group = groups[g];
         if (group.lineWidth != lineWidth) {
             lineWidth = group.lineWidth;
             glLineWidth(lineWidth);
@@ -143,7 +155,12 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
 // off) a shape is painted in its place, after those held back.
 class ShapePainter {
 public:
-    explicit ShapePainter(const TargetDrawList& list) : list(list) {}
+    // Keeps the list and the scratch storage without owning them.
+    ShapePainter(const TargetDrawList& list, std::vector<uint32_t>& pending, std::vector<ShapeGroup>& groups)
+        : list(list), pending(pending), groups(groups)
+    {
+        pending.clear();
+    }
     ~ShapePainter() { Flush(); }
 
     void Shape(uint32_t index)
@@ -184,13 +201,16 @@ public:
 
     void Flush()
     {
-        PaintShapes(list, pending, lineWidth);
+        if (pending.empty())
+            return;
+        PaintShapes(list, pending, lineWidth, groups);
         pending.clear();
     }
 
 private:
     const TargetDrawList& list;
-    std::vector<uint32_t> pending;
+    std::vector<uint32_t>& pending;
+    std::vector<ShapeGroup>& groups;
     int depthTest = -1;  // -1 while unknown
     int blend = -1;
     float lineWidth = 1.0f;
@@ -207,79 +227,6 @@ unsigned char SlotOf(int font, unsigned char byte)
     return byte;
 }
 
-// One corner of a glyph quad, as the vertex arrays read it.
-struct GlyphVertex {
-    GLfloat x, y, z;
-    GLfloat u, v;
-    GLubyte red, green, blue, alpha;
-};
-
-void PushQuad(std::vector<GlyphVertex>& quads, const TargetText& text, int left, int bottom, int width, int height,
-              float u0, float v0, float u1, float v1)
-{
-    auto x0 = static_cast<GLfloat>(left);
-    auto y0 = static_cast<GLfloat>(bottom);
-    auto x1 = x0 + static_cast<GLfloat>(width);
-    auto y1 = y0 + static_cast<GLfloat>(height);
-    auto depth = static_cast<GLfloat>(text.depth);
-    const Rgb& c = text.colour;
-    quads.push_back({x0, y0, depth, u0, v0, c.red, c.green, c.blue, 255});
-    quads.push_back({x1, y0, depth, u1, v0, c.red, c.green, c.blue, 255});
-    quads.push_back({x1, y1, depth, u1, v1, c.red, c.green, c.blue, 255});
-    quads.push_back({x0, y1, depth, u0, v1, c.red, c.green, c.blue, 255});
-}
-
-void DrawQuads(const std::vector<GlyphVertex>& quads, unsigned texture)
-{
-    if (quads.empty() || texture == 0)
-        return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    constexpr GLsizei stride = sizeof(GlyphVertex);
-    glVertexPointer(3, GL_FLOAT, stride, &quads[0].x);
-    glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].red);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
-}
-
-// A text of more than one byte goes as one quad from the font's strips when
-// they hold it, else glyph by glyph from the atlas; the pixels are the same.
-void PaintTexts(const std::vector<const TargetText*>& texts, int font, const BitmapFontLists& lists)
-{
-    TextStripCache* strips = lists.Strips();
-    if (strips != nullptr && strips->Upload() == 0)
-        strips = nullptr;  // no texture for them: glyph by glyph
-    if (strips != nullptr)
-        strips->BeginBatch();
-    std::vector<GlyphVertex> glyphQuads;
-    std::vector<GlyphVertex> stripQuads;
-    stripQuads.reserve(texts.size() * 4);
-    std::string bytes;
-    for (const TargetText* placed : texts) {
-        const TargetText& text = *placed;
-        bytes = text.text;
-        for (char& c : bytes)
-            c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
-        if (strips != nullptr && bytes.size() > 1) {
-            if (std::optional<TextStripCache::Strip> strip = strips->Find(bytes)) {
-                PushQuad(stripQuads, text, text.x + strip->left, text.y + strip->bottom, strip->width, strip->height,
-                         strip->u0, strip->v0, strip->u1, strip->v1);
-                continue;
-            }
-        }
-        int pen = text.x;
-        for (char c : bytes) {
-            const BitmapFontLists::AtlasGlyph& glyph = lists.AtlasGlyphOf(static_cast<unsigned char>(c));
-            if (glyph.width > 0)
-                PushQuad(glyphQuads, text, pen + glyph.left, text.y + glyph.bottom, glyph.width, glyph.height, glyph.u0,
-                         glyph.v0, glyph.u1, glyph.v1);
-            pen += glyph.advance;
-        }
-    }
-    DrawQuads(glyphQuads, lists.AtlasTexture());
-    if (!stripQuads.empty())
-        DrawQuads(stripQuads, strips->Upload());
-}
-
 // The window pixel and depth at which glRasterPos would put a 3D point in
 // the current view; nothing when the point lies outside the view volume
 // (its raster position would be invalid and nothing drawn).
@@ -292,7 +239,13 @@ public:
         glGetIntegerv(GL_VIEWPORT, viewport);
     }
 
-    bool Place(const TargetSceneText& text, TargetText& placed) const
+    struct Placed {
+        int x = 0;
+        int y = 0;
+        double depth = 0.0;
+    };
+
+    bool Place(const TargetSceneText& text, Placed& placed) const
     {
         double eye[4];
         double clip[4];
@@ -307,33 +260,10 @@ public:
             if (!(clip[axis] >= -w && clip[axis] <= w))
                 return false;
         }
-        placed.colour = text.colour;
-        placed.font = text.font;
         placed.x = static_cast<int>(std::floor(viewport[0] + (clip[0] / w + 1.0) * 0.5 * viewport[2] + 0.5));
         placed.y = static_cast<int>(std::floor(viewport[1] + (clip[1] / w + 1.0) * 0.5 * viewport[3] + 0.5));
         placed.depth = (clip[2] / w + 1.0) * 0.5;
-        placed.text = text.text;
         return true;
-    }
-
-    // A projection of window pixels in which a vertex's z is its window depth.
-    void PushWindowSpace() const
-    {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, -1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-    }
-
-    static void Pop()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
     }
 
 private:
@@ -344,16 +274,58 @@ private:
 
 }  // namespace
 
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList)
+struct TargetPaintBuffers::Storage {
+    // The texts of each font: those of window pixels, then those placed
+    // from 3D raster positions.
+    FontTextBatch pixelTexts[6];
+    FontTextBatch placedTexts[6];
+    // The bytes of texts of the one-glyph font, as its glyph texture holds
+    // them; a deque, so that the batches' views stay valid as it grows.
+    std::deque<std::string> translated;
+    std::vector<const TargetText*> listTexts;
+    std::vector<const TargetSceneText*> rasterTexts;
+    std::vector<uint32_t> sceneTexts;
+    // The shapes held back for grouping, and the groups.
+    std::vector<uint32_t> pendingShapes;
+    std::vector<ShapeGroup> shapeGroups;
+};
+
+TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
+TargetPaintBuffers::~TargetPaintBuffers() = default;
+
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
+                         TargetPaintBuffers* buffers)
 {
     if (list.Empty())
         return;
+    TargetPaintBuffers local;
+    TargetPaintBuffers::Storage& store = *(buffers != nullptr ? buffers : &local)->storage;
+    store.translated.clear();
+    store.listTexts.clear();
+    store.rasterTexts.clear();
+    store.sceneTexts.clear();
+    std::vector<uint32_t>& sceneTexts = store.sceneTexts;
+    bool anyPlaced = false;
+    for (int font = 1; font <= 5; ++font) {
+        if (const BitmapFontLists* lists = fonts.BatchFontOf(font)) {
+            store.pixelTexts[font].Begin(*lists, fonts.ImagesOf(font));
+            store.placedTexts[font].Begin(*lists, fonts.ImagesOf(font));
+        }
+    }
+    // The bytes a batch draws for a text of the font.
+    auto bytesOf = [&store](int font, const std::string& text) -> std::string_view {
+        if (font != kSingleGlyphFont)
+            return text;
+        std::string& slots = store.translated.emplace_back(text);
+        for (char& c : slots)
+            c = static_cast<char>(SlotOf(font, static_cast<unsigned char>(c)));
+        return slots;
+    };
+
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
     glLineWidth(1.0f);
-    std::vector<const TargetText*> textsByFont[6];
-    std::vector<uint32_t> sceneTexts;
     {
-        ShapePainter painter(list);
+        ShapePainter painter(list, store.pendingShapes, store.shapeGroups);
         for (const TargetDrawList::Item& item : list.Items()) {
             switch (item.kind) {
             case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
@@ -362,8 +334,14 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
             case TargetDrawList::ItemKind::SceneText: sceneTexts.push_back(item.index); break;
             case TargetDrawList::ItemKind::Text: {
                 const TargetText& text = list.Texts()[item.index];
-                if (text.font >= 1 && text.font <= 5)
-                    textsByFont[text.font].push_back(&text);
+                if (text.font < 1 || text.font > 5)
+                    break;
+                if (fonts.BatchFontOf(text.font) == nullptr) {
+                    store.listTexts.push_back(&text);
+                    break;
+                }
+                store.pixelTexts[text.font].Add(text.x, text.y, static_cast<float>(text.depth), text.colour.red,
+                                                text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
                 break;
             }
             }
@@ -371,58 +349,43 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     }
     // Texts at 3D raster positions become texts of window pixels where the
     // font has a glyph texture; the others keep their raster positions.
-    RasterPlacer placer;
-    std::vector<TargetText> placedTexts;
-    std::vector<const TargetText*> placedByFont[6];
-    std::vector<const TargetSceneText*> rasterTexts;
-    placedTexts.reserve(sceneTexts.size());
-    for (uint32_t index : sceneTexts) {
-        const TargetSceneText& text = list.SceneTexts()[index];
-        if (text.font < 1 || text.font > 5)
-            continue;
-        const BitmapFontLists* lists = fonts.FontOf(text.font);
-        if (lists == nullptr || lists->AtlasTexture() == 0) {
-            rasterTexts.push_back(&text);
-            continue;
+    if (!sceneTexts.empty()) {
+        RasterPlacer placer;
+        for (uint32_t index : sceneTexts) {
+            const TargetSceneText& text = list.SceneTexts()[index];
+            if (text.font < 1 || text.font > 5)
+                continue;
+            if (fonts.BatchFontOf(text.font) == nullptr) {
+                store.rasterTexts.push_back(&text);
+                continue;
+            }
+            RasterPlacer::Placed placed;
+            if (!placer.Place(text, placed))
+                continue;
+            store.placedTexts[text.font].Add(placed.x, placed.y, static_cast<float>(placed.depth), text.colour.red,
+                                             text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
+            anyPlaced = true;
         }
-        TargetText placed;
-        if (placer.Place(text, placed))
-            placedTexts.push_back(std::move(placed));
     }
-    for (const TargetText& text : placedTexts)
-        placedByFont[text.font].push_back(&text);
 
-    // Texts as textured quads: a glyph's transparent pixels are dropped, so
-    // that they neither colour nor hide what lies behind them. A glyph's
-    // pixels are either clear or opaque, so blending would give back the
-    // text's colour unchanged: it is left off.
+    // A glyph's pixels are either clear or opaque, so blending would give
+    // back the text's colour unchanged: it is left off for every text.
     glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    for (int font = 1; font <= 5; ++font) {
-        const BitmapFontLists* lists = fonts.FontOf(font);
-        if (textsByFont[font].empty() || lists == nullptr || lists->AtlasTexture() == 0)
-            continue;
-        PaintTexts(textsByFont[font], font, *lists);
-    }
-    if (!placedTexts.empty()) {
-        placer.PushWindowSpace();
+    {
+        GlyphQuadState state;
         for (int font = 1; font <= 5; ++font) {
-            if (!placedByFont[font].empty())
-                PaintTexts(placedByFont[font], font, *fonts.FontOf(font));
+            if (fonts.BatchFontOf(font) != nullptr)
+                store.pixelTexts[font].Draw();
         }
-        RasterPlacer::Pop();
+        if (anyPlaced) {
+            WindowPixelSpace window;
+            for (int font = 1; font <= 5; ++font) {
+                if (fonts.BatchFontOf(font) != nullptr)
+                    store.placedTexts[font].Draw();
+            }
+        }
     }
-    glPopClientAttrib();
     // Fonts known only by their lists: text by text.
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
     auto callLists = [](int font, unsigned base, const std::string& text) {
         glListBase(base - 32);
         std::string bytes = text;
@@ -431,17 +394,18 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
     };
     for (int font = 1; font <= 5; ++font) {
-        const BitmapFontLists* lists = fonts.FontOf(font);
         unsigned base = fonts.Of(font);
-        if (textsByFont[font].empty() || (lists != nullptr && lists->AtlasTexture() != 0) || base == 0)
+        if (base == 0)
             continue;
-        for (const TargetText* text : textsByFont[font]) {
+        for (const TargetText* text : store.listTexts) {
+            if (text->font != font)
+                continue;
             glColor4ub(text->colour.red, text->colour.green, text->colour.blue, 255);
             glRasterPos3d(text->x, text->y, text->depth);
             callLists(font, base, text->text);
         }
     }
-    for (const TargetSceneText* text : rasterTexts) {
+    for (const TargetSceneText* text : store.rasterTexts) {
         unsigned base = fonts.Of(text->font);
         if (base == 0)
             continue;

@@ -4,23 +4,27 @@
 // frame has set (projection, depth test, blending, point size) with the
 // display's GL context current, and restores what it changes.
 
-#include <array>
+#include <memory>
 
-class BitmapFontLists;
+#include "scope/GlyphQuads.h"
+
 class TargetDrawList;
 
-// The display's bitmap fonts by id (1 to 5): the list of each font's first
-// character as the display gives it, 0 for a font the display lacks, whose
-// texts are then left out; and, where the caller has it, the font itself,
-// whose glyph texture lets all texts of the font go in one batch.
-struct TargetFontBases {
-    std::array<unsigned, 6> bases{};
-    std::array<const BitmapFontLists*, 6> fonts{};
-    unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
-    const BitmapFontLists* FontOf(int font) const
-    {
-        return font >= 0 && font < 6 ? fonts[static_cast<size_t>(font)] : nullptr;
-    }
+// The display's bitmap fonts by id (1 to 5), as GlyphQuads.h says.
+using TargetFontBases = DisplayFonts;
+
+// What the painter keeps from frame to frame so that a frame allocates
+// nothing its predecessor did not; a caller that paints every frame keeps
+// one.
+class TargetPaintBuffers {
+public:
+    TargetPaintBuffers();
+    ~TargetPaintBuffers();
+    TargetPaintBuffers(const TargetPaintBuffers&) = delete;
+    TargetPaintBuffers& operator=(const TargetPaintBuffers&) = delete;
+
+    struct Storage;
+    std::unique_ptr<Storage> storage;
 };
 
 // Shapes with their colours, line widths and depths, grouped by GL mode and
@@ -28,19 +32,21 @@ struct TargetFontBases {
 // quad strips as their triangles and quads, which gives the same pixels);
 // the groups in the order the list first uses them, each in list order.
 // Then every text, without blending (a glyph's pixels are clear or opaque):
-// with the font at hand, one batch of textured quads per font, a text of
-// more than one byte as one quad from the font's text strips where they hold
-// it and otherwise a quad per glyph from its glyph texture, each glyph where
+// with the font at hand, one batch of textured quads per font, in the texts'
+// order: one quad per text from the font's text images where the caller
+// keeps them, else one per glyph from the glyph texture, each glyph where
 // glBitmap would put it from the text's raster position; with the list base
-// alone, text by text through the font's lists. Either way a byte the font has no glyph for draws as '?'. Which
-// item covers which is the depth's business: items of one depth should not
-// overlap.
+// alone, text by text through the font's lists. Either way a byte the font
+// has no glyph for draws as '?'. Which item covers which is the depth's
+// business: items of one depth should not overlap.
 //
 // The 3D view's items go with the shapes, in their order: aircraft models
 // through aircraftModelList (a list of the current context; 0 leaves them
 // out) and the switches of depth test and blending, which are undone at the
-// end; shapes are grouped only between two of them, so that each is drawn in
-// the state its place gives it. Its texts at 3D raster positions go with the
-// other texts, each where glRasterPos would put it in the current view, and
-// none whose position falls outside the view.
-void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0);
+// end; shapes are grouped only between two of them, and a translucent shape
+// or one drawn without the depth test goes in its place in the list, so that
+// each is drawn in the state its place gives it. Its texts at 3D raster
+// positions go with the other texts, each where glRasterPos would put it in
+// the current view, and none whose position falls outside the view.
+void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
+                         TargetPaintBuffers* buffers = nullptr);

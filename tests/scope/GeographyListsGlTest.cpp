@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -68,10 +69,10 @@ protected:
         m_inputs.sector = &m_sector;  // the centre is 0N 0E: scene = geographic
         m_inputs.shown = &m_shown;
         m_inputs.colour = [](const std::string& key) { return key == "ColorVOR" ? 0xFFFF00u : 0x808080u; };
-        m_inputs.fontListBase = [this](int font) {
-            auto found = m_fonts.find(font);
-            return found == m_fonts.end() || !found->second ? 0u : found->second->ListBase();
-        };
+        for (auto& [id, font] : m_fonts) {
+            m_displayFonts.bases[static_cast<size_t>(id)] = font->ListBase();
+            m_displayFonts.fonts[static_cast<size_t>(id)] = font.get();
+        }
     }
 
     void TearDown() override
@@ -109,14 +110,16 @@ protected:
     GeographyListReport Compile(GeographyLayer layer, uint32_t toggles)
     {
         m_inputs.toggles = toggles;
-        return CompileGeographyList(layer, m_list, m_inputs);
+        return CompileGeographyList(layer, m_list, m_inputs, m_texts);
     }
 
+    // The list, then its texts, as the scope's frame draws them.
     void DrawList(GeographyLayer layer, uint32_t toggles)
     {
         Compile(layer, toggles);
         BeginFrame();
         glCallList(m_list);
+        m_texts.Draw(m_displayFonts);
         glFinish();
     }
 
@@ -180,7 +183,9 @@ protected:
     wxGLCanvas* m_canvas = nullptr;
     std::unique_ptr<wxGLContext> m_context;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
+    DisplayFonts m_displayFonts;
     unsigned m_list = 0;
+    GeographyTexts m_texts;
     PYMSectorData m_sector;
     ShownItems m_shown;
     GeographyListInputs m_inputs;
@@ -216,6 +221,63 @@ TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
     EXPECT_EQ(LitIn(0, 0, px, Size().y), 0) << "nothing left of the raster position";
     // 33023 is 0x0080FF: orange.
     EXPECT_EQ(BrightestAround(-0.08 + 0.01, -0.08 + 0.003, 6), (Rgb{255, 128, 0}));
+}
+
+// The texts of a list are glyph quads from the fonts' textures; they light
+// exactly the pixels, in the colours and depths, that glBitmap through the
+// fonts' lists lights from the same raster positions, wherever in a pixel
+// the position falls, across runs of two fonts and for a byte the font has
+// no glyph for. Without the textures the lists draw them.
+TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
+{
+    std::vector<LayoutText> texts;
+    const double pixel = 2 * kHalfView / Size().x;
+    const double fractions[] = {0.0, 0.25, 0.4999, 0.5, 0.75, 0.99995};
+    for (size_t i = 0; i < std::size(fractions); ++i) {
+        double x = -0.09 + fractions[i] * pixel;
+        double y = -0.09 + 0.03 * static_cast<double>(i) + fractions[(i + 2) % std::size(fractions)] * pixel;
+        ColourBytes colour{static_cast<uint8_t>(40 * i + 50), 200, static_cast<uint8_t>(255 - 30 * i)};
+        texts.push_back({{x, y}, 0.5, colour, {{kSymbolFont, "\xC5"}, {kLabelFont, "AB\xDCg12"}}});
+        texts.push_back({{x + 0.1, y}, 0.25 + 0.1 * static_cast<double>(i), colour, {{kLabelFont, "W"}}});
+    }
+    // A text whose raster position is outside the view draws nothing, not
+    // even where its glyphs would reach into the view.
+    texts.push_back({{-0.1005, 0.0}, 0.5, {255, 255, 255}, {{kLabelFont, "OUTSIDE"}}});
+
+    auto read = [this] {
+        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
+        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
+        return std::pair{rgb, depth};
+    };
+    BeginFrame();
+    glPushAttrib(GL_LIST_BIT);
+    for (const LayoutText& text : texts) {
+        glColor3ub(text.colour[0], text.colour[1], text.colour[2]);
+        glRasterPos3d(text.position.x, text.position.y, text.depth);
+        for (const LayoutTextRun& run : text.runs) {
+            glListBase(m_displayFonts.Of(run.fontId) - 32);
+            glCallLists(static_cast<GLsizei>(run.text.size()), GL_UNSIGNED_BYTE, run.text.data());
+        }
+    }
+    glPopAttrib();
+    auto lists = read();
+    EXPECT_GT(std::count_if(lists.first.begin(), lists.first.end(), [](uint8_t c) { return c != 0; }), 300);
+
+    GeographyTexts batch;
+    batch.Assign(texts);
+    BeginFrame();
+    batch.Draw(m_displayFonts);
+    EXPECT_TRUE(read() == lists) << "glyph quads";
+
+    DisplayFonts listsOnly = m_displayFonts;
+    listsOnly.fonts = {};
+    BeginFrame();
+    batch.Draw(listsOnly);
+    EXPECT_TRUE(read() == lists) << "lists alone";
 }
 
 // A list of named points holds all points with its bit on, only the shown
@@ -273,12 +335,12 @@ TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
     glColor3ub(255, 255, 255);
     glRasterPos3d(-0.09, 0.05, 0.5);
     glListBase(7);
-    PrintGLText(m_inputs.fontListBase(1), "%s%s%n%d");
+    PrintGLText(m_displayFonts.Of(1), "%s%s%n%d");
     GLint base = -1;
     glGetIntegerv(GL_LIST_BASE, &base);
     EXPECT_EQ(base, 7) << "the caller's list base is kept";
     glRasterPos3d(-0.09, -0.05, 0.5);
-    glListBase(m_inputs.fontListBase(1) - 32);
+    glListBase(m_displayFonts.Of(1) - 32);
     glCallLists(8, GL_UNSIGNED_BYTE, "%s%s%n%d");
     glFinish();
     auto [x1, y1] = PixelOf(-0.09, 0.05);
@@ -334,7 +396,8 @@ protected:
     {
         m_inputs.toggles = toggles;
         for (int i = 0; i < kGeographyLayerCount; ++i)
-            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs);
+            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs,
+                                 m_layerTexts[static_cast<size_t>(i)]);
     }
 
     // The scope's 2D frame: rotated by the variation, longitudes scaled,
@@ -357,8 +420,10 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (int i = 0; i < kGeographyLayerCount; ++i) {
-            if (IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
-                glCallList(m_lists + static_cast<unsigned>(i));
+            if (!IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
+                continue;
+            glCallList(m_lists + static_cast<unsigned>(i));
+            m_layerTexts[static_cast<size_t>(i)].Draw(m_displayFonts);
         }
         glFinish();
     }
@@ -408,6 +473,7 @@ protected:
     test::TempDir m_dir;
     PYMSectorData m_generated;
     unsigned m_lists = 0;
+    std::array<GeographyTexts, kGeographyLayerCount> m_layerTexts;
 };
 
 TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)

@@ -4,12 +4,17 @@
 // glyph for drawn as '?'.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scope/TextImages.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetPainter.h"
 #include "tests/scope/GlScopeHost.h"
@@ -29,9 +34,20 @@ protected:
         for (int font = 1; font <= 5; ++font) {
             fonts.bases[static_cast<size_t>(font)] = host.GetFontListBase(font);
             fonts.fonts[static_cast<size_t>(font)] = host.GetFontLists(font);
+            images[static_cast<size_t>(font)] = std::make_unique<TextImages>(*host.GetFontLists(font));
         }
         ASSERT_NE(fonts.FontOf(1), nullptr);
         ASSERT_NE(fonts.Of(5), 0u);
+    }
+
+    void TearDown() override
+    {
+        if (host.MakeCurrent()) {
+            for (auto& made : images) {
+                if (made != nullptr)
+                    made->Release();
+            }
+        }
     }
 
     // The scope's pixel phase: x and y in pixels, y up, larger depth in front.
@@ -54,15 +70,26 @@ protected:
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        depths.assign(static_cast<size_t>(kWidth * kHeight), 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
         host.SwapBuffers();
     }
 
-    // With the fonts themselves texts go in one batch from their textures;
-    // with the list bases alone, text by text through the lists.
-    void UseFontTextures(bool use)
+    // With the fonts themselves texts go in one batch from their glyph
+    // textures, with the text images too one quad per text; with the list
+    // bases alone, text by text through the lists.
+    enum class Way { Images, Glyphs, Lists };
+    static constexpr Way kWays[] = {Way::Images, Way::Glyphs, Way::Lists};
+    static const char* NameOf(Way way)
     {
-        for (int font = 1; font <= 5; ++font)
-            fonts.fonts[static_cast<size_t>(font)] = use ? host.GetFontLists(font) : nullptr;
+        return way == Way::Images ? ", as text images" : way == Way::Glyphs ? ", glyph by glyph" : ", through the lists";
+    }
+    void DrawTexts(Way way)
+    {
+        for (size_t font = 1; font <= 5; ++font) {
+            fonts.fonts[font] = way != Way::Lists ? host.GetFontLists(static_cast<int>(font)) : nullptr;
+            fonts.images[font] = way == Way::Images ? images[font].get() : nullptr;
+        }
     }
 
     Rgb At(int x, int y) const
@@ -86,8 +113,10 @@ protected:
 
     test::GlScopeHost host{kWidth, kHeight, 20, 20};
     TargetFontBases fonts;
+    std::array<std::unique_ptr<TextImages>, 6> images;
     TargetDrawList list;
     std::vector<uint8_t> pixels;
+    std::vector<uint16_t> depths;
 };
 
 TEST_F(TargetPainterGlTest, ShapesTakeTheirColourWidthAndDepth)
@@ -254,10 +283,10 @@ TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
 TEST_F(TargetPainterGlTest, GlyphsStandWhereTheFontListsWouldDrawThem)
 {
     const std::string text = "DLH123/t {gy*}";
-    for (bool textures : {true, false}) {
-        UseFontTextures(textures);
+    for (Way way : kWays) {
+        DrawTexts(way);
         for (int font = 1; font <= 4; ++font) {
-            SCOPED_TRACE(std::to_string(font) + (textures ? " from the texture" : " through the lists"));
+            SCOPED_TRACE(std::to_string(font) + NameOf(way));
             list.Clear();
             list.Text({255, 255, 255}, font, 10, 75, 0.99, text);
             Paint();
@@ -295,10 +324,10 @@ TEST_F(TargetPainterGlTest, BytesWithoutAGlyphAreDrawnAsQuestionMarks)
         {1, std::string("A\x05" "B", 3), "A?B", "one odd byte among letters"},
         {5, "A", "?", "font 5 has only its one glyph"},
     };
-    for (bool textures : {true, false}) {
-        UseFontTextures(textures);
+    for (Way way : kWays) {
+        DrawTexts(way);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.note) + (textures ? ", from the texture" : ", through the lists"));
+            SCOPED_TRACE(std::string(c.note) + NameOf(way));
             list.Clear();
             list.Text({255, 255, 255}, c.font, 10, 80, 0.99, c.odd);
             list.Text({255, 255, 255}, c.font, 10, 20, 0.99, c.plain);
@@ -317,6 +346,47 @@ TEST_F(TargetPainterGlTest, BytesWithoutAGlyphAreDrawnAsQuestionMarks)
         EXPECT_FALSE(glyph.empty());
         EXPECT_NE(glyph, LitPattern(5, 10, 150, 40));
     }
+}
+
+// A text drawn as one quad from the font's text images lights the pixels,
+// colours and depths its glyphs would, also where texts overlap at one
+// depth (the later one wins) or at different depths, across the fonts; and
+// when a frame's texts outgrow the image texture even after it starts again
+// empty, that frame draws them glyph by glyph, the next one as images again.
+TEST_F(TargetPainterGlTest, TextImagesLightWhatTheGlyphsWould)
+{
+    auto frame = [this](Way way) {
+        DrawTexts(way);
+        Paint();
+        return std::pair{pixels, depths};
+    };
+    const char* texts[] = {"DLH123", "/t {gy*}", "A", "\xC8\xD1?", "WWWW", "  ", "310 45"};
+    for (int i = 0; i < 60; ++i) {
+        int font = 1 + i % 5;
+        Rgb colour{static_cast<uint8_t>(60 + 3 * i), static_cast<uint8_t>(255 - 4 * i), static_cast<uint8_t>(i * 7)};
+        list.Text(colour, font, 3 + (i * 37) % 170, 5 + (i * 23) % 100, i % 3 == 0 ? 0.99 : 0.995, texts[i % 7]);
+    }
+    auto glyphs = frame(Way::Glyphs);
+    EXPECT_GT(std::count_if(glyphs.first.begin(), glyphs.first.end(), [](uint8_t c) { return c != 0; }), 1000);
+    EXPECT_TRUE(frame(Way::Images) == glyphs);
+
+    // Enough different texts for the image texture to grow, then more than
+    // it holds.
+    for (int count : {500, 6000}) {
+        SCOPED_TRACE(count);
+        list.Clear();
+        for (int i = 0; i < count; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "N%05dXYZW%d", i, i % 7);
+            list.Text({255, 255, 255}, 2, (i * 13) % 190, (i * 7) % 110, 0.99, text);
+        }
+        auto many = frame(Way::Glyphs);
+        EXPECT_TRUE(frame(Way::Images) == many);
+    }
+    list.Clear();
+    list.Text({255, 0, 0}, 2, 10, 50, 0.99, "AFTER");
+    auto after = frame(Way::Glyphs);
+    EXPECT_TRUE(frame(Way::Images) == after);
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+#include "scope/GlyphQuads.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "resources/BitmapFonts.h"
+
+const BitmapFontLists* DisplayFonts::BatchFontOf(int font) const
+{
+    const BitmapFontLists* lists = FontOf(font);
+    return lists != nullptr && lists->AtlasTexture() != 0 ? lists : nullptr;
+}
+
+TextImages* DisplayFonts::ImagesOf(int font) const
+{
+    const BitmapFontLists* lists = BatchFontOf(font);
+    TextImages* found = lists != nullptr ? images[static_cast<size_t>(font)] : nullptr;
+    return found != nullptr && &found->Font() == lists ? found : nullptr;
+}
+
+int GlyphQuads::Add(const BitmapFontLists& font, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue,
+                    std::string_view bytes)
+{
+    static_assert(sizeof(Vertex) == 24 && offsetof(Vertex, rgba) == 8 && offsetof(Vertex, x) == 12,
+                  "a vertex must have the layout of GL_T2F_C4UB_V3F");
+    // Room for every byte at once: one growth per text at most, none once
+    // the batch has reached its size in an earlier frame.
+    size_t used = vertices.size();
+    vertices.resize(used + bytes.size() * 4);
+    Vertex* out = vertices.data() + used;
+    int pen = x;
+    for (char c : bytes) {
+        const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
+        if (glyph.width != 0) {
+            float left = static_cast<float>(pen + glyph.left);
+            float bottom = static_cast<float>(y + glyph.bottom);
+            float right = static_cast<float>(pen + glyph.left + glyph.width);
+            float top = static_cast<float>(y + glyph.bottom + glyph.height);
+            *out++ = {glyph.u0, glyph.v0, {red, green, blue, 255}, left, bottom, z};
+            *out++ = {glyph.u1, glyph.v0, {red, green, blue, 255}, right, bottom, z};
+            *out++ = {glyph.u1, glyph.v1, {red, green, blue, 255}, right, top, z};
+            *out++ = {glyph.u0, glyph.v1, {red, green, blue, 255}, left, top, z};
+        }
+        pen += glyph.advance;
+    }
+    vertices.resize(static_cast<size_t>(out - vertices.data()));
+    return pen;
+}
+
+void GlyphQuads::Add(const TextImages::Image& image, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue)
+{
+    if (image.width == 0)
+        return;
+    float left = static_cast<float>(x + image.left);
+    float bottom = static_cast<float>(y + image.bottom);
+    float right = static_cast<float>(x + image.left + image.width);
+    float top = static_cast<float>(y + image.bottom + image.height);
+    vertices.push_back({image.u0, image.v0, {red, green, blue, 255}, left, bottom, z});
+    vertices.push_back({image.u1, image.v0, {red, green, blue, 255}, right, bottom, z});
+    vertices.push_back({image.u1, image.v1, {red, green, blue, 255}, right, top, z});
+    vertices.push_back({image.u0, image.v1, {red, green, blue, 255}, left, top, z});
+}
+
+void GlyphQuads::Draw(unsigned texture) const
+{
+    if (vertices.empty())
+        return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
+    // A large batch goes in parts, each flushed, so that a software
+    // renderer's threads draw one part while the next is set up; the parts
+    // keep the batch's order.
+    constexpr size_t kVerticesPerPart = 4 * 4096;
+    for (size_t first = 0; first < vertices.size(); first += kVerticesPerPart) {
+        size_t count = std::min(vertices.size() - first, kVerticesPerPart);
+        glDrawArrays(GL_QUADS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        if (first + count < vertices.size())
+            glFlush();
+    }
+}
+
+void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImages)
+{
+    font = &batchFont;
+    images = textImages != nullptr && &textImages->Font() == &batchFont ? textImages : nullptr;
+    texts.clear();
+    quads.Clear();
+    imagesFit = images != nullptr;
+    generation = images != nullptr ? images->Generation() : 0;
+}
+
+void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes)
+{
+    texts.push_back({x, y, z, {red, green, blue}, bytes});
+    // Each text's image is looked up as it comes, until one does not fit.
+    if (!imagesFit)
+        return;
+    if (const TextImages::Image* image = images->Find(bytes))
+        quads.Add(*image, x, y, z, red, green, blue);
+    else
+        imagesFit = false;
+}
+
+bool FontTextBatch::ImageEveryText()
+{
+    quads.Clear();
+    for (const Text& text : texts) {
+        const TextImages::Image* image = images->Find(text.bytes);
+        if (image == nullptr)
+            return false;
+        quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+    }
+    return true;
+}
+
+void FontTextBatch::Draw()
+{
+    if (texts.empty() || font == nullptr)
+        return;
+    // Images made for this draw stay until it is done: a texture that fills
+    // up starts again empty once, with this draw's texts only.
+    if (images != nullptr && !imagesFit) {
+        images->Clear();
+        imagesFit = ImageEveryText();
+    } else if (imagesFit && images->Generation() != generation) {
+        // The texture grew while the texts came: the quads made before
+        // point where the images no longer are. Every image exists now.
+        imagesFit = ImageEveryText();
+    }
+    if (imagesFit && images->Upload()) {
+        quads.Draw(images->Texture());
+        return;
+    }
+    quads.Clear();
+    for (const Text& text : texts)
+        quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
+    quads.Draw(font->AtlasTexture());
+}
+
+GlyphQuadState::GlyphQuadState()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+GlyphQuadState::~GlyphQuadState()
+{
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+WindowPixelSpace::WindowPixelSpace()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, -1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+WindowPixelSpace::~WindowPixelSpace()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}

@@ -1,0 +1,132 @@
+#pragma once
+// Texts as textured quads, many texts gathered into one vertex array and
+// drawn with one call: one quad per glyph from a bitmap font's glyph
+// texture, or one per text from the font's text images (TextImages.h), each
+// lit pixel where glBitmap would put it from the text's raster position, so
+// that a batch draws what the font's lists would, text by text, at a
+// fraction of the cost on a software renderer. The target painter and the
+// geography texts share it. GL calls need the context of the font current.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "scope/TextImages.h"
+
+class BitmapFontLists;
+
+// The display's bitmap fonts by id (1 to 5): the list of each font's first
+// character as the display gives it, 0 for a font the display lacks, whose
+// texts are then left out; and, where the caller has it, the font itself,
+// whose glyph texture lets all texts of the font go in one batch.
+struct DisplayFonts {
+    std::array<unsigned, 6> bases{};
+    std::array<const BitmapFontLists*, 6> fonts{};
+    // Where the caller keeps them, the images of whole texts of each font
+    // (borrowed), which let a text go as one quad.
+    std::array<TextImages*, 6> images{};
+    unsigned Of(int font) const { return font >= 0 && font < 6 ? bases[static_cast<size_t>(font)] : 0; }
+    const BitmapFontLists* FontOf(int font) const
+    {
+        return font >= 0 && font < 6 ? fonts[static_cast<size_t>(font)] : nullptr;
+    }
+    // The font's glyph texture when it has one, else null.
+    const BitmapFontLists* BatchFontOf(int font) const;
+    // The text images of a font with a glyph texture, else null.
+    TextImages* ImagesOf(int font) const;
+};
+
+class GlyphQuads {
+public:
+    // Empties the batch and keeps its storage.
+    void Clear() { vertices.clear(); }
+    bool Empty() const { return vertices.empty(); }
+
+    // Appends the glyphs of the bytes with the pen at pixel (x, y) on the
+    // baseline, moving on by each glyph's advance; every quad at depth z in
+    // the colour. A byte is looked up as the font's
+    // lists draw it with the list base at its first character less 32, so a
+    // byte without a glyph is the font's '?'. Returns the pen's x after the
+    // last byte.
+    int Add(const BitmapFontLists& font, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue,
+            std::string_view bytes);
+    // Appends one quad: the image of a whole text with the pen at (x, y).
+    void Add(const TextImages::Image& image, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue);
+
+    // Draws the batch with the texture (the font's glyph texture or the
+    // texture of its text images) under the current matrices, in the state a
+    // GlyphQuadState sets up. Nothing for an empty batch.
+    void Draw(unsigned texture) const;
+
+private:
+    // The layout of GL_T2F_C4UB_V3F, for glInterleavedArrays.
+    struct Vertex {
+        float u, v;
+        uint8_t rgba[4];
+        float x, y, z;
+    };
+    std::vector<Vertex> vertices;
+};
+
+// The texts of one font for one draw, in their order, as quads in one
+// batch: with the font's text images each text is one quad, else one quad
+// per glyph. The bytes are borrowed until Draw.
+class FontTextBatch {
+public:
+    // Empties the batch for the font (whose glyph texture it needs).
+    void Begin(const BitmapFontLists& font, TextImages* images);
+    bool Empty() const { return texts.empty(); }
+    // A text with the pen at pixel (x, y) on the baseline, at depth z.
+    void Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes);
+    // Draws the texts under the current matrices in the state a
+    // GlyphQuadState sets up. When the images of all of them do not fit in
+    // the font's image texture even after it starts again empty, this
+    // draw's texts go glyph by glyph.
+    void Draw();
+
+private:
+    struct Text {
+        int x;
+        int y;
+        float z;
+        uint8_t rgb[3];
+        std::string_view bytes;
+    };
+    // The quads of every text's image, or false when they do not all fit.
+    bool ImageEveryText();
+
+    const BitmapFontLists* font = nullptr;
+    TextImages* images = nullptr;
+    // Whether the images of all texts so far were found, their quads made,
+    // and the images' generation when the first was.
+    bool imagesFit = false;
+    unsigned generation = 0;
+    std::vector<Text> texts;
+    GlyphQuads quads;
+};
+
+// The GL state glyph quads draw in, held for the object's life: 2D
+// texturing modulated by the vertex colour, the alpha test that drops a
+// glyph's transparent pixels (so that they neither colour nor hide what lies
+// behind them) and the interleaved vertex arrays. Depth test, depth writes
+// and blending stay as the caller set them. Everything is restored after.
+class GlyphQuadState {
+public:
+    GlyphQuadState();
+    ~GlyphQuadState();
+    GlyphQuadState(const GlyphQuadState&) = delete;
+    GlyphQuadState& operator=(const GlyphQuadState&) = delete;
+};
+
+// A projection of the viewport's window pixels in which a vertex's z is its
+// window depth (0 near, 1 far), held for the object's life: what glBitmap
+// draws at a raster position, glyph quads draw in it at the same pixels and
+// depth. The matrices are restored after.
+class WindowPixelSpace {
+public:
+    WindowPixelSpace();
+    ~WindowPixelSpace();
+    WindowPixelSpace(const WindowPixelSpace&) = delete;
+    WindowPixelSpace& operator=(const WindowPixelSpace&) = delete;
+};

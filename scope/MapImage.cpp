@@ -1,0 +1,237 @@
+#include "scope/MapImage.h"
+
+#include <GL/gl.h>
+
+#include <string_view>
+
+namespace {
+
+// The switches and values that change what a list draws.
+constexpr GLenum kSwitches[] = {GL_BLEND,        GL_DEPTH_TEST,    GL_TEXTURE_2D,      GL_ALPHA_TEST,
+                                GL_LINE_SMOOTH,  GL_POLYGON_SMOOTH, GL_LINE_STIPPLE,   GL_CULL_FACE,
+                                GL_LIGHTING,     GL_FOG,           GL_COLOR_LOGIC_OP,  GL_SCISSOR_TEST,
+                                GL_POINT_SMOOTH, GL_POLYGON_STIPPLE};
+
+int PowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+// Whether the context's textures may have sides of any length (OpenGL 2.0,
+// or 1.x with the extension).
+bool TakesAnyTextureSize()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.')
+        return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr)
+        return false;
+    std::string_view all(extensions);
+    constexpr std::string_view name = "GL_ARB_texture_non_power_of_two";
+    for (size_t at = all.find(name); at != std::string_view::npos; at = all.find(name, at + 1)) {
+        size_t end = at + name.size();
+        if ((at == 0 || all[at - 1] == ' ') && (end == all.size() || all[end] == ' '))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order, const std::array<unsigned, 12>& fonts)
+{
+    MapImageKey key;
+    glGetFloatv(GL_MODELVIEW_MATRIX, key.modelview.data());
+    glGetFloatv(GL_PROJECTION_MATRIX, key.projection.data());
+    glGetIntegerv(GL_VIEWPORT, key.viewport.data());
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, key.clear.data());
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &key.clear[4]);
+    size_t at = 0;
+    for (GLenum capability : kSwitches)
+        key.state[at++] = glIsEnabled(capability) ? 1.0f : 0.0f;
+    GLint value = 0;
+    for (GLenum name : {GL_DEPTH_FUNC, GL_BLEND_SRC, GL_BLEND_DST, GL_SHADE_MODEL}) {
+        glGetIntegerv(name, &value);
+        key.state[at++] = static_cast<float>(value);
+    }
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    key.state[at++] = depthMask ? 1.0f : 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &key.state[at++]);
+    key.fonts = fonts;
+    key.content = content;
+    key.layers = layers;
+    key.order = order;
+    return key;
+}
+
+bool MapImage::Restore(const MapImageKey& key)
+{
+    if (!hasCopy || !(key == taken))
+        return false;
+    const int x = key.viewport[0];
+    const int y = key.viewport[1];
+    const int width = key.viewport[2];
+    const int height = key.viewport[3];
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT |
+                 GL_CURRENT_BIT | GL_POLYGON_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(x, x + width, y, y + height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (GLenum capability : kSwitches)
+        glDisable(capability);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    // The colours: one quad, texel for pixel.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const float s = static_cast<float>(width) / static_cast<float>(textureWidth);
+    const float t = static_cast<float>(height) / static_cast<float>(textureHeight);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(x, y);
+    glTexCoord2f(s, 0.0f);
+    glVertex2i(x + width, y);
+    glTexCoord2f(s, t);
+    glVertex2i(x + width, y + height);
+    glTexCoord2f(0.0f, t);
+    glVertex2i(x, y + height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+
+    // The depths: written through the depth test that always passes, with
+    // the colours masked.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glPixelZoom(1.0f, 1.0f);
+    glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
+    glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glRasterPos2i(x, y);
+    if (!shortDepths.empty())
+        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
+    else
+        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    glColor4fv(colourAfter.data());
+    if (depthTestAfter)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    return true;
+}
+
+void MapImage::Offer(const MapImageKey& key)
+{
+    bool again = drewLast && key == lastDrawn;
+    lastDrawn = key;
+    drewLast = true;
+    hasCopy = again && Take(key);
+}
+
+bool MapImage::Take(const MapImageKey& key)
+{
+    const int x = key.viewport[0];
+    const int y = key.viewport[1];
+    const int width = key.viewport[2];
+    const int height = key.viewport[3];
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width <= 0 || height <= 0 || width > largest || height > largest)
+        return false;
+    glPushAttrib(GL_TEXTURE_BIT | GL_PIXEL_MODE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    // The copy is read from the buffer the map was drawn into.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
+    if (texture == 0)
+        glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (width > textureWidth || height > textureHeight) {
+        // Sides of powers of two, as OpenGL 1.1 wants them, unless the
+        // context takes any: a copy of a 1920 by 1080 view then takes 8 MB
+        // instead of 16.
+        bool anySize = TakesAnyTextureSize();
+        textureWidth = anySize ? width : PowerOfTwo(width);
+        textureHeight = anySize ? height : PowerOfTwo(height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+
+    glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
+    glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (depthBits <= 16) {
+        floatDepths = {};
+        shortDepths.resize(pixels);
+        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
+    } else {
+        shortDepths = {};
+        floatDepths.resize(pixels);
+        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
+    depthTestAfter = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    taken = key;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void MapImage::Forget()
+{
+    hasCopy = false;
+    drewLast = false;
+}
+
+void MapImage::Release()
+{
+    Forget();
+    if (texture != 0)
+        glDeleteTextures(1, &texture);
+    Abandon();
+}
+
+void MapImage::Abandon()
+{
+    Forget();
+    texture = 0;
+    textureWidth = 0;
+    textureHeight = 0;
+    shortDepths = {};
+    floatDepths = {};
+}

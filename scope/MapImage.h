@@ -1,0 +1,79 @@
+#pragma once
+// A copy of a scope's map as a frame drew it: the colours of the viewport in
+// a texture, the depths in memory. While nothing the map is drawn from has
+// changed (view, lists, layers, background, the GL state the lists draw in),
+// the frame puts the copy back with one quad and one pixel transfer instead
+// of calling every list again; on a software renderer that is the
+// difference between a map of a hundred thousand lines and a copy of one
+// screen. The copy holds exactly the pixels and depths the lists drew, so
+// what the frame draws over the map afterwards looks and hides as before.
+//
+// A frame that draws the map offers it; the copy is taken only when the
+// frame before drew the map under the same key, so that a view that keeps
+// moving (a drag, a spot camera) pays for no copies. User-interface thread,
+// the scope's GL context current for every call except Abandon.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Everything a map frame depends on, as GL and the scope have it just before
+// the lists are called: compared whole, any difference draws the map anew.
+struct MapImageKey {
+    std::array<float, 16> modelview{};
+    std::array<float, 16> projection{};
+    std::array<int, 4> viewport{};
+    std::array<float, 5> clear{};     // colour and depth
+    std::array<float, 20> state{};    // the switches and values the lists draw with
+    std::array<unsigned, 12> fonts{}; // the display's font lists and glyph textures
+    uint64_t content = 0;             // the scope's count of list compiles
+    uint32_t layers = 0;              // which lists the frame calls, one bit each
+    uint32_t order = 0;               // which way the frame calls them (2D or 3D)
+
+    bool operator==(const MapImageKey&) const = default;
+};
+
+// Reads the GL part of the key and adds the scope's part.
+MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order,
+                               const std::array<unsigned, 12>& fonts);
+
+class MapImage {
+public:
+    MapImage() = default;
+    // Frees the texture; Release or Abandon should have run (the context).
+    ~MapImage() = default;
+    MapImage(const MapImage&) = delete;
+    MapImage& operator=(const MapImage&) = delete;
+
+    // Puts the copy back when it was taken under this key, with the current
+    // colour and depth test as the map left them, and returns true; false
+    // when there is no such copy (the caller draws the map and offers it).
+    bool Restore(const MapImageKey& key);
+    // After the map was drawn under the key: takes the copy when the frame
+    // before drew it under the same key.
+    void Offer(const MapImageKey& key);
+    // Forgets the copy: the next frame draws the map.
+    void Forget();
+    // Frees the texture and the copy (the context current).
+    void Release();
+    // Forgets the texture of a context that is already gone.
+    void Abandon();
+
+private:
+    bool Take(const MapImageKey& key);
+
+    MapImageKey lastDrawn;
+    bool drewLast = false;
+    MapImageKey taken;
+    bool hasCopy = false;
+    unsigned texture = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    // The depths of the viewport, in the type that holds the depth buffer's
+    // values exactly: 16-bit buffers as unsigned shorts, deeper ones as floats.
+    std::vector<uint16_t> shortDepths;
+    std::vector<float> floatDepths;
+    // What the map's lists leave behind for the rest of the frame.
+    std::array<float, 4> colourAfter{};
+    bool depthTestAfter = false;
+};
