@@ -1,7 +1,9 @@
 #include "tests/support/GuiTestMain.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -28,8 +30,16 @@ int RunGuiTests(int argc, char** argv)
     // Listing the tests needs no X server.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    wxApp::SetInstance(new TestApp());
-    if (!wxEntryStart(argc, argv)) {
+    // The one X server of a parallel run now and then refuses a connection
+    // while it is busy; a test program tries again before it gives up.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+        wxApp::SetInstance(new TestApp());
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
         std::fprintf(stderr, "cannot start wx (no X display?)\n");
         return 2;
     }
