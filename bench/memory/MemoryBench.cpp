@@ -21,17 +21,14 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "bench/common/BenchSupport.h"
+#include "bench/common/WindowBench.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
-#include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
@@ -43,11 +40,6 @@ constexpr size_t kSectorBytes = 10 * 1024 * 1024;
 constexpr int kDisplays = 4;
 constexpr int kAircraft = 2000;
 constexpr double kGoalMB = 100.0;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // Resident kilobytes of the process by kind of mapping.
 struct Resident {
@@ -237,25 +229,6 @@ int Run()
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                      const_cast<char*>("-screen 0 1600x1200x24"), argv[0], nullptr};
-        execvp("xvfb-run", command.data());
-        std::fprintf(stderr, "bench_memory: no X display and no xvfb-run\n");
-        return 1;
-    }
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    wxApp::SetInstance(new BenchApp());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wx\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    InitPYMResources();
-    int result = Run();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return bench::RunWithWindows(argc, argv, "bench_memory", "1600x1200x24", Run);
 }

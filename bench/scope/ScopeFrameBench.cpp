@@ -16,16 +16,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "bench/common/BenchSupport.h"
+#include "bench/common/WindowBench.h"
 #include "bench/common/FrameBench.h"
 #include "platform/DataFolder.h"
-#include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
@@ -38,11 +34,6 @@ constexpr int kStillFramesPerRun = 50;
 constexpr int kMovingFramesPerRun = 5;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 int Run()
 {
@@ -142,24 +133,5 @@ int Run()
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                      const_cast<char*>("-screen 0 1280x1024x24"), argv[0], nullptr};
-        execvp("xvfb-run", command.data());
-        std::fprintf(stderr, "bench_scope_frame: no X display and no xvfb-run\n");
-        return 1;
-    }
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 0);
-    wxApp::SetInstance(new BenchApp());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wx\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    InitPYMResources();
-    int result = Run();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return bench::RunWithWindows(argc, argv, "bench_scope_frame", "1280x1024x24", Run);
 }

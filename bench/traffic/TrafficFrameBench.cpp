@@ -26,19 +26,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "bench/common/BenchSupport.h"
 #include "bench/common/FrameBench.h"
+#include "bench/common/WindowBench.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
@@ -58,11 +54,6 @@ constexpr int kHeight = 768;
 constexpr double kTargetsGoalMs = 20.0;
 constexpr const char* kMe = "BENCH_CTR";
 constexpr const char* kOther = "BENCH_APP";
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 std::string Callsign(int i)
 {
@@ -304,27 +295,5 @@ int main(int argc, char** argv)
     std::vector<int> only;
     for (int i = 1; i < argc; ++i)
         only.push_back(std::atoi(argv[i]));
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::vector<char*> command = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                      const_cast<char*>("-screen 0 1280x1024x24")};
-        command.insert(command.end(), argv, argv + argc);
-        command.push_back(nullptr);
-        execvp("xvfb-run", command.data());
-        std::fprintf(stderr, "bench_traffic_frame: no X display and no xvfb-run\n");
-        return 1;
-    }
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 0);
-    wxApp::SetInstance(new BenchApp());
-    int wxArgc = 1;  // the mode numbers are ours, not wx's
-    if (!wxEntryStart(wxArgc, argv)) {
-        std::fprintf(stderr, "cannot start wx\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    InitPYMResources();
-    int result = Run(only);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return bench::RunWithWindows(argc, argv, "bench_traffic_frame", "1280x1024x24", [&] { return Run(only); });
 }

@@ -33,37 +33,30 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr const char* kToken = "tok-en.1234567.signature";
+constexpr const char* kToken = test::kLoopbackToken;
 constexpr int kPilots = 500;
 constexpr int kColumns = 20;
 
 // Distinct colours, so that the pictures can be read pixel by pixel.
-struct Rgb {
-    int r, g, b;
-};
+using test::ColourRef;
+using test::CountIn;
+using test::Rgb;
+using test::Shell;
 constexpr Rgb kSymbol{255, 255, 255};
 constexpr Rgb kTrail{128, 128, 128};
 constexpr Rgb kTag{255, 255, 0};
 constexpr Rgb kSelected{255, 0, 255};
 constexpr Rgb kPrimary{255, 128, 0};
-
-std::string ColourRef(Rgb c)
-{
-    return std::to_string(c.r | (c.g << 8) | (c.b << 16));
-}
-
-bool Shell(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
 
 std::string Hex(const std::string& bytes)
 {
@@ -113,33 +106,9 @@ std::string Reports(int round)
 
 wxImage Picture(const std::string& name)
 {
-    std::filesystem::path picture = std::filesystem::path(PYM_BUILD_DIR) / name;
-    std::filesystem::remove(picture);
-    EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'"));
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    EXPECT_TRUE(image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
+    wxImage image = test::ScreenPicture(PYM_BUILD_DIR, name);
+    EXPECT_TRUE(image.IsOk()) << name;
     return image;
-}
-
-bool Near(const wxImage& image, int x, int y, Rgb c)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return false;
-    return std::abs(image.GetRed(x, y) - c.r) < 30 && std::abs(image.GetGreen(x, y) - c.g) < 30 &&
-           std::abs(image.GetBlue(x, y) - c.b) < 30;
-}
-
-// Pixels of the colour in a box of the screen.
-int CountIn(const wxImage& image, wxRect box, Rgb c)
-{
-    int count = 0;
-    for (int y = box.GetTop(); y <= box.GetBottom(); ++y) {
-        for (int x = box.GetLeft(); x <= box.GetRight(); ++x)
-            count += Near(image, x, y, c) ? 1 : 0;
-    }
-    return count;
 }
 
 class TrafficScreenshotTest : public ::testing::Test {

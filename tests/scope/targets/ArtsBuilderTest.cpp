@@ -8,7 +8,7 @@
 
 namespace {
 
-class ArtsTest : public test::TargetLayoutTest {
+class ArtsTest : public test::BuilderTest<PYMTargetBuilderARTS, test::BuildOn::Copy> {
 protected:
     ArtsTest()
     {
@@ -23,17 +23,9 @@ protected:
         target.fullDataBlock = true;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        scratch = target;
-        return builder.Build(scratch, context, list);
-    }
     // The text at (dx, dy) from the text origin of the last build.
     std::string Line(int dy) const { return TextAt(origin.x, origin.y + dy); }
 
-    PYMTargetBuilderARTS builder;
-    PYMTargetRecord scratch;      // the record as the builder left it
     WindowPoint origin{28, -6};   // direction 6, leader 10
 };
 
@@ -73,16 +65,11 @@ TEST_F(ArtsTest, BottomLineByPhase)
         {"a tracked limited block does", [](auto& t) { t.fullDataBlock = false; }, 3, "KBOS*B738"},
         {"a low altitude", [](auto& t) { t.altitude = 950; t.groundSpeed = 90; }, 1, "009 09 "},
     };
-    const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         target.blinkPhase = static_cast<int16_t>(c.phase);
         Build();
         EXPECT_EQ(Line(0), c.bottom);
-    }
+    });
 }
 
 TEST_F(ArtsTest, StatusAndCallsignLinesOfAFullBlock)

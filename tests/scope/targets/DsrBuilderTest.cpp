@@ -8,7 +8,7 @@
 
 namespace {
 
-class DsrTest : public test::TargetLayoutTest {
+class DsrTest : public test::BuilderTest<PYMTargetBuilderDSR, test::BuildOn::Copy> {
 protected:
     DsrTest()
     {
@@ -25,18 +25,9 @@ protected:
         target.fullDataBlock = true;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        scratch = target;
-        return builder.Build(scratch, context, list);
-    }
     // Direction 6 with leader 10 puts the text origin at (28, -14).
     std::string Line(int dy) const { return TextAt(28, -14 + dy); }
     std::string BottomLine() const { return TextAt(21, -14); }
-
-    PYMTargetBuilderDSR builder;
-    PYMTargetRecord scratch;
 };
 
 TEST_F(DsrTest, LinesByPhase)
@@ -79,18 +70,13 @@ TEST_F(DsrTest, LinesByPhase)
         {"a six-character scratchpad keeps its last four", [](auto& t) { t.scratchpad = "ABCDEF"; }, 3, "350{121",
          "R417 CDEF"},
     };
-    const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         target.blinkPhase = static_cast<int16_t>(c.phase);
         Build();
         EXPECT_EQ(Line(24), "DLH123");
         EXPECT_EQ(Line(12), c.altitudeLine);
         EXPECT_EQ(BottomLine(), c.bottomLine);
-    }
+    });
 }
 
 TEST_F(DsrTest, OfferedTagVanishesInPhasesOneAndFive)
@@ -166,11 +152,7 @@ TEST_F(DsrTest, SymbolsDiamondVectorAndIdent)
         {"ident: three bars", [](auto& t) { t.transponderMode = 'Y'; }, "\\", 1, 0},
     };
     const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         Build();
         EXPECT_EQ(ShapesOf(TargetPrimitive::Lines).size(), c.lineShapes);
         EXPECT_EQ(ShapesOf(TargetPrimitive::LineLoop).size(), c.loops);
@@ -178,7 +160,7 @@ TEST_F(DsrTest, SymbolsDiamondVectorAndIdent)
             EXPECT_EQ(TextAt(-3, c.text[0] == '\\' ? -3 : -2), c.text);
             EXPECT_EQ(list.Texts()[0].colour, (Rgb{255, 0, 0})) << "point 0 in the primary-target colour";
         }
-    }
+    });
 
     target = base;
     target.trackedByMe = true;

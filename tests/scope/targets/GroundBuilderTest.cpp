@@ -7,7 +7,6 @@
 
 namespace {
 
-using test::TargetLayoutTest;
 
 struct LeaderCase {
     int direction;
@@ -50,7 +49,7 @@ TEST(AirportLeaderTest, LeaderAndTextOriginByDirection)
     }
 }
 
-class GroundBuilderTest : public TargetLayoutTest {
+class GroundBuilderTest : public test::BuilderTest<PYMTargetBuilderGND> {
 protected:
     GroundBuilderTest()
     {
@@ -60,11 +59,6 @@ protected:
         target.groundSpeed = 12;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     // The tag's texts relative to point 0, in drawing order, without the symbols.
     std::vector<std::pair<WindowPoint, std::string>> TagLines() const
     {
@@ -77,7 +71,6 @@ protected:
         return lines;
     }
 
-    PYMTargetBuilderGND builder;
 };
 
 // The second line by phase: a status or the scratchpad in phases 1, 2, 5 and
@@ -109,18 +102,12 @@ TEST_F(GroundBuilderTest, SecondLineByPhase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        for (int phase = 1; phase <= 8; ++phase) {
-            SCOPED_TRACE(phase);
-            PYMTargetRecord saved = target;
-            c.setup(target);
-            target.blinkPhase = static_cast<int16_t>(phase);
-            Build();
+        ForEachPhase(c.setup, [&](int phase) {
             auto lines = TagLines();
             ASSERT_EQ(lines.size(), 2u);
             bool first = phase == 1 || phase == 2 || phase == 5 || phase == 6;
             EXPECT_EQ(lines[1].second, first ? c.firstPhases : c.otherPhases);
-            target = saved;
-        }
+        });
     }
 }
 

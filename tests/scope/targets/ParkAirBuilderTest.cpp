@@ -7,13 +7,12 @@
 
 namespace {
 
-using test::TargetLayoutTest;
 using Points = std::vector<WindowPoint>;
 
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 
-class ParkAirBuilderTest : public TargetLayoutTest {
+class ParkAirBuilderTest : public test::BuilderTest<PYMTargetBuilderParkAir> {
 protected:
     ParkAirBuilderTest()
     {
@@ -26,23 +25,10 @@ protected:
         target.visCenterDistance = 0.5;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     // The tag's texts by height above the text origin, which lies at origin from point 0.
     std::map<int, std::string> TagLines(WindowPoint origin = {28, -6}) const
     {
-        std::map<int, std::string> lines;
-        WindowPoint p = Point0();
-        for (const TargetText& text : list.Texts()) {
-            if (text.font != kTagFont || text.text == "#")
-                continue;
-            EXPECT_EQ(text.x - p.x, origin.x) << text.text;
-            lines[text.y - p.y - origin.y] = text.text;
-        }
-        return lines;
+        return LinesAbove(origin, [](const TargetText& text) { return text.font == kTagFont && text.text != "#"; });
     }
     const TargetShape* Bar(size_t index) const
     {
@@ -54,7 +40,6 @@ protected:
         return nullptr;
     }
 
-    PYMTargetBuilderParkAir builder;
 };
 
 TEST_F(ParkAirBuilderTest, ReturnBarsAcrossTheRadialFade)
@@ -200,17 +185,11 @@ TEST_F(ParkAirBuilderTest, FullDataBlockByPhase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        for (int phase = 1; phase <= 8; ++phase) {
-            SCOPED_TRACE(phase);
-            PYMTargetRecord saved = target;
-            c.setup(target);
-            target.blinkPhase = static_cast<int16_t>(phase);
-            Build();
+        ForEachPhase(c.setup, [&](int phase) {
             EXPECT_EQ(TagLines(), phase % 2 == 0 ? c.even : c.odd);
             for (const TargetText& text : list.Texts())
                 EXPECT_EQ(text.colour, c.colour);
-            target = saved;
-        }
+        });
     }
 }
 

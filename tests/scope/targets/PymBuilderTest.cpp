@@ -13,7 +13,7 @@
 
 namespace {
 
-class PymTest : public test::TargetLayoutTest {
+class PymTest : public test::BuilderTest<PYMTargetBuilderPYM, test::BuildOn::Copy> {
 protected:
     PymTest()
     {
@@ -30,17 +30,8 @@ protected:
         target.vectorLineColor = 0xFF0000;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        scratch = target;
-        return builder.Build(scratch, context, list);
-    }
     // Direction 6 with leader 10 puts the text origin at (28, -14).
     std::string Line(int dy) const { return TextAt(28, -14 + dy); }
-
-    PYMTargetBuilderPYM builder;
-    PYMTargetRecord scratch;
 };
 
 TEST_F(PymTest, FullBlockLinesByPhase)
@@ -92,17 +83,13 @@ TEST_F(PymTest, FullBlockLinesByPhase)
         {"a short type is padded", [](auto& t) { t.typeCode = "C17"; t.groundSpeed = 5; }, 1, "123? KBOS", " C17 010"},
     };
     const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         target.blinkPhase = static_cast<int16_t>(c.phase);
         Build();
         EXPECT_EQ(Line(24), "DLH123");
         EXPECT_EQ(Line(12), c.altitudeLine);
         EXPECT_EQ(Line(0), c.bottomLine);
-    }
+    });
     target = base;
     target.typeCode.clear();
     Build();

@@ -20,13 +20,8 @@ struct SimpleLayoutCase {
     const char* note;
 };
 
-class SimpleBuilderTest : public test::TargetLayoutTest {
+class SimpleBuilderTest : public test::BuilderTest<PYMTargetBuilderSimple> {
 protected:
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     // The rectangle relative to the target's pixel.
     TagRect Relative(TagRect rect) const
     {
@@ -48,8 +43,6 @@ protected:
         }
         return found;
     }
-
-    PYMTargetBuilderSimple builder;
 };
 
 TEST_F(SimpleBuilderTest, LeaderTextAndTagRectangleByDirection)

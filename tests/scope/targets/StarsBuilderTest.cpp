@@ -9,7 +9,7 @@
 
 namespace {
 
-class StarsTest : public test::TargetLayoutTest {
+class StarsTest : public test::BuilderTest<PYMTargetBuilderSTARS, test::BuildOn::Copy> {
 protected:
     StarsTest()
     {
@@ -25,12 +25,6 @@ protected:
         target.positionSymbolColor = 0x00FFFF;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        scratch = target;
-        return builder.Build(scratch, context, list);
-    }
     // Direction 6 with leader 10 puts the text origin at (16, -8).
     std::string Line(int dy) const { return TextAt(16, -8 + dy); }
     const TargetText* TextNamed(const std::string& text) const { return FindText(text); }
@@ -49,9 +43,6 @@ protected:
         }
         return {};
     }
-
-    PYMTargetBuilderSTARS builder;
-    PYMTargetRecord scratch;
 };
 
 TEST_F(StarsTest, ReturnAndPrimaryBarAcrossTheRadial)
@@ -213,12 +204,7 @@ TEST_F(StarsTest, FullBlockByPhase)
         {"a special code has no code line", [](auto& t) { t.squawk = 7700; t.assignedSquawk = 4321; }, 2,
          "DLH123 ", "123 25 ", ""},
     };
-    const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         target.blinkPhase = static_cast<int16_t>(c.phase);
         TagRect rect = Build();
         EXPECT_EQ(Line(12), c.callsignLine);
@@ -227,7 +213,7 @@ TEST_F(StarsTest, FullBlockByPhase)
         WindowPoint p = Point0();
         bool lower = *c.below != '\0' || target.squawk == 7700;
         EXPECT_EQ(rect, (TagRect{p.x + 16, p.y - 8 + 31, p.x + 16 + 57, p.y - 8 - (lower ? 12 : 0)}));
-    }
+    });
 }
 
 TEST_F(StarsTest, StatusLine)
@@ -294,12 +280,7 @@ TEST_F(StarsTest, LimitedBlocks)
         {"coasting emergency", [](auto& t) { t.squawk = 7700; t.coasting = true; }, 6, 1, {{0, "CST 25"}}, 0, 44,
          0, 31},
     };
-    const PYMTargetRecord base = target;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        target = base;
-        if (c.set)
-            c.set(target);
+    ForEachCase(cases, [&](const Case& c) {
         target.tagPosition = c.direction;
         target.leaderLength = 10;
         target.blinkPhase = static_cast<int16_t>(c.phase);
@@ -314,7 +295,7 @@ TEST_F(StarsTest, LimitedBlocks)
         WindowPoint p = Point0();
         EXPECT_EQ(rect, (TagRect{p.x + origin.x, p.y + origin.y + c.top, p.x + origin.x + c.width,
                                  p.y + origin.y + c.bottom}));
-    }
+    });
 }
 
 TEST_F(StarsTest, TagsThatPulseOrVanish)

@@ -11,11 +11,10 @@
 namespace {
 
 using namespace taaats;
-using test::TargetLayoutTest;
 
 using Points = std::vector<WindowPoint>;
 
-class TAAATSBuilderTest : public TargetLayoutTest {
+class TAAATSBuilderTest : public test::BuilderTest<PYMTargetBuilderTAAATS> {
 protected:
     TAAATSBuilderTest()
     {
@@ -28,11 +27,6 @@ protected:
         context.clockMs = 10'500;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     const TargetText* TextRelative(int dx, int dy) const
     {
         WindowPoint p = Point0();
@@ -60,7 +54,6 @@ protected:
         return colours;
     }
 
-    PYMTargetBuilderTAAATS builder;
 };
 
 TEST_F(TAAATSBuilderTest, ColourTellsJurisdiction)

@@ -12,12 +12,11 @@
 namespace {
 
 using namespace taaats;
-using test::TargetLayoutTest;
 
 // The label origin with direction 6 and a 10-pixel leader.
 constexpr WindowPoint kOrigin{12, -10};
 
-class TAAATSTrackLabelTest : public TargetLayoutTest {
+class TAAATSTrackLabelTest : public test::BuilderTest<PYMTargetBuilderTAAATS> {
 protected:
     TAAATSTrackLabelTest()
     {
@@ -35,11 +34,6 @@ protected:
         target.voiceType = 3;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     // The label's texts by their place relative to the label origin.
     std::map<std::pair<int, int>, const TargetText*> Lines() const
     {
@@ -76,7 +70,6 @@ protected:
         return shapes;
     }
 
-    PYMTargetBuilderTAAATS builder;
 };
 
 TEST_F(TAAATSTrackLabelTest, ShortLabelWhenTheCodeDoesNotIdentify)

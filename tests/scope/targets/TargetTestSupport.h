@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the radar modes' builders share: settings from maps, a
 // context on a plain 800 by 600 view (0.001 degrees per pixel around the
-// scene origin), a record of an untracked target, and readers of the draw
-// list that find texts, segments and shapes.
+// scene origin), a record of an untracked target, readers of the draw list
+// that find texts, segments and shapes, and runners of tables of cases.
 
 #include <map>
 #include <optional>
@@ -110,6 +110,21 @@ protected:
         }
         return nullptr;
     }
+    // The texts that keep accepts, by their height above the text origin,
+    // which lies at origin from point 0; each must start in the origin's column.
+    template <typename Keep>
+    std::map<int, std::string> LinesAbove(WindowPoint origin, Keep keep) const
+    {
+        std::map<int, std::string> lines;
+        WindowPoint p = Point0();
+        for (const TargetText& text : list.Texts()) {
+            if (!keep(text))
+                continue;
+            EXPECT_EQ(text.x - p.x, origin.x) << text.text;
+            lines[text.y - p.y - origin.y] = text.text;
+        }
+        return lines;
+    }
     std::vector<std::string> AllTexts() const
     {
         std::vector<std::string> texts;
@@ -133,11 +148,66 @@ protected:
         return found;
     }
 
+    // Runs check on each case of a table under its note, the target first set
+    // back to what it was before the table and then changed by the case's
+    // `set`, when it has one. The target stays as the last case left it.
+    template <typename Cases, typename Check>
+    void ForEachCase(const Cases& cases, Check check)
+    {
+        const PYMTargetRecord base = target;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.note);
+            target = base;
+            if (c.set)
+                c.set(target);
+            check(c);
+        }
+    }
+
     FakeTargetSettings source;
     TargetSettings settings{source};
     TargetBuildContext context;
     PYMTargetRecord target;
     TargetDrawList list;
+};
+
+// Whether a builder writes into the fixture's record itself or into a copy,
+// `scratch`, which then shows what it wrote while the record stays as set.
+enum class BuildOn { Target, Copy };
+
+// A layout test of one mode's builder.
+template <typename Builder, BuildOn on = BuildOn::Target>
+class BuilderTest : public TargetLayoutTest {
+protected:
+    // Draws the target into an emptied list.
+    TagRect Build()
+    {
+        list.Clear();
+        if constexpr (on == BuildOn::Target)
+            return builder.Build(target, context, list);
+        scratch = target;
+        return builder.Build(scratch, context, list);
+    }
+
+    // Builds the target once in each blink phase from 1 to 8 after setup has
+    // changed it, then runs check with the phase; the target is set back
+    // after each.
+    template <typename Setup, typename Check>
+    void ForEachPhase(Setup setup, Check check)
+    {
+        for (int phase = 1; phase <= 8; ++phase) {
+            SCOPED_TRACE(phase);
+            PYMTargetRecord saved = target;
+            setup(target);
+            target.blinkPhase = static_cast<int16_t>(phase);
+            Build();
+            check(phase);
+            target = saved;
+        }
+    }
+
+    Builder builder;
+    PYMTargetRecord scratch;  // with BuildOn::Copy, the record as the builder left it
 };
 
 }  // namespace test

@@ -6,9 +6,8 @@
 
 namespace {
 
-using test::TargetLayoutTest;
 
-class TowerBuilderTest : public TargetLayoutTest {
+class TowerBuilderTest : public test::BuilderTest<PYMTargetBuilderTWR> {
 protected:
     TowerBuilderTest()
     {
@@ -20,27 +19,13 @@ protected:
         target.cruiseAltitude = 35000;
     }
 
-    TagRect Build()
-    {
-        list.Clear();
-        return builder.Build(target, context, list);
-    }
     // The tag's texts in the data-block colour by their height above the text
     // origin (0 bottom line, 12 callsign, 24 status).
     std::map<int, std::string> TagLines(WindowPoint origin = {28, -11}) const
     {
-        std::map<int, std::string> lines;
-        WindowPoint p = Point0();
-        for (const TargetText& text : list.Texts()) {
-            if (text.colour != ColorRgb(target.dataBlockColor))
-                continue;
-            EXPECT_EQ(text.x - p.x, origin.x) << text.text;
-            lines[text.y - p.y - origin.y] = text.text;
-        }
-        return lines;
+        return LinesAbove(origin, [&](const TargetText& text) { return text.colour == ColorRgb(target.dataBlockColor); });
     }
 
-    PYMTargetBuilderTWR builder;
 };
 
 TEST_F(TowerBuilderTest, BottomLineByPhase)
@@ -83,15 +68,7 @@ TEST_F(TowerBuilderTest, BottomLineByPhase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        for (int phase = 1; phase <= 8; ++phase) {
-            SCOPED_TRACE(phase);
-            PYMTargetRecord saved = target;
-            c.setup(target);
-            target.blinkPhase = static_cast<int16_t>(phase);
-            Build();
-            EXPECT_EQ(TagLines()[0], c.phases[phase - 1]);
-            target = saved;
-        }
+        ForEachPhase(c.setup, [&](int phase) { EXPECT_EQ(TagLines()[0], c.phases[phase - 1]); });
     }
 }
 
