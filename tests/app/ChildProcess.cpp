@@ -51,6 +51,16 @@ int WaitChild(pid_t child, int seconds)
     return -1;
 }
 
+ChildGuard::~ChildGuard()
+{
+    // Only a child not yet waited for is still ours to end.
+    int status = 0;
+    if (m_child > 0 && waitpid(m_child, &status, WNOHANG) == 0) {
+        kill(m_child, SIGTERM);
+        WaitChild(m_child, 10);
+    }
+}
+
 std::string CommandOutput(const std::string& command)
 {
     std::string output;

@@ -14,6 +14,18 @@ pid_t StartChild(const std::vector<std::string>& arguments, const std::vector<st
 // Waits at most `seconds` for the child; its wait status, or -1 on time-out
 // (the child is then killed).
 int WaitChild(pid_t child, int seconds);
+// Ends the child when the test leaves its scope, also through a failed
+// assertion, so that no window of it is left to the tests that follow.
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t child) : m_child(child) {}
+    ~ChildGuard();
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+
+private:
+    pid_t m_child;
+};
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command);
 

@@ -33,10 +33,11 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
 
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     ASSERT_GT(first, 0);
+    test::ChildGuard firstGuard(first);
     std::vector<unsigned long> launcher;
     test::PumpUntil(
         [&] {
-            launcher = WindowIds("--onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
+            launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
             return !launcher.empty();
         },
         std::chrono::seconds(20));

@@ -40,10 +40,11 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
                                             "XDG_RUNTIME_DIR=" + home.File("run")};
     pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     ASSERT_GT(first, 0);
+    test::ChildGuard firstGuard(first);
     std::vector<unsigned long> launcher;
     test::PumpUntil(
         [&] {
-            launcher = WindowIds("--onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
+            launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
             return !launcher.empty();
         },
         std::chrono::seconds(20));
@@ -52,10 +53,10 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     // Enter in the launcher's list loads the only, selected profile, and the
     // launcher goes. Other tests share the server and may take the focus, so
     // Enter is pressed again while the launcher is still there.
-    std::string pattern = "--onlyvisible --pid " + std::to_string(first) + " --name '^\\[1\\] PYM 1.3.0 - \"EDDF_APP\"'";
+    std::string pattern = "--all --onlyvisible --pid " + std::to_string(first) + " --name '^\\[1\\] PYM 1.3.0 - \"EDDF_APP\"'";
     std::vector<unsigned long> display;
     auto launcherShown = [&] {
-        std::vector<unsigned long> shown = WindowIds("--onlyvisible --pid " + std::to_string(first) + " --name '.'");
+        std::vector<unsigned long> shown = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '.'");
         return std::find(shown.begin(), shown.end(), launcher[0]) != shown.end();
     };
     for (int attempt = 0; attempt < 5 && launcherShown(); ++attempt) {
