@@ -241,9 +241,20 @@ TEST_F(ControllerListGuiTest, ShowsThePeersControllersByCategoryAndActsOnClicks)
     // The context menu of a controller: "Open Chat" chosen with the keyboard
     // runs ".chat" on the main display.
     // The pointer leaves the menu first, so that no item is chosen under it.
-    Later choose([&] { EXPECT_TRUE(Shell("xdotool mousemove 1200 900 sleep 0.2 key Down Down Return")); });
+    // The keys wait until the menu is being shown (its title is set just
+    // before), since on a loaded machine the click may take longer than any
+    // fixed delay; a click that never arrived is given once more.
+    Later choose([&] {
+        if (PYMControllerList::GetMenuTitle() != "EDDF_TWR") {
+            choose.StartOnce(200);
+            return;
+        }
+        EXPECT_TRUE(Shell("xdotool mousemove 1200 900 sleep 0.4 key Down Down Return"));
+    });
     choose.StartOnce(600);
     ClickRow(RowOf("EDDF_TWR"), 60, 6, "3");
+    if (!test::PumpUntil([&] { return PYMControllerList::GetMenuTitle() == "EDDF_TWR"; }, std::chrono::seconds(3)))
+        ClickRow(RowOf("EDDF_TWR"), 60, 6, "3");
     EXPECT_TRUE(test::PumpUntil([&] { return display.Has("command|.chat EDDF_TWR"); }, std::chrono::seconds(3)))
         << ::testing::PrintToString(display.lines);
     EXPECT_EQ(PYMControllerList::GetMenuTitle(), "EDDF_TWR");
