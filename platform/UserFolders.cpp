@@ -44,7 +44,7 @@ namespace platform {
 
 std::string ConfigFolder()
 {
-    // The specification of the variable ignores a relative path.
+    // The XDG base-directory rules ignore a relative path in the variable.
     std::string config = Environment("XDG_CONFIG_HOME");
     if (!config.empty() && config.front() == '/')
         return StripTrailingSlashes(config);
