@@ -79,23 +79,9 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kPaleGreen{200, 255, 200};
 constexpr Rgb kDarkBlue{0, 0, 188};
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* const kDigits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(kDigits[c >> 4]);
-        hex.push_back(kDigits[c & 15]);
-    }
-    return hex;
-}
 
-std::string Callsign(int i)
-{
-    char callsign[16];
-    std::snprintf(callsign, sizeof callsign, "PIL%04d", i);
-    return callsign;
-}
+std::string Callsign(int i) { return test::PilotCallsign(i); }
+std::string Hex(const std::string& bytes) { return test::HexBytes(bytes); }
 
 bool IsMine(int i)
 {

@@ -1,5 +1,7 @@
 #include "tests/app/SessionTestSupport.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -117,6 +119,24 @@ void EndSession()
     Pump(std::chrono::milliseconds(30));
     platform::SetSecretStore(nullptr);
     platform::SetRegistryFileForTesting("");
+}
+
+std::string PilotCallsign(int i)
+{
+    char callsign[16];
+    std::snprintf(callsign, sizeof callsign, "PIL%04d", i);
+    return callsign;
+}
+
+std::string HexBytes(const std::string& bytes)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 15]);
+    }
+    return hex;
 }
 
 }  // namespace test

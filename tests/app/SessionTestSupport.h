@@ -66,4 +66,9 @@ void EnterCommand(PYMDisplay& display, const std::string& line);
 // go, so that the next test starts afresh.
 void EndSession();
 
+// The loopback pilots' callsigns: PIL0000, PIL0001, ...
+std::string PilotCallsign(int i);
+// Bytes as lower-case hex, as the peer's RAW command takes them.
+std::string HexBytes(const std::string& bytes);
+
 }  // namespace test

@@ -48,12 +48,7 @@ constexpr Rgb kTracked{0, 255, 255};
 constexpr Rgb kDropLine{255, 0, 255};
 constexpr Rgb kToolLines{0, 0, 255};
 
-std::string Callsign(int i)
-{
-    char callsign[16];
-    std::snprintf(callsign, sizeof callsign, "PIL%04d", i);
-    return callsign;
-}
+std::string Callsign(int i) { return test::PilotCallsign(i); }
 
 // A 20 by 25 grid of pilots about 3 NM apart north of 46.8 N, each on its
 // own heading and level, some of them banked.

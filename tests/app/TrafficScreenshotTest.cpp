@@ -58,23 +58,9 @@ constexpr Rgb kTag{255, 255, 0};
 constexpr Rgb kSelected{255, 0, 255};
 constexpr Rgb kPrimary{255, 128, 0};
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* const kDigits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(kDigits[c >> 4]);
-        hex.push_back(kDigits[c & 15]);
-    }
-    return hex;
-}
 
-std::string Callsign(int i)
-{
-    char callsign[16];
-    std::snprintf(callsign, sizeof callsign, "PIL%04d", i);
-    return callsign;
-}
+std::string Callsign(int i) { return test::PilotCallsign(i); }
+std::string Hex(const std::string& bytes) { return test::HexBytes(bytes); }
 
 // One pilot's report on a 20 by 25 grid around the sector's centre, each
 // round a little further east.
