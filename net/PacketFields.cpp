@@ -26,7 +26,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-const char* SkipBlanks(const char* text)
+[[gnu::always_inline]] inline const char* SkipBlanks(const char* text)
 {
     while (IsCSpace(*text))
         ++text;
@@ -174,7 +174,13 @@ void ParseFrequencyList(const char* text, std::vector<int>& frequencies)
     }
 }
 
-int32_t ReadInt(const char* field)
+namespace {
+
+// The readers behind the Read functions below. Each also gives where it
+// stopped reading: never past the end of its field (a ':' or a terminator),
+// and past no ':', so that the next ':' from there ends the field.
+
+[[gnu::always_inline]] inline const char* ParseInt(const char* field, int32_t& result)
 {
     const char* cursor = SkipBlanks(field);
     bool negative = false;
@@ -192,23 +198,15 @@ int32_t ReadInt(const char* field)
     }
     if (negative)
         value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
+    result = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    return cursor;
 }
-
-int ParseWireFrequency(const char* field)
-{
-    const int64_t value = int64_t(ReadInt(field)) + 100000;
-    return static_cast<int>(std::min<int64_t>(value, INT32_MAX));
-}
-
-namespace {
 
 // Decimals of up to 15 digits without an exponent, the usual case on the
 // wire: the digits form an exact integer and one division by an exact power
-// of ten rounds correctly, so the result equals strtod's.
-bool ReadSimpleDecimal(const char* cursor, double& value)
+// of ten rounds correctly, so the result equals strtod's. Returns where the
+// number ends, or null when it is not such a decimal.
+[[gnu::always_inline]] inline const char* ReadSimpleDecimal(const char* cursor, double& value)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -223,7 +221,7 @@ bool ReadSimpleDecimal(const char* cursor, double& value)
         const char c = *cursor;
         if (c >= '0' && c <= '9') {
             if (++digits > 15)
-                return false;
+                return nullptr;
             mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
             decimals += point ? 1 : 0;
         } else if (c == '.' && !point) {
@@ -234,24 +232,21 @@ bool ReadSimpleDecimal(const char* cursor, double& value)
     }
     const char next = *cursor;
     if (digits == 0 || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))
-        return false;
+        return nullptr;
     value = static_cast<double>(mantissa) / kPowers[decimals];
     if (negative)
         value = -value;
-    return true;
+    return cursor;
 }
 
-}  // namespace
-
-double ReadDecimal(const char* field)
+// Every other decimal, through the standard library, from its first byte
+// after the blanks.
+[[gnu::noinline]] double ReadOtherDecimal(const char* cursor)
 {
-    const char* cursor = SkipBlanks(field);
-    double value = 0;
-    if (ReadSimpleDecimal(cursor, value))
-        return value;
     if (*cursor == '+' && (std::isdigit(static_cast<unsigned char>(cursor[1])) || cursor[1] == '.'))
         ++cursor;
     const char* end = cursor + std::strlen(cursor);
+    double value = 0;
     auto result = std::from_chars(cursor, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // strtod gives zero for underflow and infinity for overflow.
@@ -264,7 +259,16 @@ double ReadDecimal(const char* field)
     return value;
 }
 
-int32_t ReadTruncated(const char* field)
+[[gnu::always_inline]] inline const char* ParseDecimal(const char* field, double& value)
+{
+    const char* cursor = SkipBlanks(field);
+    if (const char* stop = ReadSimpleDecimal(cursor, value))
+        return stop;
+    value = ReadOtherDecimal(cursor);
+    return field;  // the number's end is not needed often enough to find it
+}
+
+[[gnu::always_inline]] inline const char* ParseTruncated(const char* field, int32_t& result)
 {
     // Whole numbers, the usual case, need no floating point: below ten
     // digits they are read as they are scanned.
@@ -277,19 +281,25 @@ int32_t ReadTruncated(const char* field)
         whole = whole * 10 + (*after - '0');
         ++after;
     }
-    if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E')
-        return static_cast<int32_t>(negative ? -whole : whole);
-    const double value = std::trunc(ReadDecimal(field));
+    if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E') {
+        result = static_cast<int32_t>(negative ? -whole : whole);
+        return after;
+    }
+    double value = 0;
+    ParseDecimal(field, value);
+    value = std::trunc(value);
     if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+        result = 0;
+    else if (value >= 2147483647.0)
+        result = INT32_MAX;
+    else if (value <= -2147483648.0)
+        result = INT32_MIN;
+    else
+        result = static_cast<int32_t>(value);
+    return field;
 }
 
-uint32_t ReadUnsigned(const char* field)
+[[gnu::always_inline]] inline const char* ParseUnsigned(const char* field, uint32_t& result)
 {
     const char* cursor = SkipBlanks(field);
     bool negative = false;
@@ -308,10 +318,120 @@ uint32_t ReadUnsigned(const char* field)
             value = UINT32_MAX;
         }
     }
-    if (overflow)
-        return UINT32_MAX;
-    const uint32_t result = static_cast<uint32_t>(value);
-    return negative ? static_cast<uint32_t>(0u - result) : result;
+    if (overflow) {
+        result = UINT32_MAX;
+    } else {
+        const uint32_t magnitude = static_cast<uint32_t>(value);
+        result = negative ? static_cast<uint32_t>(0u - magnitude) : magnitude;
+    }
+    return cursor;
+}
+
+}  // namespace
+
+int32_t ReadInt(const char* field)
+{
+    int32_t value = 0;
+    ParseInt(field, value);
+    return value;
+}
+
+int ParseWireFrequency(const char* field)
+{
+    const int64_t value = int64_t(ReadInt(field)) + 100000;
+    return static_cast<int>(std::min<int64_t>(value, INT32_MAX));
+}
+
+double ReadDecimal(const char* field)
+{
+    double value = 0;
+    ParseDecimal(field, value);
+    return value;
+}
+
+int32_t ReadTruncated(const char* field)
+{
+    int32_t value = 0;
+    ParseTruncated(field, value);
+    return value;
+}
+
+uint32_t ReadUnsigned(const char* field)
+{
+    uint32_t value = 0;
+    ParseUnsigned(field, value);
+    return value;
+}
+
+namespace {
+
+// The first ':' from p before end, or null.
+const char* FindColon(const char* p, const char* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+        if (colons != 0)
+            return p + std::countr_zero(colons);
+        p += 16;
+    }
+#endif
+    return static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(end - p)));
+}
+
+// The start of the field after the one whose reading stopped at `stop`, or
+// null when that field is the line's last.
+[[gnu::always_inline]] inline char* NextField(const char* stop, const char* end)
+{
+    const char* colon = *stop == ':' ? stop : FindColon(stop, end);
+    return colon == nullptr ? nullptr : const_cast<char*>(colon) + 1;
+}
+
+}  // namespace
+
+char* ReadPositionText(char* text, size_t length, PositionReport& report)
+{
+    // Ten fields take nine separators at least.
+    if (length < 11)
+        return nullptr;
+    text[length - 2] = '\0';
+    const char* const end = text + length - 2;
+    // The mode is one byte or none, as a rule.
+    char* callsign = NextField(text[0] == ':' ? text : text + 1, end);
+    if (callsign == nullptr)
+        return nullptr;
+    callsign[-1] = '\0';
+    char* field = NextField(callsign, end);
+    if (field == nullptr)
+        return nullptr;
+    field[-1] = '\0';
+    // The numbers are converted where they stand, each read finding the
+    // separator after it; none is passed on, so none needs a terminator.
+    int32_t squawk = 0;
+    if ((field = NextField(ParseInt(field, squawk), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseInt(field, report.rating), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseDecimal(field, report.latitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseDecimal(field, report.longitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseTruncated(field, report.altitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseTruncated(field, report.groundSpeed), end)) == nullptr)
+        return nullptr;
+    uint32_t attitude = 0;
+    if ((field = NextField(ParseUnsigned(field, attitude), end)) == nullptr)
+        return nullptr;
+    ParseTruncated(field, report.pressureDifference);
+    report.transponderMode = static_cast<unsigned char>(text[0]);
+    report.squawk = static_cast<int16_t>(squawk);
+    const Attitude unpacked = UnpackAttitude(attitude);
+    report.pitch = unpacked.pitch;
+    report.bank = unpacked.bank;
+    report.heading = unpacked.heading;
+    return callsign;
 }
 
 void DecodePackedPosition(const char* text, PositionReport& report)
