@@ -21,11 +21,6 @@ bool IsCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 [[gnu::always_inline]] inline const char* SkipBlanks(const char* text)
 {
     while (IsCSpace(*text))
@@ -180,21 +175,44 @@ namespace {
 // stopped reading: never past the end of its field (a ':' or a terminator),
 // and past no ':', so that the next ':' from there ends the field.
 
+// The run of digits from cursor, two a step: where it ends, and its value,
+// exact up to 19 digits (callers check the run's length).
+[[gnu::always_inline]] inline const char* ScanDigits(const char* cursor, uint64_t& value)
+{
+    uint64_t scanned = 0;
+    while (true) {
+        const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(cursor[0])) - '0';
+        if (first > 9)
+            break;
+        // A digit is no terminator, so the byte after it may be read.
+        const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(cursor[1])) - '0';
+        if (second > 9) {
+            scanned = scanned * 10 + first;
+            ++cursor;
+            break;
+        }
+        scanned = scanned * 100 + first * 10 + second;
+        cursor += 2;
+    }
+    value = scanned;
+    return cursor;
+}
+
 [[gnu::always_inline]] inline const char* ParseInt(const char* field, int32_t& result)
 {
     const char* cursor = SkipBlanks(field);
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
-    // Nine digits cannot reach the clamp; only a longer run needs the check.
-    int64_t value = 0;
-    const char* const shortRunEnd = cursor + 9;
-    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
-        value = value * 10 + (*cursor - '0');
-    for (; IsDigit(*cursor); ++cursor) {
-        value = value * 10 + (*cursor - '0');
-        if (value > int64_t(INT32_MAX) + 1)
-            value = int64_t(INT32_MAX) + 1;
+    const char* const digits = cursor;
+    uint64_t scanned = 0;
+    cursor = ScanDigits(cursor, scanned);
+    int64_t value = static_cast<int64_t>(std::min<uint64_t>(scanned, uint64_t(INT32_MAX) + 1));
+    if (cursor - digits > 18) {
+        // Too long to be scanned exactly: clamped digit by digit.
+        value = 0;
+        for (const char* digit = digits; digit < cursor; ++digit)
+            value = std::min<int64_t>(value * 10 + (*digit - '0'), int64_t(INT32_MAX) + 1);
     }
     if (negative)
         value = -value;
@@ -210,30 +228,40 @@ namespace {
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr uint64_t kWholePowers[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000};
     bool negative = false;
     if (*cursor == '-' || *cursor == '+')
         negative = *cursor++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (;; ++cursor) {
-        const char c = *cursor;
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return nullptr;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    uint64_t whole = 0;
+    const char* const wholeStart = cursor;
+    cursor = ScanDigits(cursor, whole);
+    const ptrdiff_t wholeDigits = cursor - wholeStart;
+    uint64_t fraction = 0;
+    ptrdiff_t decimals = 0;
+    if (*cursor == '.') {
+        const char* const fractionStart = ++cursor;
+        cursor = ScanDigits(cursor, fraction);
+        decimals = cursor - fractionStart;
     }
-    const char next = *cursor;
-    if (digits == 0 || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))
+    const ptrdiff_t digits = wholeDigits + decimals;
+    if (digits == 0 || digits > 15 || *cursor == 'e' || *cursor == 'E')
         return nullptr;
-    value = static_cast<double>(mantissa) / kPowers[decimals];
+    value = static_cast<double>(whole * kWholePowers[decimals] + fraction) / kPowers[decimals];
     if (negative)
         value = -value;
     return cursor;
@@ -275,13 +303,10 @@ namespace {
     const char* cursor = SkipBlanks(field);
     const bool negative = *cursor == '-';
     const char* digits = cursor + (*cursor == '-' || *cursor == '+' ? 1 : 0);
-    const char* after = digits;
-    int64_t whole = 0;  // ten digits are scanned; only nine are used, which fit 32 bits
-    while (IsDigit(*after) && after - digits < 10) {
-        whole = whole * 10 + (*after - '0');
-        ++after;
-    }
+    uint64_t scanned = 0;
+    const char* after = ScanDigits(digits, scanned);
     if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E') {
+        const auto whole = static_cast<int64_t>(scanned);  // nine digits fit 32 bits
         result = static_cast<int32_t>(negative ? -whole : whole);
         return after;
     }
@@ -305,17 +330,20 @@ namespace {
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
-    // Nine digits cannot overflow; only a longer run needs the check.
+    const char* const digits = cursor;
     uint64_t value = 0;
-    const char* const shortRunEnd = cursor + 9;
-    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
-        value = value * 10 + static_cast<uint64_t>(*cursor - '0');
-    bool overflow = false;
-    for (; IsDigit(*cursor); ++cursor) {
-        value = value * 10 + static_cast<uint64_t>(*cursor - '0');
-        if (value > UINT32_MAX) {
-            overflow = true;
-            value = UINT32_MAX;
+    cursor = ScanDigits(cursor, value);
+    bool overflow = value > UINT32_MAX;
+    if (cursor - digits > 19) {
+        // Too long to be scanned exactly: saturated digit by digit.
+        value = 0;
+        overflow = false;
+        for (const char* digit = digits; digit < cursor; ++digit) {
+            value = value * 10 + static_cast<uint64_t>(*digit - '0');
+            if (value > UINT32_MAX) {
+                overflow = true;
+                value = UINT32_MAX;
+            }
         }
     }
     if (overflow) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <random>
 
 #include "net/PacketFields.h"
@@ -105,6 +106,43 @@ TEST(PacketFields, Numbers)
     EXPECT_EQ(ReadUnsigned("4294967295"), 4294967295u);
     EXPECT_EQ(ReadUnsigned("4294967296"), 4294967295u);
     EXPECT_EQ(ReadUnsigned("-1"), 4294967295u);
+    // Runs of digits too long to be scanned in 64 bits, leading zeros kept.
+    EXPECT_EQ(ReadInt("999999999999999999"), INT32_MAX) << "18 digits";
+    EXPECT_EQ(ReadInt("0000000000000000000005"), 5);
+    EXPECT_EQ(ReadInt("-00000000000000000002147483648x"), INT32_MIN);
+    EXPECT_EQ(ReadInt("18446744073709551621"), INT32_MAX) << "wraps 64 bits to 5";
+    EXPECT_EQ(ReadUnsigned("9999999999999999999"), 4294967295u) << "19 digits";
+    EXPECT_EQ(ReadUnsigned("00000000000000000004294967295"), 4294967295u);
+    EXPECT_EQ(ReadUnsigned("18446744073709551621"), 4294967295u) << "wraps 64 bits to 5";
+    EXPECT_EQ(ReadUnsigned("-0000000000000000000001"), 4294967295u);
+    EXPECT_EQ(ReadTruncated("0000000001"), 1) << "ten digits take the long way";
+    EXPECT_EQ(ReadTruncated("12345678901234567890123"), INT32_MAX);
+}
+
+// Decimals of every usual shape give exactly what std::from_chars gives
+// (a leading '+' allowed, no digits giving 0), whether read by the short
+// way (up to 15 digits) or through the library.
+TEST(PacketFields, DecimalsEqualFromChars)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const unsigned sign = random() % 4;
+        text += sign == 0 ? "-" : sign == 1 ? "+" : "";
+        for (int digits = random() % 12; digits > 0; --digits)
+            text += static_cast<char>('0' + random() % 10);
+        if (random() % 4 != 0) {
+            text += '.';
+            for (int digits = random() % 12; digits > 0; --digits)
+                text += static_cast<char>('0' + random() % 10);
+        }
+        const char* first = text.c_str() + (text[0] == '+' ? 1 : 0);
+        double expected = 0;
+        if (std::from_chars(first, text.c_str() + text.size(), expected).ec != std::errc())
+            expected = 0;
+        SCOPED_TRACE(text);
+        ASSERT_EQ(std::bit_cast<uint64_t>(ReadDecimal(text.c_str())), std::bit_cast<uint64_t>(expected));
+    }
 }
 
 // Doubles by their bits: NaN, -0 and the last bit all count.
