@@ -416,10 +416,38 @@ const char* FindColon(const char* p, const char* end)
     return colon == nullptr ? nullptr : const_cast<char*>(colon) + 1;
 }
 
+constexpr int kUnknown = -1;
+
+// The separator ending the callsign at `callsign`, or null. Where the same
+// sixteen bytes hold both, whether IsReceivableCallsign accepts the callsign
+// (once terminated there) is worked out from them: 1 or 0, else kUnknown.
+char* CallsignEnd(char* callsign, const char* end, int& receivable)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (end - callsign >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(callsign));
+        const auto colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+        if (colons != 0) {
+            // The first byte that is a control byte, a blank, DEL or the
+            // separator: the callsign is receivable if it is its end.
+            const __m128i controlOrBlank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+            const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x7F'));
+            const auto stops = colons | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controlOrBlank, del)));
+            const char stop = callsign[std::countr_zero(stops)];
+            receivable = stop == ':' || stop == '\0' ? 1 : 0;
+            return callsign + std::countr_zero(colons);
+        }
+    }
+#endif
+    receivable = kUnknown;
+    return const_cast<char*>(FindColon(callsign, end));
+}
+
 }  // namespace
 
-char* ReadPositionText(char* text, size_t length, PositionReport& report)
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign)
 {
+    int receivable = kUnknown;
     // Ten fields take nine separators at least.
     if (length < 11)
         return nullptr;
@@ -430,10 +458,12 @@ char* ReadPositionText(char* text, size_t length, PositionReport& report)
     if (callsign == nullptr)
         return nullptr;
     callsign[-1] = '\0';
-    char* field = NextField(callsign, end);
+    char* field = CallsignEnd(callsign, end, receivable);
     if (field == nullptr)
         return nullptr;
-    field[-1] = '\0';
+    *field++ = '\0';
+    if (receivable == kUnknown)
+        receivable = IsReceivableCallsign(callsign) ? 1 : 0;
     // The numbers are converted where they stand, each read finding the
     // separator after it; none is passed on, so none needs a terminator.
     int32_t squawk = 0;
@@ -459,6 +489,7 @@ char* ReadPositionText(char* text, size_t length, PositionReport& report)
     report.pitch = unpacked.pitch;
     report.bank = unpacked.bank;
     report.heading = unpacked.heading;
+    receivableCallsign = receivable == 1;
     return callsign;
 }
 

@@ -47,7 +47,9 @@ bool IsReceivableCallsign(const char* callsign);
 // the pressure difference, are converted as the Read functions above convert
 // them. Returns the callsign, terminated, or null when the line has fewer
 // than ten fields (as SplitFields counts them); further fields are ignored.
-char* ReadPositionText(char* text, size_t length, PositionReport& report);
+// receivableCallsign tells whether IsReceivableCallsign accepts the callsign,
+// mostly worked out from bytes read to find its end.
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign);
 
 // The 24-character packed position of a plane-information "I" line.
 void DecodePackedPosition(const char* text, PositionReport& report);

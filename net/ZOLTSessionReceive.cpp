@@ -171,9 +171,14 @@ void ZOLTSession::OnPositionText(char* text, size_t length,
     if (slot.function == nullptr)
         return;
     PositionReport report;
-    const char* callsign = ReadPositionText(text, length, report);
-    if (callsign == nullptr || !AcceptCallsigns({callsign}))
+    bool receivable = false;
+    const char* callsign = ReadPositionText(text, length, report, receivable);
+    if (callsign == nullptr)
         return;
+    if (!receivable) {
+        ++m_refusedPackets;  // as AcceptCallsigns counts a refused callsign
+        return;
+    }
     Call(*this, slot, callsign, static_cast<const PositionReport&>(report));
 }
 

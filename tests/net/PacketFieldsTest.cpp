@@ -176,16 +176,17 @@ std::string PositionBySplitting(std::string text)
     r.bank = attitude.bank;
     r.heading = attitude.heading;
     r.pressureDifference = ReadTruncated(fields[9]);
-    return Describe(fields[1], r);
+    return Describe(fields[1], r) + (IsReceivableCallsign(fields[1]) ? "|receivable" : "|refused");
 }
 
 std::string PositionInPlace(std::string text)
 {
     PositionReport r;
-    const char* callsign = ReadPositionText(text.data(), text.size(), r);
+    bool receivable = false;
+    const char* callsign = ReadPositionText(text.data(), text.size(), r, receivable);
     if (callsign == nullptr)
         return "";
-    return Describe(callsign, r);
+    return Describe(callsign, r) + (receivable ? "|receivable" : "|refused");
 }
 
 // Position lines are read in place, without a list of fields: every line,
@@ -221,6 +222,23 @@ TEST(PacketFields, PositionLineInPlaceEqualsSplitting)
         "N:BAW1:\xff" "1200:\x80:51.5\xff:-0.25:35000:450:1024:25",
         "N:BAW1:1200:1:51.5:-0.25:35000:450:1024:25\0:x"s,
         "N:" + std::string(200, 'A') + ":1200:1:51.5:-0.25:35000:450:1024:25:" + std::string(300, 'x'),
+        // Callsigns refused or not, within the sixteen bytes that find their
+        // end and beyond them.
+        "N:BA W:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:BA\tW:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:BA\x7FW:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:BA\x01W:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:\xC9LAN\x80:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:BA\0 W:1200:1:51.5:-0.25:35000:450:1024:25"s,
+        "N::1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(15, 'A') + ":1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(16, 'A') + ":1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(15, 'A') + " :1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(31, 'A') + ":1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(32, 'A') + ":1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:" + std::string(20, 'A') + "\x7F:1200:1:51.5:-0.25:35000:450:1024:25",
+        "N:AB C:1:1:1:1:1:1:1:1",
+        "N:ABC:1:1:1:1:1:1:1:1",
     };
     for (const std::string& row : rows) {
         SCOPED_TRACE(row);
@@ -228,7 +246,7 @@ TEST(PacketFields, PositionLineInPlaceEqualsSplitting)
     }
     // Random lines and valid ones with bytes changed, from a fixed seed.
     std::mt19937 random(24);
-    const std::string alphabet = "0123456789:::::.-+eE \tnaif x\0\xff"s;
+    const std::string alphabet = "0123456789:::::.-+eE \tnaif xA\0\x01\x7f\xff"s;
     for (int i = 0; i < 20000; ++i) {
         std::string line;
         if (i % 2 == 0) {
