@@ -171,9 +171,9 @@ void ParseFrequencyList(const char* text, std::vector<int>& frequencies)
 
 namespace {
 
-// The readers behind the Read functions below. Each also gives where it
-// stopped reading: never past the end of its field (a ':' or a terminator),
-// and past no ':', so that the next ':' from there ends the field.
+// The readers behind the Read functions below. Each also returns a point in
+// its field from which the next ':' ends the field: where reading stopped
+// (at the ':' or a terminator at the latest), or for rare shapes the start.
 
 // The run of digits from cursor, two a step: where it ends, and its value,
 // exact up to 19 digits (callers check the run's length).
