@@ -23,7 +23,8 @@ bool IsCSpace(char c)
 
 [[gnu::always_inline]] inline const char* SkipBlanks(const char* text)
 {
-    while (IsCSpace(*text))
+    // Every blank lies at or below ' ': most fields start above it.
+    while (static_cast<unsigned char>(*text) <= ' ' && IsCSpace(*text))
         ++text;
     return text;
 }
