@@ -21,14 +21,10 @@ bool IsCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c)
+[[gnu::always_inline]] inline const char* SkipBlanks(const char* text)
 {
-    return c >= '0' && c <= '9';
-}
-
-const char* SkipBlanks(const char* text)
-{
-    while (IsCSpace(*text))
+    // Every blank lies at or below ' ': most fields start above it.
+    while (static_cast<unsigned char>(*text) <= ' ' && IsCSpace(*text))
         ++text;
     return text;
 }
@@ -174,84 +170,112 @@ void ParseFrequencyList(const char* text, std::vector<int>& frequencies)
     }
 }
 
-int32_t ReadInt(const char* field)
+namespace {
+
+// The readers behind the Read functions below. Each also returns a point in
+// its field from which the next ':' ends the field: where reading stopped
+// (at the ':' or a terminator at the latest), or for rare shapes the start.
+
+// The run of digits from cursor, two a step: where it ends, and its value,
+// exact up to 19 digits (callers check the run's length).
+[[gnu::always_inline]] inline const char* ScanDigits(const char* cursor, uint64_t& value)
+{
+    uint64_t scanned = 0;
+    while (true) {
+        const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(cursor[0])) - '0';
+        if (first > 9)
+            break;
+        // A digit is no terminator, so the byte after it may be read.
+        const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(cursor[1])) - '0';
+        if (second > 9) {
+            scanned = scanned * 10 + first;
+            ++cursor;
+            break;
+        }
+        scanned = scanned * 100 + first * 10 + second;
+        cursor += 2;
+    }
+    value = scanned;
+    return cursor;
+}
+
+[[gnu::always_inline]] inline const char* ParseInt(const char* field, int32_t& result)
 {
     const char* cursor = SkipBlanks(field);
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
-    // Nine digits cannot reach the clamp; only a longer run needs the check.
-    int64_t value = 0;
-    const char* const shortRunEnd = cursor + 9;
-    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
-        value = value * 10 + (*cursor - '0');
-    for (; IsDigit(*cursor); ++cursor) {
-        value = value * 10 + (*cursor - '0');
-        if (value > int64_t(INT32_MAX) + 1)
-            value = int64_t(INT32_MAX) + 1;
+    const char* const digits = cursor;
+    uint64_t scanned = 0;
+    cursor = ScanDigits(cursor, scanned);
+    int64_t value = static_cast<int64_t>(std::min<uint64_t>(scanned, uint64_t(INT32_MAX) + 1));
+    if (cursor - digits > 18) {
+        // Too long to be scanned exactly: clamped digit by digit.
+        value = 0;
+        for (const char* digit = digits; digit < cursor; ++digit)
+            value = std::min<int64_t>(value * 10 + (*digit - '0'), int64_t(INT32_MAX) + 1);
     }
     if (negative)
         value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
+    result = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    return cursor;
 }
-
-int ParseWireFrequency(const char* field)
-{
-    const int64_t value = int64_t(ReadInt(field)) + 100000;
-    return static_cast<int>(std::min<int64_t>(value, INT32_MAX));
-}
-
-namespace {
 
 // Decimals of up to 15 digits without an exponent, the usual case on the
 // wire: the digits form an exact integer and one division by an exact power
-// of ten rounds correctly, so the result equals strtod's.
-bool ReadSimpleDecimal(const char* cursor, double& value)
+// of ten rounds correctly, so the result equals strtod's. Returns where the
+// number ends, or null when it is not such a decimal.
+[[gnu::always_inline]] inline const char* ReadSimpleDecimal(const char* cursor, double& value)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr uint64_t kWholePowers[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000};
     bool negative = false;
     if (*cursor == '-' || *cursor == '+')
         negative = *cursor++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (;; ++cursor) {
-        const char c = *cursor;
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    uint64_t whole = 0;
+    const char* const wholeStart = cursor;
+    cursor = ScanDigits(cursor, whole);
+    const ptrdiff_t wholeDigits = cursor - wholeStart;
+    uint64_t fraction = 0;
+    ptrdiff_t decimals = 0;
+    if (*cursor == '.') {
+        const char* const fractionStart = ++cursor;
+        cursor = ScanDigits(cursor, fraction);
+        decimals = cursor - fractionStart;
     }
-    const char next = *cursor;
-    if (digits == 0 || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))
-        return false;
-    value = static_cast<double>(mantissa) / kPowers[decimals];
+    const ptrdiff_t digits = wholeDigits + decimals;
+    if (digits == 0 || digits > 15 || *cursor == 'e' || *cursor == 'E')
+        return nullptr;
+    value = static_cast<double>(whole * kWholePowers[decimals] + fraction) / kPowers[decimals];
     if (negative)
         value = -value;
-    return true;
+    return cursor;
 }
 
-}  // namespace
-
-double ReadDecimal(const char* field)
+// Every other decimal, through the standard library, from its first byte
+// after the blanks.
+[[gnu::noinline]] double ReadOtherDecimal(const char* cursor)
 {
-    const char* cursor = SkipBlanks(field);
-    double value = 0;
-    if (ReadSimpleDecimal(cursor, value))
-        return value;
     if (*cursor == '+' && (std::isdigit(static_cast<unsigned char>(cursor[1])) || cursor[1] == '.'))
         ++cursor;
     const char* end = cursor + std::strlen(cursor);
+    double value = 0;
     auto result = std::from_chars(cursor, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // strtod gives zero for underflow and infinity for overflow.
@@ -264,54 +288,210 @@ double ReadDecimal(const char* field)
     return value;
 }
 
-int32_t ReadTruncated(const char* field)
+[[gnu::always_inline]] inline const char* ParseDecimal(const char* field, double& value)
+{
+    const char* cursor = SkipBlanks(field);
+    if (const char* stop = ReadSimpleDecimal(cursor, value))
+        return stop;
+    value = ReadOtherDecimal(cursor);
+    return field;  // the number's end is not needed often enough to find it
+}
+
+[[gnu::always_inline]] inline const char* ParseTruncated(const char* field, int32_t& result)
 {
     // Whole numbers, the usual case, need no floating point: below ten
     // digits they are read as they are scanned.
     const char* cursor = SkipBlanks(field);
     const bool negative = *cursor == '-';
     const char* digits = cursor + (*cursor == '-' || *cursor == '+' ? 1 : 0);
-    const char* after = digits;
-    int64_t whole = 0;  // ten digits are scanned; only nine are used, which fit 32 bits
-    while (IsDigit(*after) && after - digits < 10) {
-        whole = whole * 10 + (*after - '0');
-        ++after;
+    uint64_t scanned = 0;
+    const char* after = ScanDigits(digits, scanned);
+    if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E') {
+        const auto whole = static_cast<int64_t>(scanned);  // nine digits fit 32 bits
+        result = static_cast<int32_t>(negative ? -whole : whole);
+        return after;
     }
-    if (after > digits && after - digits < 10 && *after != '.' && *after != 'e' && *after != 'E')
-        return static_cast<int32_t>(negative ? -whole : whole);
-    const double value = std::trunc(ReadDecimal(field));
+    double value = 0;
+    ParseDecimal(field, value);
+    value = std::trunc(value);
     if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+        result = 0;
+    else if (value >= 2147483647.0)
+        result = INT32_MAX;
+    else if (value <= -2147483648.0)
+        result = INT32_MIN;
+    else
+        result = static_cast<int32_t>(value);
+    return field;
 }
 
-uint32_t ReadUnsigned(const char* field)
+[[gnu::always_inline]] inline const char* ParseUnsigned(const char* field, uint32_t& result)
 {
     const char* cursor = SkipBlanks(field);
     bool negative = false;
     if (*cursor == '+' || *cursor == '-')
         negative = *cursor++ == '-';
-    // Nine digits cannot overflow; only a longer run needs the check.
+    const char* const digits = cursor;
     uint64_t value = 0;
-    const char* const shortRunEnd = cursor + 9;
-    for (; cursor < shortRunEnd && IsDigit(*cursor); ++cursor)
-        value = value * 10 + static_cast<uint64_t>(*cursor - '0');
-    bool overflow = false;
-    for (; IsDigit(*cursor); ++cursor) {
-        value = value * 10 + static_cast<uint64_t>(*cursor - '0');
-        if (value > UINT32_MAX) {
-            overflow = true;
-            value = UINT32_MAX;
+    cursor = ScanDigits(cursor, value);
+    bool overflow = value > UINT32_MAX;
+    if (cursor - digits > 19) {
+        // Too long to be scanned exactly: saturated digit by digit.
+        value = 0;
+        overflow = false;
+        for (const char* digit = digits; digit < cursor; ++digit) {
+            value = value * 10 + static_cast<uint64_t>(*digit - '0');
+            if (value > UINT32_MAX) {
+                overflow = true;
+                value = UINT32_MAX;
+            }
         }
     }
-    if (overflow)
-        return UINT32_MAX;
-    const uint32_t result = static_cast<uint32_t>(value);
-    return negative ? static_cast<uint32_t>(0u - result) : result;
+    if (overflow) {
+        result = UINT32_MAX;
+    } else {
+        const uint32_t magnitude = static_cast<uint32_t>(value);
+        result = negative ? static_cast<uint32_t>(0u - magnitude) : magnitude;
+    }
+    return cursor;
+}
+
+}  // namespace
+
+int32_t ReadInt(const char* field)
+{
+    int32_t value = 0;
+    ParseInt(field, value);
+    return value;
+}
+
+int ParseWireFrequency(const char* field)
+{
+    const int64_t value = int64_t(ReadInt(field)) + 100000;
+    return static_cast<int>(std::min<int64_t>(value, INT32_MAX));
+}
+
+double ReadDecimal(const char* field)
+{
+    double value = 0;
+    ParseDecimal(field, value);
+    return value;
+}
+
+int32_t ReadTruncated(const char* field)
+{
+    int32_t value = 0;
+    ParseTruncated(field, value);
+    return value;
+}
+
+uint32_t ReadUnsigned(const char* field)
+{
+    uint32_t value = 0;
+    ParseUnsigned(field, value);
+    return value;
+}
+
+namespace {
+
+// The first ':' from p before end, or null.
+const char* FindColon(const char* p, const char* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+        if (colons != 0)
+            return p + std::countr_zero(colons);
+        p += 16;
+    }
+#endif
+    return static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(end - p)));
+}
+
+// The start of the field after the one whose reading stopped at `stop`, or
+// null when that field is the line's last.
+[[gnu::always_inline]] inline char* NextField(const char* stop, const char* end)
+{
+    const char* colon = *stop == ':' ? stop : FindColon(stop, end);
+    return colon == nullptr ? nullptr : const_cast<char*>(colon) + 1;
+}
+
+constexpr int kUnknown = -1;
+
+// The separator ending the callsign at `callsign`, or null. Where the same
+// sixteen bytes hold both, whether IsReceivableCallsign accepts the callsign
+// (once terminated there) is worked out from them: 1 or 0, else kUnknown.
+char* CallsignEnd(char* callsign, const char* end, int& receivable)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (end - callsign >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(callsign));
+        const auto colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+        if (colons != 0) {
+            // The first byte that is a control byte, a blank, DEL or the
+            // separator: the callsign is receivable if it is its end.
+            const __m128i controlOrBlank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+            const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x7F'));
+            const auto stops = colons | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controlOrBlank, del)));
+            const char stop = callsign[std::countr_zero(stops)];
+            receivable = stop == ':' || stop == '\0' ? 1 : 0;
+            return callsign + std::countr_zero(colons);
+        }
+    }
+#endif
+    receivable = kUnknown;
+    return const_cast<char*>(FindColon(callsign, end));
+}
+
+}  // namespace
+
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign)
+{
+    int receivable = kUnknown;
+    // Ten fields take nine separators at least.
+    if (length < 11)
+        return nullptr;
+    text[length - 2] = '\0';
+    const char* const end = text + length - 2;
+    // The mode is one byte or none, as a rule.
+    char* callsign = NextField(text[0] == ':' ? text : text + 1, end);
+    if (callsign == nullptr)
+        return nullptr;
+    callsign[-1] = '\0';
+    char* field = CallsignEnd(callsign, end, receivable);
+    if (field == nullptr)
+        return nullptr;
+    *field++ = '\0';
+    if (receivable == kUnknown)
+        receivable = IsReceivableCallsign(callsign) ? 1 : 0;
+    // The numbers are converted where they stand, each read finding the
+    // separator after it; none is passed on, so none needs a terminator.
+    int32_t squawk = 0;
+    if ((field = NextField(ParseInt(field, squawk), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseInt(field, report.rating), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseDecimal(field, report.latitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseDecimal(field, report.longitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseTruncated(field, report.altitude), end)) == nullptr)
+        return nullptr;
+    if ((field = NextField(ParseTruncated(field, report.groundSpeed), end)) == nullptr)
+        return nullptr;
+    uint32_t attitude = 0;
+    if ((field = NextField(ParseUnsigned(field, attitude), end)) == nullptr)
+        return nullptr;
+    ParseTruncated(field, report.pressureDifference);
+    report.transponderMode = static_cast<unsigned char>(text[0]);
+    report.squawk = static_cast<int16_t>(squawk);
+    const Attitude unpacked = UnpackAttitude(attitude);
+    report.pitch = unpacked.pitch;
+    report.bank = unpacked.bank;
+    report.heading = unpacked.heading;
+    receivableCallsign = receivable == 1;
+    return callsign;
 }
 
 void DecodePackedPosition(const char* text, PositionReport& report)

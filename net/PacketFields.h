@@ -42,5 +42,14 @@ uint32_t ReadUnsigned(const char* field);
 // kMaxCallsignLength bytes, without control bytes, blanks or ':'.
 bool IsReceivableCallsign(const char* callsign);
 
+// Reads a pilot position line in place: text is the line after its prefix
+// (CR LF included in length), and its ten fields, from the transponder mode to
+// the pressure difference, are converted as the Read functions above convert
+// them. Returns the callsign, terminated, or null when the line has fewer
+// than ten fields (as SplitFields counts them); further fields are ignored.
+// receivableCallsign tells whether IsReceivableCallsign accepts the callsign,
+// mostly worked out from bytes read to find its end.
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign);
+
 // The 24-character packed position of a plane-information "I" line.
 void DecodePackedPosition(const char* text, PositionReport& report);

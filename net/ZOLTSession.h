@@ -230,9 +230,7 @@ private:
     bool AcceptFromServer(const char* from);
 
     void OnTextMessageLine(Fields fields);
-    void OnPilotPositionLine(Fields fields);
     void OnAtcPositionLine(Fields fields);
-    void OnTildePositionLine(Fields fields);
     void OnKillLine(Fields fields);
     void OnPingLine(Fields fields);
     void OnPongLine(Fields fields);
@@ -259,7 +257,8 @@ private:
     void OnReconnectLine(Fields fields);
     // A coordination message: the sender and the fields from its name on.
     void OnCoordination(const char* from, Fields fields);
-    void OnPositionLine(Fields fields, const decltype(ZOLTSessionCallbacks::PilotPosition)& slot);
+    // A pilot position line, the text after its prefix, read in place.
+    void OnPositionText(char* text, size_t length, const decltype(ZOLTSessionCallbacks::PilotPosition)& slot);
     KeyValueList CollectPairs(Fields fields, bool upperCaseKeys);
 
     // Identity of the client program.

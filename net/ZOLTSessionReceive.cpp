@@ -55,12 +55,11 @@ struct ZOLTSession::ReceiveRow {
     void (ZOLTSession::*handle)(Fields);
 };
 
-// The first row whose prefix matches (in any letter case) wins.
+// The first row whose prefix matches (in any letter case) wins. Position
+// reports ("@" and "~") are not in it: DispatchLine reads them first.
 const ZOLTSession::ReceiveRow ZOLTSession::kReceiveTable[] = {
     {"#TM", 3, 3, -1, 3, &ZOLTSession::OnTextMessageLine},
-    {"@", 1, 10, -1, -1, &ZOLTSession::OnPilotPositionLine},
     {"%", 1, 8, -1, -1, &ZOLTSession::OnAtcPositionLine},
-    {"~", 1, 10, -1, -1, &ZOLTSession::OnTildePositionLine},
     {"$!!", 3, 2, 3, 3, &ZOLTSession::OnKillLine},
     {"$PI", 3, 3, 3, 3, &ZOLTSession::OnPingLine},
     {"$PO", 3, 3, 3, 3, &ZOLTSession::OnPongLine},
@@ -114,6 +113,13 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
         return;
     line[length - 1] = '\0';
     const char first = line[0];
+    // Position reports are most of what arrives: their fields are read where
+    // they stand, without a list of fields.
+    switch (first) {
+    case '@': OnPositionText(line + 1, length - 1, m_callbacks.PilotPosition); return;
+    case '~': OnPositionText(line + 1, length - 1, m_callbacks.TildePosition); return;
+    default: break;
+    }
     for (const ReceiveRow& row : kReceiveTable) {
         // The prefixes begin with symbols, so the first byte decides cheaply.
         if (first != row.prefix[0] || !HasPrefix(line, row.prefix, row.prefixLength))
@@ -159,34 +165,21 @@ void ZOLTSession::OnTextMessageLine(Fields fields)
     Call(*this, m_callbacks.TextMessage, fields[0], fields[1], fields[2]);
 }
 
-void ZOLTSession::OnPositionLine(Fields fields, const decltype(ZOLTSessionCallbacks::PilotPosition)& slot)
+void ZOLTSession::OnPositionText(char* text, size_t length,
+                                 const decltype(ZOLTSessionCallbacks::PilotPosition)& slot)
 {
-    if (slot.function == nullptr || !AcceptCallsigns({fields[1]}))
+    if (slot.function == nullptr)
         return;
     PositionReport report;
-    report.transponderMode = static_cast<unsigned char>(fields[0][0]);
-    report.squawk = static_cast<int16_t>(ReadInt(fields[2]));
-    report.rating = ReadInt(fields[3]);
-    report.latitude = ReadDecimal(fields[4]);
-    report.longitude = ReadDecimal(fields[5]);
-    report.altitude = ReadTruncated(fields[6]);
-    report.groundSpeed = ReadTruncated(fields[7]);
-    const Attitude attitude = UnpackAttitude(ReadUnsigned(fields[8]));
-    report.pitch = attitude.pitch;
-    report.bank = attitude.bank;
-    report.heading = attitude.heading;
-    report.pressureDifference = ReadTruncated(fields[9]);
-    Call(*this, slot, fields[1], static_cast<const PositionReport&>(report));
-}
-
-void ZOLTSession::OnPilotPositionLine(Fields fields)
-{
-    OnPositionLine(fields, m_callbacks.PilotPosition);
-}
-
-void ZOLTSession::OnTildePositionLine(Fields fields)
-{
-    OnPositionLine(fields, m_callbacks.TildePosition);
+    bool receivable = false;
+    const char* callsign = ReadPositionText(text, length, report, receivable);
+    if (callsign == nullptr)
+        return;
+    if (!receivable) {
+        ++m_refusedPackets;  // as AcceptCallsigns counts a refused callsign
+        return;
+    }
+    Call(*this, slot, callsign, static_cast<const PositionReport&>(report));
 }
 
 void ZOLTSession::OnAtcPositionLine(Fields fields)

@@ -47,6 +47,7 @@ TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
         {"#DA" + kLongestCallsign, "AtcDeleted|" + kLongestCallsign, "31 characters pass"},
         {"#DA" + kLongCallsign, "", "32 characters are refused, not cut"},
         {"@N:" + kLongCallsign + ":1200:1:1:2:3:4:0:0", "", "pilot position"},
+        {"@N:BA W:1200:1:1:2:3:4:0:0", "", "a blank in a pilot's callsign"},
         {"$HOLON_CTR:EGLL_TWR:" + kLongCallsign, "", "aircraft of a handoff"},
         {"$CQLON_CTR:@94835:IT:" + kLongCallsign, "", "aircraft of a track operation"},
         {"$CQLON_CTR:@94835:SC:" + kLongCallsign + ":x", "", "aircraft of a value"},
@@ -69,7 +70,7 @@ TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
         session->DispatchLine(line.data(), line.size());
         EXPECT_EQ(recorder.Take(), row.expected);
     }
-    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 13u);
+    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 14u);
 }
 
 TEST(SessionReceive, AddressAnswerFromServerBecomesOwnAddress)
