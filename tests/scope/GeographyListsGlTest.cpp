@@ -1,5 +1,5 @@
-// The geography lists compiled in a real GL context (Mesa under Xvfb) from a
-// small sector file, drawn with an orthographic view of 0.2 by 0.2 degrees
+// The geography layers built from a small sector file and drawn in a real GL
+// context (Mesa under Xvfb) with an orthographic view of 0.2 by 0.2 degrees
 // around 0N 0E on 200 by 200 pixels, and read back pixel by pixel.
 
 #include <GL/gl.h>
@@ -57,8 +57,6 @@ protected:
         m_fonts[1] = BitmapFontLists::Build({1, "Terminal", 10, 32, 127});
         m_fonts[2] = BitmapFontLists::Build({2, kPymTerminalFaceName, 11, 32, 255});
         ASSERT_TRUE(m_fonts[1] && m_fonts[2]);
-        m_list = glGenLists(1);
-        ASSERT_NE(m_list, 0u);
 
         test::TempDir dir;
         PYMSectorParser parser;
@@ -78,8 +76,6 @@ protected:
     void TearDown() override
     {
         if (m_context && m_canvas->SetCurrent(*m_context)) {
-            if (m_list != 0)
-                glDeleteLists(m_list, 1);
             m_fonts.clear();
             glFinish();
         }
@@ -107,18 +103,18 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    GeographyListReport Compile(GeographyLayer layer, uint32_t toggles)
+    GeographyListReport Build(GeographyLayer layer, uint32_t toggles)
     {
         m_inputs.toggles = toggles;
-        return CompileGeographyList(layer, m_list, m_inputs, m_texts);
+        return BuildGeographyLayer(layer, m_inputs, m_geometry, m_texts);
     }
 
-    // The list, then its texts, as the scope's frame draws them.
-    void DrawList(GeographyLayer layer, uint32_t toggles)
+    // The layer, then its texts, as the scope's frame draws them.
+    void DrawLayer(GeographyLayer layer, uint32_t toggles)
     {
-        Compile(layer, toggles);
+        Build(layer, toggles);
         BeginFrame();
-        glCallList(m_list);
+        m_geometry.Draw();
         m_texts.Draw(m_displayFonts);
         glFinish();
     }
@@ -184,7 +180,7 @@ protected:
     std::unique_ptr<wxGLContext> m_context;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
     DisplayFonts m_displayFonts;
-    unsigned m_list = 0;
+    GeographyGeometry m_geometry;
     GeographyTexts m_texts;
     PYMSectorData m_sector;
     ShownItems m_shown;
@@ -196,9 +192,9 @@ protected:
 TEST_F(GeographyListsGlTest, RegionWhoseOutlineCrossesItselfIsFilled)
 {
     ASSERT_EQ(m_sector.regions.size(), 1u);
-    EXPECT_EQ(Compile(GeographyLayer::Regions, Bits::Regions).unfilledRegions, 0);
+    EXPECT_EQ(Build(GeographyLayer::Regions, Bits::Regions).unfilledRegions, 0);
     BeginFrame();
-    glCallList(m_list);
+    m_geometry.Draw();
     glFinish();
     Rgb red{255, 0, 0};
     Rgb black{0, 0, 0};
@@ -212,7 +208,7 @@ TEST_F(GeographyListsGlTest, RegionWhoseOutlineCrossesItselfIsFilled)
 
 TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
 {
-    DrawList(GeographyLayer::Labels, Bits::StaticText);
+    DrawLayer(GeographyLayer::Labels, Bits::StaticText);
     // "HELLO" begins at (-0.08, -0.08): pixel (20, 20), the text to its right.
     auto [px, py] = PixelOf(-0.08, -0.08);
     int lit = LitIn(px, py - 2, 40, 14);
@@ -223,7 +219,7 @@ TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
     EXPECT_EQ(BrightestAround(-0.08 + 0.01, -0.08 + 0.003, 6), (Rgb{255, 128, 0}));
 }
 
-// The texts of a list are glyph quads from the fonts' textures; they light
+// The texts of a layer are glyph quads from the fonts' textures; they light
 // exactly the pixels, in the colours and depths, that glBitmap through the
 // fonts' lists lights from the same raster positions, wherever in a pixel
 // the position falls, across runs of two fonts and for a byte the font has
@@ -280,28 +276,28 @@ TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
     EXPECT_TRUE(read() == lists) << "lists alone";
 }
 
-// A list of named points holds all points with its bit on, only the shown
+// A layer of named points holds all points with its bit on, only the shown
 // ones with it off, and nothing when neither.
 TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
 {
     const double alp[2] = {0.07, -0.07};
     const double brv[2] = {0.07, 0.03};
 
-    DrawList(GeographyLayer::VORs, Bits::VORLabels);
+    DrawLayer(GeographyLayer::VORs, Bits::VORLabels);
     EXPECT_EQ(LitEverywhere(), 0) << "bit off, nothing shown";
 
-    DrawList(GeographyLayer::VORs, Bits::VORs);
+    DrawLayer(GeographyLayer::VORs, Bits::VORs);
     EXPECT_GT(LitAround(alp[0], alp[1], 8), 8);
     EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
     int symbolsOnly = LitEverywhere();
 
     m_shown[ShownList::VORs] = {"BRV"};
-    DrawList(GeographyLayer::VORs, 0);
+    DrawLayer(GeographyLayer::VORs, 0);
     EXPECT_EQ(LitAround(alp[0], alp[1], 8), 0);
     EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
 
     // With labels the name follows the symbol; the VOR colour is yellow.
-    DrawList(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
+    DrawLayer(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
     EXPECT_GT(LitEverywhere(), symbolsOnly + 20);
     EXPECT_EQ(BrightestAround(alp[0], alp[1], 6), (Rgb{0, 255, 255})) << "0xFFFF00 is 0x00BBGGRR: cyan";
     EXPECT_EQ(BrightestAround(brv[0], brv[1], 6), (Rgb{0, 255, 255}));
@@ -309,7 +305,7 @@ TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
 
 TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
 {
-    DrawList(GeographyLayer::Geography, Bits::Geography);
+    DrawLayer(GeographyLayer::Geography, Bits::Geography);
     EXPECT_EQ(BrightestAround(0.0, 0.09, 1), (Rgb{0, 255, 0}));
     EXPECT_EQ(BrightestAround(0.0, 0.08, 1), (Rgb{0, 0, 0}));
 
@@ -350,7 +346,7 @@ TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
     EXPECT_EQ(printed, LitIn(x2, y2 - 3, 100, 15));
 }
 
-// The generated multi-megabyte sector, every list compiled once and the frame
+// The generated multi-megabyte sector, every layer built once and the frame
 // drawn at three zooms with layers on and off. With PYM_SCREENSHOT_DIR set,
 // each frame is also written there as a PNG to look at.
 class GeneratedSectorGlTest : public GeographyListsGlTest {
@@ -381,27 +377,18 @@ protected:
             auto found = colours.find(key);
             return found == colours.end() ? 0x707070u : found->second;
         };
-        m_lists = glGenLists(kGeographyLayerCount);
-        ASSERT_NE(m_lists, 0u);
     }
 
-    void TearDown() override
-    {
-        if (m_lists != 0 && m_context && m_canvas->SetCurrent(*m_context))
-            glDeleteLists(m_lists, kGeographyLayerCount);
-        GeographyListsGlTest::TearDown();
-    }
-
-    void CompileAll(uint32_t toggles)
+    void BuildAll(uint32_t toggles)
     {
         m_inputs.toggles = toggles;
         for (int i = 0; i < kGeographyLayerCount; ++i)
-            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs,
-                                 m_layerTexts[static_cast<size_t>(i)]);
+            BuildGeographyLayer(static_cast<GeographyLayer>(i), m_inputs, m_layers[static_cast<size_t>(i)],
+                                m_layerTexts[static_cast<size_t>(i)]);
     }
 
     // The scope's 2D frame: rotated by the variation, longitudes scaled,
-    // the view centre in the middle; the lists in their order.
+    // the view centre in the middle; the layers in their order.
     void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
     {
         wxSize size = Size();
@@ -422,7 +409,7 @@ protected:
         for (int i = 0; i < kGeographyLayerCount; ++i) {
             if (!IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
                 continue;
-            glCallList(m_lists + static_cast<unsigned>(i));
+            m_layers[static_cast<size_t>(i)].Draw();
             m_layerTexts[static_cast<size_t>(i)].Draw(m_displayFonts);
         }
         glFinish();
@@ -472,7 +459,7 @@ protected:
 
     test::TempDir m_dir;
     PYMSectorData m_generated;
-    unsigned m_lists = 0;
+    std::array<GeographyGeometry, kGeographyLayerCount> m_layers;
     std::array<GeographyTexts, kGeographyLayerCount> m_layerTexts;
 };
 
@@ -483,7 +470,7 @@ TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
                         B::HighAirways | B::LowBoundaries | B::HighBoundaries | B::AirportFreqs;
     m_shown[ShownList::SIDs] = {kSectorFixtureFirstSID};
     m_shown[ShownList::STARs] = {kSectorFixtureFirstSTAR};
-    CompileAll(layersOn);
+    BuildAll(layersOn);
 
     // The bow tie beside the first airport (see the generator): its east
     // lobe fills with the grass colour, the space above its crossing stays clear.
