@@ -323,6 +323,184 @@ TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
     EXPECT_EQ(BrightestAround(0.0, 0.5 / 60, 1), black);
 }
 
+// A view of the layer tests: the centre, half the height in scene degrees,
+// the turn and longitude scale of the scope's frame, or a perspective from
+// above the ground as in the 3D view.
+struct TestView {
+    const char* name;
+    GeoPoint centre;
+    double halfHeight = kHalfView;
+    double turn = 0.0;
+    double longitudeScale = 1.0;
+    bool perspective = false;
+};
+
+class GeographyChunksGlTest : public GeographyListsGlTest {
+protected:
+    void BeginView(const TestView& view)
+    {
+        BeginFrame();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (view.perspective)
+            gluPerspective(60.0, 1.0, 0.01, 10.0);
+        else
+            glOrtho(-view.halfHeight, view.halfHeight, -view.halfHeight, view.halfHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (view.perspective)
+            gluLookAt(view.centre.x + 0.05, view.centre.y - 0.2, 0.08, view.centre.x, view.centre.y, 0, 0, 0, 1);
+        glRotated(view.turn, 0, 0, 1);
+        glScaled(view.longitudeScale, 1, 1);
+        glTranslated(-view.centre.x, -view.centre.y, 0);
+    }
+
+    // The colours and depths of the whole frame.
+    std::pair<std::vector<uint8_t>, std::vector<uint16_t>> ReadFrame() const
+    {
+        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
+        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
+        return {rgb, depth};
+    }
+};
+
+// Short lines of many colours and directions, small filled squares and a
+// ring over an area three views wide, drawn once with the chunks in view
+// and once with every chunk: under views whose edges fall on, just inside
+// and just outside primitives, turned and scaled as the frame does it, and
+// in perspective, the colours and depths are the same pixel for pixel; a
+// view of a corner leaves most chunks out.
+TEST_F(GeographyChunksGlTest, ChunksInViewDrawWhatEveryChunkDraws)
+{
+    constexpr int kGrid = 30;
+    constexpr double kStep = 0.02;
+    auto at = [](int i) { return -0.3 + kStep * i; };
+    std::vector<std::array<GeoPoint, 4>> squares;
+    for (int row = 0; row < kGrid; row += 2) {
+        for (int column = row % 4; column < kGrid; column += 3) {
+            GeoPoint c{at(column) + 0.01, at(row) + 0.006};
+            squares.push_back({{{c.x - 0.003, c.y - 0.003}, {c.x + 0.003, c.y - 0.003},
+                                {c.x + 0.003, c.y + 0.003}, {c.x - 0.003, c.y + 0.003}}});
+        }
+    }
+    GeographyLayout layout;
+    for (int row = 0; row < kGrid; ++row) {
+        for (int column = 0; column < kGrid; ++column) {
+            double angle = (row * kGrid + column) * 0.7;
+            ColourBytes colour{static_cast<uint8_t>(40 + 7 * column), static_cast<uint8_t>(40 + 7 * row),
+                               static_cast<uint8_t>(250 - 4 * (row + column))};
+            GeoPoint from{at(column), at(row)};
+            layout.lines.push_back(
+                {from, {from.x + 0.015 * std::cos(angle), from.y + 0.015 * std::sin(angle)}, 0.1, colour});
+        }
+    }
+    LayoutLoop ring{{}, 0.2, {255, 255, 255}};
+    for (int i = 0; i < 90; ++i)
+        ring.points.push_back({0.25 * std::cos(i * M_PI / 45), 0.25 * std::sin(i * M_PI / 45)});
+    layout.loops.push_back(ring);
+    for (size_t i = 0; i < squares.size(); ++i)
+        layout.regions.push_back({squares[i], 0.05 * static_cast<double>(i % 3), {255, 0, static_cast<uint8_t>(i)}});
+    BuildGeographyLayout(std::move(layout), m_geometry, m_texts);
+    const size_t chunks = m_geometry.Chunks().size();
+    ASSERT_GT(chunks, 10u);
+
+    const TestView views[] = {
+        {"centred, the edges on the starts of lines", {0.0, 0.0}},
+        {"edges a hair inside and outside lines", {at(20) + 1e-7, at(5) - 1e-7}},
+        {"turned and scaled as the frame does it", {0.05, 0.03}, 0.08, -13.0, 0.68},
+        {"turned the other way on a corner", {0.3, -0.3}, 0.06, 47.0, 0.5},
+        {"the corner of the area", {-0.3, -0.3}, 0.05},
+        {"close on one square", {at(4) + 0.013, at(2) + 0.006}, 0.004},
+        {"beyond the area", {0.7, 0.1}},
+        {"in perspective", {0.0, 0.0}, kHalfView, 0.0, 1.0, true},
+        {"in perspective over a corner", {-0.28, 0.25}, kHalfView, 20.0, 0.7, true},
+    };
+    size_t fewestInView = chunks;
+    for (const TestView& view : views) {
+        SCOPED_TRACE(view.name);
+        BeginView(view);
+        m_geometry.Draw(GeographyView::Everything());
+        auto everything = ReadFrame();
+        BeginView(view);
+        m_geometry.Draw();
+        EXPECT_TRUE(ReadFrame() == everything);
+        GeographyView inView = GeographyView::Current();
+        fewestInView = std::min<size_t>(
+            fewestInView, std::count_if(m_geometry.Chunks().begin(), m_geometry.Chunks().end(),
+                                        [&inView](const GeographyChunk& chunk) { return inView.Meets(chunk); }));
+    }
+    EXPECT_LT(fewestInView, chunks / 4) << "chunks out of view are left out";
+}
+
+// A region GLU refuses (a corner beyond the largest coordinate it takes) is
+// drawn as its outline in its colour and counted.
+TEST_F(GeographyChunksGlTest, RefusedRegionIsDrawnAsItsOutlineAndCounted)
+{
+    const GeoPoint outline[] = {{-0.06, -0.06}, {0.06, -0.06}, {0.06, 0.06}, {1e160, 0.0}};
+    GeographyLayout layout;
+    layout.regions.push_back({outline, 0.03, {0, 200, 255}});
+    EXPECT_EQ(BuildGeographyLayout(std::move(layout), m_geometry, m_texts).unfilledRegions, 1);
+    ASSERT_FALSE(m_geometry.Chunks().empty());
+    const GeographyChunk& last = m_geometry.Chunks().back();
+    EXPECT_EQ(last.primitive, GeographyPrimitive::LineLoop);
+    EXPECT_EQ(last.count, 4u);
+    BeginFrame();
+    m_geometry.Draw();
+    glFinish();
+    EXPECT_EQ(BrightestAround(0.0, -0.06, 1), (Rgb{0, 200, 255})) << "the edge along the bottom";
+    EXPECT_EQ(BrightestAround(0.06, 0.0, 1), (Rgb{0, 200, 255})) << "the edge up the right";
+}
+
+// Dashed lines go four pixels on, four off; drawing a layer leaves the GL
+// state as calling its list did, in view or not: the stipple off with its
+// pattern set, and the colour of the layer's last region current, even of
+// a region too small to fill.
+TEST_F(GeographyChunksGlTest, DashedLayerLeavesTheStateItsListLeft)
+{
+    const GeoPoint tiny[] = {{0.01, 0.01}, {0.02, 0.02}};
+    GeographyLayout layout;
+    layout.stippled = true;
+    layout.lines.push_back({{-0.1, 0.0005}, {0.1, 0.0005}, 0.5, {255, 255, 255}});
+    layout.regions.push_back({tiny, 0.03, {10, 20, 30}});
+    BuildGeographyLayout(std::move(layout), m_geometry, m_texts);
+    for (const TestView& view : {TestView{"in view", {0.0, 0.0}}, TestView{"out of view", {5.0, 5.0}}}) {
+        SCOPED_TRACE(view.name);
+        BeginView(view);
+        glColor3ub(1, 2, 3);
+        m_geometry.Draw();
+        glFinish();
+        EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+        GLint repeat = 0;
+        GLint pattern = 0;
+        glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &repeat);
+        glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern);
+        EXPECT_EQ(repeat, 4);
+        EXPECT_EQ(pattern, 0xAAAA);
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::lround(colour[0] * 255), 10);
+        EXPECT_EQ(std::lround(colour[1] * 255), 20);
+        EXPECT_EQ(std::lround(colour[2] * 255), 30);
+        glLineStipple(1, 0xFFFF);
+    }
+    BeginView({"in view", {0.0, 0.0}});
+    m_geometry.Draw();
+    glFinish();
+    auto [x, y] = PixelOf(0.0, 0.0005);
+    std::vector<uint8_t> row(static_cast<size_t>(Size().x * 3));
+    glReadPixels(0, y, Size().x, 1, GL_RGB, GL_UNSIGNED_BYTE, row.data());
+    std::string lit;
+    for (int i = 0; i < 32; ++i)
+        lit += row[static_cast<size_t>(i * 3)] != 0 ? '#' : '.';
+    EXPECT_TRUE(lit == std::string("####....").append(lit.substr(8)) || lit.substr(0, 8) == "....####") << lit;
+    EXPECT_EQ(lit.substr(0, 16), lit.substr(16, 16)) << lit;
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), '#'), 16) << lit;
+}
+
 // Text from a file or the network is drawn byte for byte: "%s%n" is text.
 TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
 {
