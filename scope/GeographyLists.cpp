@@ -180,7 +180,7 @@ int PenPixel(float raster)
 
 }  // namespace
 
-void GeographyTexts::Draw(const DisplayFonts& fonts)
+void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
 {
     if (texts.empty())
         return;
@@ -193,6 +193,8 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
     std::vector<const LayoutText*> byLists;
     bool anyBatched = false;
     for (const LayoutText& text : texts) {
+        if (!view.Meets(text.position, text.depth))
+            continue;
         glRasterPos3d(text.position.x, text.position.y, text.depth);
         GLint valid = 0;
         glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
@@ -220,6 +222,11 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
             anyBatched = true;
         }
     }
+    // The raster position current afterwards is that of the last text, as
+    // when every text set its own.
+    const LayoutText& last = texts.back();
+    if (!view.Meets(last.position, last.depth))
+        glRasterPos3d(last.position.x, last.position.y, last.depth);
     if (anyBatched) {
         GlyphQuadState state;
         WindowPixelSpace window;
@@ -423,28 +430,36 @@ bool GeographyView::Meets(const GeographyChunk& chunk) const
     const double xs[2] = {chunk.minX, chunk.maxX};
     const double ys[2] = {chunk.minY, chunk.maxY};
     const double zs[2] = {chunk.minZ, chunk.maxZ};
-    const double widenX = 1.0 + marginX;
-    const double widenY = 1.0 + marginY;
-    const double widenZ = 1.0 + kViewMarginDepth;
     unsigned outside = 0x3F;
     for (double x : xs) {
         for (double y : ys) {
             for (double z : zs) {
-                const double* m = clip.data();
-                double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
-                double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
-                double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
-                double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-                unsigned beyond = (cx > widenX * cw ? 0x01u : 0u) | (cx < -widenX * cw ? 0x02u : 0u) |
-                                  (cy > widenY * cw ? 0x04u : 0u) | (cy < -widenY * cw ? 0x08u : 0u) |
-                                  (cz > widenZ * cw ? 0x10u : 0u) | (cz < -widenZ * cw ? 0x20u : 0u);
-                outside &= beyond;
+                outside &= Beyond(x, y, z);
                 if (outside == 0)
                     return true;
             }
         }
     }
     return false;
+}
+
+bool GeographyView::Meets(GeoPoint point, double depth) const
+{
+    return everything || Beyond(point.x, point.y, depth) == 0;
+}
+
+unsigned GeographyView::Beyond(double x, double y, double z) const
+{
+    const double widenX = 1.0 + marginX;
+    const double widenY = 1.0 + marginY;
+    const double widenZ = 1.0 + kViewMarginDepth;
+    const double* m = clip.data();
+    double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+    double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+    return (cx > widenX * cw ? 0x01u : 0u) | (cx < -widenX * cw ? 0x02u : 0u) | (cy > widenY * cw ? 0x04u : 0u) |
+           (cy < -widenY * cw ? 0x08u : 0u) | (cz > widenZ * cw ? 0x10u : 0u) | (cz < -widenZ * cw ? 0x20u : 0u);
 }
 
 GeographyListReport BuildGeographyLayer(GeographyLayer layer, const GeographyListInputs& inputs,

@@ -68,8 +68,14 @@ public:
     // Whether some point of the chunk's box may land inside the view; false
     // only when every corner lies beyond one side of it.
     bool Meets(const GeographyChunk& chunk) const;
+    // Whether the point may lie inside the view; false only when it lies
+    // beyond one side of it.
+    bool Meets(GeoPoint point, double depth) const;
 
 private:
+    // The sides of the widened view that the point lies beyond, one bit each.
+    unsigned Beyond(double x, double y, double z) const;
+
     GeographyView() = default;
 
     std::array<double, 16> clip{};  // projection × modelview
@@ -121,7 +127,10 @@ public:
 
     // Draws the texts with the display's fonts (a run's font id; a font the
     // display lacks draws nothing) in the current depth test and blending.
-    void Draw(const DisplayFonts& fonts);
+    // Texts whose position lies beyond the view are passed over without
+    // asking GL, which would find their raster positions invalid.
+    void Draw(const DisplayFonts& fonts, const GeographyView& view);
+    void Draw(const DisplayFonts& fonts) { Draw(fonts, GeographyView::Everything()); }
 
 private:
     std::vector<LayoutText> texts;

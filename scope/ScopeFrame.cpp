@@ -299,7 +299,7 @@ void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
         if (!IsGeographyLayerDrawn(layer, displayToggles, shown))
             continue;
         layerGeometry[static_cast<size_t>(i)].Draw(inView);
-        listTexts[static_cast<size_t>(i)].Draw(fonts);
+        listTexts[static_cast<size_t>(i)].Draw(fonts, inView);
     }
 }
 

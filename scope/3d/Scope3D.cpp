@@ -85,7 +85,7 @@ void PYMDisplayScope::DrawGeography3D(const DisplayFonts& fonts)
         if (entry.depthTestOff)
             glDisable(GL_DEPTH_TEST);
         layerGeometry[index].Draw(inView);
-        listTexts[index].Draw(fonts);
+        listTexts[index].Draw(fonts, inView);
     }
 }
 

@@ -355,6 +355,17 @@ protected:
         glTranslated(-view.centre.x, -view.centre.y, 0);
     }
 
+    // The current raster position and whether it is valid.
+    static std::array<GLfloat, 5> RasterPosition()
+    {
+        std::array<GLfloat, 5> raster{};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster.data());
+        GLint valid = 0;
+        glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        raster[4] = static_cast<GLfloat>(valid);
+        return raster;
+    }
+
     // The colours and depths of the whole frame.
     std::pair<std::vector<uint8_t>, std::vector<uint16_t>> ReadFrame() const
     {
@@ -368,9 +379,9 @@ protected:
     }
 };
 
-// Short lines of many colours and directions, small filled squares and a
-// ring over an area three views wide, drawn once with the chunks in view
-// and once with every chunk: under views whose edges fall on, just inside
+// Short lines of many colours and directions, small filled squares, a ring
+// and labels over an area three views wide, drawn once with the chunks and
+// texts in view and once with all of them: under views whose edges fall on, just inside
 // and just outside primitives, turned and scaled as the frame does it, and
 // in perspective, the colours and depths are the same pixel for pixel; a
 // view of a corner leaves most chunks out.
@@ -396,6 +407,8 @@ TEST_F(GeographyChunksGlTest, ChunksInViewDrawWhatEveryChunkDraws)
             GeoPoint from{at(column), at(row)};
             layout.lines.push_back(
                 {from, {from.x + 0.015 * std::cos(angle), from.y + 0.015 * std::sin(angle)}, 0.1, colour});
+            if (row % 5 == 0 && column % 5 == 0)
+                layout.texts.push_back({from, 0.3, colour, {{kLabelFont, "T" + std::to_string(row + column)}}});
         }
     }
     LayoutLoop ring{{}, 0.2, {255, 255, 255}};
@@ -424,11 +437,15 @@ TEST_F(GeographyChunksGlTest, ChunksInViewDrawWhatEveryChunkDraws)
         SCOPED_TRACE(view.name);
         BeginView(view);
         m_geometry.Draw(GeographyView::Everything());
+        m_texts.Draw(m_displayFonts);
         auto everything = ReadFrame();
+        std::array<GLfloat, 5> rasterAfter = RasterPosition();
         BeginView(view);
-        m_geometry.Draw();
-        EXPECT_TRUE(ReadFrame() == everything);
         GeographyView inView = GeographyView::Current();
+        m_geometry.Draw(inView);
+        m_texts.Draw(m_displayFonts, inView);
+        EXPECT_TRUE(ReadFrame() == everything);
+        EXPECT_EQ(RasterPosition(), rasterAfter) << "the raster position of the last text stays current";
         fewestInView = std::min<size_t>(
             fewestInView, std::count_if(m_geometry.Chunks().begin(), m_geometry.Chunks().end(),
                                         [&inView](const GeographyChunk& chunk) { return inView.Meets(chunk); }));
