@@ -1,10 +1,10 @@
 #pragma once
-// The layout of a scope's sixteen geography lists: from the sector data (in
+// The layout of a scope's sixteen geography layers: from the sector data (in
 // scene coordinates), the layer bits and the items shown one by one to a
 // plain list of what to draw: lines, closed loops, regions to tessellate and
 // texts with their fonts, each with its colour and depth. The GL step
-// (scope/GeographyLists.h) compiles such a layout into a display list; the
-// 3D view can walk the same layout. Nothing here calls GL.
+// (scope/GeographyLists.h) builds such a layout into the arrays the 2D and
+// the 3D view draw. Nothing here calls GL.
 
 #include <array>
 #include <cstdint>

@@ -7,56 +7,105 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "resources/BitmapFonts.h"
 
 namespace {
 
-constexpr double kRegionDepth = 0.03;
 constexpr double kCenterlineDepth = 0.4;
 constexpr double kFeetPerDegree = 364566.9294;
 constexpr size_t kLongestText = 1023;
 
-// Issues a colour only when it differs from the one issued before.
-class ColourState {
-public:
-    void Set(const ColourBytes& colour)
-    {
-        if (m_last == colour)
-            return;
-        glColor3ub(colour[0], colour[1], colour[2]);
-        m_last = colour;
+// A chunk ends at this many vertices, or where its box would grow wider or
+// taller than this many scene degrees: small enough that a zoomed-in view
+// skips most of the map, large enough that testing the boxes costs little.
+// Chunks that are drawn one after the other still go in one call.
+constexpr uint32_t kChunkVertices = 256;
+constexpr float kChunkExtent = 0.25f;
+// How far beyond the viewport, in pixels, a box still counts as in view:
+// more than the widest line of the map lights beside its geometry.
+constexpr double kViewMarginPixels = 4.0;
+constexpr double kViewMarginDepth = 1e-3;
+
+GeographyVertex Vertex(const GeoPoint& point, double depth, const ColourBytes& colour)
+{
+    return {{colour[0], colour[1], colour[2], 255}, static_cast<float>(point.x), static_cast<float>(point.y),
+            static_cast<float>(depth)};
+}
+
+GLenum ModeOf(GeographyPrimitive primitive)
+{
+    switch (primitive) {
+    case GeographyPrimitive::Lines:
+    case GeographyPrimitive::StippledLines:
+        return GL_LINES;
+    case GeographyPrimitive::LineLoop:
+        return GL_LINE_LOOP;
+    case GeographyPrimitive::Triangles:
+        return GL_TRIANGLES;
     }
+    return GL_LINES;
+}
 
-private:
-    std::optional<ColourBytes> m_last;
-};
-
-// The process-wide 2D region tessellator. Points where an outline crosses
-// itself are made by the combine callback; without it GLU refuses such a
-// region and nothing of it is drawn.
+// The process-wide 2D region tessellator, which hands its triangles to the
+// region being built. Points where an outline crosses itself are made by
+// the combine callback; without it GLU refuses such a region and nothing of
+// it is drawn.
 struct RegionTessellator {
     GLUtesselator* tessellator = nullptr;
     std::deque<GeoPoint> crossings;  // the combined points of the polygon being tessellated
     GLenum error = 0;
+    GLenum primitive = GL_TRIANGLES;
+    std::vector<GeoPoint> primitivePoints;  // the vertices since the last begin
+    std::vector<GeoPoint> triangles;        // the region's triangles so far, three points each
 };
 
 RegionTessellator& Tessellator();
 
 void GLAPIENTRY OnTessBegin(GLenum type)
 {
-    glBegin(type);
+    RegionTessellator& state = Tessellator();
+    state.primitive = type;
+    state.primitivePoints.clear();
 }
 
+// GLU hands out independent triangles (see the edge-flag callback); fans
+// and strips would be cut into the same triangles.
 void GLAPIENTRY OnTessEnd()
 {
-    glEnd();
+    RegionTessellator& state = Tessellator();
+    const std::vector<GeoPoint>& points = state.primitivePoints;
+    auto add = [&state](const GeoPoint& a, const GeoPoint& b, const GeoPoint& c) {
+        state.triangles.insert(state.triangles.end(), {a, b, c});
+    };
+    switch (state.primitive) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            add(points[i], points[i + 1], points[i + 2]);
+        break;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            add(points[0], points[i], points[i + 1]);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < points.size(); ++i) {
+            if (i % 2 == 0)
+                add(points[i], points[i + 1], points[i + 2]);
+            else
+                add(points[i + 1], points[i], points[i + 2]);
+        }
+        break;
+    default:
+        break;
+    }
+    state.primitivePoints.clear();
 }
 
 void GLAPIENTRY OnTessVertex(void* vertexData)
 {
-    RegionTessVertex(vertexData);
+    Tessellator().primitivePoints.push_back(*static_cast<const GeoPoint*>(vertexData));
 }
 
 void GLAPIENTRY OnTessCombine(GLdouble coords[3], void* /*vertexData*/[4], GLfloat /*weight*/[4], void** outData)
@@ -66,8 +115,7 @@ void GLAPIENTRY OnTessCombine(GLdouble coords[3], void* /*vertexData*/[4], GLflo
     *outData = &state.crossings.back();
 }
 
-// With an edge-flag callback GLU hands out independent triangles only, which
-// the display list keeps as one primitive instead of many fans and strips.
+// With an edge-flag callback GLU hands out independent triangles only.
 void GLAPIENTRY OnTessEdgeFlag(GLboolean /*flag*/) {}
 
 void GLAPIENTRY OnTessError(GLenum error)
@@ -94,18 +142,12 @@ RegionTessellator& Tessellator()
     return state;
 }
 
-void DrawOutline(std::span<const GeoPoint> outline, double depth)
-{
-    glBegin(GL_LINE_LOOP);
-    for (const GeoPoint& point : outline)
-        glVertex3d(point.x, point.y, depth);
-    glEnd();
-}
-
-// One polygon of one contour; false when GLU reported an error.
-bool FillRegion(const LayoutRegion& region)
+// One polygon of one contour: the triangles GLU handed out (left in the
+// tessellator's triangles), and false when GLU reported an error.
+bool TessellateRegion(const LayoutRegion& region)
 {
     RegionTessellator& state = Tessellator();
+    state.triangles.clear();
     if (state.tessellator == nullptr)
         return false;
     state.error = 0;
@@ -128,25 +170,6 @@ bool FillRegion(const LayoutRegion& region)
     return state.error == 0;
 }
 
-void DrawLines(const std::vector<LayoutLine>& lines, bool stippled, ColourState& colour)
-{
-    if (lines.empty())
-        return;
-    if (stippled) {
-        glEnable(GL_LINE_STIPPLE);
-        glLineStipple(4, 0xAAAA);
-    }
-    glBegin(GL_LINES);
-    for (const LayoutLine& line : lines) {
-        colour.Set(line.colour);
-        glVertex3d(line.from.x, line.from.y, line.depth);
-        glVertex3d(line.to.x, line.to.y, line.depth);
-    }
-    glEnd();
-    if (stippled)
-        glDisable(GL_LINE_STIPPLE);
-}
-
 // The pixel at which glBitmap starts a bitmap from a raster coordinate: the
 // coordinate truncated after a small epsilon, as Mesa does it (and SGI's
 // OpenGL before it).
@@ -157,7 +180,7 @@ int PenPixel(float raster)
 
 }  // namespace
 
-void GeographyTexts::Draw(const DisplayFonts& fonts)
+void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
 {
     if (texts.empty())
         return;
@@ -170,6 +193,8 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
     std::vector<const LayoutText*> byLists;
     bool anyBatched = false;
     for (const LayoutText& text : texts) {
+        if (!view.Meets(text.position, text.depth))
+            continue;
         glRasterPos3d(text.position.x, text.position.y, text.depth);
         GLint valid = 0;
         glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
@@ -197,6 +222,11 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
             anyBatched = true;
         }
     }
+    // The raster position current afterwards is that of the last text, as
+    // when every text set its own.
+    const LayoutText& last = texts.back();
+    if (!view.Meets(last.position, last.depth))
+        glRasterPos3d(last.position.x, last.position.y, last.depth);
     if (anyBatched) {
         GlyphQuadState state;
         WindowPixelSpace window;
@@ -222,36 +252,263 @@ void GeographyTexts::Draw(const DisplayFonts& fonts)
     glPopAttrib();
 }
 
-GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs,
-                                         GeographyTexts& texts)
+// Appends primitives to a geometry, cutting chunks as they fill or spread.
+class GeographyGeometryBuilder {
+public:
+    explicit GeographyGeometryBuilder(GeographyGeometry& geometry) : geometry(geometry) { geometry.Clear(); }
+
+    // One primitive: two vertices for a line, three for a triangle, a whole loop.
+    void Add(GeographyPrimitive primitive, std::span<const GeographyVertex> points)
+    {
+        if (points.empty())
+            return;
+        GeographyChunk box;
+        box.primitive = primitive;
+        box.minX = box.maxX = points[0].x;
+        box.minY = box.maxY = points[0].y;
+        box.minZ = box.maxZ = points[0].z;
+        for (const GeographyVertex& point : points) {
+            box.minX = std::min(box.minX, point.x);
+            box.maxX = std::max(box.maxX, point.x);
+            box.minY = std::min(box.minY, point.y);
+            box.maxY = std::max(box.maxY, point.y);
+            box.minZ = std::min(box.minZ, point.z);
+            box.maxZ = std::max(box.maxZ, point.z);
+        }
+        std::vector<GeographyChunk>& chunks = geometry.chunks;
+        if (chunks.empty() || !Joins(chunks.back(), box, static_cast<uint32_t>(points.size()))) {
+            box.first = static_cast<uint32_t>(geometry.vertices.size());
+            chunks.push_back(box);
+        } else {
+            GeographyChunk& chunk = chunks.back();
+            chunk.minX = std::min(chunk.minX, box.minX);
+            chunk.maxX = std::max(chunk.maxX, box.maxX);
+            chunk.minY = std::min(chunk.minY, box.minY);
+            chunk.maxY = std::max(chunk.maxY, box.maxY);
+            chunk.minZ = std::min(chunk.minZ, box.minZ);
+            chunk.maxZ = std::max(chunk.maxZ, box.maxZ);
+        }
+        chunks.back().count += static_cast<uint32_t>(points.size());
+        geometry.vertices.insert(geometry.vertices.end(), points.begin(), points.end());
+        if (primitive == GeographyPrimitive::StippledLines)
+            geometry.stippled = true;
+    }
+
+    // Gives the arrays back what they hold beyond their size.
+    void Finish()
+    {
+        geometry.vertices.shrink_to_fit();
+        geometry.chunks.shrink_to_fit();
+    }
+
+    // The colour the layer leaves current: that of its last line, loop or
+    // region, even one that has no vertex.
+    void SetLastColour(const ColourBytes& colour) { geometry.lastColour = colour; }
+
+private:
+    // Whether a primitive with this box continues the chunk: the same kind
+    // (a loop always stands alone), room left, and the box still small.
+    static bool Joins(const GeographyChunk& chunk, const GeographyChunk& box, uint32_t vertices)
+    {
+        if (chunk.primitive != box.primitive || box.primitive == GeographyPrimitive::LineLoop)
+            return false;
+        if (chunk.count + vertices > kChunkVertices)
+            return false;
+        float width = std::max(chunk.maxX, box.maxX) - std::min(chunk.minX, box.minX);
+        float height = std::max(chunk.maxY, box.maxY) - std::min(chunk.minY, box.minY);
+        return width <= kChunkExtent && height <= kChunkExtent;
+    }
+
+    GeographyGeometry& geometry;
+};
+
+void GeographyGeometry::Clear()
 {
-    return CompileGeographyLayout(listName, LayOutGeographyList(layer, inputs), texts);
+    vertices.clear();
+    vertices.shrink_to_fit();
+    chunks.clear();
+    chunks.shrink_to_fit();
+    lastColour.reset();
+    stippled = false;
 }
 
-GeographyListReport CompileGeographyLayout(unsigned listName, GeographyLayout&& layout, GeographyTexts& texts)
+void GeographyGeometry::Draw() const
 {
-    GeographyListReport report;
-    texts.Clear();
-    if (listName == 0)
-        return report;
-    ColourState colour;
-    glNewList(listName, GL_COMPILE);
-    DrawLines(layout.lines, layout.stippled, colour);
-    for (const LayoutLoop& loop : layout.loops) {
-        colour.Set(loop.colour);
-        glBegin(GL_LINE_LOOP);
-        for (const GeoPoint& point : loop.points)
-            glVertex3d(point.x, point.y, loop.depth);
-        glEnd();
+    Draw(chunks.empty() ? GeographyView::Everything() : GeographyView::Current());
+}
+
+void GeographyGeometry::Draw(const GeographyView& view) const
+{
+    if (chunks.empty()) {
+        if (lastColour)
+            glColor3ub((*lastColour)[0], (*lastColour)[1], (*lastColour)[2]);
+        return;
     }
-    for (const LayoutRegion& region : layout.regions) {
-        colour.Set(region.colour);
-        if (!FillRegion(region)) {
-            ++report.unfilledRegions;
-            DrawOutline(region.outline, region.depth);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glInterleavedArrays(GL_C4UB_V3F, 0, vertices.data());
+    // The dashed lines come first; the pattern is set and the stipple goes
+    // off again whether or not any of them is in view, as the list did it.
+    bool stippleOn = stippled;
+    if (stippleOn) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(4, 0xAAAA);
+    }
+    std::optional<GeographyChunk> pending;
+    auto flush = [&] {
+        if (!pending)
+            return;
+        if (stippleOn && pending->primitive != GeographyPrimitive::StippledLines) {
+            glDisable(GL_LINE_STIPPLE);
+            stippleOn = false;
+        }
+        glDrawArrays(ModeOf(pending->primitive), static_cast<GLint>(pending->first),
+                     static_cast<GLsizei>(pending->count));
+        pending.reset();
+    };
+    for (const GeographyChunk& chunk : chunks) {
+        if (!view.Meets(chunk))
+            continue;
+        if (pending && pending->primitive == chunk.primitive && chunk.primitive != GeographyPrimitive::LineLoop &&
+            pending->first + pending->count == chunk.first) {
+            pending->count += chunk.count;
+            continue;
+        }
+        flush();
+        pending = chunk;
+    }
+    flush();
+    if (stippleOn)
+        glDisable(GL_LINE_STIPPLE);
+    glPopClientAttrib();
+    // The colour current after the list was its last one.
+    if (lastColour)
+        glColor3ub((*lastColour)[0], (*lastColour)[1], (*lastColour)[2]);
+}
+
+GeographyView::GeographyView(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                             int viewportWidth, int viewportHeight)
+{
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[static_cast<size_t>(k * 4 + row)] * modelview[static_cast<size_t>(column * 4 + k)];
+            clip[static_cast<size_t>(column * 4 + row)] = sum;
         }
     }
-    glEndList();
+    // A viewport without area culls nothing.
+    everything = viewportWidth <= 0 || viewportHeight <= 0;
+    marginX = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportWidth;
+    marginY = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportHeight;
+}
+
+GeographyView GeographyView::Everything()
+{
+    GeographyView view;
+    view.everything = true;
+    return view;
+}
+
+GeographyView GeographyView::Current()
+{
+    std::array<double, 16> modelview{};
+    std::array<double, 16> projection{};
+    GLint viewport[4] = {};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return GeographyView(modelview, projection, viewport[2], viewport[3]);
+}
+
+bool GeographyView::Meets(const GeographyChunk& chunk) const
+{
+    if (everything)
+        return true;
+    // A box lies outside when all its corners are beyond the same plane of
+    // the widened clip volume; the planes are linear in clip coordinates, so
+    // this holds for a perspective as well.
+    const double xs[2] = {chunk.minX, chunk.maxX};
+    const double ys[2] = {chunk.minY, chunk.maxY};
+    const double zs[2] = {chunk.minZ, chunk.maxZ};
+    unsigned outside = 0x3F;
+    for (double x : xs) {
+        for (double y : ys) {
+            for (double z : zs) {
+                outside &= Beyond(x, y, z);
+                if (outside == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GeographyView::Meets(GeoPoint point, double depth) const
+{
+    return everything || Beyond(point.x, point.y, depth) == 0;
+}
+
+unsigned GeographyView::Beyond(double x, double y, double z) const
+{
+    const double widenX = 1.0 + marginX;
+    const double widenY = 1.0 + marginY;
+    const double widenZ = 1.0 + kViewMarginDepth;
+    const double* m = clip.data();
+    double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+    double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+    return (cx > widenX * cw ? 0x01u : 0u) | (cx < -widenX * cw ? 0x02u : 0u) | (cy > widenY * cw ? 0x04u : 0u) |
+           (cy < -widenY * cw ? 0x08u : 0u) | (cz > widenZ * cw ? 0x10u : 0u) | (cz < -widenZ * cw ? 0x20u : 0u);
+}
+
+GeographyListReport BuildGeographyLayer(GeographyLayer layer, const GeographyListInputs& inputs,
+                                        GeographyGeometry& geometry, GeographyTexts& texts)
+{
+    return BuildGeographyLayout(LayOutGeographyList(layer, inputs), geometry, texts);
+}
+
+GeographyListReport BuildGeographyLayout(GeographyLayout&& layout, GeographyGeometry& geometry, GeographyTexts& texts)
+{
+    GeographyListReport report;
+    GeographyGeometryBuilder builder(geometry);
+    const GeographyPrimitive lines = layout.stippled ? GeographyPrimitive::StippledLines : GeographyPrimitive::Lines;
+    for (const LayoutLine& line : layout.lines) {
+        const GeographyVertex ends[2] = {Vertex(line.from, line.depth, line.colour),
+                                         Vertex(line.to, line.depth, line.colour)};
+        builder.Add(lines, ends);
+    }
+    std::vector<GeographyVertex> points;
+    auto addLoop = [&](std::span<const GeoPoint> loop, double depth, const ColourBytes& colour) {
+        points.clear();
+        for (const GeoPoint& point : loop)
+            points.push_back(Vertex(point, depth, colour));
+        builder.Add(GeographyPrimitive::LineLoop, points);
+    };
+    for (const LayoutLoop& loop : layout.loops)
+        addLoop(loop.points, loop.depth, loop.colour);
+    for (const LayoutRegion& region : layout.regions) {
+        bool filled = TessellateRegion(region);
+        // Whatever GLU handed out before an error is kept, as a list kept it.
+        const std::vector<GeoPoint>& triangles = Tessellator().triangles;
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const GeographyVertex corners[3] = {Vertex(triangles[i], region.depth, region.colour),
+                                                Vertex(triangles[i + 1], region.depth, region.colour),
+                                                Vertex(triangles[i + 2], region.depth, region.colour)};
+            builder.Add(GeographyPrimitive::Triangles, corners);
+        }
+        if (!filled) {
+            ++report.unfilledRegions;
+            addLoop(region.outline, region.depth, region.colour);
+        }
+    }
+    if (!layout.regions.empty())
+        builder.SetLastColour(layout.regions.back().colour);
+    else if (!layout.loops.empty())
+        builder.SetLastColour(layout.loops.back().colour);
+    else if (!layout.lines.empty())
+        builder.SetLastColour(layout.lines.back().colour);
+    builder.Finish();
     texts.Assign(std::move(layout.texts));
     return report;
 }
@@ -284,10 +541,4 @@ void DrawCenterlineDashes(GeoPoint start, double bearing, int lengthNm, double d
         vertex(to);
     }
     glEnd();
-}
-
-void RegionTessVertex(void* vertexData)
-{
-    const GeoPoint* point = static_cast<const GeoPoint*>(vertexData);
-    glVertex3d(point->x, point->y, kRegionDepth);
 }

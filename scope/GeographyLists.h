@@ -1,11 +1,15 @@
 #pragma once
-// Compiles a scope's geography into OpenGL display lists, one per layer, from
-// the layouts of scope/GeographyLayout.h, and the drawing helpers that the
-// scope's frame, the 3D view and the sticky notes share: the texts of the
-// lists, text through a bitmap-font list, the dashed extended centerline and
-// the region tessellator. Every function here runs on the user-interface
-// thread with the GL context of the scope's display current.
+// Builds a scope's geography into compact arrays, one set per layer, from the
+// layouts of scope/GeographyLayout.h, and draws them with OpenGL 1.1 client
+// vertex arrays; with them the drawing helpers that the scope's frame, the
+// 3D view and the sticky notes share: the texts of the layers, text through
+// a bitmap-font list, the dashed extended centerline. Building takes no GL
+// context; drawing runs on the user-interface thread with the GL context of
+// the scope's display current.
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,15 +22,102 @@ struct GeographyListReport {
     int unfilledRegions = 0;
 };
 
-// The texts of one geography list. Where a text lands on the screen is its
+// A vertex of the geography with the layout of GL_C4UB_V3F. Positions are
+// floats because GL keeps them so anyway: the pixels are those of the
+// doubles the layout holds.
+struct GeographyVertex {
+    std::array<uint8_t, 4> rgba{};
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+enum class GeographyPrimitive : uint8_t {
+    Lines,
+    StippledLines,  // dashed with factor 4, pattern 0xAAAA
+    LineLoop,
+    Triangles,
+};
+
+// A run of vertices of one primitive that lie close together, with their
+// bounding box in scene coordinates (z is the depth). Chunks follow the
+// layout's order, and a chunk never splits a primitive.
+struct GeographyChunk {
+    GeographyPrimitive primitive = GeographyPrimitive::Lines;
+    uint32_t first = 0;  // the first vertex
+    uint32_t count = 0;
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    float maxZ = 0.0f;
+};
+
+// The view of a frame: the clip volume of a modelview and projection matrix
+// (column-major, as GL gives them) on a viewport, widened by a margin of a
+// few pixels so that nothing a chunk could light is ever left out.
+class GeographyView {
+public:
+    GeographyView(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                  int viewportWidth, int viewportHeight);
+    // The current matrices and viewport of the GL context.
+    static GeographyView Current();
+    // A view that every chunk meets.
+    static GeographyView Everything();
+    // Whether some point of the chunk's box may land inside the view; false
+    // only when every corner lies beyond one side of it.
+    bool Meets(const GeographyChunk& chunk) const;
+    // Whether the point may lie inside the view; false only when it lies
+    // beyond one side of it.
+    bool Meets(GeoPoint point, double depth) const;
+
+private:
+    // The sides of the widened view that the point lies beyond, one bit each.
+    unsigned Beyond(double x, double y, double z) const;
+
+    GeographyView() = default;
+
+    std::array<double, 16> clip{};  // projection × modelview
+    double marginX = 0.0;           // the margin as a share of the half width
+    double marginY = 0.0;
+    bool everything = false;
+};
+
+// One layer's lines, loops and filled regions, drawn as the layer's list
+// used to draw them: in the layout's order (lines, loops, regions), each
+// region tessellated once when built. Drawing leaves the GL state as calling
+// that list did: the last colour of the layer current, the line stipple
+// pattern set and the stipple off for a layer with dashed lines.
+class GeographyGeometry {
+public:
+    void Clear();
+    bool Empty() const { return chunks.empty(); }
+    const std::vector<GeographyVertex>& Vertices() const { return vertices; }
+    const std::vector<GeographyChunk>& Chunks() const { return chunks; }
+
+    // Draws the chunks that meet the view, neighbours that follow each other
+    // in one call; the order stays that of the layout, so that where
+    // primitives of the same depth cross, the later one covers as before.
+    void Draw(const GeographyView& view) const;
+    // The same in the view of the current matrices and viewport.
+    void Draw() const;
+
+private:
+    friend class GeographyGeometryBuilder;
+    std::vector<GeographyVertex> vertices;
+    std::vector<GeographyChunk> chunks;
+    std::optional<ColourBytes> lastColour;
+    bool stippled = false;
+};
+
+// The texts of one geography layer. Where a text lands on the screen is its
 // raster position, which moves with the view while its glyphs keep their
-// pixel size, so the texts are kept beside the compiled list instead of in
-// it, and drawn after it: each text where glRasterPos puts its position under
-// the matrices of the moment (nothing when that position is outside the
-// view), its runs one after the other from there, in one batch of glyph
-// quads per font. The list's texts used to be glBitmap calls in the list,
-// one draw per text; the pixels are the same. A font without a glyph
-// texture draws its texts through its lists, text by text.
+// pixel size, so the texts are kept beside the geometry and drawn after it:
+// each text where glRasterPos puts its position under the matrices of the
+// moment (nothing when that position is outside the view), its runs one
+// after the other from there, in one batch of glyph quads per font. A font
+// without a glyph texture draws its texts through its lists, text by text.
 class GeographyTexts {
 public:
     void Assign(std::vector<LayoutText> texts) { this->texts = std::move(texts); }
@@ -36,7 +127,10 @@ public:
 
     // Draws the texts with the display's fonts (a run's font id; a font the
     // display lacks draws nothing) in the current depth test and blending.
-    void Draw(const DisplayFonts& fonts);
+    // Texts whose position lies beyond the view are passed over without
+    // asking GL, which would find their raster positions invalid.
+    void Draw(const DisplayFonts& fonts, const GeographyView& view);
+    void Draw(const DisplayFonts& fonts) { Draw(fonts, GeographyView::Everything()); }
 
 private:
     std::vector<LayoutText> texts;
@@ -44,12 +138,11 @@ private:
     FontTextBatch batches[6];
 };
 
-// Replaces the content of the display list listName with the layer's
-// geography and texts with its texts (compile only; nothing is drawn).
-GeographyListReport CompileGeographyList(GeographyLayer layer, unsigned listName, const GeographyListInputs& inputs,
-                                         GeographyTexts& texts);
+// Replaces the layer's geometry and texts with those of its layout.
+GeographyListReport BuildGeographyLayer(GeographyLayer layer, const GeographyListInputs& inputs,
+                                        GeographyGeometry& geometry, GeographyTexts& texts);
 // The same for a layout made beforehand, whose texts move to texts.
-GeographyListReport CompileGeographyLayout(unsigned listName, GeographyLayout&& layout, GeographyTexts& texts);
+GeographyListReport BuildGeographyLayout(GeographyLayout&& layout, GeographyGeometry& geometry, GeographyTexts& texts);
 
 // Draws the bytes of text at the current raster position with the font whose
 // character 32 is the list fontListBase; the list base is restored after. The
@@ -69,7 +162,3 @@ struct CenterlineGround {
 // at depth 0.4 when ground is null, else on the 3D ground plane.
 void DrawCenterlineDashes(GeoPoint start, double bearing, int lengthNm, double dashNm, double longitudeScale,
                           const CenterlineGround* ground);
-
-// The vertex callback of the 2D region tessellator: vertexData is the address
-// of a GeoPoint in scene coordinates, drawn at the region depth 0.03.
-void RegionTessVertex(void* vertexData);

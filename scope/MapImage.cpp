@@ -6,7 +6,7 @@
 
 namespace {
 
-// The switches and values that change what a list draws.
+// The switches and values that change what a layer draws.
 constexpr GLenum kSwitches[] = {GL_BLEND,        GL_DEPTH_TEST,    GL_TEXTURE_2D,      GL_ALPHA_TEST,
                                 GL_LINE_SMOOTH,  GL_POLYGON_SMOOTH, GL_LINE_STIPPLE,   GL_CULL_FACE,
                                 GL_LIGHTING,     GL_FOG,           GL_COLOR_LOGIC_OP,  GL_SCISSOR_TEST,

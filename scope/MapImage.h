@@ -1,11 +1,11 @@
 #pragma once
 // A copy of a scope's map as a frame drew it: the colours of the viewport in
 // a texture, the depths in memory. While nothing the map is drawn from has
-// changed (view, lists, layers, background, the GL state the lists draw in),
-// the frame puts the copy back with one quad and one pixel transfer instead
-// of calling every list again; on a software renderer that is the
+// changed (view, layers, background, the GL state the layers draw in), the
+// frame puts the copy back with one quad and one pixel transfer instead of
+// drawing every layer again; on a software renderer that is the
 // difference between a map of a hundred thousand lines and a copy of one
-// screen. The copy holds exactly the pixels and depths the lists drew, so
+// screen. The copy holds exactly the pixels and depths the layers drew, so
 // what the frame draws over the map afterwards looks and hides as before.
 //
 // A frame that draws the map offers it; the copy is taken only when the
@@ -18,16 +18,16 @@
 #include <vector>
 
 // Everything a map frame depends on, as GL and the scope have it just before
-// the lists are called: compared whole, any difference draws the map anew.
+// the layers are drawn: compared whole, any difference draws the map anew.
 struct MapImageKey {
     std::array<float, 16> modelview{};
     std::array<float, 16> projection{};
     std::array<int, 4> viewport{};
     std::array<float, 5> clear{};     // colour and depth
-    std::array<float, 20> state{};    // the switches and values the lists draw with
+    std::array<float, 20> state{};    // the switches and values the layers draw with
     std::array<unsigned, 12> fonts{}; // the display's font lists and glyph textures
-    uint64_t content = 0;             // the scope's count of list compiles
-    uint32_t layers = 0;              // which lists the frame calls, one bit each
+    uint64_t content = 0;             // the scope's count of layer builds
+    uint32_t layers = 0;              // which layers the frame draws, one bit each
     uint32_t order = 0;               // which way the frame calls them (2D or 3D)
 
     bool operator==(const MapImageKey&) const = default;
@@ -73,7 +73,7 @@ private:
     // values exactly: 16-bit buffers as unsigned shorts, deeper ones as floats.
     std::vector<uint16_t> shortDepths;
     std::vector<float> floatDepths;
-    // What the map's lists leave behind for the rest of the frame.
+    // What the map's layers leave behind for the rest of the frame.
     std::array<float, 4> colourAfter{};
     bool depthTestAfter = false;
 };

@@ -94,13 +94,9 @@ PYMDisplayScope::~PYMDisplayScope()
     if (display != nullptr && display->DraggedNoteScope() == this)
         display->SetDraggedNoteScope(nullptr);
     aircraftModel.reset();
-    // The lists go with the context, but a context outlives a scope that is
-    // replaced, so they are freed here when it can be made current.
-    if (display != nullptr && listNames[0] != 0 && display->MakeCurrent()) {
-        for (unsigned name : listNames) {
-            if (name != 0)
-                glDeleteLists(name, 1);
-        }
+    // The textures go with the context, but a context outlives a scope that
+    // is replaced, so they are freed here when it can be made current.
+    if (display != nullptr && display->MakeCurrent()) {
         mapImage.Release();
         for (auto& images : textImages) {
             if (images != nullptr)
@@ -117,10 +113,6 @@ void PYMDisplayScope::InitGraphics()
     rulerHeading = 0;
     rulerDistance = 0.0;
     ClearVisibilityCenters(false);
-    if (display != nullptr && display->MakeCurrent()) {
-        for (unsigned& name : listNames)
-            name = glGenLists(1);
-    }
     mouseX = mouseY = lastMouseX = lastMouseY = 0;
     mouseScene = {};
     frameCounter = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The radar scope of one display window: its own copy of the sector in scene
 // coordinates (geographic minus the sector centre), the 2D view with its
-// projection and navigation, the geography display lists, the tools drawn
+// projection and navigation, the geography of each layer, the tools drawn
 // over the map, the target manager and sticky notes, and the 3D camera.
 //
 // The display owns the scope and reaches it for drawing (Paint), mouse
@@ -164,8 +164,10 @@ public:
     std::vector<std::string> GetShownAirports() const { return shown[ShownList::Airports]; }
     std::vector<std::string> GetShownCenterlines() const { return shown[ShownList::Centerlines]; }
     std::vector<std::string> GetShownAirways() const { return shown[ShownList::Airways]; }
-    // The list name of a layer; 0 before the graphics exist.
-    unsigned GetListName(GeographyLayer layer) const { return listNames[static_cast<size_t>(layer)]; }
+    // Replaces a layer's geometry and texts with those of a layout made
+    // elsewhere, until the next rebuild of the layer. The copy of the map is
+    // not told, so a frame served from it still shows the map before.
+    void SetLayerLayoutForTesting(GeographyLayer layer, GeographyLayout&& layout);
     // Opens the Diagrams dialog of this scope, or brings the open one forward.
     void OpenDiagramsDialog();
     void CloseDiagramsDialog();
@@ -338,11 +340,11 @@ private:
     bool showTagsAboveCeiling = true;
     bool showTargetsBelowFloor = true;
     bool showTagsBelowFloor = true;
-    std::array<unsigned, kGeographyLayerCount> listNames{};
-    // The texts of each list, drawn after it.
+    // The geometry of each layer, and its texts, drawn after it.
+    std::array<GeographyGeometry, kGeographyLayerCount> layerGeometry;
     std::array<GeographyTexts, kGeographyLayerCount> listTexts;
-    // Counts the compiles of the lists, so that a copy of the map knows
-    // whether the lists are still those it was drawn from.
+    // Counts the builds of the layers, so that a copy of the map knows
+    // whether the layers are still those it was drawn from.
     uint64_t listContent = 0;
     MapImage mapImage;
     // The images of whole texts by font id, made with the first frame that

@@ -265,8 +265,7 @@ void PYMDisplayScope::DrawMap(bool threeD)
     DisplayFonts fonts = GetFonts();
     uint32_t layers = 0;
     for (int i = 0; i < kGeographyLayerCount; ++i) {
-        if (listNames[static_cast<size_t>(i)] != 0 &&
-            IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), displayToggles, shown))
+        if (IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), displayToggles, shown))
             layers |= 1u << i;
     }
     std::array<unsigned, 12> fontKey{};
@@ -292,15 +291,15 @@ void PYMDisplayScope::DrawMap(bool threeD)
 
 void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
 {
-    // In the order of the layers, each list's texts after it; the depths
-    // decide which covers which.
+    // In the order of the layers, each layer's texts after it; the depths
+    // decide which covers which. Only the parts of a layer in view are drawn.
+    GeographyView inView = GeographyView::Current();
     for (int i = 0; i < kGeographyLayerCount; ++i) {
         auto layer = static_cast<GeographyLayer>(i);
-        unsigned name = listNames[static_cast<size_t>(i)];
-        if (name == 0 || !IsGeographyLayerDrawn(layer, displayToggles, shown))
+        if (!IsGeographyLayerDrawn(layer, displayToggles, shown))
             continue;
-        glCallList(name);
-        listTexts[static_cast<size_t>(i)].Draw(fonts);
+        layerGeometry[static_cast<size_t>(i)].Draw(inView);
+        listTexts[static_cast<size_t>(i)].Draw(fonts, inView);
     }
 }
 

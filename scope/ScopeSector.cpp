@@ -1,5 +1,5 @@
 // The scope's sector: loading a sector file into the scope, the geography
-// display lists built from it, the layer toggles and the lists of items
+// of each layer built from it, the layer toggles and the lists of items
 // shown one by one.
 #include "scope/GeographyLists.h"
 #include "scope/PYMDisplayScope.h"
@@ -97,7 +97,7 @@ void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
         spot.savedPosition = moveCamera(spot.savedPosition);
 }
 
-// ---- Display lists ----
+// ---- Geography layers ----
 
 GeographyListInputs PYMDisplayScope::ListInputs() const
 {
@@ -129,16 +129,21 @@ void PYMDisplayScope::RebuildLayer(GeographyLayer layer)
 
 void PYMDisplayScope::RebuildLayers(const std::vector<GeographyLayer>& layers)
 {
-    // Builders run from menus, commands and the Diagrams dialog too, so the
-    // scope's own context is made current first.
-    if (layers.empty() || display == nullptr || listNames[0] == 0 || !display->MakeCurrent())
+    // A scope without a display draws nothing, so it builds nothing either.
+    if (layers.empty() || display == nullptr)
         return;
     GeographyListInputs inputs = ListInputs();
     for (GeographyLayer layer : layers) {
         auto index = static_cast<size_t>(layer);
-        CompileGeographyList(layer, listNames[index], inputs, listTexts[index]);
+        BuildGeographyLayer(layer, inputs, layerGeometry[index], listTexts[index]);
     }
     ++listContent;
+}
+
+void PYMDisplayScope::SetLayerLayoutForTesting(GeographyLayer layer, GeographyLayout&& layout)
+{
+    auto index = static_cast<size_t>(layer);
+    BuildGeographyLayout(std::move(layout), layerGeometry[index], listTexts[index]);
 }
 
 void PYMDisplayScope::RebuildDisplayLists(uint32_t mask)

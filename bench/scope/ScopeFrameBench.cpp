@@ -3,10 +3,10 @@
 // prints the milliseconds per frame (each sample the mean of a run of
 // frames, at least seven runs) and their ratio to a frame that only clears;
 // at the widest zoom next to the goal: under 10 ms on Mesa's software
-// renderer. The geography is compiled into display lists once, by the load.
+// renderer. The geography is built into arrays once, by the load.
 // Each view twice: standing still, as on most frames (the map comes from
-// its copy), and moving on every frame, as while it is dragged (every list
-// and its texts are drawn every frame). Without an X display it runs itself
+// its copy), and moving on every frame, as while it is dragged (every layer
+// in view and its texts are drawn every frame). Without an X display it runs itself
 // again under xvfb-run.
 #include <GL/gl.h>
 
@@ -70,7 +70,7 @@ int Run()
     const GeoPoint centre = scope->GetCenter();
     std::printf("geography: %zu segments, %zu regions, %zu labels\n", sector.geography.size(), sector.regions.size(),
                 sector.labels.size());
-    std::printf("load and list compile, once: %.0f ms\n", loadMs);
+    std::printf("load and layer build, once: %.0f ms\n", loadMs);
 
     bench::Summary clearOnly = bench::TimeFrames(kStillFramesPerRun, [&host] {
         host.MakeCurrent();

@@ -4,7 +4,7 @@
 // frame (each sample the mean of a run of frames, at least seven runs) next
 // to the goal: under 10 ms on Mesa's software renderer. Each camera twice:
 // standing still, as on most frames (the map comes from its copy), and
-// moving on every frame (the map's lists are drawn every frame). The 2D
+// moving on every frame (the map's layers are drawn every frame). The 2D
 // frames of the same scope, layers and traffic are printed beside them.
 // Without an X display it runs itself again under xvfb-run.
 #include <GL/gl.h>

@@ -12,7 +12,7 @@
 //   with its box, anchors, the ruler, the visibility centres and the mouse
 //   position), with the view standing still, as on most frames (the map
 //   comes from its copy), and with the view moving on every frame, as while
-//   it is dragged (the map's lists are drawn every frame), each against the
+//   it is dragged (the map's layers are drawn every frame), each against the
 //   frame goal of 10 ms;
 // - the walk that lays the targets out alone, without GL.
 // A figure over its goal is reported, not a failure. Radar-mode numbers on

@@ -2,10 +2,10 @@
 // and the 3D scene: the geography on the ground plane at the terrain
 // altitude, then the targets.
 //
-// The scene is the 2D view's geography lists laid on the ground through one
+// The scene is the 2D view's geography layers laid on the ground through one
 // matrix. The mapping of the 3D view (longitudes compressed around the
 // camera, every point at the terrain height, latitude along -z) is affine,
-// so applying it to the compiled lists and the raster positions of their
+// so applying it to the layers' vertices and the raster positions of their
 // texts draws exactly what issuing every vertex, text and tessellated region
 // through it would, without walking the sector fifty times a second.
 #include <GL/gl.h>
@@ -76,15 +76,16 @@ void PYMDisplayScope::Draw3D()
 
 void PYMDisplayScope::DrawGeography3D(const DisplayFonts& fonts)
 {
+    // The ground matrix is current, so the view's clip volume takes it in.
+    GeographyView inView = GeographyView::Current();
     for (const Layer3D& entry : kLayers3D) {
         auto index = static_cast<size_t>(entry.layer);
-        unsigned name = listNames[index];
-        if (name == 0 || !IsGeographyLayerDrawn(entry.layer, displayToggles, shown))
+        if (!IsGeographyLayerDrawn(entry.layer, displayToggles, shown))
             continue;
         if (entry.depthTestOff)
             glDisable(GL_DEPTH_TEST);
-        glCallList(name);
-        listTexts[index].Draw(fonts);
+        layerGeometry[index].Draw(inView);
+        listTexts[index].Draw(fonts, inView);
     }
 }
 

@@ -1,5 +1,5 @@
-// The geography lists compiled in a real GL context (Mesa under Xvfb) from a
-// small sector file, drawn with an orthographic view of 0.2 by 0.2 degrees
+// The geography layers built from a small sector file and drawn in a real GL
+// context (Mesa under Xvfb) with an orthographic view of 0.2 by 0.2 degrees
 // around 0N 0E on 200 by 200 pixels, and read back pixel by pixel.
 
 #include <GL/gl.h>
@@ -57,8 +57,6 @@ protected:
         m_fonts[1] = BitmapFontLists::Build({1, "Terminal", 10, 32, 127});
         m_fonts[2] = BitmapFontLists::Build({2, kPymTerminalFaceName, 11, 32, 255});
         ASSERT_TRUE(m_fonts[1] && m_fonts[2]);
-        m_list = glGenLists(1);
-        ASSERT_NE(m_list, 0u);
 
         test::TempDir dir;
         PYMSectorParser parser;
@@ -78,8 +76,6 @@ protected:
     void TearDown() override
     {
         if (m_context && m_canvas->SetCurrent(*m_context)) {
-            if (m_list != 0)
-                glDeleteLists(m_list, 1);
             m_fonts.clear();
             glFinish();
         }
@@ -107,18 +103,18 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    GeographyListReport Compile(GeographyLayer layer, uint32_t toggles)
+    GeographyListReport Build(GeographyLayer layer, uint32_t toggles)
     {
         m_inputs.toggles = toggles;
-        return CompileGeographyList(layer, m_list, m_inputs, m_texts);
+        return BuildGeographyLayer(layer, m_inputs, m_geometry, m_texts);
     }
 
-    // The list, then its texts, as the scope's frame draws them.
-    void DrawList(GeographyLayer layer, uint32_t toggles)
+    // The layer, then its texts, as the scope's frame draws them.
+    void DrawLayer(GeographyLayer layer, uint32_t toggles)
     {
-        Compile(layer, toggles);
+        Build(layer, toggles);
         BeginFrame();
-        glCallList(m_list);
+        m_geometry.Draw();
         m_texts.Draw(m_displayFonts);
         glFinish();
     }
@@ -184,7 +180,7 @@ protected:
     std::unique_ptr<wxGLContext> m_context;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
     DisplayFonts m_displayFonts;
-    unsigned m_list = 0;
+    GeographyGeometry m_geometry;
     GeographyTexts m_texts;
     PYMSectorData m_sector;
     ShownItems m_shown;
@@ -196,9 +192,9 @@ protected:
 TEST_F(GeographyListsGlTest, RegionWhoseOutlineCrossesItselfIsFilled)
 {
     ASSERT_EQ(m_sector.regions.size(), 1u);
-    EXPECT_EQ(Compile(GeographyLayer::Regions, Bits::Regions).unfilledRegions, 0);
+    EXPECT_EQ(Build(GeographyLayer::Regions, Bits::Regions).unfilledRegions, 0);
     BeginFrame();
-    glCallList(m_list);
+    m_geometry.Draw();
     glFinish();
     Rgb red{255, 0, 0};
     Rgb black{0, 0, 0};
@@ -212,7 +208,7 @@ TEST_F(GeographyListsGlTest, RegionWhoseOutlineCrossesItselfIsFilled)
 
 TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
 {
-    DrawList(GeographyLayer::Labels, Bits::StaticText);
+    DrawLayer(GeographyLayer::Labels, Bits::StaticText);
     // "HELLO" begins at (-0.08, -0.08): pixel (20, 20), the text to its right.
     auto [px, py] = PixelOf(-0.08, -0.08);
     int lit = LitIn(px, py - 2, 40, 14);
@@ -223,7 +219,7 @@ TEST_F(GeographyListsGlTest, LabelIsDrawnAtItsPlaceInItsColour)
     EXPECT_EQ(BrightestAround(-0.08 + 0.01, -0.08 + 0.003, 6), (Rgb{255, 128, 0}));
 }
 
-// The texts of a list are glyph quads from the fonts' textures; they light
+// The texts of a layer are glyph quads from the fonts' textures; they light
 // exactly the pixels, in the colours and depths, that glBitmap through the
 // fonts' lists lights from the same raster positions, wherever in a pixel
 // the position falls, across runs of two fonts and for a byte the font has
@@ -280,28 +276,28 @@ TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
     EXPECT_TRUE(read() == lists) << "lists alone";
 }
 
-// A list of named points holds all points with its bit on, only the shown
+// A layer of named points holds all points with its bit on, only the shown
 // ones with it off, and nothing when neither.
 TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
 {
     const double alp[2] = {0.07, -0.07};
     const double brv[2] = {0.07, 0.03};
 
-    DrawList(GeographyLayer::VORs, Bits::VORLabels);
+    DrawLayer(GeographyLayer::VORs, Bits::VORLabels);
     EXPECT_EQ(LitEverywhere(), 0) << "bit off, nothing shown";
 
-    DrawList(GeographyLayer::VORs, Bits::VORs);
+    DrawLayer(GeographyLayer::VORs, Bits::VORs);
     EXPECT_GT(LitAround(alp[0], alp[1], 8), 8);
     EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
     int symbolsOnly = LitEverywhere();
 
     m_shown[ShownList::VORs] = {"BRV"};
-    DrawList(GeographyLayer::VORs, 0);
+    DrawLayer(GeographyLayer::VORs, 0);
     EXPECT_EQ(LitAround(alp[0], alp[1], 8), 0);
     EXPECT_GT(LitAround(brv[0], brv[1], 8), 8);
 
     // With labels the name follows the symbol; the VOR colour is yellow.
-    DrawList(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
+    DrawLayer(GeographyLayer::VORs, Bits::VORs | Bits::VORLabels);
     EXPECT_GT(LitEverywhere(), symbolsOnly + 20);
     EXPECT_EQ(BrightestAround(alp[0], alp[1], 6), (Rgb{0, 255, 255})) << "0xFFFF00 is 0x00BBGGRR: cyan";
     EXPECT_EQ(BrightestAround(brv[0], brv[1], 6), (Rgb{0, 255, 255}));
@@ -309,7 +305,7 @@ TEST_F(GeographyListsGlTest, VORListHoldsAllOrTheShownOrNothing)
 
 TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
 {
-    DrawList(GeographyLayer::Geography, Bits::Geography);
+    DrawLayer(GeographyLayer::Geography, Bits::Geography);
     EXPECT_EQ(BrightestAround(0.0, 0.09, 1), (Rgb{0, 255, 0}));
     EXPECT_EQ(BrightestAround(0.0, 0.08, 1), (Rgb{0, 0, 0}));
 
@@ -325,6 +321,201 @@ TEST_F(GeographyListsGlTest, GeographyLineAndCenterlineDashesLieWhereTheyBelong)
     EXPECT_EQ(BrightestAround(0.0, 3.5 / 60, 1), white);
     EXPECT_EQ(BrightestAround(0.0, 4.5 / 60, 1), black);
     EXPECT_EQ(BrightestAround(0.0, 0.5 / 60, 1), black);
+}
+
+// A view of the layer tests: the centre, half the height in scene degrees,
+// the turn and longitude scale of the scope's frame, or a perspective from
+// above the ground as in the 3D view.
+struct TestView {
+    const char* name;
+    GeoPoint centre;
+    double halfHeight = kHalfView;
+    double turn = 0.0;
+    double longitudeScale = 1.0;
+    bool perspective = false;
+};
+
+class GeographyChunksGlTest : public GeographyListsGlTest {
+protected:
+    void BeginView(const TestView& view)
+    {
+        BeginFrame();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (view.perspective)
+            gluPerspective(60.0, 1.0, 0.01, 10.0);
+        else
+            glOrtho(-view.halfHeight, view.halfHeight, -view.halfHeight, view.halfHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (view.perspective)
+            gluLookAt(view.centre.x + 0.05, view.centre.y - 0.2, 0.08, view.centre.x, view.centre.y, 0, 0, 0, 1);
+        glRotated(view.turn, 0, 0, 1);
+        glScaled(view.longitudeScale, 1, 1);
+        glTranslated(-view.centre.x, -view.centre.y, 0);
+    }
+
+    // The current raster position and whether it is valid.
+    static std::array<GLfloat, 5> RasterPosition()
+    {
+        std::array<GLfloat, 5> raster{};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster.data());
+        GLint valid = 0;
+        glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        raster[4] = static_cast<GLfloat>(valid);
+        return raster;
+    }
+
+    // The colours and depths of the whole frame.
+    std::pair<std::vector<uint8_t>, std::vector<uint16_t>> ReadFrame() const
+    {
+        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
+        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
+        return {rgb, depth};
+    }
+};
+
+// Short lines of many colours and directions, small filled squares, a ring
+// and labels over an area three views wide, drawn once with the chunks and
+// texts in view and once with all of them: under views whose edges fall on, just inside
+// and just outside primitives, turned and scaled as the frame does it, and
+// in perspective, the colours and depths are the same pixel for pixel; a
+// view of a corner leaves most chunks out.
+TEST_F(GeographyChunksGlTest, ChunksInViewDrawWhatEveryChunkDraws)
+{
+    constexpr int kGrid = 30;
+    constexpr double kStep = 0.02;
+    auto at = [](int i) { return -0.3 + kStep * i; };
+    std::vector<std::array<GeoPoint, 4>> squares;
+    for (int row = 0; row < kGrid; row += 2) {
+        for (int column = row % 4; column < kGrid; column += 3) {
+            GeoPoint c{at(column) + 0.01, at(row) + 0.006};
+            squares.push_back({{{c.x - 0.003, c.y - 0.003}, {c.x + 0.003, c.y - 0.003},
+                                {c.x + 0.003, c.y + 0.003}, {c.x - 0.003, c.y + 0.003}}});
+        }
+    }
+    GeographyLayout layout;
+    for (int row = 0; row < kGrid; ++row) {
+        for (int column = 0; column < kGrid; ++column) {
+            double angle = (row * kGrid + column) * 0.7;
+            ColourBytes colour{static_cast<uint8_t>(40 + 7 * column), static_cast<uint8_t>(40 + 7 * row),
+                               static_cast<uint8_t>(250 - 4 * (row + column))};
+            GeoPoint from{at(column), at(row)};
+            layout.lines.push_back(
+                {from, {from.x + 0.015 * std::cos(angle), from.y + 0.015 * std::sin(angle)}, 0.1, colour});
+            if (row % 5 == 0 && column % 5 == 0)
+                layout.texts.push_back({from, 0.3, colour, {{kLabelFont, "T" + std::to_string(row + column)}}});
+        }
+    }
+    LayoutLoop ring{{}, 0.2, {255, 255, 255}};
+    for (int i = 0; i < 90; ++i)
+        ring.points.push_back({0.25 * std::cos(i * M_PI / 45), 0.25 * std::sin(i * M_PI / 45)});
+    layout.loops.push_back(ring);
+    for (size_t i = 0; i < squares.size(); ++i)
+        layout.regions.push_back({squares[i], 0.05 * static_cast<double>(i % 3), {255, 0, static_cast<uint8_t>(i)}});
+    BuildGeographyLayout(std::move(layout), m_geometry, m_texts);
+    const size_t chunks = m_geometry.Chunks().size();
+    ASSERT_GT(chunks, 10u);
+
+    const TestView views[] = {
+        {"centred, the edges on the starts of lines", {0.0, 0.0}},
+        {"edges a hair inside and outside lines", {at(20) + 1e-7, at(5) - 1e-7}},
+        {"turned and scaled as the frame does it", {0.05, 0.03}, 0.08, -13.0, 0.68},
+        {"turned the other way on a corner", {0.3, -0.3}, 0.06, 47.0, 0.5},
+        {"the corner of the area", {-0.3, -0.3}, 0.05},
+        {"close on one square", {at(4) + 0.013, at(2) + 0.006}, 0.004},
+        {"beyond the area", {0.7, 0.1}},
+        {"in perspective", {0.0, 0.0}, kHalfView, 0.0, 1.0, true},
+        {"in perspective over a corner", {-0.28, 0.25}, kHalfView, 20.0, 0.7, true},
+    };
+    size_t fewestInView = chunks;
+    for (const TestView& view : views) {
+        SCOPED_TRACE(view.name);
+        BeginView(view);
+        m_geometry.Draw(GeographyView::Everything());
+        m_texts.Draw(m_displayFonts);
+        auto everything = ReadFrame();
+        std::array<GLfloat, 5> rasterAfter = RasterPosition();
+        BeginView(view);
+        GeographyView inView = GeographyView::Current();
+        m_geometry.Draw(inView);
+        m_texts.Draw(m_displayFonts, inView);
+        EXPECT_TRUE(ReadFrame() == everything);
+        EXPECT_EQ(RasterPosition(), rasterAfter) << "the raster position of the last text stays current";
+        fewestInView = std::min<size_t>(
+            fewestInView, std::count_if(m_geometry.Chunks().begin(), m_geometry.Chunks().end(),
+                                        [&inView](const GeographyChunk& chunk) { return inView.Meets(chunk); }));
+    }
+    EXPECT_LT(fewestInView, chunks / 4) << "chunks out of view are left out";
+}
+
+// A region GLU refuses (a corner beyond the largest coordinate it takes) is
+// drawn as its outline in its colour and counted.
+TEST_F(GeographyChunksGlTest, RefusedRegionIsDrawnAsItsOutlineAndCounted)
+{
+    const GeoPoint outline[] = {{-0.06, -0.06}, {0.06, -0.06}, {0.06, 0.06}, {1e160, 0.0}};
+    GeographyLayout layout;
+    layout.regions.push_back({outline, 0.03, {0, 200, 255}});
+    EXPECT_EQ(BuildGeographyLayout(std::move(layout), m_geometry, m_texts).unfilledRegions, 1);
+    ASSERT_FALSE(m_geometry.Chunks().empty());
+    const GeographyChunk& last = m_geometry.Chunks().back();
+    EXPECT_EQ(last.primitive, GeographyPrimitive::LineLoop);
+    EXPECT_EQ(last.count, 4u);
+    BeginFrame();
+    m_geometry.Draw();
+    glFinish();
+    EXPECT_EQ(BrightestAround(0.0, -0.06, 1), (Rgb{0, 200, 255})) << "the edge along the bottom";
+    EXPECT_EQ(BrightestAround(0.06, 0.0, 1), (Rgb{0, 200, 255})) << "the edge up the right";
+}
+
+// Dashed lines go four pixels on, four off; drawing a layer leaves the GL
+// state as calling its list did, in view or not: the stipple off with its
+// pattern set, and the colour of the layer's last region current, even of
+// a region too small to fill.
+TEST_F(GeographyChunksGlTest, DashedLayerLeavesTheStateItsListLeft)
+{
+    const GeoPoint tiny[] = {{0.01, 0.01}, {0.02, 0.02}};
+    GeographyLayout layout;
+    layout.stippled = true;
+    layout.lines.push_back({{-0.1, 0.0005}, {0.1, 0.0005}, 0.5, {255, 255, 255}});
+    layout.regions.push_back({tiny, 0.03, {10, 20, 30}});
+    BuildGeographyLayout(std::move(layout), m_geometry, m_texts);
+    for (const TestView& view : {TestView{"in view", {0.0, 0.0}}, TestView{"out of view", {5.0, 5.0}}}) {
+        SCOPED_TRACE(view.name);
+        BeginView(view);
+        glColor3ub(1, 2, 3);
+        m_geometry.Draw();
+        glFinish();
+        EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+        GLint repeat = 0;
+        GLint pattern = 0;
+        glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &repeat);
+        glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern);
+        EXPECT_EQ(repeat, 4);
+        EXPECT_EQ(pattern, 0xAAAA);
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::lround(colour[0] * 255), 10);
+        EXPECT_EQ(std::lround(colour[1] * 255), 20);
+        EXPECT_EQ(std::lround(colour[2] * 255), 30);
+        glLineStipple(1, 0xFFFF);
+    }
+    BeginView({"in view", {0.0, 0.0}});
+    m_geometry.Draw();
+    glFinish();
+    auto [x, y] = PixelOf(0.0, 0.0005);
+    std::vector<uint8_t> row(static_cast<size_t>(Size().x * 3));
+    glReadPixels(0, y, Size().x, 1, GL_RGB, GL_UNSIGNED_BYTE, row.data());
+    std::string lit;
+    for (int i = 0; i < 32; ++i)
+        lit += row[static_cast<size_t>(i * 3)] != 0 ? '#' : '.';
+    EXPECT_TRUE(lit == std::string("####....").append(lit.substr(8)) || lit.substr(0, 8) == "....####") << lit;
+    EXPECT_EQ(lit.substr(0, 16), lit.substr(16, 16)) << lit;
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), '#'), 16) << lit;
 }
 
 // Text from a file or the network is drawn byte for byte: "%s%n" is text.
@@ -350,7 +541,7 @@ TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
     EXPECT_EQ(printed, LitIn(x2, y2 - 3, 100, 15));
 }
 
-// The generated multi-megabyte sector, every list compiled once and the frame
+// The generated multi-megabyte sector, every layer built once and the frame
 // drawn at three zooms with layers on and off. With PYM_SCREENSHOT_DIR set,
 // each frame is also written there as a PNG to look at.
 class GeneratedSectorGlTest : public GeographyListsGlTest {
@@ -381,27 +572,18 @@ protected:
             auto found = colours.find(key);
             return found == colours.end() ? 0x707070u : found->second;
         };
-        m_lists = glGenLists(kGeographyLayerCount);
-        ASSERT_NE(m_lists, 0u);
     }
 
-    void TearDown() override
-    {
-        if (m_lists != 0 && m_context && m_canvas->SetCurrent(*m_context))
-            glDeleteLists(m_lists, kGeographyLayerCount);
-        GeographyListsGlTest::TearDown();
-    }
-
-    void CompileAll(uint32_t toggles)
+    void BuildAll(uint32_t toggles)
     {
         m_inputs.toggles = toggles;
         for (int i = 0; i < kGeographyLayerCount; ++i)
-            CompileGeographyList(static_cast<GeographyLayer>(i), m_lists + static_cast<unsigned>(i), m_inputs,
-                                 m_layerTexts[static_cast<size_t>(i)]);
+            BuildGeographyLayer(static_cast<GeographyLayer>(i), m_inputs, m_layers[static_cast<size_t>(i)],
+                                m_layerTexts[static_cast<size_t>(i)]);
     }
 
     // The scope's 2D frame: rotated by the variation, longitudes scaled,
-    // the view centre in the middle; the lists in their order.
+    // the view centre in the middle; the layers in their order.
     void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
     {
         wxSize size = Size();
@@ -422,7 +604,7 @@ protected:
         for (int i = 0; i < kGeographyLayerCount; ++i) {
             if (!IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
                 continue;
-            glCallList(m_lists + static_cast<unsigned>(i));
+            m_layers[static_cast<size_t>(i)].Draw();
             m_layerTexts[static_cast<size_t>(i)].Draw(m_displayFonts);
         }
         glFinish();
@@ -472,7 +654,7 @@ protected:
 
     test::TempDir m_dir;
     PYMSectorData m_generated;
-    unsigned m_lists = 0;
+    std::array<GeographyGeometry, kGeographyLayerCount> m_layers;
     std::array<GeographyTexts, kGeographyLayerCount> m_layerTexts;
 };
 
@@ -483,7 +665,7 @@ TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
                         B::HighAirways | B::LowBoundaries | B::HighBoundaries | B::AirportFreqs;
     m_shown[ShownList::SIDs] = {kSectorFixtureFirstSID};
     m_shown[ShownList::STARs] = {kSectorFixtureFirstSTAR};
-    CompileAll(layersOn);
+    BuildAll(layersOn);
 
     // The bow tie beside the first airport (see the generator): its east
     // lobe fills with the grass colour, the space above its crossing stays clear.

@@ -85,16 +85,9 @@ protected:
         return first;
     }
 
-    // Compiles a red square into the geography list behind the scope's
-    // back: a frame served from the copy does not show it.
-    void PaintOverGeographyList()
-    {
-        ASSERT_TRUE(host->MakeCurrent());
-        glNewList(scope->GetListName(GeographyLayer::Geography), GL_COMPILE);
-        glColor3ub(255, 0, 0);
-        glRectd(-1.0, -1.0, 1.0, 1.0);
-        glEndList();
-    }
+    // Puts a red square over the whole view in the geography layer behind
+    // the frame's back: a frame served from the copy does not show it.
+    void PaintOverGeographyList() { SetSquareLayer(*scope, GeographyLayer::Geography, {0.0, 0.0}, 1.0, {255, 0, 0}, 0.0); }
 
     std::unique_ptr<GlScopeHost> host;
     std::unique_ptr<PYMDisplayScope> scope;

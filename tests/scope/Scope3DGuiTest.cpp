@@ -101,20 +101,11 @@ protected:
         SetDebugFlags(0);
     }
 
-    // A filled square of the colour, 0.008 degrees of latitude wide, compiled
-    // into a layer's list at a scene point.
+    // A filled square of the colour, 0.008 degrees of latitude wide, as a
+    // layer's geometry at a scene point.
     void Square(GeographyLayer layer, GeoPoint at, uint8_t r, uint8_t g, uint8_t b)
     {
-        ASSERT_TRUE(host->MakeCurrent());
-        glNewList(scope->GetListName(layer), GL_COMPILE);
-        glColor3ub(r, g, b);
-        glBegin(GL_QUADS);
-        glVertex3d(at.x - 0.004, at.y - 0.004, 0.5);
-        glVertex3d(at.x + 0.004, at.y - 0.004, 0.5);
-        glVertex3d(at.x + 0.004, at.y + 0.004, 0.5);
-        glVertex3d(at.x - 0.004, at.y + 0.004, 0.5);
-        glEnd();
-        glEndList();
+        SetSquareLayer(*scope, layer, at, 0.004, {r, g, b});
     }
 
     // Turns the free camera with the right button held: dy pixels down.

@@ -135,19 +135,10 @@ protected:
 // shown-item list holds something), and the map turns with the variation.
 TEST_F(ScopeFrameTest, LayerListsAreCalledByTheirBits)
 {
-    // A red square one degree wide on the sector centre stands in the
-    // geography list, a blue one in the VOR list.
+    // A red square 0.2 degrees wide on the sector centre stands in the
+    // geography layer, a blue one in the VOR layer.
     auto compile = [this](GeographyLayer layer, uint8_t r, uint8_t b, double x) {
-        ASSERT_TRUE(host->MakeCurrent());
-        glNewList(scope->GetListName(layer), GL_COMPILE);
-        glColor3ub(r, 0, b);
-        glBegin(GL_QUADS);
-        glVertex3d(x - 0.1, -0.1, 0.5);
-        glVertex3d(x + 0.1, -0.1, 0.5);
-        glVertex3d(x + 0.1, 0.1, 0.5);
-        glVertex3d(x - 0.1, 0.1, 0.5);
-        glEnd();
-        glEndList();
+        SetSquareLayer(*scope, layer, {x, 0.0}, 0.1, {r, 0, b});
     };
     compile(GeographyLayer::Geography, 255, 0, 0.0);
     compile(GeographyLayer::VORs, 0, 255, 0.5);

@@ -1,7 +1,7 @@
 #pragma once
 // A display that a scope can live in without a window: it records what the
-// scope asks of it, has no GL context (so nothing is drawn or compiled), and
-// can name another scope as the main one. With the fixture come a settings
+// scope asks of it, has no GL context (so nothing is drawn), and can name
+// another scope as the main one. With the fixture come a settings
 // store, a data folder, a recorder of the message outputs and message boxes.
 
 #include <string>
@@ -77,6 +77,20 @@ public:
     int menuUpdates = 0;
     int titleUpdates = 0;
 };
+
+// A filled square of one colour, the half-width from its centre in scene
+// degrees, put in place of a layer's geometry.
+inline void SetSquareLayer(PYMDisplayScope& scope, GeographyLayer layer, GeoPoint centre, double halfWidth,
+                           ColourBytes colour, double depth = 0.5)
+{
+    const GeoPoint corners[4] = {{centre.x - halfWidth, centre.y - halfWidth},
+                                 {centre.x + halfWidth, centre.y - halfWidth},
+                                 {centre.x + halfWidth, centre.y + halfWidth},
+                                 {centre.x - halfWidth, centre.y + halfWidth}};
+    GeographyLayout layout;
+    layout.regions.push_back({corners, depth, colour});
+    scope.SetLayerLayoutForTesting(layer, std::move(layout));
+}
 
 // A mouse event at a client pixel with no button or key held.
 inline MouseMessage At(int x, int y, uint32_t flags = 0)
