@@ -34,80 +34,106 @@ GLenum IndependentMode(TargetPrimitive primitive)
     return GL_LINES;
 }
 
-void Emit(const TargetVertex& vertex)
-{
-    glVertex3d(vertex.x, vertex.y, vertex.z);
-}
+// A vertex as the painter hands it to GL: the layout of GL_C4UB_V3F, for
+// glInterleavedArrays. The floats are what glVertex3d would make of the
+// doubles, and a colour per vertex is what glColor4ub before each shape
+// gives, so the pixels are those of immediate mode.
+struct ArrayVertex {
+    uint8_t rgba[4];
+    float x, y, z;
+};
+static_assert(sizeof(ArrayVertex) == 16, "a vertex must have the layout of GL_C4UB_V3F");
 
-// The vertices of one shape as independent primitives of its mode; a
-// vertex that completes no primitive is left out, as GL leaves it out.
-void EmitShape(const TargetDrawList& list, const TargetShape& shape)
+// Shapes of one GL mode and line width, their vertices in list order.
+struct ShapeGroup {
+    GLenum mode = GL_LINES;
+    float lineWidth = 1.0f;
+    std::vector<ArrayVertex> vertices;
+};
+
+// Appends the vertices of one shape as independent primitives of its mode;
+// a vertex that completes no primitive is left out, as GL leaves it out.
+void AppendShape(const TargetDrawList& list, const TargetShape& shape, std::vector<ArrayVertex>& out)
 {
     std::span<const TargetVertex> v = list.VerticesOf(shape);
     const size_t n = v.size();
+    const ArrayVertex colour{{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha}, 0.0f, 0.0f, 0.0f};
+    auto emit = [&](const TargetVertex& vertex) {
+        ArrayVertex& made = out.emplace_back(colour);
+        made.x = static_cast<float>(vertex.x);
+        made.y = static_cast<float>(vertex.y);
+        made.z = static_cast<float>(vertex.z);
+    };
     switch (shape.primitive) {
     case TargetPrimitive::Points:
         for (const TargetVertex& vertex : v)
-            Emit(vertex);
+            emit(vertex);
         return;
     case TargetPrimitive::Lines:
         for (size_t i = 0; i + 1 < n; i += 2) {
-            Emit(v[i]);
-            Emit(v[i + 1]);
+            emit(v[i]);
+            emit(v[i + 1]);
         }
         return;
     case TargetPrimitive::LineStrip:
     case TargetPrimitive::LineLoop:
         for (size_t i = 0; i + 1 < n; ++i) {
-            Emit(v[i]);
-            Emit(v[i + 1]);
+            emit(v[i]);
+            emit(v[i + 1]);
         }
         if (shape.primitive == TargetPrimitive::LineLoop && n >= 2) {
-            Emit(v[n - 1]);
-            Emit(v[0]);
+            emit(v[n - 1]);
+            emit(v[0]);
         }
         return;
     case TargetPrimitive::Quads:
         for (size_t i = 0; i + 3 < n; i += 4) {
             for (size_t k = 0; k < 4; ++k)
-                Emit(v[i + k]);
+                emit(v[i + k]);
         }
         return;
     case TargetPrimitive::QuadStrip:
         for (size_t i = 0; i + 3 < n; i += 2) {
-            Emit(v[i]);
-            Emit(v[i + 1]);
-            Emit(v[i + 3]);
-            Emit(v[i + 2]);
+            emit(v[i]);
+            emit(v[i + 1]);
+            emit(v[i + 3]);
+            emit(v[i + 2]);
         }
         return;
     case TargetPrimitive::Triangles:
         for (size_t i = 0; i + 2 < n; i += 3) {
             for (size_t k = 0; k < 3; ++k)
-                Emit(v[i + k]);
+                emit(v[i + k]);
         }
         return;
     case TargetPrimitive::TriangleFan:
         for (size_t i = 1; i + 1 < n; ++i) {
-            Emit(v[0]);
-            Emit(v[i]);
-            Emit(v[i + 1]);
+            emit(v[0]);
+            emit(v[i]);
+            emit(v[i + 1]);
         }
         return;
     }
 }
 
-// Shapes of one GL mode and line width, in list order.
-struct ShapeGroup {
-    GLenum mode = GL_LINES;
-    float lineWidth = 1.0f;
-    std::vector<uint32_t> shapes;
-};
+// The vertices a primitive of the mode takes.
+size_t VerticesPerPrimitive(GLenum mode)
+{
+    switch (mode) {
+    case GL_POINTS: return 1;
+    case GL_TRIANGLES: return 3;
+    case GL_QUADS: return 4;
+    default: return 2;
+    }
+}
 
 // Shapes grouped by GL mode and line width, the groups in the order in which
 // the list first uses them and each group's shapes in list order: a frame of
-// 2,000 targets then takes a handful of glBegin and glLineWidth calls, not
+// 2,000 targets then takes a handful of draws and glLineWidth calls, not
 // several per target (a line-width change makes the GL flush what it holds).
+// Each group goes from one vertex array, not vertex by vertex: on a software
+// renderer the one thread that sets up the drawing would otherwise also take
+// every vertex call by call.
 // The groups are the caller's, so that their storage lasts from frame to
 // frame; only the first `used` hold shapes of this call.
 void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth,
@@ -127,23 +153,28 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
             group = groups.begin() + static_cast<std::ptrdiff_t>(used++);
             group->mode = mode;
             group->lineWidth = shape.lineWidth;
-            group->shapes.clear();
+            group->vertices.clear();
         }
-        group->shapes.push_back(index);
+        AppendShape(list, shape, group->vertices);
     }
     for (size_t g = 0; g < used; ++g) {
         const ShapeGroup& group = groups[g];
+        if (group.vertices.empty())
+            continue;
         if (group.lineWidth != lineWidth) {
             lineWidth = group.lineWidth;
             glLineWidth(lineWidth);
         }
-        glBegin(group.mode);
-        for (uint32_t index : group.shapes) {
-            const TargetShape& shape = list.Shapes()[index];
-            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
-            EmitShape(list, shape);
+        glInterleavedArrays(GL_C4UB_V3F, 0, group.vertices.data());
+        // The parts keep the group's order and end on whole primitives.
+        const size_t part = kTargetPrimitivesPerDraw * VerticesPerPrimitive(group.mode);
+        const size_t count = group.vertices.size();
+        for (size_t first = 0; first < count; first += part) {
+            size_t drawn = std::min(count - first, part);
+            glDrawArrays(group.mode, static_cast<GLint>(first), static_cast<GLsizei>(drawn));
+            if (first + drawn < count)
+                glFlush();
         }
-        glEnd();
     }
 }
 
@@ -323,6 +354,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     };
 
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_LIST_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glLineWidth(1.0f);
     {
         ShapePainter painter(list, store.pendingShapes, store.shapeGroups);
@@ -413,5 +445,6 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         glRasterPos3d(text->x, text->y, text->z);
         callLists(text->font, base, text->text);
     }
+    glPopClientAttrib();
     glPopAttrib();
 }

@@ -1,14 +1,20 @@
 #pragma once
-// The one painter of targets: draws a TargetDrawList with immediate-mode
-// OpenGL, whatever radar mode laid it out. It draws in the state the scope's
+// The one painter of targets: draws a TargetDrawList with OpenGL 1.1 vertex
+// arrays, whatever radar mode laid it out. It draws in the state the scope's
 // frame has set (projection, depth test, blending, point size) with the
 // display's GL context current, and restores what it changes.
 
+#include <cstddef>
 #include <memory>
 
 #include "scope/GlyphQuads.h"
 
 class TargetDrawList;
+
+// The primitives of a group drawn by one call; a larger group goes in
+// several, flushed between, so that a software renderer's threads draw one
+// part while the next is set up.
+inline constexpr size_t kTargetPrimitivesPerDraw = 8192;
 
 // The display's bitmap fonts by id (1 to 5), as GlyphQuads.h says.
 using TargetFontBases = DisplayFonts;
@@ -28,9 +34,10 @@ public:
 };
 
 // Shapes with their colours, line widths and depths, grouped by GL mode and
-// width into one glBegin each (loops and strips as their segments, fans and
-// quad strips as their triangles and quads, which gives the same pixels);
-// the groups in the order the list first uses them, each in list order.
+// width into one vertex array each (loops and strips as their segments, fans
+// and quad strips as their triangles and quads, which gives the same
+// pixels), drawn kTargetPrimitivesPerDraw primitives at a time; the groups
+// in the order the list first uses them, each in list order.
 // Then every text, without blending (a glyph's pixels are clear or opaque):
 // with the font at hand, one batch of textured quads per font, in the texts'
 // order: one quad per text from the font's text images where the caller

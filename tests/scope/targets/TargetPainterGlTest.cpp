@@ -230,6 +230,46 @@ TEST_F(TargetPainterGlTest, BatchesKeepEachShapesWidthAndVertices)
     EXPECT_EQ(At(135, 100), green);
 }
 
+// A group larger than one draw goes in parts: every point and segment of
+// each part is drawn, in its own colour, where its vertices put it, and a
+// line strip whose segments straddle a part's end stays whole.
+TEST_F(TargetPainterGlTest, GroupsLargerThanOneDrawLoseNothing)
+{
+    // One point per pixel of the lower rows and a segment one pixel long
+    // per pixel of the rows above (GL leaves a segment's last pixel out):
+    // both groups hold more primitives than one draw takes.
+    auto colourOf = [](int x, int y) { return Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7}; };
+    constexpr int kPointRows = 45;
+    constexpr int kSegmentRows = 46;
+    static_assert(kWidth * kPointRows > kTargetPrimitivesPerDraw, "points in two draws");
+    static_assert(kWidth * (kSegmentRows - 1) > kTargetPrimitivesPerDraw, "segments in two draws");
+    for (int y = 0; y < kPointRows; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            list.BeginShape(TargetPrimitive::Points, colourOf(x, y));
+            list.Vertex(x + 0.5, y + 0.5, 0.98);
+        }
+    }
+    for (int y = kPointRows; y < kPointRows + kSegmentRows - 1; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            list.Segment(colourOf(x, y), 0.98, x + 0.5, y + 0.5, x + 1.5, y + 0.5);
+    }
+    // The last row as one strip of single-pixel steps.
+    const int strip = kPointRows + kSegmentRows - 1;
+    list.BeginShape(TargetPrimitive::LineStrip, colourOf(0, strip));
+    for (int x = 0; x <= kWidth; ++x)
+        list.Vertex(x + 0.5, strip + 0.5, 0.98);
+    Paint();
+    std::string wrong;
+    for (int y = 0; y < kPointRows + kSegmentRows; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb expected = y < kPointRows ? colourOf(x, y) : y < strip ? colourOf(x, y) : colourOf(0, strip);
+            if (At(x, y) != expected && wrong.size() < 200)
+                wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    }
+    EXPECT_EQ(wrong, "");
+}
+
 // Where the order decides what shows, shapes keep it: with the depth test
 // switched off the last shape drawn covers the others, and a translucent
 // shape blends with what was drawn before it; after the depth test is back,
