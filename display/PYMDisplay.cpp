@@ -69,6 +69,12 @@ void ShowBox(const std::string& text, const std::string& caption, void* owner = 
     ShowMessageBox({text, caption, MessageButtons::Ok, MessageIcon::Error, owner});
 }
 
+// The one GL context every display draws through while any display holds it.
+// The software renderer keeps its frame memory per context, so a context per
+// display multiplied it; in turn no display may count on GL state it set in
+// an earlier frame (PYMDisplay::Render sets what it needs each frame).
+std::weak_ptr<wxGLContext> SharedContext;
+
 }  // namespace
 
 // The top-level window of a display. It forwards its events to the display
@@ -353,7 +359,11 @@ void PYMDisplay::DetachWindow()
         static_cast<DisplayCanvas*>(m_canvas)->Detach();
     if (m_commandLine != nullptr)
         m_commandLine->Detach();
+    // The shared context outlives this display, so what the display made in
+    // it is deleted here rather than left to go with the context.
     if (MakeCurrent()) {
+        if (m_scope != nullptr)
+            m_scope->ReleaseGraphics();
         m_fonts.clear();
         glFinish();
     }
@@ -388,10 +398,16 @@ bool PYMDisplay::SetUpOpenGL()
 {
     if (m_canvas == nullptr)
         return false;
-    auto context = std::make_unique<wxGLContext>(m_canvas);
-    if (!context->IsOK()) {
-        ShowBox("Can't Create A GL Rendering Context.", "Error");
-        return false;
+    // Every canvas is made with the same attributes, so a context made for
+    // the first display can be made current on any other.
+    std::shared_ptr<wxGLContext> context = SharedContext.lock();
+    if (context == nullptr) {
+        context = std::make_shared<wxGLContext>(m_canvas);
+        if (!context->IsOK()) {
+            ShowBox("Can't Create A GL Rendering Context.", "Error");
+            return false;
+        }
+        SharedContext = context;
     }
     if (!m_canvas->SetCurrent(*context)) {
         ShowBox("Can't activate GLRC.", "Error");
@@ -401,9 +417,8 @@ bool PYMDisplay::SetUpOpenGL()
     wxSize client = m_canvas->GetClientSize();
     glViewport(0, 0, client.x, std::max(1, client.y));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    uint32_t background = gProfile != nullptr ? gProfile->GetDisplayColor(m_colorProfile, "ColorBackground") : 0;
-    glClearColor(static_cast<float>(background & 0xFF) / 255.0f, static_cast<float>((background >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>((background >> 16) & 0xFF) / 255.0f, 0.0f);
+    m_background = gProfile != nullptr ? gProfile->GetDisplayColor(m_colorProfile, "ColorBackground") : 0;
+    ApplyClearColor();
     CreateFonts();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_canvas->SwapBuffers();
@@ -420,9 +435,24 @@ void PYMDisplay::CreateFonts()
 
 bool PYMDisplay::MakeCurrent()
 {
-    if (m_canvas == nullptr || m_context == nullptr)
+    if (m_canvas == nullptr || m_context == nullptr || !m_canvas->SetCurrent(*m_context))
         return false;
-    return m_canvas->SetCurrent(*m_context);
+    // Whatever clears next (a frame, the scope's loading note) clears to this
+    // display's background, not to the one another display set last.
+    ApplyClearColor();
+    return true;
+}
+
+void PYMDisplay::ApplyClearColor() const
+{
+    glClearColor(static_cast<float>(m_background & 0xFF) / 255.0f, static_cast<float>((m_background >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>((m_background >> 16) & 0xFF) / 255.0f, 0.0f);
+}
+
+void PYMDisplay::SetBackgroundColor(const std::string& colorProfile, uint32_t color)
+{
+    if (colorProfile == m_colorProfile)
+        m_background = color;
 }
 
 void PYMDisplay::LayOut()
@@ -463,7 +493,6 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     }
     if (!m_canvas->IsShownOnScreen() || !MakeCurrent())
         return;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (sizeChanged)
         LayOut();
     // GTK sizes the canvas after the layout asks, so its size is checked on
@@ -474,8 +503,12 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         m_viewportSize = client;
         sizeChanged = true;
     }
-    if (sizeChanged)
-        glViewport(0, 0, std::max(0, client.x), viewportHeight);
+    // The context is shared: the last frame drawn in it may be another
+    // display's, so the viewport and blending are set anew (the clear colour
+    // by MakeCurrent).
+    glViewport(0, 0, std::max(0, client.x), viewportHeight);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_scope != nullptr)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {
@@ -534,10 +567,9 @@ void PYMDisplay::RevealRadioHistory()
 void PYMDisplay::SetColorProfile(const std::string& name)
 {
     m_colorProfile = name;
-    if (m_scope != nullptr) {
-        m_scope->SetBackgroundColor(name, gProfile != nullptr ? gProfile->GetDisplayColor(name, "ColorBackground") : 0);
+    SetBackgroundColor(name, gProfile != nullptr ? gProfile->GetDisplayColor(name, "ColorBackground") : 0);
+    if (m_scope != nullptr)
         m_scope->RebuildDisplayLists(0);
-    }
 }
 
 void PYMDisplay::SaveBookmark(int n)

@@ -1,9 +1,9 @@
 #pragma once
 // One display window: a top-level window with a menu, an OpenGL canvas on
 // which its scope draws, and on the main display the command line, the ASEL
-// box and the radio history. Each display owns its GL context and the
-// bitmap-font lists made in it. Only the display manager creates and deletes
-// displays.
+// box and the radio history. Every display draws through one GL context that
+// the displays share (the last one to go deletes it); each owns the bitmap-font
+// lists it made there. Only the display manager creates and deletes displays.
 
 #include <cstdint>
 #include <map>
@@ -58,7 +58,8 @@ public:
     // Draws one frame. A non-zero number different from the shown one is
     // stored and the title updated first.
     void Render(bool sizeChanged, int number);
-    // Makes the display's GL context current; false without one.
+    // Makes the shared GL context current on this display's window; false
+    // without one.
     bool MakeCurrent();
     void UpdateTitle();
     std::string BuildTitle() const;
@@ -67,6 +68,8 @@ public:
     void UpdateMenu();
 
     void SetColorProfile(const std::string& name);
+    // The clear colour, taken when the display uses that colour profile.
+    void SetBackgroundColor(const std::string& colorProfile, uint32_t color);
     std::string GetColorProfileName() const { return m_colorProfile; }
 
     void SaveBookmark(int n);       // 1 to 9
@@ -200,9 +203,11 @@ private:
     // window goes with the main display's window that owns it).
     void OnWindowDestroyed();
     // Stops the canvas and the command line calling back, and releases the
-    // font lists and the GL context while the canvas still exists.
+    // scope's GL objects, the font lists and the display's hold on the shared
+    // GL context while the canvas still exists.
     void DetachWindow();
     bool SetUpOpenGL();
+    void ApplyClearColor() const;
     void CreateFonts();
     void LayOut();
 
@@ -224,11 +229,14 @@ private:
     wxGLCanvas* m_canvas = nullptr;
     CommandLineCtrl* m_commandLine = nullptr;
     wxTextCtrl* m_aselBox = nullptr;
-    std::unique_ptr<wxGLContext> m_context;
+    // Shared by every display; the last one to let go deletes it.
+    std::shared_ptr<wxGLContext> m_context;
     int m_tickCounter = 0;
     FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;
     std::string m_colorProfile;
+    // The background of the colour profile, which every frame clears to.
+    uint32_t m_background = 0;
     std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
     GeoPoint m_previousCenter;
     double m_previousZoom = 0.0;

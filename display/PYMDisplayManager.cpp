@@ -487,10 +487,8 @@ void PYMDisplayManager::RebuildDisplayListsAll(uint32_t mask)
 
 void PYMDisplayManager::SetBackgroundColorAll(const std::string& colorProfile, uint32_t color)
 {
-    for (const auto& entry : m_displays) {
-        if (entry.second->GetScope() != nullptr)
-            entry.second->GetScope()->SetBackgroundColor(colorProfile, color);
-    }
+    for (const auto& entry : m_displays)
+        entry.second->SetBackgroundColor(colorProfile, color);
 }
 
 void PYMDisplayManager::ShowDataBlockAll(const std::string& callsign)

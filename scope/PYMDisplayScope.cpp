@@ -93,17 +93,23 @@ PYMDisplayScope::~PYMDisplayScope()
     ClearSeparationLinks();
     if (display != nullptr && display->DraggedNoteScope() == this)
         display->SetDraggedNoteScope(nullptr);
-    aircraftModel.reset();
-    // The textures go with the context, but a context outlives a scope that
-    // is replaced, so they are freed here when it can be made current.
+    // The context outlives a scope that is replaced and is shared with other
+    // displays, so the textures are freed here when it can be made current.
     if (display != nullptr && display->MakeCurrent()) {
-        mapImage.Release();
-        for (auto& images : textImages) {
-            if (images != nullptr)
-                images->Release();
-        }
+        ReleaseGraphics();
     } else {
+        aircraftModel.reset();
         mapImage.Abandon();
+    }
+}
+
+void PYMDisplayScope::ReleaseGraphics()
+{
+    aircraftModel.reset();
+    mapImage.Release();
+    for (auto& images : textImages) {
+        if (images != nullptr)
+            images->Release();
     }
 }
 
@@ -123,10 +129,13 @@ void PYMDisplayScope::InitGraphics()
 void PYMDisplayScope::Paint(bool resized)
 {
     if (resized) {
-        SetupProjection();
+        RelayoutView();
         // A relayout draws the map anew, whatever a copy of it holds.
         mapImage.Forget();
     }
+    // The GL context may be shared with other displays, which leave their
+    // own viewport and projection in it.
+    ApplyProjection();
     DrawFrame();
 }
 
@@ -141,6 +150,11 @@ void PYMDisplayScope::RelayoutView()
 void PYMDisplayScope::SetupProjection()
 {
     RelayoutView();
+    ApplyProjection();
+}
+
+void PYMDisplayScope::ApplyProjection()
+{
     glViewport(0, 0, view.viewportWidth, view.viewportHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -155,14 +169,6 @@ void PYMDisplayScope::SetupProjection()
         glOrtho(-view.extentWidth / 2, view.extentWidth / 2, -view.extentHeight / 2, view.extentHeight / 2, -1.0, 1.0);
     }
     glMatrixMode(GL_MODELVIEW);
-}
-
-void PYMDisplayScope::SetBackgroundColor(const std::string& colorProfile, uint32_t color)
-{
-    if (display == nullptr || display->GetColorProfileName() != colorProfile || !display->MakeCurrent())
-        return;
-    glClearColor(static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>((color >> 16) & 0xFF) / 255.0f, 0.0f);
 }
 
 // ---- Coordinates ----

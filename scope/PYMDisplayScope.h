@@ -66,6 +66,8 @@ public:
     void Paint(bool resized);
     // Reads the client size and sets the viewport and projection.
     void SetupProjection();
+    // The GL part of SetupProjection, for the view as last laid out.
+    void ApplyProjection();
     // The part of SetupProjection that takes no GL: the viewport size and the
     // view bounds the mouse transforms use.
     void RelayoutView();
@@ -73,8 +75,9 @@ public:
     // The display's bitmap fonts with this scope's images of whole texts;
     // none without a display.
     DisplayFonts GetFonts();
-    // Sets the clear colour when the display uses that colour profile.
-    void SetBackgroundColor(const std::string& colorProfile, uint32_t color);
+    // Deletes the scope's textures and lists (its GL context current); they
+    // are made again when next drawn.
+    void ReleaseGraphics();
 
     // ---- Coordinates ----
 

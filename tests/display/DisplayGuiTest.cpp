@@ -255,6 +255,43 @@ TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
     EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
 }
 
+// The displays draw through one GL context, which outlives a display that
+// closes: the closed display's font lists and 3D model list are deleted from
+// it, and the main display's own stay and draw on.
+TEST_F(DisplayGuiTest, AClosedDisplayDeletesItsListsFromTheSharedContext)
+{
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    PYMDisplay* second = Open(420, 10, 400, 300, 6);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    ASSERT_TRUE(second->MakeCurrent());
+    unsigned model = second->GetScope()->GetAircraftModelList();
+    unsigned secondFont = second->GetFontListBase(3);
+    unsigned mainFont = main->GetFontListBase(3);
+    ASSERT_NE(model, 0u);
+    ASSERT_NE(secondFont, 0u);
+    ASSERT_TRUE(main->MakeCurrent());
+    EXPECT_TRUE(glIsList(secondFont)) << "one context holds both displays' lists";
+    EXPECT_TRUE(glIsList(model));
+
+    second->GetWindow()->Close();
+    for (int tick = 0; tick < 10; ++tick)
+        gDisplayManager->RunFrameTick();
+    ASSERT_EQ(gDisplayManager->GetDisplayCount(), 1);
+    ASSERT_TRUE(main->MakeCurrent());
+    EXPECT_FALSE(glIsList(secondFont));
+    EXPECT_FALSE(glIsList(model));
+    EXPECT_TRUE(glIsList(mainFont));
+    int frames = main->GetFramesDrawn();
+    main->Render(true, 0);
+    EXPECT_EQ(main->GetFramesDrawn(), frames + 1);
+
+    // A display opened after it uses the same context again.
+    PYMDisplay* third = Open(420, 10, 300, 200);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetGLContext(), main->GetGLContext());
+}
+
 TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollowsNumbers)
 {
     PYMDisplay* main = Open(10, 10, 400, 300);

@@ -166,3 +166,75 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
 }
 
 }  // namespace
+
+namespace {
+
+// Green pixels of the picture in a box of five by five around a point of the
+// canvas given top-down, as the scope's window coordinates are.
+int GreenAround(const wxImage& picture, wxWindow& canvas, WindowPoint at)
+{
+    wxPoint origin = canvas.ClientToScreen(wxPoint(at.x - 2, at.y - 2));
+    return CountIn(picture, wxRect(origin, wxSize(5, 5)), [](int r, int g, int b) { return r < 60 && g > 200 && b < 60; });
+}
+
+// Every display draws through one GL context. Two displays of different
+// sizes, backgrounds and zooms, drawn in turn, each keep their own viewport,
+// projection and clear colour: the first range ring and the background inside
+// it lie where each display's own view puts them.
+TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackground)
+{
+    profile->SetInt("RingSpacing", 10);
+    profile->SetColor("Night", "ColorBackground", 0x800000);
+    profile->SetColor("Dusk", "ColorBackground", 0x000080);
+    for (const char* name : {"Night", "Dusk"})
+        profile->SetColor(name, "ColorRangeRings", 0x00FF00);
+    auto open = [](const std::string& colorProfile, int left, int width, int height, double zoom) {
+        DisplaySettings settings;
+        settings.left = left;
+        settings.top = 10;
+        settings.width = width;
+        settings.height = height;
+        settings.zoom = zoom;
+        settings.colorProfile = colorProfile;
+        return gDisplayManager->CreateDisplay(settings);
+    };
+    // Ten miles are 100 pixels on the first display and 200 on the second.
+    PYMDisplay* night = open("Night", 10, 420, 360, 0.1);
+    PYMDisplay* dusk = open("Dusk", 460, 700, 560, 0.05);
+    ASSERT_NE(night, nullptr);
+    ASSERT_NE(dusk, nullptr);
+    test::Pump(std::chrono::milliseconds(300));
+    gDisplayManager->StopFrameTimer();
+    for (PYMDisplay* display : {night, dusk, night, dusk, night})
+        display->Render(false, 0);
+    // The last frame of each was drawn right after a frame of the other.
+    dusk->Render(false, 0);
+    test::Pump(std::chrono::milliseconds(100));
+
+    const wxImage shot = ScreenPicture(PYM_BUILD_DIR, "display-shared-context.png");
+    ASSERT_TRUE(shot.IsOk());
+    struct Expected {
+        PYMDisplay* display;
+        Rgb background;
+    };
+    for (const Expected& expected : {Expected{night, {0, 0, 128}}, Expected{dusk, {128, 0, 0}}}) {
+        PYMDisplayScope* scope = expected.display->GetScope();
+        wxGLCanvas& canvas = *expected.display->GetGLWindow();
+        GeoPoint centre = scope->GetCenter();
+        WindowPoint ring = scope->WorldToWindowTopDown(centre.x, centre.y + 10.0 / 60.0);
+        WindowPoint inside = scope->WorldToWindowTopDown(centre.x, centre.y + 5.0 / 60.0);
+        WindowPoint middle = scope->WorldToWindowTopDown(centre.x, centre.y);
+        const int pixelsPerTenMiles = expected.display == night ? 100 : 200;
+        EXPECT_NEAR(middle.y - ring.y, pixelsPerTenMiles, 2);
+        EXPECT_GT(GreenAround(shot, canvas, ring), 0) << "the first ring at " << ring.x << ", " << ring.y;
+        EXPECT_EQ(GreenAround(shot, canvas, inside), 0) << "no ring half way at " << inside.x << ", " << inside.y;
+        Rgb bg = expected.background;
+        wxPoint at = canvas.ClientToScreen(wxPoint(inside.x - 2, inside.y - 2));
+        EXPECT_EQ(CountIn(shot, wxRect(at, wxSize(5, 5)),
+                          [bg](int r, int g, int b) { return r == bg.r && g == bg.g && b == bg.b; }),
+                  25)
+            << "the display's own background";
+    }
+}
+
+}  // namespace
