@@ -9,6 +9,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <X11/Xlib.h>
+
 #include "resources/Resources.h"
 
 namespace {
@@ -16,6 +18,19 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+// Whether the X server answers now. GTK given a server that refuses the
+// connection does not always fail cleanly (a program can hang or draw into
+// nothing), so the connection is tried first, on its own.
+bool XServerAnswers()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 }  // namespace
 
 namespace test {
@@ -36,6 +51,8 @@ int RunGuiTests(int argc, char** argv)
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+        if (!XServerAnswers())
+            continue;
         wxApp::SetInstance(new TestApp());
         started = wxEntryStart(argc, argv);
     }
