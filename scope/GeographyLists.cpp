@@ -178,6 +178,17 @@ int PenPixel(float raster)
     return static_cast<int>(std::floor(raster + 0.0001f));
 }
 
+// Widens a chunk's box to hold the box from (minX, minY, minZ) to (maxX, maxY, maxZ).
+void Grow(GeographyChunk& chunk, float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
+{
+    chunk.minX = std::min(chunk.minX, minX);
+    chunk.minY = std::min(chunk.minY, minY);
+    chunk.minZ = std::min(chunk.minZ, minZ);
+    chunk.maxX = std::max(chunk.maxX, maxX);
+    chunk.maxY = std::max(chunk.maxY, maxY);
+    chunk.maxZ = std::max(chunk.maxZ, maxZ);
+}
+
 }  // namespace
 
 void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
@@ -267,26 +278,14 @@ public:
         box.minX = box.maxX = points[0].x;
         box.minY = box.maxY = points[0].y;
         box.minZ = box.maxZ = points[0].z;
-        for (const GeographyVertex& point : points) {
-            box.minX = std::min(box.minX, point.x);
-            box.maxX = std::max(box.maxX, point.x);
-            box.minY = std::min(box.minY, point.y);
-            box.maxY = std::max(box.maxY, point.y);
-            box.minZ = std::min(box.minZ, point.z);
-            box.maxZ = std::max(box.maxZ, point.z);
-        }
+        for (const GeographyVertex& point : points)
+            Grow(box, point.x, point.y, point.z, point.x, point.y, point.z);
         std::vector<GeographyChunk>& chunks = geometry.chunks;
         if (chunks.empty() || !Joins(chunks.back(), box, static_cast<uint32_t>(points.size()))) {
             box.first = static_cast<uint32_t>(geometry.vertices.size());
             chunks.push_back(box);
         } else {
-            GeographyChunk& chunk = chunks.back();
-            chunk.minX = std::min(chunk.minX, box.minX);
-            chunk.maxX = std::max(chunk.maxX, box.maxX);
-            chunk.minY = std::min(chunk.minY, box.minY);
-            chunk.maxY = std::max(chunk.maxY, box.maxY);
-            chunk.minZ = std::min(chunk.minZ, box.minZ);
-            chunk.maxZ = std::max(chunk.maxZ, box.maxZ);
+            Grow(chunks.back(), box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ);
         }
         chunks.back().count += static_cast<uint32_t>(points.size());
         geometry.vertices.insert(geometry.vertices.end(), points.begin(), points.end());

@@ -86,6 +86,18 @@ protected:
 
     wxSize Size() const { return m_canvas->GetClientSize(); }
 
+    // The colours and depths of the whole frame.
+    std::pair<std::vector<uint8_t>, std::vector<uint16_t>> ReadFrame() const
+    {
+        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
+        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
+        return {rgb, depth};
+    }
+
     // The scope's depth rule: larger z nearer, passing when nearer or equal.
     void BeginFrame()
     {
@@ -240,15 +252,7 @@ TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
     // even where its glyphs would reach into the view.
     texts.push_back({{-0.1005, 0.0}, 0.5, {255, 255, 255}, {{kLabelFont, "OUTSIDE"}}});
 
-    auto read = [this] {
-        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
-        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
-        return std::pair{rgb, depth};
-    };
+    auto read = [this] { return ReadFrame(); };
     BeginFrame();
     glPushAttrib(GL_LIST_BIT);
     for (const LayoutText& text : texts) {
@@ -366,17 +370,6 @@ protected:
         return raster;
     }
 
-    // The colours and depths of the whole frame.
-    std::pair<std::vector<uint8_t>, std::vector<uint16_t>> ReadFrame() const
-    {
-        std::vector<uint8_t> rgb(static_cast<size_t>(Size().x * Size().y * 3));
-        std::vector<uint16_t> depth(static_cast<size_t>(Size().x * Size().y));
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Size().x, Size().y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glReadPixels(0, 0, Size().x, Size().y, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depth.data());
-        return {rgb, depth};
-    }
 };
 
 // Short lines of many colours and directions, small filled squares, a ring
