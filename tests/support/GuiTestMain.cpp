@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <X11/Xlib.h>
 
@@ -53,6 +54,10 @@ int RunGuiTests(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
         if (!XServerAnswers())
             continue;
+        // A failed start logs its reason; the default log target would show
+        // it in a modal box that nobody closes, and the program would hang.
+        // A failed start also deletes the target, so each try sets its own.
+        delete wxLog::SetActiveTarget(new wxLogStderr());
         wxApp::SetInstance(new TestApp());
         started = wxEntryStart(argc, argv);
     }
