@@ -17,6 +17,12 @@ namespace {
 constexpr double kCenterlineDepth = 0.4;
 constexpr double kFeetPerDegree = 364566.9294;
 constexpr size_t kLongestText = 1023;
+// The software renderer keeps every primitive of a frame binned until the
+// frame is flushed, so a map of several hundred thousand vertices held
+// megabytes per display; handing it over in parts bounds that memory and
+// lets the renderer's threads rasterise one part while the next is set up.
+// Draws are split only between whole primitives, so the pixels are the same.
+constexpr uint32_t kVerticesPerFlush = 16384;
 
 // A chunk ends at this many vertices, or where its box would grow wider or
 // taller than this many scene degrees: small enough that a zoomed-in view
@@ -353,6 +359,7 @@ void GeographyGeometry::Draw(const GeographyView& view) const
         glLineStipple(4, 0xAAAA);
     }
     std::optional<GeographyChunk> pending;
+    uint32_t sinceFlush = 0;
     auto flush = [&] {
         if (!pending)
             return;
@@ -362,13 +369,18 @@ void GeographyGeometry::Draw(const GeographyView& view) const
         }
         glDrawArrays(ModeOf(pending->primitive), static_cast<GLint>(pending->first),
                      static_cast<GLsizei>(pending->count));
+        sinceFlush += pending->count;
+        if (sinceFlush >= kVerticesPerFlush) {
+            glFlush();
+            sinceFlush = 0;
+        }
         pending.reset();
     };
     for (const GeographyChunk& chunk : chunks) {
         if (!view.Meets(chunk))
             continue;
         if (pending && pending->primitive == chunk.primitive && chunk.primitive != GeographyPrimitive::LineLoop &&
-            pending->first + pending->count == chunk.first) {
+            pending->first + pending->count == chunk.first && pending->count < kVerticesPerFlush) {
             pending->count += chunk.count;
             continue;
         }
