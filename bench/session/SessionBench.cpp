@@ -55,19 +55,27 @@ double BareSplit(const std::string& traffic, long& lines)
     return Seconds(start);
 }
 
-// The session's line splitter on the same reads, the lines taken and dropped.
-double SplitOnly(const std::string& traffic, long& lines)
+// Hands the traffic to a line splitter in reads of 1,024 bytes, as the
+// socket does, and each line it gives to onLine.
+template <class OnLine>
+void SplitInReads(const std::string& traffic, OnLine&& onLine)
 {
-    const auto start = std::chrono::steady_clock::now();
-    lines = 0;
     LineSplitter splitter;
     char* line = nullptr;
     size_t length = 0;
     for (size_t offset = 0; offset < traffic.size(); offset += 1024) {
         splitter.Append(traffic.data() + offset, std::min<size_t>(1024, traffic.size() - offset));
         while (splitter.NextLine(line, length))
-            lines += line[length - 1] == '\n' ? 1 : 0;
+            onLine(line, length);
     }
+}
+
+// The session's line splitter on the same reads, the lines taken and dropped.
+double SplitOnly(const std::string& traffic, long& lines)
+{
+    const auto start = std::chrono::steady_clock::now();
+    lines = 0;
+    SplitInReads(traffic, [&lines](const char* line, size_t length) { lines += line[length - 1] == '\n' ? 1 : 0; });
     return Seconds(start);
 }
 
@@ -81,14 +89,7 @@ double SplitAndDispatch(const std::string& traffic, long& reports)
         },
         &reports);
     const auto start = std::chrono::steady_clock::now();
-    LineSplitter splitter;
-    char* line = nullptr;
-    size_t length = 0;
-    for (size_t offset = 0; offset < traffic.size(); offset += 1024) {
-        splitter.Append(traffic.data() + offset, std::min<size_t>(1024, traffic.size() - offset));
-        while (splitter.NextLine(line, length))
-            session->DispatchLine(line, length);
-    }
+    SplitInReads(traffic, [&session](char* line, size_t length) { session->DispatchLine(line, length); });
     return Seconds(start);
 }
 
