@@ -35,7 +35,7 @@ constexpr float kChunkExtent = 0.25f;
 constexpr double kViewMarginPixels = 4.0;
 constexpr double kViewMarginDepth = 1e-3;
 
-GeographyVertex Vertex(const GeoPoint& point, double depth, const ColourBytes& colour)
+ColourVertex Vertex(const GeoPoint& point, double depth, const ColourBytes& colour)
 {
     return {{colour[0], colour[1], colour[2], 255}, static_cast<float>(point.x), static_cast<float>(point.y),
             static_cast<float>(depth)};
@@ -275,7 +275,7 @@ public:
     explicit GeographyGeometryBuilder(GeographyGeometry& geometry) : geometry(geometry) { geometry.Clear(); }
 
     // One primitive: two vertices for a line, three for a triangle, a whole loop.
-    void Add(GeographyPrimitive primitive, std::span<const GeographyVertex> points)
+    void Add(GeographyPrimitive primitive, std::span<const ColourVertex> points)
     {
         if (points.empty())
             return;
@@ -284,7 +284,7 @@ public:
         box.minX = box.maxX = points[0].x;
         box.minY = box.maxY = points[0].y;
         box.minZ = box.maxZ = points[0].z;
-        for (const GeographyVertex& point : points)
+        for (const ColourVertex& point : points)
             Grow(box, point.x, point.y, point.z, point.x, point.y, point.z);
         std::vector<GeographyChunk>& chunks = geometry.chunks;
         if (chunks.empty() || !Joins(chunks.back(), box, static_cast<uint32_t>(points.size()))) {
@@ -485,11 +485,11 @@ GeographyListReport BuildGeographyLayout(GeographyLayout&& layout, GeographyGeom
     GeographyGeometryBuilder builder(geometry);
     const GeographyPrimitive lines = layout.stippled ? GeographyPrimitive::StippledLines : GeographyPrimitive::Lines;
     for (const LayoutLine& line : layout.lines) {
-        const GeographyVertex ends[2] = {Vertex(line.from, line.depth, line.colour),
+        const ColourVertex ends[2] = {Vertex(line.from, line.depth, line.colour),
                                          Vertex(line.to, line.depth, line.colour)};
         builder.Add(lines, ends);
     }
-    std::vector<GeographyVertex> points;
+    std::vector<ColourVertex> points;
     auto addLoop = [&](std::span<const GeoPoint> loop, double depth, const ColourBytes& colour) {
         points.clear();
         for (const GeoPoint& point : loop)
@@ -503,7 +503,7 @@ GeographyListReport BuildGeographyLayout(GeographyLayout&& layout, GeographyGeom
         // Whatever GLU handed out before an error is kept, as a list kept it.
         const std::vector<GeoPoint>& triangles = Tessellator().triangles;
         for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const GeographyVertex corners[3] = {Vertex(triangles[i], region.depth, region.colour),
+            const ColourVertex corners[3] = {Vertex(triangles[i], region.depth, region.colour),
                                                 Vertex(triangles[i + 1], region.depth, region.colour),
                                                 Vertex(triangles[i + 2], region.depth, region.colour)};
             builder.Add(GeographyPrimitive::Triangles, corners);

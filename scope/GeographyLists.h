@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scope/ColourVertex.h"
 #include "scope/GeographyLayout.h"
 #include "scope/GlyphQuads.h"
 
@@ -20,16 +21,6 @@ struct GeographyListReport {
     // Regions the tessellator refused (GLU reported an error); each is drawn
     // as its outline instead, so that it never vanishes without a trace.
     int unfilledRegions = 0;
-};
-
-// A vertex of the geography with the layout of GL_C4UB_V3F. Positions are
-// floats because GL keeps them so anyway: the pixels are those of the
-// doubles the layout holds.
-struct GeographyVertex {
-    std::array<uint8_t, 4> rgba{};
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
 };
 
 enum class GeographyPrimitive : uint8_t {
@@ -93,7 +84,7 @@ class GeographyGeometry {
 public:
     void Clear();
     bool Empty() const { return chunks.empty(); }
-    const std::vector<GeographyVertex>& Vertices() const { return vertices; }
+    const std::vector<ColourVertex>& Vertices() const { return vertices; }
     const std::vector<GeographyChunk>& Chunks() const { return chunks; }
 
     // Draws the chunks that meet the view, neighbours that follow each other
@@ -105,7 +96,7 @@ public:
 
 private:
     friend class GeographyGeometryBuilder;
-    std::vector<GeographyVertex> vertices;
+    std::vector<ColourVertex> vertices;
     std::vector<GeographyChunk> chunks;
     std::optional<ColourBytes> lastColour;
     bool stippled = false;

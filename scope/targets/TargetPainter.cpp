@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/BitmapFonts.h"
+#include "scope/ColourVertex.h"
 #include "scope/targets/TargetDrawList.h"
 
 namespace {
@@ -34,32 +35,22 @@ GLenum IndependentMode(TargetPrimitive primitive)
     return GL_LINES;
 }
 
-// A vertex as the painter hands it to GL: the layout of GL_C4UB_V3F, for
-// glInterleavedArrays. The floats are what glVertex3d would make of the
-// doubles, and a colour per vertex is what glColor4ub before each shape
-// gives, so the pixels are those of immediate mode.
-struct ArrayVertex {
-    uint8_t rgba[4];
-    float x, y, z;
-};
-static_assert(sizeof(ArrayVertex) == 16, "a vertex must have the layout of GL_C4UB_V3F");
-
 // Shapes of one GL mode and line width, their vertices in list order.
 struct ShapeGroup {
     GLenum mode = GL_LINES;
     float lineWidth = 1.0f;
-    std::vector<ArrayVertex> vertices;
+    std::vector<ColourVertex> vertices;
 };
 
 // Appends the vertices of one shape as independent primitives of its mode;
 // a vertex that completes no primitive is left out, as GL leaves it out.
-void AppendShape(const TargetDrawList& list, const TargetShape& shape, std::vector<ArrayVertex>& out)
+void AppendShape(const TargetDrawList& list, const TargetShape& shape, std::vector<ColourVertex>& out)
 {
     std::span<const TargetVertex> v = list.VerticesOf(shape);
     const size_t n = v.size();
-    const ArrayVertex colour{{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha}, 0.0f, 0.0f, 0.0f};
+    const ColourVertex colour{{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha}, 0.0f, 0.0f, 0.0f};
     auto emit = [&](const TargetVertex& vertex) {
-        ArrayVertex& made = out.emplace_back(colour);
+        ColourVertex& made = out.emplace_back(colour);
         made.x = static_cast<float>(vertex.x);
         made.y = static_cast<float>(vertex.y);
         made.z = static_cast<float>(vertex.z);
