@@ -18,7 +18,8 @@
 // view in 3d/: the camera's operations in ScopeCamera.cpp, the 3D scene and
 // the camera step of each 3D frame in Scope3D.cpp. The numbers behind them
 // are in ScopeView.h, SectorScene.h, ScopeTools.h and 3d/View3D.h; the
-// lists' layout and GL step in GeographyLayout.h and GeographyLists.h.
+// lists' layout and GL step in GeographyLayout.h and GeographyLists.h; what
+// the displays share in SceneSector.h and SharedGeography.h.
 
 #include <array>
 #include <cstdint>
