@@ -197,8 +197,23 @@ void Grow(GeographyChunk& chunk, float minX, float minY, float minZ, float maxX,
 
 }  // namespace
 
+void GeographyTexts::Assign(std::vector<LayoutText> texts)
+{
+    if (texts.empty())
+        this->texts.reset();
+    else
+        this->texts = std::make_shared<const std::vector<LayoutText>>(std::move(texts));
+}
+
+const std::vector<LayoutText>& GeographyTexts::Texts() const
+{
+    static const std::vector<LayoutText> none;
+    return texts != nullptr ? *texts : none;
+}
+
 void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
 {
+    const std::vector<LayoutText>& texts = Texts();
     if (texts.empty())
         return;
     for (int font = 1; font < 6; ++font) {

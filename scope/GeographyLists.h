@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -111,10 +112,14 @@ private:
 // without a glyph texture draws its texts through its lists, text by text.
 class GeographyTexts {
 public:
-    void Assign(std::vector<LayoutText> texts) { this->texts = std::move(texts); }
-    void Clear() { texts.clear(); }
-    bool Empty() const { return texts.empty(); }
-    const std::vector<LayoutText>& Texts() const { return texts; }
+    void Assign(std::vector<LayoutText> texts);
+    // Draws texts that other displays may draw too; they are only read.
+    void Share(std::shared_ptr<const std::vector<LayoutText>> texts) { this->texts = std::move(texts); }
+    void Clear() { texts.reset(); }
+    bool Empty() const { return Texts().empty(); }
+    const std::vector<LayoutText>& Texts() const;
+    // The texts as held, to be shared with another display.
+    const std::shared_ptr<const std::vector<LayoutText>>& Shared() const { return texts; }
 
     // Draws the texts with the display's fonts (a run's font id; a font the
     // display lacks draws nothing) in the current depth test and blending.
@@ -124,7 +129,7 @@ public:
     void Draw(const DisplayFonts& fonts) { Draw(fonts, GeographyView::Everything()); }
 
 private:
-    std::vector<LayoutText> texts;
+    std::shared_ptr<const std::vector<LayoutText>> texts;  // null: none
     // The frame's texts by font id, kept for their storage.
     FontTextBatch batches[6];
 };

@@ -439,7 +439,7 @@ void PYMDisplayScope::ToggleQuicklook()
 
 bool PYMDisplayScope::FindNamedPoint(std::string name, GeoPoint& scene, int& kind) const
 {
-    std::optional<NamedPointHit> hit = LookupNamedPoint(sectorData, name);
+    std::optional<NamedPointHit> hit = LookupNamedPoint(GetSectorData(), name);
     if (!hit)
         return false;
     scene = hit->position;

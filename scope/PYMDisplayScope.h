@@ -1,6 +1,7 @@
 #pragma once
-// The radar scope of one display window: its own copy of the sector in scene
-// coordinates (geographic minus the sector centre), the 2D view with its
+// The radar scope of one display window: the sector in scene coordinates
+// (geographic minus the sector centre), shared with the other displays that
+// loaded the same file, as are the layers built from it; the 2D view with its
 // projection and navigation, the geography of each layer, the tools drawn
 // over the map, the target manager and sticky notes, and the 3D camera.
 //
@@ -17,7 +18,8 @@
 // view in 3d/: the camera's operations in ScopeCamera.cpp, the 3D scene and
 // the camera step of each 3D frame in Scope3D.cpp. The numbers behind them
 // are in ScopeView.h, SectorScene.h, ScopeTools.h and 3d/View3D.h; the
-// lists' layout and GL step in GeographyLayout.h and GeographyLists.h.
+// lists' layout and GL step in GeographyLayout.h and GeographyLists.h; what
+// the displays share in SceneSector.h and SharedGeography.h.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +38,7 @@
 #include "scope/ScopeHost.h"
 #include "scope/ScopeTools.h"
 #include "scope/ScopeView.h"
+#include "scope/SceneSector.h"
 #include "scope/SectorScene.h"
 #include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
@@ -44,6 +47,7 @@ class AircraftModelList;
 class DiagramsDialog;
 class PYMStickyBuilder;
 class PYMTargetManager;
+struct SharedGeographyLayer;
 
 // The shown-item kinds: the named-point kinds plus centerlines and airways.
 inline constexpr int kShownCenterlines = 4;
@@ -186,8 +190,16 @@ public:
     // Loads the same file again and says whether it worked.
     void ReloadSector();
     std::string GetSectorFilePath() const { return sectorFilePath; }
-    std::string GetSectorName() const { return sectorData.name; }
-    const PYMSectorData& GetSectorData() const { return sectorData; }
+    std::string GetSectorName() const { return GetSectorData().name; }
+    // In scene coordinates; an empty record before a sector is taken.
+    const PYMSectorData& GetSectorData() const;
+    // The sector record and the geometry of a layer, shared with the scopes
+    // that show the same; null before they are made.
+    std::shared_ptr<const SceneSector> GetSharedSector() const { return sector; }
+    std::shared_ptr<const SharedGeographyLayer> GetSharedLayer(GeographyLayer layer) const
+    {
+        return sharedLayers[static_cast<size_t>(layer)];
+    }
     // The named point in scene coordinates; the outputs change only when found.
     bool FindNamedPoint(std::string name, GeoPoint& scene, int& kind) const;
     // Geographic; on a secondary display the main display's centres.
@@ -263,7 +275,8 @@ public:
 
 private:
     void InitGraphics();
-    void ConvertSectorToScene();
+    // The load of LoadSectorFile, sharing another scope's parse of the file or not.
+    bool LoadSector(const std::string& path, bool recentre, SectorParse parse);
     // Moves every held scene position from the old origin to the new one, so
     // that it keeps its place on Earth.
     void MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin);
@@ -311,7 +324,7 @@ private:
     bool loadingSector = false;
     bool rulerActive = false;
     std::string sectorFilePath;
-    PYMSectorData sectorData;
+    std::shared_ptr<const SceneSector> sector;
     int64_t routeExpiry = 0;
     std::vector<GeoPoint> routePoints;
     int64_t closestApproachExpiry = 0;
@@ -343,8 +356,9 @@ private:
     bool showTagsAboveCeiling = true;
     bool showTargetsBelowFloor = true;
     bool showTagsBelowFloor = true;
-    // The geometry of each layer, and its texts, drawn after it.
-    std::array<GeographyGeometry, kGeographyLayerCount> layerGeometry;
+    // The geometry of each layer, and its texts, drawn after it; the texts'
+    // content is that of the layer, their batches are this display's.
+    std::array<std::shared_ptr<const SharedGeographyLayer>, kGeographyLayerCount> sharedLayers;
     std::array<GeographyTexts, kGeographyLayerCount> listTexts;
     // Counts the builds of the layers, so that a copy of the map knows
     // whether the layers are still those it was drawn from.

@@ -1,8 +1,8 @@
 #pragma once
 // PYMSectorData is one sector file in memory: the sector's name, centre and
 // scale figures, its named points, runways and every drawable element. The
-// sector parser fills a fresh record; each scope keeps its own copy (a deep
-// copy by assignment) and moves it into its scene coordinates.
+// sector parser fills a fresh record, which is moved into scene coordinates
+// once and shared by the scopes that load the same file (scope/SceneSector.h).
 
 #include <cstdint>
 #include <functional>

@@ -10,8 +10,8 @@ class PYMDisplayScope::DiagramsLink final : public DiagramsHost {
 public:
     explicit DiagramsLink(PYMDisplayScope& scope) : scope(scope) {}
 
-    const std::vector<std::string>& GetSIDNames() const override { return scope.sectorData.sidNames; }
-    const std::vector<std::string>& GetSTARNames() const override { return scope.sectorData.starNames; }
+    const std::vector<std::string>& GetSIDNames() const override { return scope.GetSectorData().sidNames; }
+    const std::vector<std::string>& GetSTARNames() const override { return scope.GetSectorData().starNames; }
     const std::vector<std::string>& GetShownDiagrams(ShownList list) const override { return scope.shown[list]; }
     void ApplyDiagramSelection(ShownList list, std::vector<std::string> names) override
     {

@@ -14,6 +14,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/GeographyLists.h"
+#include "scope/SharedGeography.h"
 #include "scope/ScopeColours.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
@@ -298,7 +299,8 @@ void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
         auto layer = static_cast<GeographyLayer>(i);
         if (!IsGeographyLayerDrawn(layer, displayToggles, shown))
             continue;
-        layerGeometry[static_cast<size_t>(i)].Draw(inView);
+        if (const auto& built = sharedLayers[static_cast<size_t>(i)])
+            built->geometry.Draw(inView);
         listTexts[static_cast<size_t>(i)].Draw(fonts, inView);
     }
 }

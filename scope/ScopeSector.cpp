@@ -5,6 +5,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/PYMSectorParser.h"
+#include "scope/SharedGeography.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/MessageBox.h"
@@ -12,30 +13,33 @@
 
 bool PYMDisplayScope::LoadSectorFile(const std::string& path, bool recentre)
 {
-    PYMSectorData parsed;
+    return LoadSector(path, recentre, SectorParse::Shared);
+}
+
+const PYMSectorData& PYMDisplayScope::GetSectorData() const
+{
+    static const PYMSectorData none;
+    return sector != nullptr ? sector->data : none;
+}
+
+bool PYMDisplayScope::LoadSector(const std::string& path, bool recentre, SectorParse parse)
+{
     if (display != nullptr)
         display->SetCursor(ScopeCursorKind::Wait);
-    bool ok = false;
-    ParseError error;
-    {
-        PYMSectorParser parser;
-        ok = parser.Parse(path, &parsed, SectorReportPath());
-        if (!ok)
-            error = parser.GetLastError();
-    }
+    Result<std::shared_ptr<const SceneSector>> loaded = LoadSceneSector(path, SectorReportPath(), parse);
     if (display != nullptr)
         display->SetCursor(ScopeCursorKind::Arrow);
-    if (!ok) {
-        ShowMessageBox({"The following error occurred while loading the sector file:\n\n" + error.message, "Error",
+    if (!loaded) {
+        ShowMessageBox({"The following error occurred while loading the sector file:\n\n" + loaded.error(), "Error",
                         MessageButtons::Ok, MessageIcon::Error, display != nullptr ? display->MessageBoxOwner() : nullptr});
         return false;
     }
     sectorFilePath = path;
-    sectorData = std::move(parsed);
+    sector = std::move(loaded.value());
+    const PYMSectorData& sectorData = sector->data;
     GeoPoint oldOrigin = sceneOrigin;
-    sceneOrigin = {-sectorData.centre.x, -sectorData.centre.y};
+    sceneOrigin = sector->origin;
     MoveHeldPositions(oldOrigin, sceneOrigin);
-    ConvertSectorToScene();
     if (recentre) {
         view.centre = {};
         camera.SetPosition({0.0f, 0.0025f, 0.0f});
@@ -60,14 +64,11 @@ bool PYMDisplayScope::LoadSectorFile(const std::string& path, bool recentre)
 void PYMDisplayScope::ReloadSector()
 {
     CloseDiagramsDialog();
-    // A failed load has shown its error; only a load that worked is reported as one.
-    if (LoadSectorFile(sectorFilePath, false))
+    // The file is read again even when other displays hold a parse of it;
+    // they keep theirs until they reload. A failed load has shown its error;
+    // only a load that worked is reported as one.
+    if (LoadSector(sectorFilePath, false, SectorParse::Fresh))
         Display().ShowInfo("Sector file reloaded.");
-}
-
-void PYMDisplayScope::ConvertSectorToScene()
-{
-    ::ConvertSectorToScene(sectorData, sceneOrigin);
 }
 
 void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
@@ -102,7 +103,7 @@ void PYMDisplayScope::MoveHeldPositions(GeoPoint oldOrigin, GeoPoint newOrigin)
 GeographyListInputs PYMDisplayScope::ListInputs() const
 {
     GeographyListInputs inputs;
-    inputs.sector = &sectorData;
+    inputs.sector = &GetSectorData();
     inputs.toggles = displayToggles;
     inputs.shown = &shown;
     inputs.rangeRingCentre = rangeRingCentre;
@@ -133,17 +134,25 @@ void PYMDisplayScope::RebuildLayers(const std::vector<GeographyLayer>& layers)
     if (layers.empty() || display == nullptr)
         return;
     GeographyListInputs inputs = ListInputs();
+    uint64_t serial = sector != nullptr ? sector->serial : 0;
     for (GeographyLayer layer : layers) {
         auto index = static_cast<size_t>(layer);
-        BuildGeographyLayer(layer, inputs, layerGeometry[index], listTexts[index]);
+        sharedLayers[index] = ShareGeographyLayer(layer, serial, inputs);
+        listTexts[index].Share(sharedLayers[index]->texts);
     }
     ++listContent;
 }
 
 void PYMDisplayScope::SetLayerLayoutForTesting(GeographyLayer layer, GeographyLayout&& layout)
 {
+    // Built for this scope alone: no other scope has the same layout.
+    auto built = std::make_shared<SharedGeographyLayer>();
+    GeographyTexts texts;
+    BuildGeographyLayout(std::move(layout), built->geometry, texts);
+    built->texts = texts.Shared();
     auto index = static_cast<size_t>(layer);
-    BuildGeographyLayout(std::move(layout), layerGeometry[index], listTexts[index]);
+    listTexts[index].Share(built->texts);
+    sharedLayers[index] = std::move(built);
 }
 
 void PYMDisplayScope::RebuildDisplayLists(uint32_t mask)

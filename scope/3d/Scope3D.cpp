@@ -15,6 +15,7 @@
 #include "model/PYMAircraftDB.h"
 #include "scope/3d/AircraftModelList.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/SharedGeography.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "util/DebugFlags.h"
 
@@ -84,7 +85,8 @@ void PYMDisplayScope::DrawGeography3D(const DisplayFonts& fonts)
             continue;
         if (entry.depthTestOff)
             glDisable(GL_DEPTH_TEST);
-        layerGeometry[index].Draw(inView);
+        if (const auto& built = sharedLayers[index])
+            built->geometry.Draw(inView);
         listTexts[index].Draw(fonts, inView);
     }
 }

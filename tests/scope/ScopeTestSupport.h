@@ -24,7 +24,7 @@ public:
     void UpdateMenu() override { ++menuUpdates; }
     void UpdateTitle() override { ++titleUpdates; }
     bool IsMain() const override { return isMain; }
-    std::string GetColorProfileName() const override { return "Default"; }
+    std::string GetColorProfileName() const override { return colourProfile; }
     bool MakeCurrent() override { return false; }
     void SwapBuffers() override {}
     ClientSize GetClientSize() const override { return client; }
@@ -60,6 +60,7 @@ public:
     }
 
     bool isMain = true;
+    std::string colourProfile = "Default";
     ClientSize client{800, 600};
     PYMDisplayScope* mainScope = nullptr;
     PYMDisplayScope* dragged = nullptr;
