@@ -90,15 +90,29 @@ Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& pa
     std::optional<SectorFileKey> key = KeyOf(path);
     auto cached = key ? std::find_if(cache.begin(), cache.end(), [&key](const CachedSector& entry) { return entry.key == *key; })
                       : cache.end();
+    // The report on disk describes the last file parsed; a shared load of
+    // another file reads its file again for the report alone, so the report
+    // never describes a file other than the one just loaded.
+    static std::optional<SectorFileKey> reported;
     if (parse == SectorParse::Shared && cached != cache.end()) {
-        if (std::shared_ptr<const SceneSector> shared = cached->sector.lock())
+        if (std::shared_ptr<const SceneSector> shared = cached->sector.lock()) {
+            if (!reportPath.empty() && reported != key) {
+                PYMSectorData discarded;
+                PYMSectorParser parser;
+                static_cast<void>(parser.Parse(path, &discarded, reportPath));
+                reported = key;
+            }
             return shared;
+        }
     }
 
     auto sector = std::make_shared<SceneSector>();
     {
         PYMSectorParser parser;
-        if (!parser.Parse(path, &sector->data, reportPath))
+        bool parsed = parser.Parse(path, &sector->data, reportPath);
+        if (!reportPath.empty())
+            reported = parsed ? key : std::nullopt;
+        if (!parsed)
             return Error{parser.GetLastError().message};
     }
     static uint64_t serials = 0;

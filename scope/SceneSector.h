@@ -27,7 +27,8 @@ enum class SectorParse {
 
 // The sector of the file at path, or the parser's last error message. A
 // parse writes its report to reportPath (none when empty); a sector taken
-// from another scope writes none. Files are the same when their absolute path,
+// from another scope writes it again only when the report there is of
+// another file. Files are the same when their absolute path,
 // size and content are: a sector edited in place is read again.
 Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& path, const std::string& reportPath,
                                                            SectorParse parse);

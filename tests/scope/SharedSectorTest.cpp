@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,14 @@ std::string Content(const SharedGeographyLayer& layer)
         }
     }
     return out.str();
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 GeographyLayer LayerAt(int index)
@@ -96,11 +105,19 @@ TEST_F(SharedSectorTest, DisplaysOfOneFileShareItsParseAndLayers)
             << "the fixture draws something in every layer";
         EXPECT_EQ(a.GetSharedLayer(LayerAt(i)), b.GetSharedLayer(LayerAt(i)));
     }
+    const std::string reportOfFixture = ReadText(dir.File("PYM_sector_parse_results.txt"));
     // Another file is another parse.
     FakeScopeHost hostC;
     PYMDisplayScope c(&hostC, Settings("scope.sct"));
     EXPECT_NE(c.GetSharedSector(), a.GetSharedSector());
     EXPECT_NE(c.GetSharedLayer(GeographyLayer::VORs), a.GetSharedLayer(GeographyLayer::VORs));
+    ASSERT_NE(ReadText(dir.File("PYM_sector_parse_results.txt")), reportOfFixture);
+    // The first file again shares its parse, and the report describes it again.
+    FakeScopeHost hostD;
+    hostD.isMain = false;
+    PYMDisplayScope d(&hostD, FixtureSettings());
+    EXPECT_EQ(d.GetSharedSector(), a.GetSharedSector());
+    EXPECT_EQ(ReadText(dir.File("PYM_sector_parse_results.txt")), reportOfFixture);
 }
 
 // One input changed in the second display: the layers that read it are its
