@@ -72,14 +72,6 @@ bool IsMagenta(Rgb c)
 {
     return c.r > 200 && c.g < 40 && c.b > 200;
 }
-bool IsBlack(Rgb c)
-{
-    return c.r < 10 && c.g < 10 && c.b < 10;
-}
-bool IsLit(Rgb c)
-{
-    return !IsBlack(c);
-}
 
 class ScopeFrameTest : public ScopeTest {
 protected:
