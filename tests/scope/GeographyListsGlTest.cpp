@@ -761,7 +761,8 @@ protected:
 
     // The scope's 2D frame: rotated by the variation, longitudes scaled,
     // the view centre in the middle; the layers in their order.
-    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
+    enum class Geometry { InView, Full };
+    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles, Geometry geometry = Geometry::InView)
     {
         wxSize size = Size();
         double viewWidth = viewHeight * size.x / size.y;
@@ -781,7 +782,10 @@ protected:
         for (int i = 0; i < kGeographyLayerCount; ++i) {
             if (!IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
                 continue;
-            m_layers[static_cast<size_t>(i)].Draw();
+            if (geometry == Geometry::Full)
+                m_layers[static_cast<size_t>(i)].Draw(GeographyView::Everything());
+            else
+                m_layers[static_cast<size_t>(i)].Draw();
             m_layerTexts[static_cast<size_t>(i)].Draw(m_displayFonts);
         }
         glFinish();
@@ -855,19 +859,28 @@ TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
     GeoPoint aboveCrossing{tie.x, tie.y + 0.005};
     Rgb grass{0x00, 0x60, 0x10};
 
+    // The wide view, 0.6 NM a pixel, draws the coarse map: against the
+    // full geometry only pixels beside lines and region edges change.
     struct View {
         const char* name;
         GeoPoint centre;
         double height;
+        bool coarse;
     } views[] = {
-        {"wide", m_generated.centre, 6.0},
-        {"middle", airport, 1.0},
-        {"close", tie, 0.05},
+        {"wide", m_generated.centre, 6.0, true},
+        {"middle", airport, 1.0, false},
+        {"close", tie, 0.05, false},
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
+        DrawFrame(view.centre, view.height, layersOn, Geometry::Full);
+        auto full = ReadFrame();
         DrawFrame(view.centre, view.height, layersOn);
         EXPECT_GT(LitEverywhere(), 2000);
+        auto frame = ReadFrame();
+        int differing = 0;
+        EXPECT_EQ(PixelsAppearedOrVanished(full.first, frame.first, Size().x, Size().y, &differing), 0);
+        EXPECT_EQ(differing > 0, view.coarse) << differing << " pixels differ";
         SaveScreenshot(std::string("lists-") + view.name + "-on");
         DrawFrame(view.centre, view.height, B::Geography);
         SaveScreenshot(std::string("lists-") + view.name + "-geography");
