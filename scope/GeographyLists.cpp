@@ -381,10 +381,12 @@ void AddTessellated(ChunkedArrays& arrays, double depth, const ColourBytes& colo
 void BuildCoarse(const GeographyLayout& layout, double tolerance, std::span<const RegionTriangles> regionTriangles,
                  std::span<const ColourVertex> full, ChunkedArrays& arrays)
 {
+    const double xScale =
+        layout.longitudeScale > 0.0 && std::isfinite(layout.longitudeScale) ? layout.longitudeScale : 1.0;
     std::vector<GeoSegment> run;
     auto flushRun = [&](double depth, const ColourBytes& colour) {
         for (const std::vector<GeoPoint>& chain : JoinSegments(run)) {
-            std::vector<GeoPoint> kept = SimplifyPolyline(chain, tolerance);
+            std::vector<GeoPoint> kept = SimplifyPolyline(chain, tolerance, xScale);
             for (size_t i = 0; i + 1 < kept.size(); ++i) {
                 const ColourVertex ends[2] = {Vertex(kept[i], depth, colour), Vertex(kept[i + 1], depth, colour)};
                 arrays.Add(GeographyPrimitive::Lines, ends);
@@ -405,7 +407,7 @@ void BuildCoarse(const GeographyLayout& layout, double tolerance, std::span<cons
         const LayoutRegion& region = layout.regions[i];
         const RegionTriangles& triangles = regionTriangles[i];
         if (triangles.filled) {
-            std::vector<GeoPoint> outline = SimplifyRing(region.outline, tolerance);
+            std::vector<GeoPoint> outline = SimplifyRing(region.outline, tolerance, xScale);
             if (outline.size() >= 3 && TessellateRegion({outline, region.depth, region.colour}) &&
                 !Tessellator().triangles.empty()) {
                 AddTessellated(arrays, region.depth, region.colour);
@@ -454,6 +456,7 @@ public:
             }
         }
         geometry.stippled = layout.stippled && !layout.lines.empty();
+        geometry.longitudeScale = layout.longitudeScale;
         if (!layout.regions.empty())
             geometry.lastColour = layout.regions.back().colour;
         else if (!layout.loops.empty())
@@ -491,6 +494,7 @@ void GeographyGeometry::Clear()
     chunks.shrink_to_fit();
     coarse.clear();
     coarse.shrink_to_fit();
+    longitudeScale = 1.0;
     lastColour.reset();
     stippled = false;
 }
@@ -499,7 +503,7 @@ const GeographyGeometry::Coarse* GeographyGeometry::CoarseFor(const GeographyVie
 {
     const Coarse* chosen = nullptr;
     for (const Coarse& version : coarse) {
-        if (view.ScenePerPixel() >= version.fromScenePerPixel)
+        if (view.ScenePerPixel(longitudeScale) >= version.fromScenePerPixel)
             chosen = &version;
     }
     return chosen;
@@ -589,22 +593,28 @@ GeographyView::GeographyView(const std::array<double, 16>& modelview, const std:
     marginX = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportWidth;
     marginY = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportHeight;
     // A parallel projection moves a point by the same pixels wherever it
-    // lies: the largest singular value of the scene-to-pixel map of x and y
-    // gives the pixels per scene unit in its most magnified direction.
+    // lies; a perspective does not.
     const double* m = clip.data();
     if (everything || m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] == 0.0)
         return;
     double halfWidth = viewportWidth / (2.0 * m[15]);
     double halfHeight = viewportHeight / (2.0 * m[15]);
-    double a = m[0] * halfWidth;
-    double b = m[4] * halfWidth;
-    double c = m[1] * halfHeight;
-    double d = m[5] * halfHeight;
+    pixelsPerUnit = {m[0] * halfWidth, m[1] * halfHeight, m[4] * halfWidth, m[5] * halfHeight};
+}
+
+double GeographyView::ScenePerPixel(double longitudeScale) const
+{
+    // The largest singular value of the map from scene units to pixels
+    // gives the pixels per unit in its most magnified direction.
+    double scale = longitudeScale > 0.0 && std::isfinite(longitudeScale) ? longitudeScale : 1.0;
+    double a = pixelsPerUnit[0] / scale;
+    double c = pixelsPerUnit[1] / scale;
+    double b = pixelsPerUnit[2];
+    double d = pixelsPerUnit[3];
     double sum = a * a + b * b + c * c + d * d;
     double determinant = a * d - b * c;
     double largest = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * determinant * determinant))) / 2.0);
-    if (largest > 0.0 && std::isfinite(largest))
-        scenePerPixel = 1.0 / largest;
+    return largest > 0.0 && std::isfinite(largest) ? 1.0 / largest : 0.0;
 }
 
 GeographyView GeographyView::Everything()

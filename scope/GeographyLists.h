@@ -63,9 +63,10 @@ public:
     // beyond one side of it.
     bool Meets(GeoPoint point, double depth) const;
     // The scene distance that one pixel spans where the view magnifies most
-    // (a turned or longitude-scaled view included); 0 for a perspective and
-    // for a view that every chunk meets, which draw the full geometry.
-    double ScenePerPixel() const { return scenePerPixel; }
+    // (a turned or longitude-scaled view included), with scene x measured
+    // multiplied by longitudeScale; 0 for a perspective and for a view that
+    // every chunk meets, which draw the full geometry.
+    double ScenePerPixel(double longitudeScale = 1.0) const;
 
 private:
     // The sides of the widened view that the point lies beyond, one bit each.
@@ -76,7 +77,9 @@ private:
     std::array<double, 16> clip{};  // projection × modelview
     double marginX = 0.0;           // the margin as a share of the half width
     double marginY = 0.0;
-    double scenePerPixel = 0.0;
+    // Pixels per scene unit: of x along the window's x and y, then of y;
+    // all 0 where the pixels per unit change across the view.
+    std::array<double, 4> pixelsPerUnit{};
     bool everything = false;
 };
 
@@ -123,6 +126,7 @@ private:
     std::vector<ColourVertex> vertices;
     std::vector<GeographyChunk> chunks;
     std::vector<Coarse> coarse;  // from the finest to the coarsest
+    double longitudeScale = 1.0;  // the layout's, by which coarse versions measured pixels
     std::optional<ColourBytes> lastColour;
     bool stippled = false;
 };

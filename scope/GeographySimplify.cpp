@@ -23,19 +23,23 @@ PointKey KeyOf(const GeoPoint& point)
     return {std::bit_cast<uint64_t>(point.x), std::bit_cast<uint64_t>(point.y)};
 }
 
-// The distance from p to the segment from a to b (to a when they coincide).
-double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b)
+// The distance from p to the segment from a to b (to a when they coincide),
+// x multiplied by xScale.
+double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b, double xScale)
 {
-    double dx = b.x - a.x;
+    double dx = (b.x - a.x) * xScale;
     double dy = b.y - a.y;
+    double px = (p.x - a.x) * xScale;
+    double py = p.y - a.y;
     double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
 }
 
 // Marks the points Douglas-Peucker keeps between first and last (both kept
 // by the caller); a stack instead of recursion, as chains run long.
-void MarkKept(std::span<const GeoPoint> points, size_t first, size_t last, double tolerance, std::vector<bool>& kept)
+void MarkKept(std::span<const GeoPoint> points, size_t first, size_t last, double tolerance, double xScale,
+              std::vector<bool>& kept)
 {
     std::vector<std::pair<size_t, size_t>> spans{{first, last}};
     while (!spans.empty()) {
@@ -44,7 +48,7 @@ void MarkKept(std::span<const GeoPoint> points, size_t first, size_t last, doubl
         double farthest = -1.0;
         size_t at = from;
         for (size_t i = from + 1; i < to; ++i) {
-            double distance = DistanceToSegment(points[i], points[from], points[to]);
+            double distance = DistanceToSegment(points[i], points[from], points[to], xScale);
             if (distance > farthest) {
                 farthest = distance;
                 at = i;
@@ -118,18 +122,18 @@ std::vector<std::vector<GeoPoint>> JoinSegments(std::span<const GeoSegment> segm
     return chains;
 }
 
-std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double tolerance)
+std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double tolerance, double xScale)
 {
     if (points.size() <= 2)
         return {points.begin(), points.end()};
     std::vector<bool> kept(points.size(), false);
     kept.front() = true;
     kept.back() = true;
-    MarkKept(points, 0, points.size() - 1, tolerance, kept);
+    MarkKept(points, 0, points.size() - 1, tolerance, xScale, kept);
     return KeptPoints(points, kept);
 }
 
-std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolerance)
+std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolerance, double xScale)
 {
     if (ring.size() <= 3)
         return {ring.begin(), ring.end()};
@@ -139,7 +143,7 @@ std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolera
     size_t farthest = 0;
     double distance = -1.0;
     for (size_t i = 1; i < ring.size(); ++i) {
-        double d = std::hypot(ring[i].x - ring.front().x, ring[i].y - ring.front().y);
+        double d = std::hypot((ring[i].x - ring.front().x) * xScale, ring[i].y - ring.front().y);
         if (d > distance) {
             distance = d;
             farthest = i;
@@ -148,8 +152,8 @@ std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolera
     std::vector<bool> kept(closed.size(), false);
     kept.front() = true;
     kept[farthest] = true;
-    MarkKept(closed, 0, farthest, tolerance, kept);
-    MarkKept(closed, farthest, closed.size() - 1, tolerance, kept);
+    MarkKept(closed, 0, farthest, tolerance, xScale, kept);
+    MarkKept(closed, farthest, closed.size() - 1, tolerance, xScale, kept);
     kept.back() = false;
     return KeptPoints(closed, kept);
 }

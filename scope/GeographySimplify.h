@@ -21,9 +21,11 @@ std::vector<std::vector<GeoPoint>> JoinSegments(std::span<const GeoSegment> segm
 // The points of the polyline that Douglas-Peucker keeps: the first and the
 // last always, and each point that lies farther than the tolerance from the
 // simplified line. Every point dropped lies within the tolerance of it.
-std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double tolerance);
+// Distances are measured with x multiplied by xScale, as a view that draws
+// longitudes narrower than latitudes measures them.
+std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double tolerance, double xScale = 1.0);
 
 // The same for a closed outline (the last point joins the first, and is not
 // repeated); the point farthest from the first is kept as well, so that a
 // ring never folds onto one segment while it is wider than the tolerance.
-std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolerance);
+std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolerance, double xScale = 1.0);

@@ -646,6 +646,31 @@ TEST_F(GeographyChunksGlTest, CoarseVersionIsDrawnOnlyFromItsScale)
     glLoadIdentity();
     gluLookAt(0, 0, 50, 0, 0, 0, 0, 1, 0);
     EXPECT_EQ(&m_geometry.VerticesFor(GeographyView::Current()), &full);
+
+    // A layer laid out for a view that draws longitudes half as wide
+    // measures its pixels so: such a view takes its coarse version from
+    // 0.4 NM a pixel, one that draws them full width only from twice that.
+    GeographyLayout halfWide = ScaleFixture();
+    halfWide.longitudeScale = 0.5;
+    BuildGeographyLayout(std::move(halfWide), m_geometry, m_texts);
+    const TestView halfWideViews[] = {
+        {"half-width longitudes, 0.4 NM a pixel", {0.0, 0.0}, 0.68, 0.0, 0.5},
+        {"full-width longitudes, 0.4 NM a pixel", {0.0, 0.0}, 0.68, 0.0, 1.0},
+        {"full-width longitudes, 0.8 NM a pixel", {0.0, 0.0}, 1.36, 0.0, 1.0},
+    };
+    const bool halfWideCoarse[] = {true, false, true};
+    for (size_t i = 0; i < std::size(halfWideViews); ++i) {
+        SCOPED_TRACE(halfWideViews[i].name);
+        BeginView(halfWideViews[i]);
+        m_geometry.Draw(GeographyView::Everything());
+        auto everything = ReadFrame();
+        BeginView(halfWideViews[i]);
+        GeographyView inView = GeographyView::Current();
+        EXPECT_EQ(&m_geometry.VerticesFor(inView) != &m_geometry.Vertices(), halfWideCoarse[i]);
+        m_geometry.Draw(inView);
+        int differing = 0;
+        EXPECT_EQ(PixelsAppearedOrVanished(everything.first, ReadFrame().first, Size().x, Size().y, &differing), 0);
+    }
 }
 
 // At the widest views every line and region of the fixture still lights

@@ -49,6 +49,7 @@ TEST(GeographySimplifyTest, PolylineKeepsItsEndsAndEveryPointBeyondTheTolerance)
         std::vector<GeoPoint> points;
         double tolerance;
         std::vector<GeoPoint> kept;
+        double xScale = 1.0;
     } rows[] = {
         {"a single segment", {{0, 0}, {1, 0}}, 0.1, {{0, 0}, {1, 0}}},
         {"points on the line go", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 0.1, {{0, 0}, {3, 0}}},
@@ -58,12 +59,14 @@ TEST(GeographySimplifyTest, PolylineKeepsItsEndsAndEveryPointBeyondTheTolerance)
         // Measured to the segment, not to its line: a spike back past the
         // start is far from the segment although near its line.
         {"a spike back along the line stays", {{0, 0}, {-1, 0}, {1, 0}}, 0.1, {{0, 0}, {-1, 0}, {1, 0}}},
+        {"a bend sideways beyond the tolerance stays", {{0, 0}, {0.15, 1}, {0, 2}}, 0.1, {{0, 0}, {0.15, 1}, {0, 2}}},
+        {"the same bend, x counted half, goes", {{0, 0}, {0.15, 1}, {0, 2}}, 0.1, {{0, 0}, {0, 2}}, 0.5},
         {"a closed chain keeps its far side", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0.1,
          {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        EXPECT_EQ(SimplifyPolyline(row.points, row.tolerance), row.kept);
+        EXPECT_EQ(SimplifyPolyline(row.points, row.tolerance, row.xScale), row.kept);
     }
 }
 
