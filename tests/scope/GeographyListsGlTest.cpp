@@ -512,8 +512,12 @@ TEST_F(GeographyChunksGlTest, DashedLayerLeavesTheStateItsListLeft)
 }
 
 // The pixels that differ between two frames (colours only) and are not a
-// line moved by a pixel: those with nothing lit at or beside them in one of
-// the frames, that is something that appeared or vanished.
+// line moved by a pixel: lit in the first with nothing lit at or beside
+// them in the second (something vanished), or lit in the second with
+// nothing lit within three pixels in the first (something appeared where
+// the first drew nothing; Mesa leaves gaps of up to five pixels along a
+// chain of segments far shorter than a pixel, which a simplified chain
+// fills).
 int PixelsAppearedOrVanished(const std::vector<uint8_t>& full, const std::vector<uint8_t>& other, int width,
                              int height, int* differing)
 {
@@ -521,9 +525,9 @@ int PixelsAppearedOrVanished(const std::vector<uint8_t>& full, const std::vector
         size_t at = static_cast<size_t>((y * width + x) * 3);
         return rgb[at] != 0 || rgb[at + 1] != 0 || rgb[at + 2] != 0;
     };
-    auto litNear = [&](const std::vector<uint8_t>& rgb, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
+    auto litWithin = [&](const std::vector<uint8_t>& rgb, int x, int y, int radius) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
                 int nx = x + dx;
                 int ny = y + dy;
                 if (nx >= 0 && ny >= 0 && nx < width && ny < height && lit(rgb, nx, ny))
@@ -540,8 +544,9 @@ int PixelsAppearedOrVanished(const std::vector<uint8_t>& full, const std::vector
             if (std::equal(&full[at], &full[at + 3], &other[at]))
                 continue;
             ++*differing;
-            if (!litNear(full, x, y) || !litNear(other, x, y))
-                ++strays;
+            bool vanished = lit(full, x, y) && !litWithin(other, x, y, 1);
+            bool appeared = lit(other, x, y) && !litWithin(full, x, y, 3);
+            strays += vanished || appeared ? 1 : 0;
         }
     }
     return strays;
