@@ -37,12 +37,14 @@ constexpr double kViewMarginPixels = 4.0;
 constexpr double kViewMarginDepth = 1e-3;
 
 // The scales from which coarse versions of a layer are drawn, in degrees of
-// latitude per pixel: from 0.4 and from 1.6 NM a pixel, well above the
-// terminal area's 0.1 NM, so that every zoom a controller works at draws the
-// full geometry. At the widest zooms most of the map's segments and
-// triangles are far below a pixel: each costs the renderer a primitive and
-// lights at most a pixel that its neighbours light anyway.
-constexpr double kCoarseFromScenePerPixel[] = {0.4 / 60.0, 1.6 / 60.0};
+// latitude per pixel: from 0.4 NM a pixel, well above the terminal area's
+// 0.1 NM, so that every zoom a controller works at draws the full geometry.
+// At the widest zooms most of the map's segments and triangles are far
+// below a pixel: each costs the renderer a primitive and lights at most a
+// pixel that its neighbours light anyway. One version: a second, for views
+// beyond 1.6 NM a pixel, cost a third more memory and build time for views
+// wider than the whole of a large sector.
+constexpr double kCoarseFromScenePerPixel[] = {0.4 / 60.0};
 // How far a coarse version may stray from the full geometry, in pixels of
 // the finest scale it is drawn at: well under the half pixel that would let
 // a line move to another row of pixels.
@@ -372,24 +374,33 @@ void AddTessellated(ChunkedArrays& arrays, double depth, const ColourBytes& colo
     }
 }
 
-// A coarse version of the layout. Solid lines are joined into chains only
-// within runs of one colour and depth, and the runs keep their order, so
-// that where lines of different colours cross, the later still covers. A
-// region's outline is simplified and tessellated again; a region that
-// collapses or that the tessellator refuses keeps its full triangles, so
-// that nothing small vanishes.
-void BuildCoarse(const GeographyLayout& layout, double tolerance, std::span<const RegionTriangles> regionTriangles,
-                 std::span<const ColourVertex> full, ChunkedArrays& arrays)
+// One coarse version being built: how far it may stray, in scene units, and
+// its arrays.
+struct CoarseTarget {
+    double tolerance = 0.0;
+    ChunkedArrays* arrays = nullptr;
+};
+
+// The coarse versions of the layout, all in one pass. Solid lines are joined
+// into chains only within runs of one colour and depth, and the runs keep
+// their order, so that where lines of different colours cross, the later
+// still covers. A region's outline is simplified and tessellated again; a
+// region that collapses or that the tessellator refuses keeps its full
+// triangles, so that nothing small vanishes.
+void BuildCoarse(const GeographyLayout& layout, std::span<const RegionTriangles> regionTriangles,
+                 std::span<const ColourVertex> full, std::span<const CoarseTarget> targets)
 {
     const double xScale =
         layout.longitudeScale > 0.0 && std::isfinite(layout.longitudeScale) ? layout.longitudeScale : 1.0;
     std::vector<GeoSegment> run;
     auto flushRun = [&](double depth, const ColourBytes& colour) {
         for (const std::vector<GeoPoint>& chain : JoinSegments(run)) {
-            std::vector<GeoPoint> kept = SimplifyPolyline(chain, tolerance, xScale);
-            for (size_t i = 0; i + 1 < kept.size(); ++i) {
-                const ColourVertex ends[2] = {Vertex(kept[i], depth, colour), Vertex(kept[i + 1], depth, colour)};
-                arrays.Add(GeographyPrimitive::Lines, ends);
+            for (const CoarseTarget& target : targets) {
+                std::vector<GeoPoint> kept = SimplifyPolyline(chain, target.tolerance, xScale);
+                for (size_t i = 0; i + 1 < kept.size(); ++i) {
+                    const ColourVertex ends[2] = {Vertex(kept[i], depth, colour), Vertex(kept[i + 1], depth, colour)};
+                    target.arrays->Add(GeographyPrimitive::Lines, ends);
+                }
             }
         }
         run.clear();
@@ -401,23 +412,27 @@ void BuildCoarse(const GeographyLayout& layout, double tolerance, std::span<cons
         if (last || layout.lines[i + 1].colour != line.colour || layout.lines[i + 1].depth != line.depth)
             flushRun(line.depth, line.colour);
     }
-    for (const LayoutLoop& loop : layout.loops)
-        AddLoop(arrays, loop.points, loop.depth, loop.colour);
+    for (const CoarseTarget& target : targets) {
+        for (const LayoutLoop& loop : layout.loops)
+            AddLoop(*target.arrays, loop.points, loop.depth, loop.colour);
+    }
     for (size_t i = 0; i < layout.regions.size(); ++i) {
         const LayoutRegion& region = layout.regions[i];
         const RegionTriangles& triangles = regionTriangles[i];
-        if (triangles.filled) {
-            std::vector<GeoPoint> outline = SimplifyRing(region.outline, tolerance, xScale);
-            if (outline.size() >= 3 && TessellateRegion({outline, region.depth, region.colour}) &&
-                !Tessellator().triangles.empty()) {
-                AddTessellated(arrays, region.depth, region.colour);
-                continue;
+        for (const CoarseTarget& target : targets) {
+            if (triangles.filled) {
+                std::vector<GeoPoint> outline = SimplifyRing(region.outline, target.tolerance, xScale);
+                if (outline.size() >= 3 && TessellateRegion({outline, region.depth, region.colour}) &&
+                    !Tessellator().triangles.empty()) {
+                    AddTessellated(*target.arrays, region.depth, region.colour);
+                    continue;
+                }
             }
+            for (uint32_t v = 0; v + 2 < triangles.count; v += 3)
+                target.arrays->Add(GeographyPrimitive::Triangles, full.subspan(triangles.first + v, 3));
+            if (!triangles.filled)
+                AddLoop(*target.arrays, region.outline, region.depth, region.colour);
         }
-        for (uint32_t v = 0; v + 2 < triangles.count; v += 3)
-            arrays.Add(GeographyPrimitive::Triangles, full.subspan(triangles.first + v, 3));
-        if (!triangles.filled)
-            AddLoop(arrays, region.outline, region.depth, region.colour);
     }
 }
 
@@ -468,18 +483,24 @@ public:
         // a dashed layer would change its pattern: it is always drawn in full.
         if (layout.stippled)
             return report;
+        constexpr size_t kLevels = std::size(kCoarseFromScenePerPixel);
+        std::array<GeographyGeometry::Coarse, kLevels> coarse;
+        std::vector<ChunkedArrays> arrays;
+        std::vector<CoarseTarget> targets;
+        arrays.reserve(kLevels);
+        for (size_t level = 0; level < kLevels; ++level) {
+            coarse[level].fromScenePerPixel = kCoarseFromScenePerPixel[level];
+            arrays.emplace_back(coarse[level].vertices, coarse[level].chunks);
+            targets.push_back({kCoarseFromScenePerPixel[level] * kCoarseTolerancePixels, &arrays[level]});
+        }
+        BuildCoarse(layout, regionTriangles, geometry.vertices, targets);
         size_t finer = geometry.vertices.size();
-        for (double fromScenePerPixel : kCoarseFromScenePerPixel) {
-            GeographyGeometry::Coarse coarse;
-            coarse.fromScenePerPixel = fromScenePerPixel;
-            ChunkedArrays arrays(coarse.vertices, coarse.chunks);
-            BuildCoarse(layout, fromScenePerPixel * kCoarseTolerancePixels, regionTriangles, geometry.vertices,
-                        arrays);
-            if (static_cast<double>(coarse.vertices.size()) > kCoarseMostShare * static_cast<double>(finer))
+        for (size_t level = 0; level < kLevels; ++level) {
+            if (static_cast<double>(coarse[level].vertices.size()) > kCoarseMostShare * static_cast<double>(finer))
                 continue;
-            arrays.Finish();
-            finer = coarse.vertices.size();
-            geometry.coarse.push_back(std::move(coarse));
+            arrays[level].Finish();
+            finer = coarse[level].vertices.size();
+            geometry.coarse.push_back(std::move(coarse[level]));
         }
         geometry.coarse.shrink_to_fit();
         return report;

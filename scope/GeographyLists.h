@@ -91,8 +91,8 @@ private:
 //
 // Views of a whole sector draw a coarser version instead where the layer
 // has one: its solid lines joined into chains and its region outlines
-// simplified to under a third of a pixel of the widest scale that version is
-// drawn at, in the same order, colours and depths. The zooms of the
+// simplified to under a third of a pixel at the finest scale that version
+// is drawn at, in the same order, colours and depths. The zooms of the
 // terminal area and closer always draw the full geometry.
 class GeographyGeometry {
 public:

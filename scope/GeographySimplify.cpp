@@ -4,28 +4,85 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace {
 
-struct PointKey {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    bool operator==(const PointKey&) const = default;
-};
+constexpr uint32_t kNone = UINT32_MAX;
 
-struct PointKeyHash {
-    size_t operator()(const PointKey& key) const { return std::hash<uint64_t>()(key.x * 0x9E3779B97F4A7C15ull ^ key.y); }
-};
-
-PointKey KeyOf(const GeoPoint& point)
+uint64_t Mixed(uint64_t value)
 {
-    return {std::bit_cast<uint64_t>(point.x), std::bit_cast<uint64_t>(point.y)};
+    // The finaliser of splitmix64: every bit of the input reaches the low bits.
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
 }
 
-// The distance from p to the segment from a to b (to a when they coincide),
-// x multiplied by xScale.
-double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b, double xScale)
+uint64_t HashOf(const GeoPoint& point)
+{
+    return Mixed(std::bit_cast<uint64_t>(point.x) ^ Mixed(std::bit_cast<uint64_t>(point.y)));
+}
+
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+
+// The ends of the segments (segment × 2 + which end) grouped by their point:
+// an open-addressed table holds one slot per point, and each slot a list of
+// the ends not yet taken, linked through next. Maps a node per point; this
+// builds hundreds of thousands of them without an allocation each.
+class EndsByPoint {
+public:
+    explicit EndsByPoint(std::span<const GeoSegment> segments)
+        : segments(segments), mask(std::bit_ceil(segments.size() * 4 + 2) - 1), points(mask + 1, kNone),
+          heads(mask + 1, kNone), next(segments.size() * 2, kNone)
+    {
+        for (uint32_t end = 0; end < next.size(); ++end) {
+            size_t slot = SlotOf(PointOf(end));
+            points[slot] = end;
+            next[end] = heads[slot];
+            heads[slot] = end;
+        }
+    }
+
+    // An end at the point not taken yet, taken now; kNone when there is none.
+    uint32_t Take(const GeoPoint& point)
+    {
+        uint32_t& head = heads[SlotOf(point)];
+        uint32_t end = head;
+        if (end != kNone)
+            head = next[end];
+        return end;
+    }
+
+    const GeoPoint& PointOf(uint32_t end) const
+    {
+        return end % 2 == 0 ? segments[end / 2].first : segments[end / 2].second;
+    }
+
+private:
+    // The slot of the point, or the empty slot where it would go.
+    size_t SlotOf(const GeoPoint& point) const
+    {
+        size_t slot = HashOf(point) & mask;
+        while (points[slot] != kNone && !SamePoint(PointOf(points[slot]), point))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    std::span<const GeoSegment> segments;
+    size_t mask;
+    std::vector<uint32_t> points;  // an end at the slot's point, kNone for an empty slot
+    std::vector<uint32_t> heads;   // the first end of the slot's list not taken yet
+    std::vector<uint32_t> next;
+};
+
+// The square of the distance from p to the segment from a to b (to a when
+// they coincide), x multiplied by xScale; squares, as DP compares millions.
+double SquaredDistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b, double xScale)
 {
     double dx = (b.x - a.x) * xScale;
     double dy = b.y - a.y;
@@ -33,7 +90,9 @@ double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b
     double py = p.y - a.y;
     double length2 = dx * dx + dy * dy;
     double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(px - t * dx, py - t * dy);
+    double ex = px - t * dx;
+    double ey = py - t * dy;
+    return ex * ex + ey * ey;
 }
 
 // Marks the points Douglas-Peucker keeps between first and last (both kept
@@ -41,6 +100,7 @@ double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b
 void MarkKept(std::span<const GeoPoint> points, size_t first, size_t last, double tolerance, double xScale,
               std::vector<bool>& kept)
 {
+    const double tolerance2 = tolerance * tolerance;
     std::vector<std::pair<size_t, size_t>> spans{{first, last}};
     while (!spans.empty()) {
         auto [from, to] = spans.back();
@@ -48,13 +108,13 @@ void MarkKept(std::span<const GeoPoint> points, size_t first, size_t last, doubl
         double farthest = -1.0;
         size_t at = from;
         for (size_t i = from + 1; i < to; ++i) {
-            double distance = DistanceToSegment(points[i], points[from], points[to], xScale);
-            if (distance > farthest) {
-                farthest = distance;
+            double distance2 = SquaredDistanceToSegment(points[i], points[from], points[to], xScale);
+            if (distance2 > farthest) {
+                farthest = distance2;
                 at = i;
             }
         }
-        if (farthest <= tolerance)
+        if (farthest <= tolerance2)
             continue;
         kept[at] = true;
         spans.push_back({from, at});
@@ -76,25 +136,15 @@ std::vector<GeoPoint> KeptPoints(std::span<const GeoPoint> points, const std::ve
 
 std::vector<std::vector<GeoPoint>> JoinSegments(std::span<const GeoSegment> segments)
 {
-    // Each end point to the segments that end there (index × 2 + which end).
-    std::unordered_map<PointKey, std::vector<uint32_t>, PointKeyHash> ends;
-    ends.reserve(segments.size() * 2);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        ends[KeyOf(segments[i].first)].push_back(static_cast<uint32_t>(i * 2));
-        ends[KeyOf(segments[i].second)].push_back(static_cast<uint32_t>(i * 2 + 1));
-    }
+    EndsByPoint ends(segments);
     std::vector<bool> used(segments.size(), false);
     // The far end of an unused segment that ends at the point, marking it used.
     auto takeFrom = [&](const GeoPoint& point, GeoPoint& next) {
-        std::vector<uint32_t>& here = ends[KeyOf(point)];
-        while (!here.empty()) {
-            uint32_t end = here.back();
-            here.pop_back();
-            size_t segment = end / 2;
-            if (used[segment])
+        for (uint32_t end = ends.Take(point); end != kNone; end = ends.Take(point)) {
+            if (used[end / 2])
                 continue;
-            used[segment] = true;
-            next = (end % 2 == 0) ? segments[segment].second : segments[segment].first;
+            used[end / 2] = true;
+            next = ends.PointOf(end ^ 1u);
             return true;
         }
         return false;
@@ -143,7 +193,9 @@ std::vector<GeoPoint> SimplifyRing(std::span<const GeoPoint> ring, double tolera
     size_t farthest = 0;
     double distance = -1.0;
     for (size_t i = 1; i < ring.size(); ++i) {
-        double d = std::hypot((ring[i].x - ring.front().x) * xScale, ring[i].y - ring.front().y);
+        double dx = (ring[i].x - ring.front().x) * xScale;
+        double dy = ring[i].y - ring.front().y;
+        double d = dx * dx + dy * dy;
         if (d > distance) {
             distance = d;
             farthest = i;
