@@ -286,6 +286,7 @@ uint32_t RebuildBit(GeographyLayer layer)
 GeographyLayout LayOutGeographyList(GeographyLayer layer, const GeographyListInputs& inputs)
 {
     GeographyLayout layout;
+    layout.longitudeScale = Scale(inputs);
     if (layer == GeographyLayer::RangeRings) {
         LayOutRangeRings(inputs, layout);
         return layout;

@@ -111,6 +111,9 @@ struct GeographyLayout {
     std::vector<LayoutRegion> regions;
     std::vector<LayoutText> texts;
     bool stippled = false;  // the lines dashed with factor 4, pattern 0xAAAA
+    // How much narrower than a degree of latitude the view draws a degree
+    // of longitude: the coarse versions of the layer measure pixels so.
+    double longitudeScale = 1.0;
 };
 
 // The content of one list.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/BitmapFonts.h"
+#include "scope/GeographySimplify.h"
 
 namespace {
 
@@ -34,6 +35,23 @@ constexpr float kChunkExtent = 0.25f;
 // more than the widest line of the map lights beside its geometry.
 constexpr double kViewMarginPixels = 4.0;
 constexpr double kViewMarginDepth = 1e-3;
+
+// The scales from which coarse versions of a layer are drawn, in degrees of
+// latitude per pixel: from 0.4 NM a pixel, well above the terminal area's
+// 0.1 NM, so that every zoom a controller works at draws the full geometry.
+// At the widest zooms most of the map's segments and triangles are far
+// below a pixel: each costs the renderer a primitive and lights at most a
+// pixel that its neighbours light anyway. One version: a second, for views
+// beyond 1.6 NM a pixel, cost a third more memory and build time for views
+// wider than the whole of a large sector.
+constexpr double kCoarseFromScenePerPixel[] = {0.4 / 60.0};
+// How far a coarse version may stray from the full geometry, in pixels of
+// the finest scale it is drawn at: well under the half pixel that would let
+// a line move to another row of pixels.
+constexpr double kCoarseTolerancePixels = 0.3;
+// A coarse version is kept only when it has at most this share of the
+// vertices of the next finer one: a copy that saves little costs memory.
+constexpr double kCoarseMostShare = 0.75;
 
 ColourVertex Vertex(const GeoPoint& point, double depth, const ColourBytes& colour)
 {
@@ -284,10 +302,16 @@ void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
     glPopAttrib();
 }
 
-// Appends primitives to a geometry, cutting chunks as they fill or spread.
-class GeographyGeometryBuilder {
+namespace {
+
+// Appends primitives to a vertex array and its chunks, cutting chunks as
+// they fill or spread.
+class ChunkedArrays {
 public:
-    explicit GeographyGeometryBuilder(GeographyGeometry& geometry) : geometry(geometry) { geometry.Clear(); }
+    ChunkedArrays(std::vector<ColourVertex>& vertices, std::vector<GeographyChunk>& chunks)
+        : vertices(vertices), chunks(chunks)
+    {
+    }
 
     // One primitive: two vertices for a line, three for a triangle, a whole loop.
     void Add(GeographyPrimitive primitive, std::span<const ColourVertex> points)
@@ -301,29 +325,24 @@ public:
         box.minZ = box.maxZ = points[0].z;
         for (const ColourVertex& point : points)
             Grow(box, point.x, point.y, point.z, point.x, point.y, point.z);
-        std::vector<GeographyChunk>& chunks = geometry.chunks;
         if (chunks.empty() || !Joins(chunks.back(), box, static_cast<uint32_t>(points.size()))) {
-            box.first = static_cast<uint32_t>(geometry.vertices.size());
+            box.first = static_cast<uint32_t>(vertices.size());
             chunks.push_back(box);
         } else {
             Grow(chunks.back(), box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ);
         }
         chunks.back().count += static_cast<uint32_t>(points.size());
-        geometry.vertices.insert(geometry.vertices.end(), points.begin(), points.end());
-        if (primitive == GeographyPrimitive::StippledLines)
-            geometry.stippled = true;
+        vertices.insert(vertices.end(), points.begin(), points.end());
     }
+
+    uint32_t Size() const { return static_cast<uint32_t>(vertices.size()); }
 
     // Gives the arrays back what they hold beyond their size.
     void Finish()
     {
-        geometry.vertices.shrink_to_fit();
-        geometry.chunks.shrink_to_fit();
+        vertices.shrink_to_fit();
+        chunks.shrink_to_fit();
     }
-
-    // The colour the layer leaves current: that of its last line, loop or
-    // region, even one that has no vertex.
-    void SetLastColour(const ColourBytes& colour) { geometry.lastColour = colour; }
 
 private:
     // Whether a primitive with this box continues the chunk: the same kind
@@ -339,7 +358,168 @@ private:
         return width <= kChunkExtent && height <= kChunkExtent;
     }
 
-    GeographyGeometry& geometry;
+    std::vector<ColourVertex>& vertices;
+    std::vector<GeographyChunk>& chunks;
+};
+
+// Where a region's triangles went in the full geometry.
+struct RegionTriangles {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool filled = true;
+};
+
+void AddLoop(ChunkedArrays& arrays, std::span<const GeoPoint> loop, double depth, const ColourBytes& colour)
+{
+    std::vector<ColourVertex> points;
+    points.reserve(loop.size());
+    for (const GeoPoint& point : loop)
+        points.push_back(Vertex(point, depth, colour));
+    arrays.Add(GeographyPrimitive::LineLoop, points);
+}
+
+// The tessellator's triangles of the region just tessellated.
+void AddTessellated(ChunkedArrays& arrays, double depth, const ColourBytes& colour)
+{
+    const std::vector<GeoPoint>& triangles = Tessellator().triangles;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const ColourVertex corners[3] = {Vertex(triangles[i], depth, colour), Vertex(triangles[i + 1], depth, colour),
+                                         Vertex(triangles[i + 2], depth, colour)};
+        arrays.Add(GeographyPrimitive::Triangles, corners);
+    }
+}
+
+// One coarse version being built: how far it may stray, in scene units, and
+// its arrays.
+struct CoarseTarget {
+    double tolerance = 0.0;
+    ChunkedArrays* arrays = nullptr;
+};
+
+// The coarse versions of the layout, all in one pass. Solid lines are joined
+// into chains only within runs of one colour and depth, and the runs keep
+// their order, so that where lines of different colours cross, the later
+// still covers. A region's outline is simplified and tessellated again; a
+// region that collapses or that the tessellator refuses keeps its full
+// triangles, so that nothing small vanishes.
+void BuildCoarse(const GeographyLayout& layout, std::span<const RegionTriangles> regionTriangles,
+                 std::span<const ColourVertex> full, std::span<const CoarseTarget> targets)
+{
+    const double xScale =
+        layout.longitudeScale > 0.0 && std::isfinite(layout.longitudeScale) ? layout.longitudeScale : 1.0;
+    std::vector<GeoSegment> run;
+    auto flushRun = [&](double depth, const ColourBytes& colour) {
+        for (const std::vector<GeoPoint>& chain : JoinSegments(run)) {
+            for (const CoarseTarget& target : targets) {
+                std::vector<GeoPoint> kept = SimplifyPolyline(chain, target.tolerance, xScale);
+                for (size_t i = 0; i + 1 < kept.size(); ++i) {
+                    const ColourVertex ends[2] = {Vertex(kept[i], depth, colour), Vertex(kept[i + 1], depth, colour)};
+                    target.arrays->Add(GeographyPrimitive::Lines, ends);
+                }
+            }
+        }
+        run.clear();
+    };
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const LayoutLine& line = layout.lines[i];
+        run.emplace_back(line.from, line.to);
+        const bool last = i + 1 == layout.lines.size();
+        if (last || layout.lines[i + 1].colour != line.colour || layout.lines[i + 1].depth != line.depth)
+            flushRun(line.depth, line.colour);
+    }
+    for (const CoarseTarget& target : targets) {
+        for (const LayoutLoop& loop : layout.loops)
+            AddLoop(*target.arrays, loop.points, loop.depth, loop.colour);
+    }
+    for (size_t i = 0; i < layout.regions.size(); ++i) {
+        const LayoutRegion& region = layout.regions[i];
+        const RegionTriangles& triangles = regionTriangles[i];
+        for (const CoarseTarget& target : targets) {
+            if (triangles.filled) {
+                std::vector<GeoPoint> outline = SimplifyRing(region.outline, target.tolerance, xScale);
+                if (outline.size() >= 3 && TessellateRegion({outline, region.depth, region.colour}) &&
+                    !Tessellator().triangles.empty()) {
+                    AddTessellated(*target.arrays, region.depth, region.colour);
+                    continue;
+                }
+            }
+            for (uint32_t v = 0; v + 2 < triangles.count; v += 3)
+                target.arrays->Add(GeographyPrimitive::Triangles, full.subspan(triangles.first + v, 3));
+            if (!triangles.filled)
+                AddLoop(*target.arrays, region.outline, region.depth, region.colour);
+        }
+    }
+}
+
+}  // namespace
+
+// Builds a layer's full geometry and its coarse versions.
+class GeographyGeometryBuilder {
+public:
+    static GeographyListReport Build(const GeographyLayout& layout, GeographyGeometry& geometry)
+    {
+        GeographyListReport report;
+        geometry.Clear();
+        ChunkedArrays full(geometry.vertices, geometry.chunks);
+        const GeographyPrimitive lines =
+            layout.stippled ? GeographyPrimitive::StippledLines : GeographyPrimitive::Lines;
+        for (const LayoutLine& line : layout.lines) {
+            const ColourVertex ends[2] = {Vertex(line.from, line.depth, line.colour),
+                                          Vertex(line.to, line.depth, line.colour)};
+            full.Add(lines, ends);
+        }
+        for (const LayoutLoop& loop : layout.loops)
+            AddLoop(full, loop.points, loop.depth, loop.colour);
+        std::vector<RegionTriangles> regionTriangles;
+        regionTriangles.reserve(layout.regions.size());
+        for (const LayoutRegion& region : layout.regions) {
+            bool filled = TessellateRegion(region);
+            RegionTriangles& triangles = regionTriangles.emplace_back();
+            triangles.first = full.Size();
+            // Whatever GLU handed out before an error is kept, as a list kept it.
+            AddTessellated(full, region.depth, region.colour);
+            triangles.count = full.Size() - triangles.first;
+            triangles.filled = filled;
+            if (!filled) {
+                ++report.unfilledRegions;
+                AddLoop(full, region.outline, region.depth, region.colour);
+            }
+        }
+        geometry.stippled = layout.stippled && !layout.lines.empty();
+        geometry.longitudeScale = layout.longitudeScale;
+        if (!layout.regions.empty())
+            geometry.lastColour = layout.regions.back().colour;
+        else if (!layout.loops.empty())
+            geometry.lastColour = layout.loops.back().colour;
+        else if (!layout.lines.empty())
+            geometry.lastColour = layout.lines.back().colour;
+        full.Finish();
+        // Dashes start again with every segment, so joining the segments of
+        // a dashed layer would change its pattern: it is always drawn in full.
+        if (layout.stippled)
+            return report;
+        constexpr size_t kLevels = std::size(kCoarseFromScenePerPixel);
+        std::array<GeographyGeometry::Coarse, kLevels> coarse;
+        std::vector<ChunkedArrays> arrays;
+        std::vector<CoarseTarget> targets;
+        arrays.reserve(kLevels);
+        for (size_t level = 0; level < kLevels; ++level) {
+            coarse[level].fromScenePerPixel = kCoarseFromScenePerPixel[level];
+            arrays.emplace_back(coarse[level].vertices, coarse[level].chunks);
+            targets.push_back({kCoarseFromScenePerPixel[level] * kCoarseTolerancePixels, &arrays[level]});
+        }
+        BuildCoarse(layout, regionTriangles, geometry.vertices, targets);
+        size_t finer = geometry.vertices.size();
+        for (size_t level = 0; level < kLevels; ++level) {
+            if (static_cast<double>(coarse[level].vertices.size()) > kCoarseMostShare * static_cast<double>(finer))
+                continue;
+            arrays[level].Finish();
+            finer = coarse[level].vertices.size();
+            geometry.coarse.push_back(std::move(coarse[level]));
+        }
+        geometry.coarse.shrink_to_fit();
+        return report;
+    }
 };
 
 void GeographyGeometry::Clear()
@@ -348,8 +528,27 @@ void GeographyGeometry::Clear()
     vertices.shrink_to_fit();
     chunks.clear();
     chunks.shrink_to_fit();
+    coarse.clear();
+    coarse.shrink_to_fit();
+    longitudeScale = 1.0;
     lastColour.reset();
     stippled = false;
+}
+
+const GeographyGeometry::Coarse* GeographyGeometry::CoarseFor(const GeographyView& view) const
+{
+    const Coarse* chosen = nullptr;
+    for (const Coarse& version : coarse) {
+        if (view.ScenePerPixel(longitudeScale) >= version.fromScenePerPixel)
+            chosen = &version;
+    }
+    return chosen;
+}
+
+const std::vector<ColourVertex>& GeographyGeometry::VerticesFor(const GeographyView& view) const
+{
+    const Coarse* version = CoarseFor(view);
+    return version != nullptr ? version->vertices : vertices;
 }
 
 void GeographyGeometry::Draw() const
@@ -364,8 +563,11 @@ void GeographyGeometry::Draw(const GeographyView& view) const
             glColor3ub((*lastColour)[0], (*lastColour)[1], (*lastColour)[2]);
         return;
     }
+    const Coarse* version = CoarseFor(view);
+    const std::vector<ColourVertex>& drawnVertices = version != nullptr ? version->vertices : vertices;
+    const std::vector<GeographyChunk>& drawnChunks = version != nullptr ? version->chunks : chunks;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glInterleavedArrays(GL_C4UB_V3F, 0, vertices.data());
+    glInterleavedArrays(GL_C4UB_V3F, 0, drawnVertices.data());
     // The dashed lines come first; the pattern is set and the stipple goes
     // off again whether or not any of them is in view, as the list did it.
     bool stippleOn = stippled;
@@ -391,7 +593,7 @@ void GeographyGeometry::Draw(const GeographyView& view) const
         }
         pending.reset();
     };
-    for (const GeographyChunk& chunk : chunks) {
+    for (const GeographyChunk& chunk : drawnChunks) {
         if (!view.Meets(chunk))
             continue;
         if (pending && pending->primitive == chunk.primitive && chunk.primitive != GeographyPrimitive::LineLoop &&
@@ -426,6 +628,29 @@ GeographyView::GeographyView(const std::array<double, 16>& modelview, const std:
     everything = viewportWidth <= 0 || viewportHeight <= 0;
     marginX = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportWidth;
     marginY = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportHeight;
+    // A parallel projection moves a point by the same pixels wherever it
+    // lies; a perspective does not.
+    const double* m = clip.data();
+    if (everything || m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] == 0.0)
+        return;
+    double halfWidth = viewportWidth / (2.0 * m[15]);
+    double halfHeight = viewportHeight / (2.0 * m[15]);
+    pixelsPerUnit = {m[0] * halfWidth, m[1] * halfHeight, m[4] * halfWidth, m[5] * halfHeight};
+}
+
+double GeographyView::ScenePerPixel(double longitudeScale) const
+{
+    // The largest singular value of the map from scene units to pixels
+    // gives the pixels per unit in its most magnified direction.
+    double scale = longitudeScale > 0.0 && std::isfinite(longitudeScale) ? longitudeScale : 1.0;
+    double a = pixelsPerUnit[0] / scale;
+    double c = pixelsPerUnit[1] / scale;
+    double b = pixelsPerUnit[2];
+    double d = pixelsPerUnit[3];
+    double sum = a * a + b * b + c * c + d * d;
+    double determinant = a * d - b * c;
+    double largest = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * determinant * determinant))) / 2.0);
+    return largest > 0.0 && std::isfinite(largest) ? 1.0 / largest : 0.0;
 }
 
 GeographyView GeographyView::Everything()
@@ -496,45 +721,7 @@ GeographyListReport BuildGeographyLayer(GeographyLayer layer, const GeographyLis
 
 GeographyListReport BuildGeographyLayout(GeographyLayout&& layout, GeographyGeometry& geometry, GeographyTexts& texts)
 {
-    GeographyListReport report;
-    GeographyGeometryBuilder builder(geometry);
-    const GeographyPrimitive lines = layout.stippled ? GeographyPrimitive::StippledLines : GeographyPrimitive::Lines;
-    for (const LayoutLine& line : layout.lines) {
-        const ColourVertex ends[2] = {Vertex(line.from, line.depth, line.colour),
-                                         Vertex(line.to, line.depth, line.colour)};
-        builder.Add(lines, ends);
-    }
-    std::vector<ColourVertex> points;
-    auto addLoop = [&](std::span<const GeoPoint> loop, double depth, const ColourBytes& colour) {
-        points.clear();
-        for (const GeoPoint& point : loop)
-            points.push_back(Vertex(point, depth, colour));
-        builder.Add(GeographyPrimitive::LineLoop, points);
-    };
-    for (const LayoutLoop& loop : layout.loops)
-        addLoop(loop.points, loop.depth, loop.colour);
-    for (const LayoutRegion& region : layout.regions) {
-        bool filled = TessellateRegion(region);
-        // Whatever GLU handed out before an error is kept, as a list kept it.
-        const std::vector<GeoPoint>& triangles = Tessellator().triangles;
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const ColourVertex corners[3] = {Vertex(triangles[i], region.depth, region.colour),
-                                                Vertex(triangles[i + 1], region.depth, region.colour),
-                                                Vertex(triangles[i + 2], region.depth, region.colour)};
-            builder.Add(GeographyPrimitive::Triangles, corners);
-        }
-        if (!filled) {
-            ++report.unfilledRegions;
-            addLoop(region.outline, region.depth, region.colour);
-        }
-    }
-    if (!layout.regions.empty())
-        builder.SetLastColour(layout.regions.back().colour);
-    else if (!layout.loops.empty())
-        builder.SetLastColour(layout.loops.back().colour);
-    else if (!layout.lines.empty())
-        builder.SetLastColour(layout.lines.back().colour);
-    builder.Finish();
+    GeographyListReport report = GeographyGeometryBuilder::Build(layout, geometry);
     texts.Assign(std::move(layout.texts));
     return report;
 }

@@ -63,6 +63,11 @@ public:
     // Whether the point may lie inside the view; false only when it lies
     // beyond one side of it.
     bool Meets(GeoPoint point, double depth) const;
+    // The scene distance that one pixel spans where the view magnifies most
+    // (a turned or longitude-scaled view included), with scene x measured
+    // multiplied by longitudeScale; 0 for a perspective and for a view that
+    // every chunk meets, which draw the full geometry.
+    double ScenePerPixel(double longitudeScale = 1.0) const;
 
 private:
     // The sides of the widened view that the point lies beyond, one bit each.
@@ -73,6 +78,9 @@ private:
     std::array<double, 16> clip{};  // projection × modelview
     double marginX = 0.0;           // the margin as a share of the half width
     double marginY = 0.0;
+    // Pixels per scene unit: of x along the window's x and y, then of y;
+    // all 0 where the pixels per unit change across the view.
+    std::array<double, 4> pixelsPerUnit{};
     bool everything = false;
 };
 
@@ -81,12 +89,22 @@ private:
 // region tessellated once when built. Drawing leaves the GL state as calling
 // that list did: the last colour of the layer current, the line stipple
 // pattern set and the stipple off for a layer with dashed lines.
+//
+// Views of a whole sector draw a coarser version instead where the layer
+// has one: its solid lines joined into chains and its region outlines
+// simplified to under a third of a pixel at the finest scale that version
+// is drawn at, in the same order, colours and depths. The zooms of the
+// terminal area and closer always draw the full geometry.
 class GeographyGeometry {
 public:
     void Clear();
     bool Empty() const { return chunks.empty(); }
+    // The full geometry.
     const std::vector<ColourVertex>& Vertices() const { return vertices; }
     const std::vector<GeographyChunk>& Chunks() const { return chunks; }
+    // The vertices drawn in the view: those of the full geometry, or of the
+    // coarse version chosen for the view's scale.
+    const std::vector<ColourVertex>& VerticesFor(const GeographyView& view) const;
 
     // Draws the chunks that meet the view, neighbours that follow each other
     // in one call; the order stays that of the layout, so that where
@@ -97,8 +115,19 @@ public:
 
 private:
     friend class GeographyGeometryBuilder;
+    // A simplified copy of the geometry, drawn in views whose pixels span
+    // at least fromScenePerPixel.
+    struct Coarse {
+        double fromScenePerPixel = 0.0;
+        std::vector<ColourVertex> vertices;
+        std::vector<GeographyChunk> chunks;
+    };
+    const Coarse* CoarseFor(const GeographyView& view) const;
+
     std::vector<ColourVertex> vertices;
     std::vector<GeographyChunk> chunks;
+    std::vector<Coarse> coarse;  // from the finest to the coarsest
+    double longitudeScale = 1.0;  // the layout's, by which coarse versions measured pixels
     std::optional<ColourBytes> lastColour;
     bool stippled = false;
 };

@@ -511,6 +511,220 @@ TEST_F(GeographyChunksGlTest, DashedLayerLeavesTheStateItsListLeft)
     EXPECT_EQ(std::count(lit.begin(), lit.end(), '#'), 16) << lit;
 }
 
+// The pixels that differ between two frames (colours only) and are not a
+// line moved by a pixel: lit in the first with nothing lit at or beside
+// them in the second (something vanished), or lit in the second with
+// nothing lit within three pixels in the first (something appeared where
+// the first drew nothing; Mesa leaves gaps of up to five pixels along a
+// chain of segments far shorter than a pixel, which a simplified chain
+// fills).
+int PixelsAppearedOrVanished(const std::vector<uint8_t>& full, const std::vector<uint8_t>& other, int width,
+                             int height, int* differing)
+{
+    auto lit = [width](const std::vector<uint8_t>& rgb, int x, int y) {
+        size_t at = static_cast<size_t>((y * width + x) * 3);
+        return rgb[at] != 0 || rgb[at + 1] != 0 || rgb[at + 2] != 0;
+    };
+    auto litWithin = [&](const std::vector<uint8_t>& rgb, int x, int y, int radius) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                int nx = x + dx;
+                int ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && lit(rgb, nx, ny))
+                    return true;
+            }
+        }
+        return false;
+    };
+    int strays = 0;
+    *differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            size_t at = static_cast<size_t>((y * width + x) * 3);
+            if (std::equal(&full[at], &full[at + 3], &other[at]))
+                continue;
+            ++*differing;
+            bool vanished = lit(full, x, y) && !litWithin(other, x, y, 1);
+            bool appeared = lit(other, x, y) && !litWithin(full, x, y, 3);
+            strays += vanished || appeared ? 1 : 0;
+        }
+    }
+    return strays;
+}
+
+// Known lines for the scale tests over 1.2 by 1 degrees: three wavy chains
+// of 0.002-degree segments in three colours, 0.3 degrees apart, some of
+// their segments pointing backwards; a short line on its own; a round
+// region of many points and a square one smaller than a pixel of a
+// whole-sector view.
+constexpr ColourBytes kChainColours[] = {{255, 60, 60}, {60, 255, 60}, {90, 90, 255}};
+constexpr ColourBytes kShortLineColour{255, 255, 255};
+constexpr ColourBytes kRoundColour{0, 120, 200};
+constexpr double kChainWave = 0.01;
+
+double ChainY(int chain, double x)
+{
+    return -0.3 + 0.3 * chain + kChainWave * std::sin(x * 100.0);
+}
+
+GeographyLayout ScaleFixture()
+{
+    GeographyLayout layout;
+    for (int chain = 0; chain < 3; ++chain) {
+        for (int i = 0; i < 600; ++i) {
+            GeoPoint from{-0.6 + 0.002 * i, ChainY(chain, -0.6 + 0.002 * i)};
+            GeoPoint to{-0.6 + 0.002 * (i + 1), ChainY(chain, -0.6 + 0.002 * (i + 1))};
+            if (i % 7 == 3)
+                std::swap(from, to);
+            layout.lines.push_back({from, to, 0.1, kChainColours[chain]});
+        }
+    }
+    layout.lines.push_back({{0.5, 0.45}, {0.52, 0.45}, 0.4, kShortLineColour});
+    static std::vector<GeoPoint> round;
+    static std::vector<GeoPoint> square;
+    if (round.empty()) {
+        for (int i = 0; i < 300; ++i)
+            round.push_back({-0.4 + 0.1 * std::cos(i * M_PI / 150), 0.45 + 0.1 * std::sin(i * M_PI / 150)});
+        square = {{0.3, 0.45}, {0.304, 0.45}, {0.304, 0.454}, {0.3, 0.454}};
+    }
+    layout.regions.push_back({round, 0.03, kRoundColour});
+    layout.regions.push_back({square, 0.03, {200, 0, 200}});
+    return layout;
+}
+
+// Views on 200 pixels of the scale fixture, and which version each draws:
+// the full geometry at the zooms of a terminal area and up to just under
+// 0.4 NM a pixel, and where the view stretches longitudes so that they are
+// finer than that; a coarse one from 0.4 NM a pixel; the full one in any
+// perspective. Where the full geometry is drawn, the pixels are those of
+// the full geometry drawn without culling; where a coarse version is, they
+// differ only where a line moved by a pixel.
+TEST_F(GeographyChunksGlTest, CoarseVersionIsDrawnOnlyFromItsScale)
+{
+    BuildGeographyLayout(ScaleFixture(), m_geometry, m_texts);
+    const std::vector<ColourVertex>& full = m_geometry.Vertices();
+    // 0.4 NM a pixel is 2 / 300 degrees: a view 200 pixels high then spans
+    // 1 1/3 degrees, a half height of 2 / 3.
+    struct Row {
+        TestView view;
+        bool coarse;
+    } rows[] = {
+        {{"terminal area, 0.1 NM a pixel", {0.0, 0.0}, 1.0 / 6.0}, false},
+        {{"just under 0.4 NM a pixel", {0.0, 0.0}, 0.66}, false},
+        {{"just over 0.4 NM a pixel", {0.0, 0.0}, 0.68}, true},
+        {{"longitudes stretched twice", {0.0, 0.0}, 0.68, 0.0, 2.0}, false},
+        {{"longitudes stretched twice, turned", {0.0, 0.0}, 0.68, 30.0, 2.0}, false},
+        {{"longitudes scaled down, turned", {0.0, 0.0}, 0.68, -20.0, 0.6}, true},
+        {{"a whole sector at 2 NM a pixel", {0.0, 0.0}, 10.0 / 3.0}, true},
+        {{"in perspective", {0.0, 0.0}, 0.68, 0.0, 1.0, true}, false},
+    };
+    size_t previous = full.size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.view.name);
+        BeginView(row.view);
+        m_geometry.Draw(GeographyView::Everything());
+        auto everything = ReadFrame();
+        BeginView(row.view);
+        GeographyView inView = GeographyView::Current();
+        const std::vector<ColourVertex>& drawn = m_geometry.VerticesFor(inView);
+        m_geometry.Draw(inView);
+        auto frame = ReadFrame();
+        EXPECT_EQ(&drawn != &full, row.coarse);
+        if (!row.coarse) {
+            EXPECT_TRUE(frame == everything) << "the full geometry, pixel for pixel";
+            continue;
+        }
+        EXPECT_LT(drawn.size(), full.size() / 2);
+        EXPECT_LE(drawn.size(), previous) << "a wider view draws no more";
+        previous = drawn.size();
+        int differing = 0;
+        EXPECT_EQ(PixelsAppearedOrVanished(everything.first, frame.first, Size().x, Size().y, &differing), 0);
+        EXPECT_GT(differing, 0) << "the wave is simplified";
+    }
+    // A perspective from high above, whose pixels span far more than that
+    // near the centre, draws the full geometry all the same: its scale
+    // changes across the view.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1.0, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 50, 0, 0, 0, 0, 1, 0);
+    EXPECT_EQ(&m_geometry.VerticesFor(GeographyView::Current()), &full);
+
+    // A layer laid out for a view that draws longitudes half as wide
+    // measures its pixels so: such a view takes its coarse version from
+    // 0.4 NM a pixel, one that draws them full width only from twice that.
+    GeographyLayout halfWide = ScaleFixture();
+    halfWide.longitudeScale = 0.5;
+    BuildGeographyLayout(std::move(halfWide), m_geometry, m_texts);
+    const TestView halfWideViews[] = {
+        {"half-width longitudes, 0.4 NM a pixel", {0.0, 0.0}, 0.68, 0.0, 0.5},
+        {"full-width longitudes, 0.4 NM a pixel", {0.0, 0.0}, 0.68, 0.0, 1.0},
+        {"full-width longitudes, 0.8 NM a pixel", {0.0, 0.0}, 1.36, 0.0, 1.0},
+    };
+    const bool halfWideCoarse[] = {true, false, true};
+    for (size_t i = 0; i < std::size(halfWideViews); ++i) {
+        SCOPED_TRACE(halfWideViews[i].name);
+        BeginView(halfWideViews[i]);
+        m_geometry.Draw(GeographyView::Everything());
+        auto everything = ReadFrame();
+        BeginView(halfWideViews[i]);
+        GeographyView inView = GeographyView::Current();
+        EXPECT_EQ(&m_geometry.VerticesFor(inView) != &m_geometry.Vertices(), halfWideCoarse[i]);
+        m_geometry.Draw(inView);
+        int differing = 0;
+        EXPECT_EQ(PixelsAppearedOrVanished(everything.first, ReadFrame().first, Size().x, Size().y, &differing), 0);
+    }
+}
+
+// At the widest views every line and region of the fixture still lights
+// pixels along its whole length and where it is filled, in its colour.
+TEST_F(GeographyChunksGlTest, WideViewsStillDrawEveryLineAndRegion)
+{
+    BuildGeographyLayout(ScaleFixture(), m_geometry, m_texts);
+    auto pixelOf = [](GeoPoint point) {
+        GLdouble model[16];
+        GLdouble projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x = 0;
+        GLdouble y = 0;
+        GLdouble z = 0;
+        gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
+        return std::pair<int, int>{static_cast<int>(x), static_cast<int>(y)};
+    };
+    auto hasColourAround = [&pixelOf](GeoPoint point, const ColourBytes& colour) {
+        auto [px, py] = pixelOf(point);
+        Rgb block[9] = {};
+        glReadPixels(px - 1, py - 1, 3, 3, GL_RGB, GL_UNSIGNED_BYTE, block);
+        return std::find(std::begin(block), std::end(block), Rgb{colour[0], colour[1], colour[2]}) != std::end(block);
+    };
+    for (double halfHeight : {0.7, 1.5, 3.5}) {
+        SCOPED_TRACE(halfHeight);
+        BeginView({"wide", {0.0, 0.0}, halfHeight});
+        GeographyView inView = GeographyView::Current();
+        ASSERT_NE(&m_geometry.VerticesFor(inView), &m_geometry.Vertices());
+        m_geometry.Draw(inView);
+        glFinish();
+        double pixel = 2.0 * halfHeight / Size().y;
+        for (int chain = 0; chain < 3; ++chain) {
+            int missing = 0;
+            for (double x = -0.6; x <= 0.6; x += 2.0 * pixel)
+                missing += hasColourAround({x, ChainY(chain, x)}, kChainColours[chain]) ? 0 : 1;
+            EXPECT_EQ(missing, 0) << "chain " << chain;
+        }
+        EXPECT_TRUE(hasColourAround({0.51, 0.45}, kShortLineColour)) << "the short line";
+        auto [cx, cy] = pixelOf({-0.4, 0.45});
+        EXPECT_EQ(LitIn(cx, cy, 1, 1), 1) << "the round region";
+        Rgb centre{};
+        glReadPixels(cx, cy, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, centre.data());
+        EXPECT_EQ(centre, (Rgb{kRoundColour[0], kRoundColour[1], kRoundColour[2]}));
+    }
+}
+
 // Text from a file or the network is drawn byte for byte: "%s%n" is text.
 TEST_F(GeographyListsGlTest, PrintGLTextDrawsItsTextAsItStands)
 {
@@ -577,7 +791,8 @@ protected:
 
     // The scope's 2D frame: rotated by the variation, longitudes scaled,
     // the view centre in the middle; the layers in their order.
-    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles)
+    enum class Geometry { InView, Full };
+    void DrawFrame(GeoPoint centre, double viewHeight, uint32_t toggles, Geometry geometry = Geometry::InView)
     {
         wxSize size = Size();
         double viewWidth = viewHeight * size.x / size.y;
@@ -597,7 +812,10 @@ protected:
         for (int i = 0; i < kGeographyLayerCount; ++i) {
             if (!IsGeographyLayerDrawn(static_cast<GeographyLayer>(i), toggles, m_shown))
                 continue;
-            m_layers[static_cast<size_t>(i)].Draw();
+            if (geometry == Geometry::Full)
+                m_layers[static_cast<size_t>(i)].Draw(GeographyView::Everything());
+            else
+                m_layers[static_cast<size_t>(i)].Draw();
             m_layerTexts[static_cast<size_t>(i)].Draw(m_displayFonts);
         }
         glFinish();
@@ -671,19 +889,28 @@ TEST_F(GeneratedSectorGlTest, FrameAtThreeZoomsWithLayersOnAndOff)
     GeoPoint aboveCrossing{tie.x, tie.y + 0.005};
     Rgb grass{0x00, 0x60, 0x10};
 
+    // The wide view, 0.6 NM a pixel, draws the coarse map: against the
+    // full geometry only pixels beside lines and region edges change.
     struct View {
         const char* name;
         GeoPoint centre;
         double height;
+        bool coarse;
     } views[] = {
-        {"wide", m_generated.centre, 6.0},
-        {"middle", airport, 1.0},
-        {"close", tie, 0.05},
+        {"wide", m_generated.centre, 6.0, true},
+        {"middle", airport, 1.0, false},
+        {"close", tie, 0.05, false},
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
+        DrawFrame(view.centre, view.height, layersOn, Geometry::Full);
+        auto full = ReadFrame();
         DrawFrame(view.centre, view.height, layersOn);
         EXPECT_GT(LitEverywhere(), 2000);
+        auto frame = ReadFrame();
+        int differing = 0;
+        EXPECT_EQ(PixelsAppearedOrVanished(full.first, frame.first, Size().x, Size().y, &differing), 0);
+        EXPECT_EQ(differing > 0, view.coarse) << differing << " pixels differ";
         SaveScreenshot(std::string("lists-") + view.name + "-on");
         DrawFrame(view.centre, view.height, B::Geography);
         SaveScreenshot(std::string("lists-") + view.name + "-geography");
