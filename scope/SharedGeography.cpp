@@ -8,10 +8,10 @@
 
 namespace {
 
-// Layers drawn from the sector and colours alone; the others also read the
-// layer bits, the shown items, the rings' and centerlines' settings, the
-// magnetic variation or the longitude scale, and are shared only when all of
-// those are the same.
+// Layers drawn from the sector, the colours and the longitude scale alone
+// (wide views' coarse versions measure pixels with it); the others also read
+// the layer bits, the shown items, the rings' and centerlines' settings or
+// the magnetic variation, and are shared only when all of those are the same.
 bool ReadsOnlySectorAndColours(GeographyLayer layer)
 {
     switch (layer) {
@@ -43,14 +43,15 @@ struct LayerKey {
 
     bool operator==(const LayerKey& other) const
     {
-        if (layer != other.layer || sectorSerial != other.sectorSerial || readsView != other.readsView)
+        if (layer != other.layer || sectorSerial != other.sectorSerial || readsView != other.readsView ||
+            longitudeScale != other.longitudeScale)
             return false;
         if (!readsView)
             return true;
         return toggles == other.toggles && shown.lists == other.shown.lists &&
                rangeRingCentre.x == other.rangeRingCentre.x && rangeRingCentre.y == other.rangeRingCentre.y &&
                ringSpacingNm == other.ringSpacingNm && centerlineLengthNm == other.centerlineLengthNm &&
-               magneticVariation == other.magneticVariation && longitudeScale == other.longitudeScale;
+               magneticVariation == other.magneticVariation;
     }
 };
 
@@ -60,6 +61,7 @@ LayerKey KeyOf(GeographyLayer layer, uint64_t sectorSerial, const GeographyListI
     key.layer = layer;
     key.sectorSerial = sectorSerial;
     key.readsView = !ReadsOnlySectorAndColours(layer);
+    key.longitudeScale = inputs.longitudeScale;
     if (!key.readsView)
         return key;
     key.toggles = inputs.toggles;
@@ -69,7 +71,6 @@ LayerKey KeyOf(GeographyLayer layer, uint64_t sectorSerial, const GeographyListI
     key.ringSpacingNm = inputs.ringSpacingNm;
     key.centerlineLengthNm = inputs.centerlineLengthNm;
     key.magneticVariation = inputs.magneticVariation;
-    key.longitudeScale = inputs.longitudeScale;
     return key;
 }
 

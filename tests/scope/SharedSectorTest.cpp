@@ -129,6 +129,7 @@ TEST_F(SharedSectorTest, LayersAreSharedOnlyWhereTheInputsTheyReadAgree)
         const char* note;
         std::function<void(DisplaySettings&, FakeScopeHost&, PYMProfile&)> vary;
         GeographyLayer ownLayer;  // a layer the change must give the display for itself
+        bool mapShared = true;    // the geography, regions and labels stay shared
     } rows[] = {
         {"another colour profile", [](DisplaySettings&, FakeScopeHost& host, PYMProfile&) { host.colourProfile = "Other"; },
          GeographyLayer::ARTCC},
@@ -153,8 +154,9 @@ TEST_F(SharedSectorTest, LayersAreSharedOnlyWhereTheInputsTheyReadAgree)
          GeographyLayer::RangeRings},
         {"centerline length", [](DisplaySettings&, FakeScopeHost&, PYMProfile& p) { p.SetInt("CenterlineLength", 7); },
          GeographyLayer::Centerlines},
+        // Wide views' coarse versions of the map measure pixels with it.
         {"longitude scale", [](DisplaySettings&, FakeScopeHost&, PYMProfile&) { SetLongitudeScale(0.75); },
-         GeographyLayer::Centerlines},
+         GeographyLayer::Geography, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
@@ -180,7 +182,7 @@ TEST_F(SharedSectorTest, LayersAreSharedOnlyWhereTheInputsTheyReadAgree)
         }
         EXPECT_FALSE(shared[static_cast<size_t>(row.ownLayer)]);
         for (GeographyLayer layer : {GeographyLayer::Geography, GeographyLayer::Regions, GeographyLayer::Labels})
-            EXPECT_TRUE(shared[static_cast<size_t>(layer)]) << "layer " << static_cast<int>(layer);
+            EXPECT_EQ(shared[static_cast<size_t>(layer)], row.mapShared) << "layer " << static_cast<int>(layer);
         // Nothing is left to share: the display alone builds every layer.
         PYMDisplayScope alone(&variedHost, varied);
         for (int i = 0; i < kGeographyLayerCount; ++i)
