@@ -71,7 +71,8 @@ private:
 
 // The texts of one font for one draw, in their order, as quads in one
 // batch: with the font's text images each text is one quad, else one quad
-// per glyph. The bytes are borrowed until Draw.
+// per glyph. The bytes are borrowed until Draw. The quads are made by Draw,
+// in storage that every batch shares, so a batch keeps only its texts.
 class FontTextBatch {
 public:
     // Empties the batch for the font (whose glyph texture it needs).
@@ -94,16 +95,11 @@ private:
         std::string_view bytes;
     };
     // The quads of every text's image, or false when they do not all fit.
-    bool ImageEveryText();
+    bool ImageEveryText(GlyphQuads& quads);
 
     const BitmapFontLists* font = nullptr;
     TextImages* images = nullptr;
-    // Whether the images of all texts so far were found, their quads made,
-    // and the images' generation when the first was.
-    bool imagesFit = false;
-    unsigned generation = 0;
     std::vector<Text> texts;
-    GlyphQuads quads;
 };
 
 // The GL state glyph quads draw in, held for the object's life: 2D
