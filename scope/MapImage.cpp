@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -40,7 +42,92 @@ bool TakesAnyTextureSize()
     return false;
 }
 
+// Depths read back or laid out for a draw. Copies are taken and restored one
+// at a time on the user-interface thread, so every copy of every display
+// shares this one buffer, as large as the largest view.
+std::vector<unsigned char>& DepthScratch()
+{
+    static std::vector<unsigned char> scratch;
+    return scratch;
+}
+
+size_t DepthSize(unsigned type)
+{
+    return type == GL_FLOAT ? sizeof(float) : sizeof(uint16_t);
+}
+
+uint32_t DepthBits(const unsigned char* at, size_t size)
+{
+    if (size == sizeof(uint16_t)) {
+        uint16_t shortBits = 0;
+        std::memcpy(&shortBits, at, size);
+        return shortBits;
+    }
+    uint32_t bits = 0;
+    std::memcpy(&bits, at, size);
+    return bits;
+}
+
+void PutDepthBits(unsigned char* at, size_t size, uint32_t bits)
+{
+    if (size == sizeof(uint16_t)) {
+        const auto shortBits = static_cast<uint16_t>(bits);
+        std::memcpy(at, &shortBits, size);
+        return;
+    }
+    std::memcpy(at, &bits, size);
+}
+
 }  // namespace
+
+void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSize)
+{
+    size = valueSize;
+    table.clear();
+    indices.resize(count);
+    values.clear();
+    // Neighbouring pixels mostly share a depth, so the last one found is
+    // tried first.
+    size_t last = 0;
+    for (size_t n = 0; n < count; ++n) {
+        const uint32_t bits = DepthBits(from + n * size, size);
+        if (last < table.size() && table[last] == bits) {
+            indices[n] = static_cast<uint8_t>(last);
+            continue;
+        }
+        last = static_cast<size_t>(std::find(table.begin(), table.end(), bits) - table.begin());
+        if (last == table.size()) {
+            if (table.size() == 256) {
+                table = {};
+                indices = {};
+                values.assign(from, from + count * size);
+                return;
+            }
+            table.push_back(bits);
+        }
+        indices[n] = static_cast<uint8_t>(last);
+    }
+}
+
+const unsigned char* PackedDepths::Unpack(std::vector<unsigned char>& scratch) const
+{
+    if (!values.empty())
+        return values.data();
+    scratch.resize(indices.size() * size);
+    unsigned char* out = scratch.data();
+    for (uint8_t index : indices) {
+        PutDepthBits(out, size, table[index]);
+        out += size;
+    }
+    return scratch.data();
+}
+
+void PackedDepths::Clear()
+{
+    table = {};
+    indices = {};
+    values = {};
+}
 
 MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order, const std::array<unsigned, 12>& fonts)
 {
@@ -124,10 +211,7 @@ bool MapImage::Restore(const MapImageKey& key)
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     glRasterPos2i(x, y);
-    if (!shortDepths.empty())
-        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
-    else
-        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
+    glDrawPixels(width, height, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -194,17 +278,14 @@ bool MapImage::Take(const MapImageKey& key)
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    depthType = depthBits <= 16 ? GL_UNSIGNED_SHORT : GL_FLOAT;
+    const size_t size = DepthSize(depthType);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (depthBits <= 16) {
-        floatDepths = {};
-        shortDepths.resize(pixels);
-        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
-    } else {
-        shortDepths = {};
-        floatDepths.resize(pixels);
-        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
-    }
+    std::vector<unsigned char>& scratch = DepthScratch();
+    scratch.resize(pixels * size);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, depthType, scratch.data());
     glPopClientAttrib();
+    depths.Pack(scratch.data(), pixels, size);
     glPopAttrib();
     glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
     depthTestAfter = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
@@ -232,6 +313,5 @@ void MapImage::Abandon()
     texture = 0;
     textureWidth = 0;
     textureHeight = 0;
-    shortDepths = {};
-    floatDepths = {};
+    depths.Clear();
 }
