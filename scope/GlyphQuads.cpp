@@ -94,6 +94,12 @@ GlyphQuads& QuadsBeingDrawn()
 
 }  // namespace
 
+std::vector<std::vector<FontTextBatch::Text>>& FontTextBatch::SpareTexts()
+{
+    static std::vector<std::vector<Text>> spare;
+    return spare;
+}
+
 void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImages)
 {
     font = &batchFont;
@@ -103,7 +109,19 @@ void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImag
 
 void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes)
 {
+    std::vector<std::vector<Text>>& spare = SpareTexts();
+    if (texts.capacity() == 0 && !spare.empty()) {
+        texts.swap(spare.back());
+        spare.pop_back();
+    }
     texts.push_back({x, y, z, {red, green, blue}, bytes});
+}
+
+void FontTextBatch::GiveBackTexts()
+{
+    texts.clear();
+    SpareTexts().push_back(std::move(texts));
+    texts = {};
 }
 
 bool FontTextBatch::ImageEveryText(GlyphQuads& quads)
@@ -139,12 +157,13 @@ void FontTextBatch::Draw()
     }
     if (imagesFit && images->Upload()) {
         quads.Draw(images->Texture());
-        return;
+    } else {
+        quads.Clear();
+        for (const Text& text : texts)
+            quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
+        quads.Draw(font->AtlasTexture());
     }
-    quads.Clear();
-    for (const Text& text : texts)
-        quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
-    quads.Draw(font->AtlasTexture());
+    GiveBackTexts();
 }
 
 GlyphQuadState::GlyphQuadState()
