@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -42,13 +43,32 @@ bool TakesAnyTextureSize()
     return false;
 }
 
-// Depths read back or laid out for a draw. Copies are taken and restored one
-// at a time on the user-interface thread, so every copy of every display
-// shares this one buffer, as large as the largest view.
-std::vector<unsigned char>& DepthScratch()
+// Depths laid out for a draw. Copies are restored one at a time on the
+// user-interface thread, so every copy of every display shares this one
+// buffer, as large as the largest view.
+PackedDepths::Scratch& DepthScratch()
 {
-    static std::vector<unsigned char> scratch;
+    static PackedDepths::Scratch scratch;
     return scratch;
+}
+
+// A depth's bits as a table entry, and back.
+template <typename Value>
+uint32_t BitsOf(Value value)
+{
+    if constexpr (sizeof(Value) == sizeof(uint32_t))
+        return std::bit_cast<uint32_t>(value);
+    else
+        return value;
+}
+
+template <typename Value>
+Value ValueOf(uint32_t bits)
+{
+    if constexpr (sizeof(Value) == sizeof(uint32_t))
+        return std::bit_cast<Value>(bits);
+    else
+        return static_cast<Value>(bits);
 }
 
 size_t DepthSize(unsigned type)
@@ -56,33 +76,22 @@ size_t DepthSize(unsigned type)
     return type == GL_FLOAT ? sizeof(float) : sizeof(uint16_t);
 }
 
-uint32_t DepthBits(const unsigned char* at, size_t size)
-{
-    if (size == sizeof(uint16_t)) {
-        uint16_t shortBits = 0;
-        std::memcpy(&shortBits, at, size);
-        return shortBits;
-    }
-    uint32_t bits = 0;
-    std::memcpy(&bits, at, size);
-    return bits;
-}
-
-void PutDepthBits(unsigned char* at, size_t size, uint32_t bits)
-{
-    if (size == sizeof(uint16_t)) {
-        const auto shortBits = static_cast<uint16_t>(bits);
-        std::memcpy(at, &shortBits, size);
-        return;
-    }
-    std::memcpy(at, &bits, size);
-}
-
 }  // namespace
 
 void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSize)
 {
+    static uint64_t packings = 0;
+    serial = ++packings;
     size = valueSize;
+    if (size == sizeof(uint16_t))
+        PackValues<uint16_t>(from, count);
+    else
+        PackValues<float>(from, count);
+}
+
+template <typename Value>
+void PackedDepths::PackValues(const unsigned char* from, size_t count)
+{
     table.clear();
     indices.resize(count);
     values.clear();
@@ -90,7 +99,9 @@ void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSiz
     // tried first.
     size_t last = 0;
     for (size_t n = 0; n < count; ++n) {
-        const uint32_t bits = DepthBits(from + n * size, size);
+        Value value;
+        std::memcpy(&value, from + n * sizeof(Value), sizeof(Value));
+        const uint32_t bits = BitsOf(value);
         if (last < table.size() && table[last] == bits) {
             indices[n] = static_cast<uint8_t>(last);
             continue;
@@ -109,21 +120,36 @@ void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSiz
     }
 }
 
-const unsigned char* PackedDepths::Unpack(std::vector<unsigned char>& scratch) const
+const unsigned char* PackedDepths::Unpack(Scratch& scratch) const
 {
     if (!values.empty())
         return values.data();
-    scratch.resize(indices.size() * size);
-    unsigned char* out = scratch.data();
+    if (serial != 0 && scratch.holds == serial && scratch.bytes.size() == indices.size() * size)
+        return scratch.bytes.data();
+    scratch.bytes.resize(indices.size() * size);
+    if (size == sizeof(uint16_t))
+        LayOut<uint16_t>(scratch.bytes.data());
+    else
+        LayOut<float>(scratch.bytes.data());
+    scratch.holds = serial;
+    return scratch.bytes.data();
+}
+
+template <typename Value>
+void PackedDepths::LayOut(unsigned char* out) const
+{
+    Value byIndex[256] = {};
+    for (size_t index = 0; index < table.size(); ++index)
+        byIndex[index] = ValueOf<Value>(table[index]);
     for (uint8_t index : indices) {
-        PutDepthBits(out, size, table[index]);
-        out += size;
+        std::memcpy(out, &byIndex[index], sizeof(Value));
+        out += sizeof(Value);
     }
-    return scratch.data();
 }
 
 void PackedDepths::Clear()
 {
+    serial = 0;
     table = {};
     indices = {};
     values = {};
@@ -281,11 +307,13 @@ bool MapImage::Take(const MapImageKey& key)
     depthType = depthBits <= 16 ? GL_UNSIGNED_SHORT : GL_FLOAT;
     const size_t size = DepthSize(depthType);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<unsigned char>& scratch = DepthScratch();
-    scratch.resize(pixels * size);
-    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, depthType, scratch.data());
+    // Read into a buffer of its own: drawn from the buffer it was read into,
+    // the depths cost the software renderer a millisecond more at every
+    // restore.
+    std::vector<unsigned char> readBack(pixels * size);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, depthType, readBack.data());
     glPopClientAttrib();
-    depths.Pack(scratch.data(), pixels, size);
+    depths.Pack(readBack.data(), pixels, size);
     glPopAttrib();
     glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
     depthTestAfter = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;

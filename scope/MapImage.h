@@ -24,15 +24,29 @@
 // themselves. Values are 2 or 4 bytes each, as the depth buffer reads back.
 class PackedDepths {
 public:
+    // Where packed depths are laid out, and whose they are (so that the same
+    // depths laid out last time are not laid out again).
+    struct Scratch {
+        std::vector<unsigned char> bytes;
+        uint64_t holds = 0;
+    };
+
     void Pack(const unsigned char* values, size_t count, size_t valueSize);
     // The values as packed: the kept values themselves, or laid out in the
     // scratch buffer, which is resized to hold them.
-    const unsigned char* Unpack(std::vector<unsigned char>& scratch) const;
+    const unsigned char* Unpack(Scratch& scratch) const;
     // The bytes the packed depths hold.
     size_t Bytes() const { return table.size() * sizeof(uint32_t) + indices.size() + values.size(); }
     void Clear();
 
 private:
+    template <typename Value>
+    void PackValues(const unsigned char* from, size_t count);
+    template <typename Value>
+    void LayOut(unsigned char* out) const;
+
+    // Tells one packing from every other, for the scratch.
+    uint64_t serial = 0;
     size_t size = 0;
     std::vector<uint32_t> table;  // the depths' bits
     std::vector<uint8_t> indices;

@@ -52,7 +52,7 @@ TEST(PackedDepthsTest, DepthsComeBackBitForBitAndFewDepthsTakeLittle)
         PackedDepths depths;
         const size_t count = c.values.size() / c.valueSize;
         depths.Pack(c.values.data(), count, c.valueSize);
-        std::vector<unsigned char> scratch = {1, 2, 3};
+        PackedDepths::Scratch scratch{{1, 2, 3}, 0};
         const unsigned char* unpacked = depths.Unpack(scratch);
         ASSERT_TRUE(count == 0 || unpacked != nullptr);
         EXPECT_TRUE(count == 0 || std::memcmp(unpacked, c.values.data(), c.values.size()) == 0);
@@ -63,21 +63,37 @@ TEST(PackedDepthsTest, DepthsComeBackBitForBitAndFewDepthsTakeLittle)
     }
 }
 
-// Packing again forgets what was packed before.
-TEST(PackedDepthsTest, PackingAgainReplacesTheDepths)
+// Packing again forgets what was packed before, and depths that share one
+// scratch buffer each come back as their own, however they take turns.
+TEST(PackedDepthsTest, PackingAgainAndSharingTheScratchKeepEachOnesDepths)
 {
     const std::vector<unsigned char> many = Bytes(Depths<float>(1000, 400, 0.0f, 1.0f / 1024));
     const std::vector<unsigned char> few = Bytes(Depths<float>(800, 3, 0.25f, 0.25f));
+    const std::vector<unsigned char> others = Bytes(Depths<float>(800, 5, 0.5f, 0.0625f));
+    auto unpacked = [](const PackedDepths& depths, PackedDepths::Scratch& scratch, size_t bytes) {
+        const unsigned char* at = depths.Unpack(scratch);
+        return std::vector<unsigned char>(at, at + bytes);
+    };
     PackedDepths depths;
+    PackedDepths::Scratch scratch;
     depths.Pack(many.data(), 1000, 4);
     depths.Pack(few.data(), 800, 4);
-    std::vector<unsigned char> scratch;
-    const unsigned char* unpacked = depths.Unpack(scratch);
-    EXPECT_EQ(std::vector<unsigned char>(unpacked, unpacked + few.size()), few);
+    EXPECT_EQ(unpacked(depths, scratch, few.size()), few);
     EXPECT_LE(depths.Bytes(), 1000u);
     depths.Pack(many.data(), 1000, 4);
-    unpacked = depths.Unpack(scratch);
-    EXPECT_EQ(std::vector<unsigned char>(unpacked, unpacked + many.size()), many);
+    EXPECT_EQ(unpacked(depths, scratch, many.size()), many);
+
+    PackedDepths first;
+    PackedDepths second;
+    first.Pack(few.data(), 800, 4);
+    second.Pack(others.data(), 800, 4);
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_EQ(unpacked(first, scratch, few.size()), few);
+        EXPECT_EQ(unpacked(first, scratch, few.size()), few) << "again at once";
+        EXPECT_EQ(unpacked(second, scratch, others.size()), others);
+    }
+    first.Pack(others.data(), 800, 4);
+    EXPECT_EQ(unpacked(first, scratch, others.size()), others) << "packed anew";
 }
 
 }  // namespace
