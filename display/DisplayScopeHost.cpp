@@ -64,6 +64,11 @@ const BitmapFontLists* DisplayScopeHost::GetFontLists(int fontId) const
     return display.GetFontLists(fontId);
 }
 
+TextImages* DisplayScopeHost::GetTextImages(int fontId) const
+{
+    return display.GetTextImages(fontId);
+}
+
 int DisplayScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
 {
     return display.MeasureText(text, fontId).x;

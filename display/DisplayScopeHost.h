@@ -24,6 +24,7 @@ public:
     ClientSize GetClientSize() const override;
     unsigned GetFontListBase(int fontId) const override;
     const BitmapFontLists* GetFontLists(int fontId) const override;
+    TextImages* GetTextImages(int fontId) const override;
     int MeasureTextWidth(const std::string& text, int fontId) const override;
     std::optional<int> RadioHistoryTopEdge() const override;
     bool SetClipboardText(const std::string& text) override;

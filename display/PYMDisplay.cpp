@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
+#include "display/SharedFonts.h"
 #include "display/ButtonBar.h"
 #include "display/ButtonBarPainter.h"
 #include "display/CommandHistory.h"
@@ -367,6 +368,12 @@ void PYMDisplay::DetachWindow()
         m_fonts.clear();
         glFinish();
     }
+    // Without the context current, a font no other display holds is
+    // forgotten rather than freed in whatever context is current now.
+    for (auto& [id, font] : m_fonts) {
+        if (font.use_count() == 1)
+            font->Abandon();
+    }
     m_fonts.clear();
     m_context.reset();
 }
@@ -428,8 +435,8 @@ bool PYMDisplay::SetUpOpenGL()
 void PYMDisplay::CreateFonts()
 {
     for (const BitmapFontDefinition& font : kFontDefinitions) {
-        if (auto lists = BitmapFontLists::Build(font))
-            m_fonts[font.id] = std::move(lists);
+        if (auto shared = SharedFont::Acquire(m_context.get(), font))
+            m_fonts[font.id] = std::move(shared);
     }
 }
 
@@ -699,13 +706,19 @@ std::string PYMDisplay::GetSectorName() const
 unsigned PYMDisplay::GetFontListBase(int fontId) const
 {
     auto found = m_fonts.find(fontId);
-    return found == m_fonts.end() ? 0 : found->second->ListBase();
+    return found == m_fonts.end() ? 0 : found->second->Lists().ListBase();
 }
 
 const BitmapFontLists* PYMDisplay::GetFontLists(int fontId) const
 {
     auto found = m_fonts.find(fontId);
-    return found == m_fonts.end() ? nullptr : found->second.get();
+    return found == m_fonts.end() ? nullptr : &found->second->Lists();
+}
+
+TextImages* PYMDisplay::GetTextImages(int fontId) const
+{
+    auto found = m_fonts.find(fontId);
+    return found == m_fonts.end() ? nullptr : found->second->Images();
 }
 
 std::optional<int> PYMDisplay::RadioHistoryTopEdge() const
@@ -719,7 +732,7 @@ std::optional<int> PYMDisplay::RadioHistoryTopEdge() const
 wxSize PYMDisplay::MeasureText(const std::string& text, int fontId) const
 {
     auto found = m_fonts.find(fontId);
-    return found == m_fonts.end() ? wxSize(0, 0) : found->second->Measure(text);
+    return found == m_fonts.end() ? wxSize(0, 0) : found->second->Lists().Measure(text);
 }
 
 void PYMDisplay::OnSize()

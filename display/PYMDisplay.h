@@ -2,8 +2,9 @@
 // One display window: a top-level window with a menu, an OpenGL canvas on
 // which its scope draws, and on the main display the command line, the ASEL
 // box and the radio history. Every display draws through one GL context that
-// the displays share (the last one to go deletes it); each owns the bitmap-font
-// lists it made there. Only the display manager creates and deletes displays.
+// the displays share (the last one to go deletes it), with bitmap fonts shared
+// there too (SharedFonts.h). Only the display manager creates and deletes
+// displays.
 
 #include <cstdint>
 #include <map>
@@ -19,6 +20,8 @@
 #include "util/MouseMessage.h"
 
 class BitmapFontLists;
+class SharedFont;
+class TextImages;
 class CommandTarget;
 class CommandLineCtrl;
 class DisplayCommandTarget;
@@ -145,6 +148,9 @@ public:
     unsigned GetFontListBase(int fontId) const;
     // The font itself (its lists and glyph texture); null like the base.
     const BitmapFontLists* GetFontLists(int fontId) const;
+    // The font's images of whole texts; null like the base, or when the font
+    // has no glyph texture.
+    TextImages* GetTextImages(int fontId) const;
     // The size of the text in a font, as its lists draw it.
     wxSize MeasureText(const std::string& text, int fontId) const;
     // The top edge of the radio history in GL pixels (y up) while the main
@@ -203,8 +209,8 @@ private:
     // window goes with the main display's window that owns it).
     void OnWindowDestroyed();
     // Stops the canvas and the command line calling back, and releases the
-    // scope's GL objects, the font lists and the display's hold on the shared
-    // GL context while the canvas still exists.
+    // scope's GL objects and the display's hold on the shared fonts and the
+    // shared GL context while the canvas still exists.
     void DetachWindow();
     bool SetUpOpenGL();
     void ApplyClearColor() const;
@@ -237,7 +243,9 @@ private:
     std::string m_colorProfile;
     // The background of the colour profile, which every frame clears to.
     uint32_t m_background = 0;
-    std::map<int, std::unique_ptr<BitmapFontLists>> m_fonts;
+    // Held with every other display drawing through the context; the last
+    // holder frees a font (SharedFonts.h).
+    std::map<int, std::shared_ptr<SharedFont>> m_fonts;
     GeoPoint m_previousCenter;
     double m_previousZoom = 0.0;
     GeoPoint m_previousRingCenter;

@@ -81,62 +81,89 @@ void GlyphQuads::Draw(unsigned texture) const
     }
 }
 
+namespace {
+
+// The quads of the batch being drawn. Batches are drawn one at a time on the
+// user-interface thread, so one vector, as large as the largest batch, serves
+// every batch of every display instead of each keeping its own.
+GlyphQuads& QuadsBeingDrawn()
+{
+    static GlyphQuads quads;
+    return quads;
+}
+
+}  // namespace
+
+std::vector<std::vector<FontTextBatch::Text>>& FontTextBatch::SpareTexts()
+{
+    static std::vector<std::vector<Text>> spare;
+    return spare;
+}
+
 void FontTextBatch::Begin(const BitmapFontLists& batchFont, TextImages* textImages)
 {
     font = &batchFont;
     images = textImages != nullptr && &textImages->Font() == &batchFont ? textImages : nullptr;
     texts.clear();
-    quads.Clear();
-    imagesFit = images != nullptr;
-    generation = images != nullptr ? images->Generation() : 0;
 }
 
 void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes)
 {
+    std::vector<std::vector<Text>>& spare = SpareTexts();
+    if (texts.capacity() == 0 && !spare.empty()) {
+        texts.swap(spare.back());
+        spare.pop_back();
+    }
     texts.push_back({x, y, z, {red, green, blue}, bytes});
-    // Each text's image is looked up as it comes, until one does not fit.
-    if (!imagesFit)
-        return;
-    if (const TextImages::Image* image = images->Find(bytes))
-        quads.Add(*image, x, y, z, red, green, blue);
-    else
-        imagesFit = false;
 }
 
-bool FontTextBatch::ImageEveryText()
+void FontTextBatch::GiveBackTexts()
 {
-    quads.Clear();
-    for (const Text& text : texts) {
-        const TextImages::Image* image = images->Find(text.bytes);
-        if (image == nullptr)
-            return false;
-        quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+    texts.clear();
+    SpareTexts().push_back(std::move(texts));
+    texts = {};
+}
+
+bool FontTextBatch::ImageEveryText(GlyphQuads& quads)
+{
+    // The texture may grow while the images come, which moves the images
+    // made before: the quads are then made again, and once every image
+    // exists nothing grows any more.
+    for (;;) {
+        const unsigned generation = images->Generation();
+        quads.Clear();
+        for (const Text& text : texts) {
+            const TextImages::Image* image = images->Find(text.bytes);
+            if (image == nullptr)
+                return false;
+            quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+        }
+        if (images->Generation() == generation)
+            return true;
     }
-    return true;
 }
 
 void FontTextBatch::Draw()
 {
     if (texts.empty() || font == nullptr)
         return;
+    GlyphQuads& quads = QuadsBeingDrawn();
     // Images made for this draw stay until it is done: a texture that fills
     // up starts again empty once, with this draw's texts only.
+    bool imagesFit = images != nullptr && ImageEveryText(quads);
     if (images != nullptr && !imagesFit) {
         images->Clear();
-        imagesFit = ImageEveryText();
-    } else if (imagesFit && images->Generation() != generation) {
-        // The texture grew while the texts came: the quads made before
-        // point where the images no longer are. Every image exists now.
-        imagesFit = ImageEveryText();
+        imagesFit = ImageEveryText(quads);
     }
     if (imagesFit && images->Upload()) {
         quads.Draw(images->Texture());
-        return;
+    } else {
+        quads.Clear();
+        for (const Text& text : texts)
+            quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
+        quads.Draw(font->AtlasTexture());
     }
-    quads.Clear();
-    for (const Text& text : texts)
-        quads.Add(*font, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2], text.bytes);
-    quads.Draw(font->AtlasTexture());
+    GiveBackTexts();
 }
 
 GlyphQuadState::GlyphQuadState()

@@ -71,7 +71,11 @@ private:
 
 // The texts of one font for one draw, in their order, as quads in one
 // batch: with the font's text images each text is one quad, else one quad
-// per glyph. The bytes are borrowed until Draw.
+// per glyph. The bytes are borrowed until Draw. The quads are made by Draw,
+// in storage that every batch shares, and a drawn batch hands its list of
+// texts on to the next batch that fills one: only the batches being filled
+// at a time hold lists, not every batch of every display. User-interface
+// thread only.
 class FontTextBatch {
 public:
     // Empties the batch for the font (whose glyph texture it needs).
@@ -94,16 +98,15 @@ private:
         std::string_view bytes;
     };
     // The quads of every text's image, or false when they do not all fit.
-    bool ImageEveryText();
+    bool ImageEveryText(GlyphQuads& quads);
+    // Empties the texts and hands their storage on.
+    void GiveBackTexts();
 
     const BitmapFontLists* font = nullptr;
     TextImages* images = nullptr;
-    // Whether the images of all texts so far were found, their quads made,
-    // and the images' generation when the first was.
-    bool imagesFit = false;
-    unsigned generation = 0;
     std::vector<Text> texts;
-    GlyphQuads quads;
+    // Lists of texts that drawn batches gave back, kept for the next ones.
+    static std::vector<std::vector<Text>>& SpareTexts();
 };
 
 // The GL state glyph quads draw in, held for the object's life: 2D

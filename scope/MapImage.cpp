@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -40,7 +43,117 @@ bool TakesAnyTextureSize()
     return false;
 }
 
+// Depths laid out for a draw. Copies are restored one at a time on the
+// user-interface thread, so every copy of every display shares this one
+// buffer, as large as the largest view.
+PackedDepths::Scratch& DepthScratch()
+{
+    static PackedDepths::Scratch scratch;
+    return scratch;
+}
+
+// A depth's bits as a table entry, and back.
+template <typename Value>
+uint32_t BitsOf(Value value)
+{
+    if constexpr (sizeof(Value) == sizeof(uint32_t))
+        return std::bit_cast<uint32_t>(value);
+    else
+        return value;
+}
+
+template <typename Value>
+Value ValueOf(uint32_t bits)
+{
+    if constexpr (sizeof(Value) == sizeof(uint32_t))
+        return std::bit_cast<Value>(bits);
+    else
+        return static_cast<Value>(bits);
+}
+
+size_t DepthSize(unsigned type)
+{
+    return type == GL_FLOAT ? sizeof(float) : sizeof(uint16_t);
+}
+
 }  // namespace
+
+void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSize)
+{
+    static uint64_t packings = 0;
+    serial = ++packings;
+    size = valueSize;
+    if (size == sizeof(uint16_t))
+        PackValues<uint16_t>(from, count);
+    else
+        PackValues<float>(from, count);
+}
+
+template <typename Value>
+void PackedDepths::PackValues(const unsigned char* from, size_t count)
+{
+    table.clear();
+    indices.resize(count);
+    values.clear();
+    // Neighbouring pixels mostly share a depth, so the last one found is
+    // tried first.
+    size_t last = 0;
+    for (size_t n = 0; n < count; ++n) {
+        Value value;
+        std::memcpy(&value, from + n * sizeof(Value), sizeof(Value));
+        const uint32_t bits = BitsOf(value);
+        if (last < table.size() && table[last] == bits) {
+            indices[n] = static_cast<uint8_t>(last);
+            continue;
+        }
+        last = static_cast<size_t>(std::find(table.begin(), table.end(), bits) - table.begin());
+        if (last == table.size()) {
+            if (table.size() == 256) {
+                table = {};
+                indices = {};
+                values.assign(from, from + count * size);
+                return;
+            }
+            table.push_back(bits);
+        }
+        indices[n] = static_cast<uint8_t>(last);
+    }
+}
+
+const unsigned char* PackedDepths::Unpack(Scratch& scratch) const
+{
+    if (!values.empty())
+        return values.data();
+    if (serial != 0 && scratch.holds == serial && scratch.bytes.size() == indices.size() * size)
+        return scratch.bytes.data();
+    scratch.bytes.resize(indices.size() * size);
+    if (size == sizeof(uint16_t))
+        LayOut<uint16_t>(scratch.bytes.data());
+    else
+        LayOut<float>(scratch.bytes.data());
+    scratch.holds = serial;
+    return scratch.bytes.data();
+}
+
+template <typename Value>
+void PackedDepths::LayOut(unsigned char* out) const
+{
+    Value byIndex[256] = {};
+    for (size_t index = 0; index < table.size(); ++index)
+        byIndex[index] = ValueOf<Value>(table[index]);
+    for (uint8_t index : indices) {
+        std::memcpy(out, &byIndex[index], sizeof(Value));
+        out += sizeof(Value);
+    }
+}
+
+void PackedDepths::Clear()
+{
+    serial = 0;
+    table = {};
+    indices = {};
+    values = {};
+}
 
 MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order, const std::array<unsigned, 12>& fonts)
 {
@@ -124,10 +237,7 @@ bool MapImage::Restore(const MapImageKey& key)
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     glRasterPos2i(x, y);
-    if (!shortDepths.empty())
-        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
-    else
-        glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
+    glDrawPixels(width, height, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -194,17 +304,16 @@ bool MapImage::Take(const MapImageKey& key)
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    depthType = depthBits <= 16 ? GL_UNSIGNED_SHORT : GL_FLOAT;
+    const size_t size = DepthSize(depthType);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (depthBits <= 16) {
-        floatDepths = {};
-        shortDepths.resize(pixels);
-        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, shortDepths.data());
-    } else {
-        shortDepths = {};
-        floatDepths.resize(pixels);
-        glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, floatDepths.data());
-    }
+    // Read into a buffer of its own: drawn from the buffer it was read into,
+    // the depths cost the software renderer a millisecond more at every
+    // restore.
+    std::vector<unsigned char> readBack(pixels * size);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, depthType, readBack.data());
     glPopClientAttrib();
+    depths.Pack(readBack.data(), pixels, size);
     glPopAttrib();
     glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
     depthTestAfter = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
@@ -232,6 +341,5 @@ void MapImage::Abandon()
     texture = 0;
     textureWidth = 0;
     textureHeight = 0;
-    shortDepths = {};
-    floatDepths = {};
+    depths.Clear();
 }

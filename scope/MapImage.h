@@ -14,8 +14,44 @@
 // the scope's GL context current for every call except Abandon.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The depths of a view, kept small: a map's layers lie at a few depths, so
+// each pixel keeps the index of its depth in a table of at most 256 (a
+// quarter or half of the values); a view of more depths keeps the values
+// themselves. Values are 2 or 4 bytes each, as the depth buffer reads back.
+class PackedDepths {
+public:
+    // Where packed depths are laid out, and whose they are (so that the same
+    // depths laid out last time are not laid out again).
+    struct Scratch {
+        std::vector<unsigned char> bytes;
+        uint64_t holds = 0;
+    };
+
+    void Pack(const unsigned char* values, size_t count, size_t valueSize);
+    // The values as packed: the kept values themselves, or laid out in the
+    // scratch buffer, which is resized to hold them.
+    const unsigned char* Unpack(Scratch& scratch) const;
+    // The bytes the packed depths hold.
+    size_t Bytes() const { return table.size() * sizeof(uint32_t) + indices.size() + values.size(); }
+    void Clear();
+
+private:
+    template <typename Value>
+    void PackValues(const unsigned char* from, size_t count);
+    template <typename Value>
+    void LayOut(unsigned char* out) const;
+
+    // Tells one packing from every other, for the scratch.
+    uint64_t serial = 0;
+    size_t size = 0;
+    std::vector<uint32_t> table;  // the depths' bits
+    std::vector<uint8_t> indices;
+    std::vector<unsigned char> values;
+};
 
 // Everything a map frame depends on, as GL and the scope have it just before
 // the layers are drawn: compared whole, any difference draws the map anew.
@@ -70,9 +106,11 @@ private:
     int textureWidth = 0;
     int textureHeight = 0;
     // The depths of the viewport, in the type that holds the depth buffer's
-    // values exactly: 16-bit buffers as unsigned shorts, deeper ones as floats.
-    std::vector<uint16_t> shortDepths;
-    std::vector<float> floatDepths;
+    // values exactly: 16-bit buffers as unsigned shorts, deeper ones as
+    // floats. They are laid out for each restore in storage that every copy
+    // shares.
+    unsigned depthType = 0;  // GL_UNSIGNED_SHORT or GL_FLOAT
+    PackedDepths depths;
     // What the map's layers leave behind for the rest of the frame.
     std::array<float, 4> colourAfter{};
     bool depthTestAfter = false;

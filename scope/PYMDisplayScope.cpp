@@ -107,10 +107,6 @@ void PYMDisplayScope::ReleaseGraphics()
 {
     aircraftModel.reset();
     mapImage.Release();
-    for (auto& images : textImages) {
-        if (images != nullptr)
-            images->Release();
-    }
 }
 
 void PYMDisplayScope::InitGraphics()

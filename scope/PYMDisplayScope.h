@@ -76,8 +76,8 @@ public:
     // view bounds the mouse transforms use.
     void RelayoutView();
     void DrawFrame();
-    // The display's bitmap fonts with this scope's images of whole texts;
-    // none without a display.
+    // The display's bitmap fonts with their images of whole texts; none
+    // without a display.
     DisplayFonts GetFonts();
     // Deletes the scope's textures and lists (its GL context current); they
     // are made again when next drawn.
@@ -364,9 +364,6 @@ private:
     // whether the layers are still those it was drawn from.
     uint64_t listContent = 0;
     MapImage mapImage;
-    // The images of whole texts by font id, made with the first frame that
-    // draws texts in a font with a glyph texture.
-    std::array<std::unique_ptr<TextImages>, 6> textImages;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.
     DiagramsDialog* diagramsDialog = nullptr;

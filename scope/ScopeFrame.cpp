@@ -249,14 +249,8 @@ DisplayFonts PYMDisplayScope::GetFonts()
         fonts.bases[font] = display->GetFontListBase(static_cast<int>(font));
         const BitmapFontLists* lists = display->GetFontLists(static_cast<int>(font));
         fonts.fonts[font] = lists;
-        if (lists == nullptr || lists->AtlasTexture() == 0)
-            continue;
-        // The display's fonts live as long as its context, longer than the
-        // scope; images of another font than the one drawn are never used.
-        std::unique_ptr<TextImages>& images = textImages[font];
-        if (images == nullptr)
-            images = std::make_unique<TextImages>(*lists);
-        fonts.images[font] = images.get();
+        if (lists != nullptr && lists->AtlasTexture() != 0)
+            fonts.images[font] = display->GetTextImages(static_cast<int>(font));
     }
     return fonts;
 }

@@ -15,6 +15,7 @@
 
 class BitmapFontLists;
 class PYMDisplayScope;
+class TextImages;
 
 // The cursor the scope asks for over its client area.
 enum class ScopeCursorKind { Wait, Arrow, Hidden };
@@ -46,6 +47,10 @@ public:
     virtual unsigned GetFontListBase(int fontId) const = 0;
     // The font's lists and glyph texture; null without it.
     virtual const BitmapFontLists* GetFontLists(int fontId) const = 0;
+    // The images of whole texts of the font, kept with the font (and shared
+    // with every display drawing it); null without them, when texts go glyph
+    // by glyph.
+    virtual TextImages* GetTextImages(int fontId) const = 0;
     virtual int MeasureTextWidth(const std::string& text, int fontId) const = 0;
     // The top edge of the radio history in GL pixels; -1 when it lies over
     // the scope; nothing on a display without one.

@@ -75,8 +75,12 @@ const TextImages::Image* TextImages::Make(std::string_view bytes, Image& image)
     int y = 0;
     if (!Place(right - left, top - bottom, x, y))
         return nullptr;
-    // Each glyph's lit pixels, copied into the box; glyphs that overlap add
-    // up to the pixels both would light.
+    // Each glyph's lit pixels, copied into the box, which is sent whole:
+    // glyphs that overlap add up to the pixels both would light.
+    const int boxWidth = right - left;
+    const size_t offset = pendingPixels.size();
+    pending.push_back({x, y, boxWidth, top - bottom, offset});
+    pendingPixels.resize(offset + static_cast<size_t>(boxWidth * (top - bottom)), 0);
     const std::vector<unsigned char>& glyphs = font.AtlasPixels();
     const int glyphsWidth = font.AtlasWidth();
     pen = 0;
@@ -84,15 +88,13 @@ const TextImages::Image* TextImages::Make(std::string_view bytes, Image& image)
         const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
         for (int row = 0; row < glyph.height; ++row) {
             const unsigned char* from = &glyphs[static_cast<size_t>((glyph.texelY + row) * glyphsWidth + glyph.texelX)];
-            unsigned char* to = &pixels[static_cast<size_t>((y + glyph.bottom - bottom + row) * width + x + pen +
-                                                            glyph.left - left)];
+            unsigned char* to = &pendingPixels[offset + static_cast<size_t>((glyph.bottom - bottom + row) * boxWidth +
+                                                                             pen + glyph.left - left)];
             for (int column = 0; column < glyph.width; ++column)
                 to[column] = std::max(to[column], from[column]);
         }
         pen += glyph.advance;
     }
-    dirtyLow = std::min(dirtyLow, y);
-    dirtyHigh = std::max(dirtyHigh, y + top - bottom);
     image.left = left;
     image.bottom = bottom;
     image.width = right - left;
@@ -111,10 +113,6 @@ bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
     if (width == 0) {
         width = kTextureWidth;
         height = kFirstHeight;
-        pixels.assign(static_cast<size_t>(width * height), 0);
-        dirtyLow = INT_MAX;
-        dirtyHigh = INT_MIN;
-        remake = true;
     }
     if (rowX + boxWidth > width) {
         rowX = 0;
@@ -125,7 +123,6 @@ bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
             return false;
         // The texture grows; the v of the images made so far halves with it.
         height *= 2;
-        pixels.resize(static_cast<size_t>(width * height), 0);
         for (Image& image : singles) {
             image.v0 /= 2.0f;
             image.v1 /= 2.0f;
@@ -134,7 +131,6 @@ bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
             image.v0 /= 2.0f;
             image.v1 /= 2.0f;
         }
-        remake = true;
         ++generation;
     }
     x = rowX;
@@ -148,11 +144,12 @@ void TextImages::Clear()
     ++generation;
     images.clear();
     madeSingles.fill(false);
-    std::fill(pixels.begin(), pixels.end(), 0);
+    // What the texture holds is never drawn again: every new image sends
+    // its whole box.
+    pending.clear();
+    pendingPixels.clear();
     rowX = 0;
     rowY = 0;
-    dirtyLow = 0;
-    dirtyHigh = height;
 }
 
 bool TextImages::Upload()
@@ -165,22 +162,39 @@ bool TextImages::Upload()
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    if (texture == 0)
+    if (texture == 0) {
         glGenTextures(1, &texture);
+        textureHeight = 0;
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
-    if (remake) {
+    if (textureHeight != height) {
+        // Made at its new height with what it held: texels outside the
+        // images are never drawn, so the rest may hold anything.
+        std::vector<unsigned char> held;
+        if (textureHeight != 0) {
+            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+            glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+            held.resize(static_cast<size_t>(width * textureHeight));
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, held.data());
+            glPopClientAttrib();
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
-        remake = false;
-    } else if (dirtyLow < dirtyHigh) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyLow, width, dirtyHigh - dirtyLow, GL_ALPHA, GL_UNSIGNED_BYTE,
-                        &pixels[static_cast<size_t>(dirtyLow * width)]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        if (!held.empty())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, textureHeight, GL_ALPHA, GL_UNSIGNED_BYTE, held.data());
+        textureHeight = height;
     }
-    dirtyLow = INT_MAX;
-    dirtyHigh = INT_MIN;
+    for (const Pending& box : pending)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                        &pendingPixels[box.offset]);
+    pending.clear();
+    pendingPixels.clear();
     glPopClientAttrib();
     glPopAttrib();
     return texture != 0;
@@ -196,12 +210,13 @@ void TextImages::Release()
 void TextImages::Abandon()
 {
     texture = 0;
+    textureHeight = 0;
     images.clear();
     madeSingles.fill(false);
-    pixels = {};
+    pending = {};
+    pendingPixels = {};
     width = 0;
     height = 0;
     rowX = 0;
     rowY = 0;
-    remake = true;
 }

@@ -7,9 +7,11 @@
 // on first use and kept; when the texture is full it starts again empty.
 //
 // The images are composed from the font's glyph pixels in memory and sent to
-// the texture by Upload before a batch that uses them is drawn. The GL calls
-// need the context that made the font current; the owner frees the texture
-// with Release in that context (or forgets it with Abandon once it is gone).
+// the texture by Upload before a batch that uses them is drawn; only the
+// images not yet sent are kept in memory, the texture holds the rest. The GL
+// calls need the context that made the font current; the owner frees the
+// texture with Release in that context (or forgets it with Abandon once it
+// is gone).
 
 #include <array>
 #include <memory>
@@ -76,19 +78,27 @@ private:
     std::array<Image, 256> singles{};
     std::array<bool, 256> madeSingles{};
     std::unordered_map<std::string, Image, Hash, std::equal_to<>> images;
-    // The texture's pixels (alpha, row 0 at the bottom) and its rows: images
-    // go left to right into the row being filled, one row height each.
-    std::vector<unsigned char> pixels;
+    // The texture's size (alpha, row 0 at the bottom) and its rows: images go
+    // left to right into the row being filled, one row height each.
     int width = 0;
     int height = 0;
     int rowHeight = 0;
     int rowX = 0;
     int rowY = 0;
-    // The rows changed since the last upload, and whether the texture must
-    // be made anew (it grew).
-    int dirtyLow = 0;
-    int dirtyHigh = 0;
-    bool remake = true;
+    // The images made since the last upload: their boxes in the texture and
+    // their pixels, one box after the other, each row after row.
+    struct Pending {
+        int x;
+        int y;
+        int width;
+        int height;
+        size_t offset;
+    };
+    std::vector<Pending> pending;
+    std::vector<unsigned char> pendingPixels;
     unsigned texture = 0;
+    // The height the texture has in GL; it is made anew when the images
+    // outgrow it, keeping what it holds.
+    int textureHeight = 0;
     unsigned generation = 0;
 };

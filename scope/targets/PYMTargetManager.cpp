@@ -204,15 +204,34 @@ bool PYMTargetManager::ToggleSeparationRings()
 
 // ---- The frame ----
 
+namespace {
+
+// The frame's list and the painter's storage, kept so that they are reused.
+// Frames are laid out and drawn one at a time on the user-interface thread,
+// so the target managers of every display share them.
+struct FrameStorage {
+    TargetDrawList list;
+    TargetPaintBuffers buffers;
+};
+
+FrameStorage& SharedFrameStorage()
+{
+    static FrameStorage storage;
+    return storage;
+}
+
+}  // namespace
+
 void PYMTargetManager::DrawTargets()
 {
-    frameList.Clear();
-    LayOutTargets(frameList);
+    FrameStorage& frame = SharedFrameStorage();
+    frame.list.Clear();
+    LayOutTargets(frame.list);
     if (scope == nullptr)
         return;
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
-    PaintTargetDrawList(frameList, scope->GetFonts(), modelList, &paintBuffers);
+    PaintTargetDrawList(frame.list, scope->GetFonts(), modelList, &frame.buffers);
 }
 
 void PYMTargetManager::MoveDraggedTag()

@@ -136,8 +136,5 @@ private:
     std::string draggedTag;
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
-    // The frame's list and the painter's storage, kept so that they are reused.
-    TargetDrawList frameList;
-    TargetPaintBuffers paintBuffers;
     PYMTargetRecord record;
 };

@@ -18,6 +18,7 @@
 
 #include "display/BitmapFonts.h"
 #include "display/RadioHistory.h"
+#include "display/SharedFonts.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
@@ -28,6 +29,7 @@
 #include "platform/Registry.h"
 #include "resources/PymTerminalFont.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/TextImages.h"
 #include "settings/PYMProfile.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
@@ -256,8 +258,8 @@ TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
 }
 
 // The displays draw through one GL context, which outlives a display that
-// closes: the closed display's font lists and 3D model list are deleted from
-// it, and the main display's own stay and draw on.
+// closes: the closed display's own 3D model list is deleted from it, while
+// the fonts it shared with the main display stay and draw on there.
 TEST_F(DisplayGuiTest, AClosedDisplayDeletesItsListsFromTheSharedContext)
 {
     PYMDisplay* main = Open(10, 10, 400, 300);
@@ -266,30 +268,98 @@ TEST_F(DisplayGuiTest, AClosedDisplayDeletesItsListsFromTheSharedContext)
     gDisplayManager->StopFrameTimer();
     ASSERT_TRUE(second->MakeCurrent());
     unsigned model = second->GetScope()->GetAircraftModelList();
-    unsigned secondFont = second->GetFontListBase(3);
-    unsigned mainFont = main->GetFontListBase(3);
+    unsigned font = second->GetFontListBase(3);
     ASSERT_NE(model, 0u);
-    ASSERT_NE(secondFont, 0u);
+    ASSERT_NE(font, 0u);
     ASSERT_TRUE(main->MakeCurrent());
-    EXPECT_TRUE(glIsList(secondFont)) << "one context holds both displays' lists";
-    EXPECT_TRUE(glIsList(model));
+    EXPECT_TRUE(glIsList(model)) << "one context holds both displays' lists";
+
+    // Every font the same: lists, glyph texture and text images made once.
+    for (int id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(main->GetFontLists(id), nullptr);
+        EXPECT_EQ(second->GetFontLists(id), main->GetFontLists(id));
+        EXPECT_EQ(second->GetFontListBase(id), main->GetFontListBase(id));
+        EXPECT_EQ(second->GetTextImages(id), main->GetTextImages(id));
+    }
+    ASSERT_NE(main->GetTextImages(3), nullptr);
+    unsigned atlas = main->GetFontLists(3)->AtlasTexture();
+    ASSERT_TRUE(glIsTexture(atlas));
 
     second->GetWindow()->Close();
     for (int tick = 0; tick < 10; ++tick)
         gDisplayManager->RunFrameTick();
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 1);
     ASSERT_TRUE(main->MakeCurrent());
-    EXPECT_FALSE(glIsList(secondFont));
     EXPECT_FALSE(glIsList(model));
-    EXPECT_TRUE(glIsList(mainFont));
+    EXPECT_TRUE(glIsList(font));
+    EXPECT_TRUE(glIsTexture(atlas));
+    EXPECT_EQ(main->GetFontListBase(3), font);
+    // The shared font still draws its glyphs on the display that is left.
+    BeginPixelDrawing(*main);
+    DrawBytes(font - 32, 10, 10, "W");
+    EXPECT_GT(Count(ReadBlock(10, 8, 12, 16)), 5);
     int frames = main->GetFramesDrawn();
     main->Render(true, 0);
     EXPECT_EQ(main->GetFramesDrawn(), frames + 1);
 
-    // A display opened after it uses the same context again.
+    // A display opened after it uses the same context and fonts again.
     PYMDisplay* third = Open(420, 10, 300, 200);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->GetGLContext(), main->GetGLContext());
+    EXPECT_EQ(third->GetFontLists(3), main->GetFontLists(3));
+}
+
+// Fonts are shared by what their lists hold (context, face, height and
+// characters), not by id: another font is made on its own, and a font goes
+// from the context with its last holder.
+TEST_F(DisplayGuiTest, SharedFontsGoWithTheirLastHolder)
+{
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+    ASSERT_TRUE(main->MakeCurrent());
+    const wxGLContext* context = main->GetGLContext();
+
+    std::shared_ptr<SharedFont> same = SharedFont::Acquire(context, {7, "Courier New", 12, 32, 255});
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(&same->Lists(), main->GetFontLists(3)) << "font 3 under another id";
+
+    struct Case {
+        const void* context;
+        BitmapFontDefinition font;
+        const char* note;
+    };
+    const int otherContext = 0;
+    const Case cases[] = {
+        {context, {3, "Courier New", 14, 32, 255}, "another height"},
+        {context, {3, "Arial", 12, 32, 255}, "another face"},
+        {context, {3, "Courier New", 12, 32, 127}, "other characters"},
+        {&otherContext, {3, "Courier New", 12, 32, 255}, "another context"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::shared_ptr<SharedFont> first = SharedFont::Acquire(c.context, c.font);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(&first->Lists(), main->GetFontLists(3));
+        std::shared_ptr<SharedFont> again = SharedFont::Acquire(c.context, c.font);
+        EXPECT_EQ(again, first);
+
+        unsigned lists = first->Lists().ListBase();
+        unsigned atlas = first->Lists().AtlasTexture();
+        ASSERT_NE(first->Images(), nullptr);
+        ASSERT_NE(first->Images()->Find("EDDF"), nullptr);
+        ASSERT_TRUE(first->Images()->Upload());
+        unsigned images = first->Images()->Texture();
+        first.reset();
+        EXPECT_TRUE(glIsList(lists)) << "still held";
+        again.reset();
+        EXPECT_FALSE(glIsList(lists));
+        EXPECT_FALSE(glIsTexture(atlas));
+        EXPECT_FALSE(glIsTexture(images));
+    }
+    same.reset();
+    EXPECT_TRUE(glIsList(main->GetFontListBase(3))) << "the display still holds it";
 }
 
 TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollowsNumbers)

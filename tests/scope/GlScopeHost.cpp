@@ -8,6 +8,7 @@
 #include "display/BitmapFonts.h"
 #include "resources/PymTerminalFont.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/TextImages.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace test {
@@ -40,15 +41,23 @@ GlScopeHost::GlScopeHost(int width, int height, int left, int top)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 0);
     for (const BitmapFontDefinition& font : kFonts) {
-        if (auto lists = BitmapFontLists::Build(font))
-            fonts[font.id] = std::move(lists);
+        auto lists = BitmapFontLists::Build(font);
+        if (lists == nullptr)
+            continue;
+        if (lists->AtlasTexture() != 0)
+            textImages[font.id] = std::make_unique<TextImages>(*lists);
+        fonts[font.id] = std::move(lists);
     }
 }
 
 GlScopeHost::~GlScopeHost()
 {
-    if (MakeCurrent())
+    if (MakeCurrent()) {
+        for (auto& [id, images] : textImages)
+            images->Release();
+        textImages.clear();
         fonts.clear();
+    }
     context.reset();
     frame->Destroy();
 }
@@ -118,6 +127,12 @@ const BitmapFontLists* GlScopeHost::GetFontLists(int fontId) const
 {
     auto found = fonts.find(fontId);
     return found == fonts.end() ? nullptr : found->second.get();
+}
+
+TextImages* GlScopeHost::GetTextImages(int fontId) const
+{
+    auto found = textImages.find(fontId);
+    return found == textImages.end() ? nullptr : found->second.get();
 }
 
 int GlScopeHost::MeasureTextWidth(const std::string& text, int fontId) const

@@ -12,6 +12,7 @@
 #include "scope/ScopeHost.h"
 
 class BitmapFontLists;
+class TextImages;
 class wxFrame;
 class wxGLCanvas;
 class wxGLContext;
@@ -45,6 +46,7 @@ public:
     ClientSize GetClientSize() const override;
     unsigned GetFontListBase(int fontId) const override;
     const BitmapFontLists* GetFontLists(int fontId) const override;
+    TextImages* GetTextImages(int fontId) const override;
     int MeasureTextWidth(const std::string& text, int fontId) const override;
     std::optional<int> RadioHistoryTopEdge() const override { return radioHistoryTop; }
     bool SetClipboardText(const std::string&) override { return false; }
@@ -73,6 +75,9 @@ private:
     wxGLCanvas* canvas = nullptr;
     std::unique_ptr<wxGLContext> context;
     std::map<int, std::unique_ptr<BitmapFontLists>> fonts;
+    // The images of whole texts of the fonts with a glyph texture, as a
+    // display keeps them beside its fonts; they borrow the fonts.
+    std::map<int, std::unique_ptr<TextImages>> textImages;
     PYMDisplayScope* scope = nullptr;
 };
 

@@ -28,7 +28,7 @@ constexpr uint32_t kEveryLayer = 0x07FF3FFF;
 
 struct Picture {
     std::vector<uint8_t> rgb;
-    std::vector<uint16_t> depth;
+    std::vector<uint32_t> depth;
     bool operator==(const Picture&) const = default;
 };
 
@@ -69,7 +69,7 @@ protected:
         glFinish();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-        glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, picture.depth.data());
+        glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, picture.depth.data());
         host->SwapBuffers();
         return picture;
     }

@@ -30,6 +30,7 @@ public:
     ClientSize GetClientSize() const override { return client; }
     unsigned GetFontListBase(int) const override { return 0; }
     const BitmapFontLists* GetFontLists(int) const override { return nullptr; }
+    TextImages* GetTextImages(int) const override { return nullptr; }
     int MeasureTextWidth(const std::string&, int) const override { return 0; }
     std::optional<int> RadioHistoryTopEdge() const override { return std::nullopt; }
     bool SetClipboardText(const std::string& text) override

@@ -139,6 +139,31 @@ TEST_F(TextImagesGlTest, ImageHoldsTheGlyphsWhereThePenPutsThem)
     EXPECT_EQ(images->Find(std::string(400, 'W')), nullptr) << "wider than the texture";
 }
 
+// Images already in the texture keep their pixels when it grows, and an
+// image made where a forgotten one lay holds only its own glyphs.
+TEST_F(TextImagesGlTest, SentImagesSurviveGrowthAndClearing)
+{
+    const std::string first = "DLH123";
+    const TextImages::Image* image = images->Find(first);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Sorted(LitOfImage(*image)), LitOfGlyphs(first)) << "sent";
+    const unsigned generation = images->Generation();
+    int made = 0;
+    while (images->Generation() == generation && made < 100000)
+        ASSERT_NE(images->Find(Numbered(made++)), nullptr);
+    EXPECT_EQ(Sorted(LitOfImage(*images->Find(first))), LitOfGlyphs(first)) << "the texture grew";
+    EXPECT_EQ(Sorted(LitOfImage(*images->Find(Numbered(made - 1)))), LitOfGlyphs(Numbered(made - 1)));
+
+    images->Clear();
+    for (std::string text : {"WWWW", "i", ".,"}) {
+        SCOPED_TRACE(text);
+        image = images->Find(text);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(Sorted(LitOfImage(*image)), LitOfGlyphs(text));
+        images->Clear();
+    }
+}
+
 // Within one frame the texture runs out: new texts get no image, and those
 // it holds keep theirs, pixels and all. Starting again empty gives room.
 TEST_F(TextImagesGlTest, TextureRunsOutAndStartsAgainEmpty)
