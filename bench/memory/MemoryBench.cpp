@@ -5,8 +5,8 @@
 // less the pages of shared libraries (read from /proc/self/smaps), after each
 // step; goal: our own under 100 MB. Seven samples of the final figures, a
 // frame of every display apart, give the minimum, median and maximum. Our own
-// share includes what the software GL renderer allocates for each display's
-// context (its heap is the program's), which the breakdown shows beside what
+// share includes what the software GL renderer allocates for the context the
+// displays share (its heap is the program's), which the breakdown shows beside what
 // the program's allocator holds.
 
 #include <GL/gl.h>
