@@ -37,6 +37,22 @@ using Rgb = std::array<uint8_t, 3>;
 
 constexpr double kHalfView = 0.1;  // degrees either side of the centre
 
+// The window pixel of a position under the current transforms.
+std::pair<int, int> WindowPixelOf(GeoPoint point)
+{
+    GLdouble model[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble x = 0;
+    GLdouble y = 0;
+    GLdouble z = 0;
+    gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
 class GeographyListsGlTest : public testing::Test {
 protected:
     virtual wxSize ClientSize() const { return {200, 200}; }
@@ -683,19 +699,7 @@ TEST_F(GeographyChunksGlTest, CoarseVersionIsDrawnOnlyFromItsScale)
 TEST_F(GeographyChunksGlTest, WideViewsStillDrawEveryLineAndRegion)
 {
     BuildGeographyLayout(ScaleFixture(), m_geometry, m_texts);
-    auto pixelOf = [](GeoPoint point) {
-        GLdouble model[16];
-        GLdouble projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble x = 0;
-        GLdouble y = 0;
-        GLdouble z = 0;
-        gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
-        return std::pair<int, int>{static_cast<int>(x), static_cast<int>(y)};
-    };
+    auto pixelOf = [](GeoPoint point) { return WindowPixelOf(point); };
     auto hasColourAround = [&pixelOf](GeoPoint point, const ColourBytes& colour) {
         auto [px, py] = pixelOf(point);
         Rgb block[9] = {};
@@ -821,21 +825,7 @@ protected:
         glFinish();
     }
 
-    // The window pixel of a position under the frame's transforms.
-    std::pair<int, int> Project(GeoPoint point) const
-    {
-        GLdouble model[16];
-        GLdouble projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble x = 0;
-        GLdouble y = 0;
-        GLdouble z = 0;
-        gluProject(point.x, point.y, 0, model, projection, viewport, &x, &y, &z);
-        return {static_cast<int>(x), static_cast<int>(y)};
-    }
+    std::pair<int, int> Project(GeoPoint point) const { return WindowPixelOf(point); }
 
     Rgb PixelAtPoint(GeoPoint point) const
     {
