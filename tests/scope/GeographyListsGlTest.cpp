@@ -703,6 +703,8 @@ TEST_F(GeographyChunksGlTest, WideViewsStillDrawEveryLineAndRegion)
     auto hasColourAround = [&pixelOf](GeoPoint point, const ColourBytes& colour) {
         auto [px, py] = pixelOf(point);
         Rgb block[9] = {};
+        // Rows of 9 bytes: packed, or the read runs past the block.
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(px - 1, py - 1, 3, 3, GL_RGB, GL_UNSIGNED_BYTE, block);
         return std::find(std::begin(block), std::end(block), Rgb{colour[0], colour[1], colour[2]}) != std::end(block);
     };
