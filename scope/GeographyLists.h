@@ -56,6 +56,10 @@ public:
     static GeographyView Current();
     // A view that every chunk meets.
     static GeographyView Everything();
+    // The part of the view over a rectangle of its window pixels (counted
+    // from the viewport's corner; right and top exclusive), widened by the
+    // same margin.
+    GeographyView Within(int left, int bottom, int right, int top) const;
     // Whether some point of the chunk's box may land inside the view; false
     // only when every corner lies beyond one side of it.
     bool Meets(const GeographyChunk& chunk) const;
@@ -72,6 +76,8 @@ private:
     std::array<double, 16> clip{};  // projection × modelview
     double marginX = 0.0;           // the margin as a share of the half width
     double marginY = 0.0;
+    int width = 0;  // the viewport's
+    int height = 0;
     bool everything = false;
 };
 
@@ -111,8 +117,16 @@ private:
 // without a glyph texture draws its texts through its lists, text by text.
 class GeographyTexts {
 public:
-    void Assign(std::vector<LayoutText> texts) { this->texts = std::move(texts); }
-    void Clear() { texts.clear(); }
+    void Assign(std::vector<LayoutText> texts)
+    {
+        this->texts = std::move(texts);
+        reachOf = {};
+    }
+    void Clear()
+    {
+        texts.clear();
+        reachOf = {};
+    }
     bool Empty() const { return texts.empty(); }
     const std::vector<LayoutText>& Texts() const { return texts; }
 
@@ -122,9 +136,15 @@ public:
     // asking GL, which would find their raster positions invalid.
     void Draw(const DisplayFonts& fonts, const GeographyView& view);
     void Draw(const DisplayFonts& fonts) { Draw(fonts, GeographyView::Everything()); }
+    // How far right of its position the widest text reaches in the fonts, in
+    // pixels; -1 when a font's widths are unknown.
+    int Reach(const DisplayFonts& fonts);
 
 private:
     std::vector<LayoutText> texts;
+    // The last reach and the fonts it was measured in.
+    std::optional<std::array<const BitmapFontLists*, 6>> reachOf;
+    int reach = 0;
     // The frame's texts by font id, kept for their storage.
     FontTextBatch batches[6];
 };

@@ -26,6 +26,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -102,12 +103,11 @@ int Run()
             host.Draw(true);
             bench::Summary still = bench::TimeFrames(kStillFramesPerRun, [&host] { host.Draw(false); });
             // The view moving: the centre steps a pixel back and forth, each
-            // step a relayout as a drag makes it.
-            double pixel = scope->GetView().extentWidth / kWidth;
+            // step moved and laid out as a drag by the mouse makes it.
             int step = 0;
             bench::Summary moving = bench::TimeFrames(kMovingFramesPerRun, [&] {
                 ++step;
-                scope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+                scope->SetCenter(scope->GetView().PanCentre(step % 2 != 0 ? 1 : -1, 0, kWidth, kHeight, LongitudeScale()));
                 host.Draw(true);
             });
             std::string label = std::string(zoom.name) + ", " + layers.name;
