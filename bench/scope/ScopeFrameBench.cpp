@@ -5,9 +5,10 @@
 // at the widest zoom next to the goal: under 10 ms on Mesa's software
 // renderer. The geography is built into arrays once, by the load.
 // Each view twice: standing still, as on most frames (the map comes from
-// its copy), and moving on every frame, as while it is dragged (every layer
-// in view and its texts are drawn every frame). Without an X display it runs itself
-// again under xvfb-run.
+// its copy), and moving a pixel on every frame, as while it is dragged (the
+// copy moved, the map drawn again in the strips the move uncovers and where
+// texts cross the edges). Without an X display it runs itself again under
+// xvfb-run.
 #include <GL/gl.h>
 
 #include <chrono>
