@@ -221,12 +221,40 @@ void GeographyTexts::Assign(std::vector<LayoutText> texts)
         this->texts.reset();
     else
         this->texts = std::make_shared<const std::vector<LayoutText>>(std::move(texts));
+    reachOf = {};
 }
 
 const std::vector<LayoutText>& GeographyTexts::Texts() const
 {
     static const std::vector<LayoutText> none;
     return texts != nullptr ? *texts : none;
+}
+
+int GeographyTexts::Reach(const DisplayFonts& fonts)
+{
+    if (reachOf && *reachOf == fonts.fonts)
+        return reach;
+    reach = 0;
+    for (const LayoutText& text : Texts()) {
+        int width = 0;
+        for (const LayoutTextRun& run : text.runs) {
+            if (fonts.Of(run.fontId) == 0 || run.text.empty())
+                continue;
+            const BitmapFontLists* font = fonts.FontOf(run.fontId);
+            if (font == nullptr) {
+                width = -1;
+                break;
+            }
+            width += font->Measure(run.text).x;
+        }
+        if (width < 0) {
+            reach = -1;
+            break;
+        }
+        reach = std::max(reach, width);
+    }
+    reachOf = fonts.fonts;
+    return reach;
 }
 
 void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
@@ -628,6 +656,8 @@ GeographyView::GeographyView(const std::array<double, 16>& modelview, const std:
     everything = viewportWidth <= 0 || viewportHeight <= 0;
     marginX = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportWidth;
     marginY = everything ? 0.0 : 2.0 * kViewMarginPixels / viewportHeight;
+    width = viewportWidth;
+    height = viewportHeight;
     // A parallel projection moves a point by the same pixels wherever it
     // lies; a perspective does not.
     const double* m = clip.data();
@@ -651,6 +681,27 @@ double GeographyView::ScenePerPixel(double longitudeScale) const
     double determinant = a * d - b * c;
     double largest = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * determinant * determinant))) / 2.0);
     return largest > 0.0 && std::isfinite(largest) ? 1.0 / largest : 0.0;
+}
+
+GeographyView GeographyView::Within(int left, int bottom, int right, int top) const
+{
+    if (everything || right <= left || top <= bottom)
+        return *this;
+    // The rectangle's normalised x and y stretched to -1..1: x' = (x - mid)
+    // * scale, and so in clip coordinates cx' = (cx - mid * cw) * scale.
+    GeographyView part = *this;
+    const double midX = (left + right) / static_cast<double>(width) - 1.0;
+    const double midY = (bottom + top) / static_cast<double>(height) - 1.0;
+    const double scaleX = static_cast<double>(width) / (right - left);
+    const double scaleY = static_cast<double>(height) / (top - bottom);
+    for (size_t column = 0; column < 4; ++column) {
+        const double w = clip[column * 4 + 3];
+        part.clip[column * 4 + 0] = (clip[column * 4 + 0] - midX * w) * scaleX;
+        part.clip[column * 4 + 1] = (clip[column * 4 + 1] - midY * w) * scaleY;
+    }
+    part.marginX = 2.0 * kViewMarginPixels / (right - left);
+    part.marginY = 2.0 * kViewMarginPixels / (top - bottom);
+    return part;
 }
 
 GeographyView GeographyView::Everything()

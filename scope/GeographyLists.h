@@ -57,6 +57,10 @@ public:
     static GeographyView Current();
     // A view that every chunk meets.
     static GeographyView Everything();
+    // The part of the view over a rectangle of its window pixels (counted
+    // from the viewport's corner; right and top exclusive), widened by the
+    // same margin.
+    GeographyView Within(int left, int bottom, int right, int top) const;
     // Whether some point of the chunk's box may land inside the view; false
     // only when every corner lies beyond one side of it.
     bool Meets(const GeographyChunk& chunk) const;
@@ -81,6 +85,8 @@ private:
     // Pixels per scene unit: of x along the window's x and y, then of y;
     // all 0 where the pixels per unit change across the view.
     std::array<double, 4> pixelsPerUnit{};
+    int width = 0;  // the viewport's
+    int height = 0;
     bool everything = false;
 };
 
@@ -143,8 +149,16 @@ class GeographyTexts {
 public:
     void Assign(std::vector<LayoutText> texts);
     // Draws texts that other displays may draw too; they are only read.
-    void Share(std::shared_ptr<const std::vector<LayoutText>> texts) { this->texts = std::move(texts); }
-    void Clear() { texts.reset(); }
+    void Share(std::shared_ptr<const std::vector<LayoutText>> texts)
+    {
+        this->texts = std::move(texts);
+        reachOf = {};
+    }
+    void Clear()
+    {
+        texts.reset();
+        reachOf = {};
+    }
     bool Empty() const { return Texts().empty(); }
     const std::vector<LayoutText>& Texts() const;
     // The texts as held, to be shared with another display.
@@ -156,9 +170,15 @@ public:
     // asking GL, which would find their raster positions invalid.
     void Draw(const DisplayFonts& fonts, const GeographyView& view);
     void Draw(const DisplayFonts& fonts) { Draw(fonts, GeographyView::Everything()); }
+    // How far right of its position the widest text reaches in the fonts, in
+    // pixels; -1 when a font's widths are unknown.
+    int Reach(const DisplayFonts& fonts);
 
 private:
     std::shared_ptr<const std::vector<LayoutText>> texts;  // null: none
+    // The last reach and the fonts it was measured in.
+    std::optional<std::array<const BitmapFontLists*, 6>> reachOf;
+    int reach = 0;
     // The frame's texts by font id, kept for their storage.
     FontTextBatch batches[6];
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -184,12 +185,79 @@ MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order
 
 bool MapImage::Restore(const MapImageKey& key)
 {
-    if (!hasCopy || !(key == taken))
+    if (!hasCopy || !stillValid || !(key == taken))
         return false;
+    PutBack(key, {});
+    glColor4fv(colourAfter.data());
+    if (depthTestAfter)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    return true;
+}
+
+std::optional<MapShift> WholePixelShift(const MapImageKey& taken, const MapImageKey& key)
+{
+    if (key.order != 0 || taken.order != 0)
+        return std::nullopt;
+    // Everything but the modelview's translation in x and y stays.
+    MapImageKey same = key;
+    same.modelview[12] = taken.modelview[12];
+    same.modelview[13] = taken.modelview[13];
+    if (!(same == taken))
+        return std::nullopt;
+    // An affine projection moves every vertex by the same clip offset, which
+    // must leave the depths alone.
+    const std::array<float, 16>& p = key.projection;
+    if (p[3] != 0.0f || p[7] != 0.0f || p[11] != 0.0f || p[15] != 1.0f)
+        return std::nullopt;
+    const double tx = static_cast<double>(key.modelview[12]) - taken.modelview[12];
+    const double ty = static_cast<double>(key.modelview[13]) - taken.modelview[13];
+    if (p[2] * tx + p[6] * ty != 0.0)
+        return std::nullopt;
+    const int width = key.viewport[2];
+    const int height = key.viewport[3];
+    const double x = (p[0] * tx + p[4] * ty) * width / 2.0;
+    const double y = (p[1] * tx + p[5] * ty) * height / 2.0;
+    // Off a whole pixel by more than this, some vertex would round to
+    // another pixel than a full draw puts it on too often.
+    constexpr double kWholePixel = 1e-3;
+    const double roundX = std::round(x);
+    const double roundY = std::round(y);
+    if (std::abs(x - roundX) > kWholePixel || std::abs(y - roundY) > kWholePixel)
+        return std::nullopt;
+    if (std::abs(roundX) >= width || std::abs(roundY) >= height)
+        return std::nullopt;
+    return MapShift{static_cast<int>(roundX), static_cast<int>(roundY)};
+}
+
+std::optional<MapShift> MapImage::ShiftTo(const MapImageKey& key) const
+{
+    // A view that stopped moving is drawn in full, as exact as ever (after a
+    // relayout too, which forgets whether the frame before drew).
+    if (!hasCopy || key == lastDrawn)
+        return std::nullopt;
+    return WholePixelShift(taken, key);
+}
+
+void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift)
+{
+    PutBack(key, shift);
+}
+
+void MapImage::PutBack(const MapImageKey& key, MapShift shift)
+{
     const int x = key.viewport[0];
     const int y = key.viewport[1];
     const int width = key.viewport[2];
     const int height = key.viewport[3];
+    // The part of the copy that stays in view, in the copy's pixels.
+    const int fromX = std::max(0, -shift.x);
+    const int fromY = std::max(0, -shift.y);
+    const int toX = std::min(width, width - shift.x);
+    const int toY = std::min(height, height - shift.y);
+    const int left = x + fromX + shift.x;
+    const int bottom = y + fromY + shift.y;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT |
                  GL_CURRENT_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -208,22 +276,28 @@ bool MapImage::Restore(const MapImageKey& key)
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const float s = static_cast<float>(width) / static_cast<float>(textureWidth);
-    const float t = static_cast<float>(height) / static_cast<float>(textureHeight);
+    const float s0 = static_cast<float>(fromX) / static_cast<float>(textureWidth);
+    const float t0 = static_cast<float>(fromY) / static_cast<float>(textureHeight);
+    const float s1 = static_cast<float>(toX) / static_cast<float>(textureWidth);
+    const float t1 = static_cast<float>(toY) / static_cast<float>(textureHeight);
+    const int right = left + (toX - fromX);
+    const int top = bottom + (toY - fromY);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(x, y);
-    glTexCoord2f(s, 0.0f);
-    glVertex2i(x + width, y);
-    glTexCoord2f(s, t);
-    glVertex2i(x + width, y + height);
-    glTexCoord2f(0.0f, t);
-    glVertex2i(x, y + height);
+    glTexCoord2f(s0, t0);
+    glVertex2i(left, bottom);
+    glTexCoord2f(s1, t0);
+    glVertex2i(right, bottom);
+    glTexCoord2f(s1, t1);
+    glVertex2i(right, top);
+    glTexCoord2f(s0, t1);
+    glVertex2i(left, top);
     glEnd();
     glDisable(GL_TEXTURE_2D);
 
     // The depths: written through the depth test that always passes, with
-    // the colours masked.
+    // the colours masked. The rows and pixels that moved out of view are
+    // skipped, which keeps the raster position inside the view (GL would
+    // find one outside it invalid and draw nothing).
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
@@ -232,12 +306,12 @@ bool MapImage::Restore(const MapImageKey& key)
     glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
     glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, fromY);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, fromX);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-    glRasterPos2i(x, y);
-    glDrawPixels(width, height, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
+    glRasterPos2i(left, bottom);
+    glDrawPixels(toX - fromX, toY - fromY, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -245,12 +319,6 @@ bool MapImage::Restore(const MapImageKey& key)
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
-    glColor4fv(colourAfter.data());
-    if (depthTestAfter)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    return true;
 }
 
 void MapImage::Offer(const MapImageKey& key)
@@ -259,6 +327,23 @@ void MapImage::Offer(const MapImageKey& key)
     lastDrawn = key;
     drewLast = true;
     hasCopy = again && Take(key);
+    stillValid = hasCopy;
+}
+
+void MapImage::Moved(const MapImageKey& key, MapShift shift)
+{
+    lastDrawn = key;
+    drewLast = true;
+    // Reading the frame back waits for the renderer to finish it, which
+    // costs a software renderer more than drawing a few pixels' wider strips:
+    // a copy serves the moves near it, and only a view moved farther takes
+    // a new one.
+    if (std::max(std::abs(shift.x), std::abs(shift.y)) < kFarMove)
+        return;
+    hasCopy = Take(key);
+    // Its lines may lie a pixel off where a vertex rounds otherwise at the
+    // new centre: the first frame that stands still draws the map in full.
+    stillValid = false;
 }
 
 bool MapImage::Take(const MapImageKey& key)
@@ -323,13 +408,14 @@ bool MapImage::Take(const MapImageKey& key)
 
 void MapImage::Forget()
 {
-    hasCopy = false;
+    stillValid = false;
     drewLast = false;
 }
 
 void MapImage::Release()
 {
     Forget();
+    hasCopy = false;
     if (texture != 0)
         glDeleteTextures(1, &texture);
     Abandon();
@@ -338,6 +424,7 @@ void MapImage::Release()
 void MapImage::Abandon()
 {
     Forget();
+    hasCopy = false;
     texture = 0;
     textureWidth = 0;
     textureHeight = 0;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The depths of a view, kept small: a map's layers lie at a few depths, so
@@ -69,6 +70,18 @@ struct MapImageKey {
     bool operator==(const MapImageKey&) const = default;
 };
 
+// How far a copy's pixels move to the right and up in a view moved by whole
+// window pixels.
+struct MapShift {
+    int x = 0;
+    int y = 0;
+};
+
+// When a frame under `to` differs from one under `from` only by a move of
+// the 2D view by whole window pixels (none at all included), less than the
+// viewport: how far.
+std::optional<MapShift> WholePixelShift(const MapImageKey& from, const MapImageKey& to);
+
 // Reads the GL part of the key and adds the scope's part.
 MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order,
                                const std::array<unsigned, 12>& fonts);
@@ -85,10 +98,22 @@ public:
     // colour and depth test as the map left them, and returns true; false
     // when there is no such copy (the caller draws the map and offers it).
     bool Restore(const MapImageKey& key);
+    // When the key differs from the copy's only by a move of the 2D view by
+    // whole window pixels, less than the viewport, and the view did not stand
+    // still since the last frame: how far the pixels move.
+    std::optional<MapShift> ShiftTo(const MapImageKey& key) const;
+    // Puts the copy back moved by the shift, with the GL state left as it
+    // was: the caller draws the uncovered strips and then calls Moved.
+    void RestoreMoved(const MapImageKey& key, MapShift shift);
     // After the map was drawn under the key: takes the copy when the frame
     // before drew it under the same key.
     void Offer(const MapImageKey& key);
-    // Forgets the copy: the next frame draws the map.
+    // After a moved copy and its strips were drawn under the key: takes a
+    // new copy when the view moved far from the copy's, for the next step
+    // of the move to start from.
+    void Moved(const MapImageKey& key, MapShift shift);
+    // The next frame draws the map in full unless its view moved by whole
+    // pixels, which the key vouches for.
     void Forget();
     // Frees the texture and the copy (the context current).
     void Release();
@@ -96,12 +121,17 @@ public:
     void Abandon();
 
 private:
+    // How many pixels a view moves from its copy before it takes a new one.
+    static constexpr int kFarMove = 32;
+
     bool Take(const MapImageKey& key);
+    void PutBack(const MapImageKey& key, MapShift shift);
 
     MapImageKey lastDrawn;
     bool drewLast = false;
     MapImageKey taken;
     bool hasCopy = false;
+    bool stillValid = false;  // Restore may put the copy back as it stands
     unsigned texture = 0;
     int textureWidth = 0;
     int textureHeight = 0;

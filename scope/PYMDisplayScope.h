@@ -293,6 +293,7 @@ private:
     // drawn from has changed, else the lists in the 2D or the 3D order.
     void DrawMap(bool threeD);
     void DrawGeographyLists(const DisplayFonts& fonts);
+    bool DrawMovedMap(const DisplayFonts& fonts, const MapImageKey& key, MapShift shift);
     void DrawWorldTools();
     void DrawClosestApproach(WindowPoint& box, bool& hasBox);
     void DrawPixelTools(bool hasApproachBox, WindowPoint approachBox);

@@ -3,7 +3,11 @@
 // comes from ScopeView and ScopeTools; this file only draws it.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -275,6 +279,8 @@ void PYMDisplayScope::DrawMap(bool threeD)
         glFlush();
         return;
     }
+    if (std::optional<MapShift> shift = mapImage.ShiftTo(key); shift && DrawMovedMap(fonts, key, *shift))
+        return;
     if (threeD)
         DrawGeography3D(fonts);
     else
@@ -297,6 +303,83 @@ void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
             built->geometry.Draw(inView);
         listTexts[static_cast<size_t>(i)].Draw(fonts, inView);
     }
+}
+
+bool PYMDisplayScope::DrawMovedMap(const DisplayFonts& fonts, const MapImageKey& key, MapShift shift)
+{
+    if (glIsEnabled(GL_SCISSOR_TEST))
+        return false;
+    // Besides the strips the move uncovers, the map is drawn again where a
+    // text may have come into view or gone out of it with its position: up
+    // to the widest text right of the left edge, a line above the bottom
+    // and below the top, and a little margin at every moved edge for glyphs
+    // that reach past their pen.
+    int reach = 0;
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        if ((key.layers & (1u << i)) == 0)
+            continue;
+        int layerReach = listTexts[static_cast<size_t>(i)].Reach(fonts);
+        if (layerReach < 0)
+            return false;
+        reach = std::max(reach, layerReach);
+    }
+    int lineHeight = 0;
+    for (const BitmapFontLists* font : fonts.fonts) {
+        if (font != nullptr)
+            lineHeight = std::max(lineHeight, font->LineHeight());
+    }
+    const int margin = lineHeight + 4;
+    const int width = key.viewport[2];
+    const int height = key.viewport[3];
+    const int left = shift.x != 0 ? std::abs(shift.x) + reach + margin : 0;
+    const int right = shift.x != 0 ? std::abs(shift.x) + margin : 0;
+    const int bottom = shift.y != 0 ? std::abs(shift.y) + margin : 0;
+    const int top = shift.y != 0 ? std::abs(shift.y) + margin : 0;
+    // With little of the copy left, a full draw costs no more.
+    if (left + right >= width / 2 || bottom + top >= height / 2)
+        return false;
+    struct Strip {
+        int left, bottom, right, top;
+    };
+    std::vector<Strip> strips;
+    for (Strip strip : {Strip{0, 0, left, height}, Strip{width - right, 0, width, height},
+                        Strip{left, 0, width - right, bottom}, Strip{left, height - top, width - right, height}}) {
+        if (strip.right > strip.left && strip.top > strip.bottom)
+            strips.push_back(strip);
+    }
+
+    mapImage.RestoreMoved(key, shift);
+    GeographyView inView = GeographyView::Current();
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    auto scissor = [&key](const Strip& strip) {
+        glScissor(key.viewport[0] + strip.left, key.viewport[1] + strip.bottom, strip.right - strip.left,
+                  strip.top - strip.bottom);
+    };
+    for (const Strip& strip : strips) {
+        scissor(strip);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // Layer by layer as a full draw goes, each over every strip.
+    for (int i = 0; i < kGeographyLayerCount; ++i) {
+        if ((key.layers & (1u << i)) == 0)
+            continue;
+        if (const auto& built = sharedLayers[static_cast<size_t>(i)]) {
+            for (const Strip& strip : strips) {
+                scissor(strip);
+                built->geometry.Draw(inView.Within(strip.left, strip.bottom, strip.right, strip.top));
+            }
+        }
+        for (const Strip& strip : strips) {
+            scissor(strip);
+            listTexts[static_cast<size_t>(i)].Draw(
+                fonts, inView.Within(strip.left - reach - margin, strip.bottom - margin, strip.right + margin,
+                                     strip.top + margin));
+        }
+    }
+    glPopAttrib();
+    mapImage.Moved(key, shift);
+    return true;
 }
 
 void PYMDisplayScope::DrawWorldTools()

@@ -5,9 +5,10 @@
 // at the widest zoom next to the goal: under 10 ms on Mesa's software
 // renderer. The geography is built into arrays once, by the load.
 // Each view twice: standing still, as on most frames (the map comes from
-// its copy), and moving on every frame, as while it is dragged (every layer
-// in view and its texts are drawn every frame). Without an X display it runs itself
-// again under xvfb-run.
+// its copy), and moving a pixel on every frame, as while it is dragged (the
+// copy moved, the map drawn again in the strips the move uncovers and where
+// texts cross the edges). Without an X display it runs itself again under
+// xvfb-run.
 #include <GL/gl.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -102,12 +104,11 @@ int Run()
             host.Draw(true);
             bench::Summary still = bench::TimeFrames(kStillFramesPerRun, [&host] { host.Draw(false); });
             // The view moving: the centre steps a pixel back and forth, each
-            // step a relayout as a drag makes it.
-            double pixel = scope->GetView().extentWidth / kWidth;
+            // step moved and laid out as a drag by the mouse makes it.
             int step = 0;
             bench::Summary moving = bench::TimeFrames(kMovingFramesPerRun, [&] {
                 ++step;
-                scope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+                scope->SetCenter(scope->GetView().PanCentre(step % 2 != 0 ? 1 : -1, 0, kWidth, kHeight, LongitudeScale()));
                 host.Draw(true);
             });
             std::string label = std::string(zoom.name) + ", " + layers.name;

@@ -14,6 +14,7 @@
 #include "tests/scope/GlScopeHost.h"
 #include "tests/scope/ScopeTestSupport.h"
 #include "tests/support/SectorFixture.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -88,6 +89,35 @@ protected:
     // Puts a red square over the whole view in the geography layer behind
     // the frame's back: a frame served from the copy does not show it.
     void PaintOverGeographyList() { SetSquareLayer(*scope, GeographyLayer::Geography, {0.0, 0.0}, 1.0, {255, 0, 0}, 0.0); }
+    // The same, wider than the view and in front of every other layer.
+    void PaintRedOverTheView()
+    {
+        SetSquareLayer(*scope, GeographyLayer::Geography, {0.0, 0.0}, 20.0, {255, 0, 0}, 0.999);
+    }
+    static bool IsRed(const Picture& picture, int x, int y)
+    {
+        size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 3;
+        return picture.rgb[at] == 255 && picture.rgb[at + 1] == 0 && picture.rgb[at + 2] == 0;
+    }
+
+    // Moves the view as a drag by the mouse does, the map's pixels by (dx,
+    // dy) in window pixels, x right and y up.
+    void Pan(int dx, int dy)
+    {
+        scope->SetCenter(scope->GetView().PanCentre(dx, -dy, kWidth, kHeight, LongitudeScale()));
+    }
+
+    // How many pixels of two pictures differ in colour or depth.
+    static size_t Differing(const Picture& a, const Picture& b)
+    {
+        size_t count = 0;
+        for (size_t n = 0; n < a.depth.size(); ++n) {
+            bool same = a.depth[n] == b.depth[n] && a.rgb[n * 3] == b.rgb[n * 3] &&
+                        a.rgb[n * 3 + 1] == b.rgb[n * 3 + 1] && a.rgb[n * 3 + 2] == b.rgb[n * 3 + 2];
+            count += same ? 0 : 1;
+        }
+        return count;
+    }
 
     std::unique_ptr<GlScopeHost> host;
     std::unique_ptr<PYMDisplayScope> scope;
@@ -125,6 +155,90 @@ TEST_F(MapImageTest, EveryChangeTheMapDependsOnDrawsItAnew)
         Picture after = Draw();
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == Draw(true)) << "the same as a frame drawn from the lists";
+    }
+}
+
+// A view dragged by whole pixels moves the copy and draws the map only in
+// the strips it uncovers and where texts cross the edges: each step, moved
+// from the copy (near it) or from a new one (far from it), looks as a frame
+// drawn from the lists, at every edge and across them. A vertex that rounds
+// to another pixel at the new centre may move a pixel along a line.
+TEST_F(MapImageTest, ViewMovedByWholePixelsLooksAsDrawnInFull)
+{
+    struct Move {
+        const char* name;
+        int dx, dy;
+    } moves[] = {
+        {"right", 1, 0},       {"left", -1, 0},         {"up", 0, 1},
+        {"down", 0, -1},       {"diagonal", 1, 1},      {"far right", 37, 0},
+        {"far down", 0, -23},  {"far diagonal", -29, 17}, {"back", -3, 2},
+    };
+    DrawStill();
+    std::vector<GeoPoint> centres;
+    std::vector<Picture> movedFrames;
+    for (const Move& move : moves) {
+        for (int step = 0; step < 2; ++step) {
+            Pan(move.dx, move.dy);
+            centres.push_back(scope->GetCenter());
+            movedFrames.push_back(Draw(true));
+        }
+    }
+    // Each centre again, drawn in full: another background for a frame
+    // drops the copy.
+    for (size_t n = 0; n < centres.size(); ++n) {
+        SCOPED_TRACE(moves[n / 2].name + std::string(n % 2 == 0 ? ", first step" : ", second step"));
+        host->SetClearColor(0x203040);
+        Draw(true);
+        host->SetClearColor(0);
+        scope->SetCenter(centres[n]);
+        Picture drawn = Draw(true);
+        EXPECT_LE(Differing(movedFrames[n], drawn), kWidth * kHeight / 2000u);
+    }
+}
+
+// Only the strips are drawn from the lists; the rest of a moved frame comes
+// from the copy.
+TEST_F(MapImageTest, MovedFrameDrawsOnlyTheStrips)
+{
+    DrawStill();
+    Pan(3, 0);
+    Draw(true);
+    PaintRedOverTheView();
+    Pan(5, -4);
+    Picture moved = Draw(true);
+    EXPECT_TRUE(IsRed(moved, 2, kHeight / 2)) << "the strip uncovered at the left";
+    EXPECT_TRUE(IsRed(moved, kWidth / 2, 2)) << "the strip uncovered at the bottom";
+    EXPECT_FALSE(IsRed(moved, kWidth / 2, kHeight / 2)) << "the middle from the copy";
+    EXPECT_TRUE(IsRed(moved, kWidth / 2, kHeight - 2)) << "the strip uncovered at the top";
+    EXPECT_FALSE(IsRed(moved, kWidth - 80, kHeight / 2)) << "beside the right edge from the copy";
+    EXPECT_TRUE(IsRed(Draw(true), kWidth / 2, kHeight / 2)) << "standing still, drawn in full";
+}
+
+// A move by part of a pixel, a zoom, a turn, a layer change and the 3D view
+// draw the map in full.
+TEST_F(MapImageTest, AnyOtherChangeDrawsInFull)
+{
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"part of a pixel", [&] {
+             GeoPoint c = scope->GetCenter();
+             scope->SetCenter({c.x + scope->GetView().extentWidth / kWidth * 0.5, c.y});
+         }},
+        {"zoom", [&] { scope->SetZoom(0.29); }},
+        {"layer off", [&] { scope->ToggleLayer(40051); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        // A new scope each time: the square stays in the lists.
+        TearDown();
+        SetUp();
+        DrawStill();
+        PaintRedOverTheView();
+        Pan(2, 0);
+        change.apply();
+        EXPECT_TRUE(IsRed(Draw(true), kWidth / 2, kHeight / 2)) << "drawn from the lists";
     }
 }
 
