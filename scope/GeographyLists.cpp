@@ -584,12 +584,12 @@ void GeographyGeometry::Draw() const
     Draw(chunks.empty() ? GeographyView::Everything() : GeographyView::Current());
 }
 
-void GeographyGeometry::Draw(const GeographyView& view) const
+size_t GeographyGeometry::Draw(const GeographyView& view) const
 {
     if (chunks.empty()) {
         if (lastColour)
             glColor3ub((*lastColour)[0], (*lastColour)[1], (*lastColour)[2]);
-        return;
+        return 0;
     }
     const Coarse* version = CoarseFor(view);
     const std::vector<ColourVertex>& drawnVertices = version != nullptr ? version->vertices : vertices;
@@ -605,6 +605,7 @@ void GeographyGeometry::Draw(const GeographyView& view) const
     }
     std::optional<GeographyChunk> pending;
     uint32_t sinceFlush = 0;
+    size_t drawn = 0;
     auto flush = [&] {
         if (!pending)
             return;
@@ -615,6 +616,7 @@ void GeographyGeometry::Draw(const GeographyView& view) const
         glDrawArrays(ModeOf(pending->primitive), static_cast<GLint>(pending->first),
                      static_cast<GLsizei>(pending->count));
         sinceFlush += pending->count;
+        drawn += pending->count;
         if (sinceFlush >= kVerticesPerFlush) {
             glFlush();
             sinceFlush = 0;
@@ -639,6 +641,7 @@ void GeographyGeometry::Draw(const GeographyView& view) const
     // The colour current after the list was its last one.
     if (lastColour)
         glColor3ub((*lastColour)[0], (*lastColour)[1], (*lastColour)[2]);
+    return drawn;
 }
 
 GeographyView::GeographyView(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,

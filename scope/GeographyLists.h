@@ -115,7 +115,8 @@ public:
     // Draws the chunks that meet the view, neighbours that follow each other
     // in one call; the order stays that of the layout, so that where
     // primitives of the same depth cross, the later one covers as before.
-    void Draw(const GeographyView& view) const;
+    // Returns how many vertices it handed to GL.
+    size_t Draw(const GeographyView& view) const;
     // The same in the view of the current matrices and viewport.
     void Draw() const;
 

@@ -294,6 +294,12 @@ private:
     void DrawMap(bool threeD);
     void DrawGeographyLists(const DisplayFonts& fonts);
     bool DrawMovedMap(const DisplayFonts& fonts, const MapImageKey& key, MapShift shift);
+    // Vertices the last full draw of the map handed to GL; a map of fewer is
+    // drawn anew when the view moves rather than moved from its copy.
+    size_t lastMapVertices = 0;
+    // An airport view of a large sector draws about 2,000, a terminal area
+    // about 65,000; moving the copy pays from some tens of thousands.
+    static constexpr size_t kMovedMapVertices = 20000;
     void DrawWorldTools();
     void DrawClosestApproach(WindowPoint& box, bool& hasBox);
     void DrawPixelTools(bool hasApproachBox, WindowPoint approachBox);

@@ -295,19 +295,23 @@ void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)
     // In the order of the layers, each layer's texts after it; the depths
     // decide which covers which. Only the parts of a layer in view are drawn.
     GeographyView inView = GeographyView::Current();
+    size_t drawnVertices = 0;
     for (int i = 0; i < kGeographyLayerCount; ++i) {
         auto layer = static_cast<GeographyLayer>(i);
         if (!IsGeographyLayerDrawn(layer, displayToggles, shown))
             continue;
         if (const auto& built = sharedLayers[static_cast<size_t>(i)])
-            built->geometry.Draw(inView);
+            drawnVertices += built->geometry.Draw(inView);
         listTexts[static_cast<size_t>(i)].Draw(fonts, inView);
     }
+    lastMapVertices = drawnVertices;
 }
 
 bool PYMDisplayScope::DrawMovedMap(const DisplayFonts& fonts, const MapImageKey& key, MapShift shift)
 {
-    if (glIsEnabled(GL_SCISSOR_TEST))
+    // Putting a whole view's colours and depths back costs about what a
+    // still frame does: a map that drew few vertices is quicker drawn anew.
+    if (lastMapVertices < kMovedMapVertices || glIsEnabled(GL_SCISSOR_TEST))
         return false;
     // Besides the strips the move uncovers, the map is drawn again where a
     // text may have come into view or gone out of it with its position: up

@@ -214,6 +214,17 @@ TEST_F(MapImageTest, MovedFrameDrawsOnlyTheStrips)
     EXPECT_TRUE(IsRed(Draw(true), kWidth / 2, kHeight / 2)) << "standing still, drawn in full";
 }
 
+// Close in, where the map draws few vertices, putting the copy back costs
+// more than drawing the map again: a moved view is drawn in full.
+TEST_F(MapImageTest, MapOfFewVerticesIsDrawnAnewWhenMoved)
+{
+    scope->SetZoom(0.005);
+    DrawStill();
+    PaintRedOverTheView();
+    Pan(2, 0);
+    EXPECT_TRUE(IsRed(Draw(true), kWidth / 2, kHeight / 2)) << "drawn from the lists";
+}
+
 // A move by part of a pixel, a zoom, a turn, a layer change and the 3D view
 // draw the map in full.
 TEST_F(MapImageTest, AnyOtherChangeDrawsInFull)
