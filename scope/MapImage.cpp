@@ -187,7 +187,7 @@ bool MapImage::Restore(const MapImageKey& key)
 {
     if (!hasCopy || !stillValid || !(key == taken))
         return false;
-    PutBack(key, {});
+    RestoreMoved(key, {});
     glColor4fv(colourAfter.data());
     if (depthTestAfter)
         glEnable(GL_DEPTH_TEST);
@@ -241,11 +241,6 @@ std::optional<MapShift> MapImage::ShiftTo(const MapImageKey& key) const
 }
 
 void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift)
-{
-    PutBack(key, shift);
-}
-
-void MapImage::PutBack(const MapImageKey& key, MapShift shift)
 {
     const int x = key.viewport[0];
     const int y = key.viewport[1];

@@ -125,7 +125,6 @@ private:
     static constexpr int kFarMove = 32;
 
     bool Take(const MapImageKey& key);
-    void PutBack(const MapImageKey& key, MapShift shift);
 
     MapImageKey lastDrawn;
     bool drewLast = false;
