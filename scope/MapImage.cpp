@@ -91,6 +91,33 @@ void PackedDepths::Pack(const unsigned char* from, size_t count, size_t valueSiz
 }
 
 template <typename Value>
+void PackedDepths::FindRange(const unsigned char* from, size_t count)
+{
+    Value least{};
+    Value most{};
+    bool any = false;
+    auto take = [&](Value value) {
+        least = !any || value < least ? value : least;
+        most = !any || value > most ? value : most;
+        any = true;
+    };
+    if (!values.empty()) {
+        for (size_t n = 0; n < count; ++n) {
+            Value value;
+            std::memcpy(&value, from + n * sizeof(Value), sizeof(Value));
+            take(value);
+        }
+    } else {
+        for (uint32_t bits : table)
+            take(ValueOf<Value>(bits));
+    }
+    // Unsigned depths stand for fractions of their largest value.
+    const double scale = sizeof(Value) == sizeof(uint16_t) ? 65535.0 : 1.0;
+    nearest = any ? least / scale : 1.0;
+    farthest = any ? most / scale : 1.0;
+}
+
+template <typename Value>
 void PackedDepths::PackValues(const unsigned char* from, size_t count)
 {
     table.clear();
@@ -113,12 +140,14 @@ void PackedDepths::PackValues(const unsigned char* from, size_t count)
                 table = {};
                 indices = {};
                 values.assign(from, from + count * size);
+                FindRange<Value>(from, count);
                 return;
             }
             table.push_back(bits);
         }
         indices[n] = static_cast<uint8_t>(last);
     }
+    FindRange<Value>(from, count);
 }
 
 const unsigned char* PackedDepths::Unpack(Scratch& scratch) const
@@ -151,6 +180,8 @@ void PackedDepths::LayOut(unsigned char* out) const
 void PackedDepths::Clear()
 {
     serial = 0;
+    nearest = 1.0;
+    farthest = 1.0;
     table = {};
     indices = {};
     values = {};
@@ -183,11 +214,11 @@ MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order
     return key;
 }
 
-bool MapImage::Restore(const MapImageKey& key)
+bool MapImage::Restore(const MapImageKey& key, std::optional<double> drawnAfter)
 {
     if (!hasCopy || !stillValid || !(key == taken))
         return false;
-    RestoreMoved(key, {});
+    RestoreMoved(key, {}, drawnAfter);
     glColor4fv(colourAfter.data());
     if (depthTestAfter)
         glEnable(GL_DEPTH_TEST);
@@ -240,8 +271,30 @@ std::optional<MapShift> MapImage::ShiftTo(const MapImageKey& key) const
     return WholePixelShift(taken, key);
 }
 
-void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift)
+bool MapImage::DepthsMatter(const MapImageKey& key, std::optional<double> drawnAfter) const
 {
+    const double cleared = key.clear[4];
+    // Well clear of any value, whatever the depth buffer's precision rounds
+    // to; a copy that holds only the cleared depth puts nothing back.
+    constexpr double kClearance = 1e-4;
+    constexpr double kSame = 1e-6;
+    if (depths.Nearest() >= cleared - kSame && depths.Farthest() <= cleared + kSame)
+        return false;
+    if (!drawnAfter)
+        return true;
+    // The depth function the map was drawn with, which the frame keeps:
+    // what lies in front of every depth passes every test.
+    const auto function = static_cast<GLenum>(key.state[std::size(kSwitches)]);
+    if (function != GL_LESS && function != GL_LEQUAL)
+        return true;
+    return *drawnAfter >= std::min(depths.Nearest(), cleared) - kClearance;
+}
+
+void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter)
+{
+    // A frame copied after the move must hold the map's depths.
+    const bool copyFollows = std::max(std::abs(shift.x), std::abs(shift.y)) >= kFarMove;
+    const bool putDepths = copyFollows || DepthsMatter(key, drawnAfter);
     const int x = key.viewport[0];
     const int y = key.viewport[1];
     const int width = key.viewport[2];
@@ -293,20 +346,22 @@ void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift)
     // the colours masked. The rows and pixels that moved out of view are
     // skipped, which keeps the raster position inside the view (GL would
     // find one outside it invalid and draw nothing).
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glPixelZoom(1.0f, 1.0f);
-    glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
-    glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, fromY);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, fromX);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-    glRasterPos2i(left, bottom);
-    glDrawPixels(toX - fromX, toY - fromY, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
+    if (putDepths) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glPixelZoom(1.0f, 1.0f);
+        glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
+        glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, fromY);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, fromX);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        glRasterPos2i(left, bottom);
+        glDrawPixels(toX - fromX, toY - fromY, GL_DEPTH_COMPONENT, depthType, depths.Unpack(DepthScratch()));
+    }
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -36,6 +36,10 @@ public:
     // The values as packed: the kept values themselves, or laid out in the
     // scratch buffer, which is resized to hold them.
     const unsigned char* Unpack(Scratch& scratch) const;
+    // The nearest and the farthest of the depths as window depths (0 near,
+    // 1 far); both 1 when there are none.
+    double Nearest() const { return nearest; }
+    double Farthest() const { return farthest; }
     // The bytes the packed depths hold.
     size_t Bytes() const { return table.size() * sizeof(uint32_t) + indices.size() + values.size(); }
     void Clear();
@@ -43,12 +47,17 @@ public:
 private:
     template <typename Value>
     void PackValues(const unsigned char* from, size_t count);
+    // Finds the nearest and farthest of the values packed from `from`.
+    template <typename Value>
+    void FindRange(const unsigned char* from, size_t count);
     template <typename Value>
     void LayOut(unsigned char* out) const;
 
     // Tells one packing from every other, for the scratch.
     uint64_t serial = 0;
     size_t size = 0;
+    double nearest = 1.0;
+    double farthest = 1.0;
     std::vector<uint32_t> table;  // the depths' bits
     std::vector<uint8_t> indices;
     std::vector<unsigned char> values;
@@ -97,14 +106,22 @@ public:
     // Puts the copy back when it was taken under this key, with the current
     // colour and depth test as the map left them, and returns true; false
     // when there is no such copy (the caller draws the map and offers it).
-    bool Restore(const MapImageKey& key);
+    // `drawnAfter`, where the caller knows it, is the window depth at or in
+    // front of which everything the frame draws over the map lies. When it
+    // lies in front of every depth of the copy and of the cleared buffer,
+    // what follows passes every depth test against the map as it passes
+    // against the cleared buffer, so the copy's depths are not put back: on
+    // a software renderer that transfer costs as much as the colours.
+    bool Restore(const MapImageKey& key, std::optional<double> drawnAfter = std::nullopt);
     // When the key differs from the copy's only by a move of the 2D view by
     // whole window pixels, less than the viewport, and the view did not stand
     // still since the last frame: how far the pixels move.
     std::optional<MapShift> ShiftTo(const MapImageKey& key) const;
     // Puts the copy back moved by the shift, with the GL state left as it
-    // was: the caller draws the uncovered strips and then calls Moved.
-    void RestoreMoved(const MapImageKey& key, MapShift shift);
+    // was: the caller draws the uncovered strips and then calls Moved. The
+    // depths as Restore puts them, and always before a move far enough for
+    // Moved to copy the frame.
+    void RestoreMoved(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter = std::nullopt);
     // After the map was drawn under the key: takes the copy when the frame
     // before drew it under the same key.
     void Offer(const MapImageKey& key);
@@ -125,6 +142,10 @@ private:
     static constexpr int kFarMove = 32;
 
     bool Take(const MapImageKey& key);
+    // Whether putting the copy's depths back can change what the frame
+    // draws after the map, everything of which lies at or in front of the
+    // window depth `drawnAfter` where given.
+    bool DepthsMatter(const MapImageKey& key, std::optional<double> drawnAfter) const;
 
     MapImageKey lastDrawn;
     bool drewLast = false;

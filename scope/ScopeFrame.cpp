@@ -41,7 +41,10 @@ constexpr Rgba kDarkGrey{60, 60, 60, 255};
 constexpr Rgba kShade{0, 0, 0, 170};
 constexpr Rgba kDarkShade{0, 0, 0, 220};
 
-constexpr double kWorldToolDepth = 0.95;
+// Everything a 2D frame draws over its map (tools, targets, sticky notes)
+// lies at this depth or in front of it; the map's layers lie behind it.
+constexpr double kOverMapDepth = 0.95;
+constexpr double kWorldToolDepth = kOverMapDepth;
 constexpr double kCircleDepth = 0.99;
 constexpr double kPixelDepth = 0.99;
 
@@ -152,6 +155,21 @@ int ProfileInt(const char* key)
 double CameraHeading(const Camera& camera, double magneticVariation)
 {
     return NormalizeHeading(SignedAngleToHeading(camera.GetYaw()) + magneticVariation);
+}
+
+// The window depth of kOverMapDepth in a 2D frame, whose map and pixel
+// phase both project depth with an orthographic projection; nothing for a
+// perspective (3D), where the copy's depths are always put back.
+std::optional<double> OverMapWindowDepth(const MapImageKey& key)
+{
+    const std::array<float, 16>& p = key.projection;
+    if (key.order != 0 || p[2] != 0.0f || p[6] != 0.0f || p[3] != 0.0f || p[7] != 0.0f || p[11] != 0.0f ||
+        p[15] != 1.0f)
+        return std::nullopt;
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    const double ndc = p[10] * kOverMapDepth + p[14];
+    return range[0] + (ndc + 1.0) * 0.5 * (range[1] - range[0]);
 }
 
 }  // namespace
@@ -273,7 +291,7 @@ void PYMDisplayScope::DrawMap(bool threeD)
         fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
     }
     MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
-    if (mapImage.Restore(key)) {
+    if (mapImage.Restore(key, OverMapWindowDepth(key))) {
         // The renderer's threads put the copy back while this one lays out
         // the targets: on a software renderer the two take turns otherwise.
         glFlush();
@@ -352,7 +370,7 @@ bool PYMDisplayScope::DrawMovedMap(const DisplayFonts& fonts, const MapImageKey&
             strips.push_back(strip);
     }
 
-    mapImage.RestoreMoved(key, shift);
+    mapImage.RestoreMoved(key, shift, OverMapWindowDepth(key));
     GeographyView inView = GeographyView::Current();
     glPushAttrib(GL_SCISSOR_BIT);
     glEnable(GL_SCISSOR_TEST);

@@ -1,10 +1,12 @@
 // The copy of the map that a scope puts back while nothing the map is drawn
 // from has changed, in a GL window under Xvfb with the generated 3 MB
-// sector: the frames it serves equal the drawn ones in colour and depth,
-// and every change the map depends on draws it anew.
+// sector: the frames it serves equal the drawn ones in colour, and in depth
+// wherever what is drawn over the map could be hidden by it; every change
+// the map depends on draws it anew.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,7 +84,7 @@ protected:
         Picture first = Draw(true);
         Draw();
         Picture copied = Draw();
-        EXPECT_TRUE(copied == first) << "the copy puts back what the lists drew";
+        EXPECT_TRUE(copied.rgb == first.rgb) << "the copy puts back what the lists drew";
         return first;
     }
 
@@ -107,16 +109,28 @@ protected:
         scope->SetCenter(scope->GetView().PanCentre(dx, -dy, kWidth, kHeight, LongitudeScale()));
     }
 
-    // How many pixels of two pictures differ in colour or depth.
-    static size_t Differing(const Picture& a, const Picture& b)
+    // How many pixels of two pictures differ in colour, or in depth.
+    static size_t DifferingColours(const Picture& a, const Picture& b)
     {
         size_t count = 0;
         for (size_t n = 0; n < a.depth.size(); ++n) {
-            bool same = a.depth[n] == b.depth[n] && a.rgb[n * 3] == b.rgb[n * 3] &&
-                        a.rgb[n * 3 + 1] == b.rgb[n * 3 + 1] && a.rgb[n * 3 + 2] == b.rgb[n * 3 + 2];
+            bool same = a.rgb[n * 3] == b.rgb[n * 3] && a.rgb[n * 3 + 1] == b.rgb[n * 3 + 1] &&
+                        a.rgb[n * 3 + 2] == b.rgb[n * 3 + 2];
             count += same ? 0 : 1;
         }
         return count;
+    }
+    static size_t DifferingDepths(const Picture& a, const Picture& b)
+    {
+        size_t count = 0;
+        for (size_t n = 0; n < a.depth.size(); ++n)
+            count += a.depth[n] == b.depth[n] ? 0 : 1;
+        return count;
+    }
+    // How many pixels hold the cleared depth.
+    static size_t ClearedDepths(const Picture& picture)
+    {
+        return static_cast<size_t>(std::count(picture.depth.begin(), picture.depth.end(), 0xFFFFFFFFu));
     }
 
     std::unique_ptr<GlScopeHost> host;
@@ -130,7 +144,7 @@ TEST_F(MapImageTest, StillViewIsServedFromItsCopy)
     Picture still = DrawStill();
     EXPECT_GT(std::count_if(still.rgb.begin(), still.rgb.end(), [](uint8_t c) { return c != 0; }), 20000);
     PaintOverGeographyList();
-    EXPECT_TRUE(Draw() == still) << "served from the copy";
+    EXPECT_TRUE(Draw().rgb == still.rgb) << "served from the copy";
     EXPECT_FALSE(Draw(true) == still) << "a relayout calls the lists";
 }
 
@@ -192,8 +206,42 @@ TEST_F(MapImageTest, ViewMovedByWholePixelsLooksAsDrawnInFull)
         host->SetClearColor(0);
         scope->SetCenter(centres[n]);
         Picture drawn = Draw(true);
-        EXPECT_LE(Differing(movedFrames[n], drawn), kWidth * kHeight / 2000u);
+        EXPECT_LE(DifferingColours(movedFrames[n], drawn), kWidth * kHeight / 2000u);
     }
+}
+
+// Everything a 2D frame draws over its map lies in front of the map's
+// layers, so a copy need not put its depths back: what follows passes
+// every depth test as over the cleared buffer. A layer in front of that
+// could hide what follows, and a frame that is copied after a move must
+// hold the map's depths: there the depths are put back.
+TEST_F(MapImageTest, DepthsArePutBackOnlyWhereTheyCanHideWhatFollows)
+{
+    Picture drawn = DrawStill();
+    const size_t clearedInDrawn = ClearedDepths(drawn);
+    ASSERT_LT(clearedInDrawn, drawn.depth.size() / 2) << "the regions cover most of the view";
+    Picture served = Draw();
+    EXPECT_TRUE(served.rgb == drawn.rgb);
+    EXPECT_EQ(ClearedDepths(served), served.depth.size()) << "the depths are left as cleared";
+
+    // Far enough for a new copy: the move's frame holds the map's depths.
+    Pan(40, 0);
+    Picture moved = Draw(true);
+    GeoPoint centre = scope->GetCenter();
+    host->SetClearColor(0x203040);
+    Draw(true);
+    host->SetClearColor(0);
+    scope->SetCenter(centre);
+    Picture full = Draw(true);
+    EXPECT_LE(DifferingDepths(moved, full), kWidth * kHeight / 2000u);
+
+    // A layer in front of what follows.
+    TearDown();
+    SetUp();
+    PaintRedOverTheView();
+    Picture front = DrawStill();
+    Picture servedFront = Draw();
+    EXPECT_TRUE(servedFront == front) << "colours and depths as drawn";
 }
 
 // Only the strips are drawn from the lists; the rest of a moved frame comes
@@ -260,6 +308,7 @@ TEST_F(MapImageTest, ThreeDViewIsServedFromItsCopyWhileTheCameraStandsStill)
     scope->SetRadarMode(6);
     scope->Set3DAltitude(20000);
     Picture still = DrawStill();
+    EXPECT_TRUE(Draw() == still) << "served with its depths";
     scope->Set3DAltitude(9000);
     Picture lower = Draw();
     EXPECT_FALSE(lower == still);

@@ -1,5 +1,6 @@
 // The depths a copy of the map keeps: whatever they hold, they come back bit
-// for bit, and a view of few depths takes a fraction of its values.
+// for bit, a view of few depths takes a fraction of its values, and the
+// nearest and farthest of them are known.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,16 +37,20 @@ TEST(PackedDepthsTest, DepthsComeBackBitForBitAndFewDepthsTakeLittle)
         std::vector<unsigned char> values;
         size_t valueSize;
         bool small;  // held in at most half the values' bytes
+        double nearest;
+        double farthest;
         const char* note;
     } cases[] = {
-        {Bytes(Depths<float>(kPixels, 1, 1.0f, 0.0f)), 4, true, "cleared view"},
-        {Bytes(Depths<float>(kPixels, 7, 0.05f, 0.0625f)), 4, true, "a map's few layers"},
-        {Bytes(Depths<float>(kPixels, 256, 0.0f, 1.0f / 512)), 4, true, "as many depths as the table holds"},
-        {Bytes(Depths<float>(kPixels, 257, 0.0f, 1.0f / 512)), 4, false, "one depth more"},
-        {Bytes(Depths<float>(kPixels, 5000, 0.0f, 1.0f / 8192)), 4, false, "a slope of depths"},
-        {Bytes(Depths<uint16_t>(kPixels, 7, 100, 9000)), 2, true, "16-bit buffer, few depths"},
-        {Bytes(Depths<uint16_t>(kPixels, 300, 0, 200)), 2, false, "16-bit buffer, many depths"},
-        {{}, 4, true, "empty view"},
+        {Bytes(Depths<float>(kPixels, 1, 1.0f, 0.0f)), 4, true, 1.0, 1.0, "cleared view"},
+        {Bytes(Depths<float>(kPixels, 7, 0.05f, 0.0625f)), 4, true, 0.05f, 0.05f + 0.0625f * 6, "a map's few layers"},
+        {Bytes(Depths<float>(kPixels, 256, 0.0f, 1.0f / 512)), 4, true, 0.0, 255.0 / 512,
+         "as many depths as the table holds"},
+        {Bytes(Depths<float>(kPixels, 257, 0.0f, 1.0f / 512)), 4, false, 0.0, 256.0 / 512, "one depth more"},
+        {Bytes(Depths<float>(kPixels, 5000, 0.0f, 1.0f / 8192)), 4, false, 0.0, 4999.0 / 8192, "a slope of depths"},
+        {Bytes(Depths<uint16_t>(kPixels, 7, 100, 9000)), 2, true, 100.0 / 65535, 54100.0 / 65535,
+         "16-bit buffer, few depths"},
+        {Bytes(Depths<uint16_t>(kPixels, 300, 0, 200)), 2, false, 0.0, 59800.0 / 65535, "16-bit buffer, many depths"},
+        {{}, 4, true, 1.0, 1.0, "empty view"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -60,6 +65,8 @@ TEST(PackedDepthsTest, DepthsComeBackBitForBitAndFewDepthsTakeLittle)
             EXPECT_LE(depths.Bytes(), c.values.size() / 2 + 1024);
         else
             EXPECT_GE(depths.Bytes(), c.values.size());
+        EXPECT_DOUBLE_EQ(depths.Nearest(), c.nearest);
+        EXPECT_DOUBLE_EQ(depths.Farthest(), c.farthest);
     }
 }
 
