@@ -31,60 +31,102 @@ bool IsTrailingSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
 }
 
-// From the line start from: the next line start whose first byte is '#' or
-// '[' (a possible colour definition or header), or the end of the content;
-// adds the line feeds passed on the way to lineFeeds. Sixteen bytes at a
-// time where SSE2 is at hand: nearly every byte of a file is passed here.
-size_t SkipToMarkedLine(std::string_view content, size_t from, size_t& lineFeeds)
-{
-    const char* data = content.data();
-    const size_t size = content.size();
-    auto marked = [data](size_t at) { return data[at] == '#' || data[at] == '['; };
-    if (from >= size || marked(from))
-        return std::min(from, size);
-    size_t at = from;
+// The lines that begin with '#' or '[' (a possible colour definition or
+// section header), each with the line feeds before it, and the first Ctrl-Z,
+// where the text ends. One scan finds them while the file is read, each piece
+// while it is still in the cache, so that the first pass can pass over the
+// second pass's sections without looking at their bytes again.
+class LineMarks {
+public:
+    struct Mark {
+        size_t start;
+        size_t lineFeedsBefore;
+    };
+
+    // Scans the bytes up to end that are not scanned yet: whole blocks of 16
+    // unless the bytes are complete. Stops for good at a Ctrl-Z.
+    void Scan(const char* data, size_t end, bool complete)
+    {
+        if (m_textEnd)
+            return;
+        size_t at = m_scanned;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i hash = _mm_set1_epi8('#');
-    const __m128i bracket = _mm_set1_epi8('[');
-    while (size - at >= 16) {
-        // Each byte lane counts its line feeds for up to 255 blocks.
-        __m128i lanes = _mm_setzero_si128();
-        size_t blocks = std::min<size_t>((size - at) / 16, 255);
-        size_t found = SIZE_MAX;
-        for (size_t block = 0; block < blocks; ++block, at += 16) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
-            __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket));
-            if (_mm_movemask_epi8(marks) != 0) {
-                // A mark counts only at a line start: after a line feed in
-                // this block, or in its first byte after one ending the last.
-                unsigned feedBits = static_cast<unsigned>(_mm_movemask_epi8(feeds));
-                unsigned startBits = (feedBits << 1) | (data[at - 1] == '\n' ? 1u : 0u);
-                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(marks)) & startBits;
-                if (hits != 0) {
-                    unsigned first = static_cast<unsigned>(std::countr_zero(hits));
-                    lineFeeds += static_cast<size_t>(std::popcount(feedBits & ((1u << first) - 1)));
-                    found = at + first;
-                    break;
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i hash = _mm_set1_epi8('#');
+        const __m128i bracket = _mm_set1_epi8('[');
+        const __m128i ctrlZ = _mm_set1_epi8('\x1A');
+        while (end - at >= 16) {
+            // Each byte lane counts its line feeds for up to 255 blocks.
+            __m128i lanes = _mm_setzero_si128();
+            const size_t blocks = std::min<size_t>((end - at) / 16, 255);
+            for (size_t block = 0; block < blocks; ++block, at += 16) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+                __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket)),
+                                             _mm_cmpeq_epi8(bytes, ctrlZ));
+                if (_mm_movemask_epi8(marks) == 0) {
+                    lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
+                    continue;
+                }
+                // Rare: the block is read byte by byte with the count so far.
+                m_lineFeeds += LaneSum(lanes);
+                lanes = _mm_setzero_si128();
+                for (size_t i = at; i < at + 16; ++i) {
+                    if (!ScanByte(data, i)) {
+                        m_scanned = i;
+                        return;
+                    }
                 }
             }
-            lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
+            m_lineFeeds += LaneSum(lanes);
         }
+#endif
+        if (complete) {
+            for (; at < end; ++at) {
+                if (!ScanByte(data, at)) {
+                    m_scanned = at;
+                    return;
+                }
+            }
+        }
+        m_scanned = at;
+    }
+
+    const std::vector<Mark>& marks() const { return m_marks; }
+    // The line feeds before the text's end.
+    size_t lineFeeds() const { return m_lineFeeds; }
+    // Where the first Ctrl-Z ends the text, if there is one.
+    std::optional<size_t> textEnd() const { return m_textEnd; }
+
+private:
+#if defined(__SSE2__) || defined(_M_X64)
+    static size_t LaneSum(__m128i lanes)
+    {
         __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        lineFeeds += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                     static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-        if (found != SIZE_MAX)
-            return found;
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
-    for (; at < size; ++at) {
-        if (data[at - 1] == '\n' && marked(at))
-            return at;
-        lineFeeds += data[at] == '\n' ? 1 : 0;
+
+    // False at a Ctrl-Z.
+    bool ScanByte(const char* data, size_t at)
+    {
+        char c = data[at];
+        if (c == '\x1A') {
+            m_textEnd = at;
+            return false;
+        }
+        if ((c == '#' || c == '[') && (at == 0 || data[at - 1] == '\n'))
+            m_marks.push_back(Mark{at, m_lineFeeds});
+        m_lineFeeds += c == '\n' ? 1 : 0;
+        return true;
     }
-    return size;
-}
+
+    std::vector<Mark> m_marks;
+    size_t m_scanned = 0;
+    size_t m_lineFeeds = 0;
+    std::optional<size_t> m_textEnd;
+};
 
 // The end of the line that starts at position: after its line feed, or the
 // end of the content.
@@ -212,14 +254,19 @@ double ReadSeconds(std::string_view whole, std::string_view fraction)
 constexpr size_t kLineFeedPadding = 16;
 
 // A file's bytes in a buffer that is not cleared before the read, with
-// kLineFeedPadding bytes to spare after them.
+// kLineFeedPadding bytes to spare after them, and their marked lines.
 struct FileBytes {
     std::unique_ptr<char[]> buffer;
     size_t size = 0;
+    LineMarks marks;
     std::string_view View() const { return {buffer.get(), size}; }
 };
 
-// The whole file in one read when its size is known, else piece by piece.
+// The file is read in pieces of this size, each scanned for its marked lines
+// while it is in the cache.
+constexpr size_t kReadPiece = 256 * 1024;
+
+// The whole file into one buffer, of its size when that is known.
 std::optional<FileBytes> ReadWholeFile(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -238,16 +285,18 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
             bytes.buffer = std::move(larger);
             capacity *= 2;
         }
-        size_t wanted = capacity - kLineFeedPadding - bytes.size;
+        size_t wanted = std::min(capacity - kLineFeedPadding - bytes.size, kReadPiece);
         size_t count = std::fread(bytes.buffer.get() + bytes.size, 1, wanted, file);
         bytes.size += count;
         if (count < wanted)
             break;  // the end of the file, or an error
+        bytes.marks.Scan(bytes.buffer.get(), bytes.size, false);
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return std::nullopt;
+    bytes.marks.Scan(bytes.buffer.get(), bytes.size, true);
     return bytes;
 }
 
@@ -682,8 +731,10 @@ public:
     // Inside those it looks only at lines that begin with '#' or '[' (a
     // colour definition or a header); the second pass counts the others.
     // False when an unknown section header ended the parse.
-    bool RunFirstPass(std::string_view content)
+    bool RunFirstPass(std::string_view content, const LineMarks& lineMarks)
     {
+        const std::vector<LineMarks::Mark>& marks = lineMarks.marks();
+        size_t nextMark = 0;
         m_pass = 1;
         m_content = content;
         m_section = Section::None;
@@ -694,8 +745,17 @@ public:
         size_t position = 0;
         while (position < content.size()) {
             if (m_sectionPass == 2) {
-                size_t lineFeeds = 0;
-                size_t next = SkipToMarkedLine(content, position, lineFeeds);
+                // On to the next marked line; every line so far ended with
+                // a line feed, so the line number counts those before position.
+                while (nextMark < marks.size() && marks[nextMark].start < position)
+                    ++nextMark;
+                size_t next = content.size();
+                size_t lineFeedsThere = lineMarks.lineFeeds();
+                if (nextMark < marks.size()) {
+                    next = marks[nextMark].start;
+                    lineFeedsThere = marks[nextMark].lineFeedsBefore;
+                }
+                size_t lineFeeds = lineFeedsThere - static_cast<size_t>(m_lineNumber);
                 // A last line without its line feed counts too.
                 if (next == content.size() && content.back() != '\n')
                     ++lineFeeds;
@@ -1696,15 +1756,15 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     }
     // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
     std::string_view content = bytes->View();
-    if (size_t end = content.find('\x1A'); end != std::string_view::npos)
-        content = content.substr(0, end);
+    if (std::optional<size_t> end = bytes->marks.textEnd())
+        content = content.substr(0, *end);
     std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
     // The errors point into the bytes, so they stay with the parser.
     fileBytes = std::move(bytes->buffer);
 
     SectorFormat format = FormatOfPath(path);
     SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
-    if (!reader.RunFirstPass(content))
+    if (!reader.RunFirstPass(content, bytes->marks))
         return false;
     int64_t pass2Start = WallSeconds();
     reader.RunSecondPass();
