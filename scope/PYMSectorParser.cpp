@@ -611,22 +611,38 @@ bool EqualsUpper(std::string_view text, std::string_view key)
 // not change while it is used.
 class PointIndex {
 public:
+    // A point as the parse added it: its upper-case name and position as the
+    // map holds them (map entries stay where they are), and the name's hash.
+    struct AddedPoint {
+        const std::string* name;
+        const GeoPoint* position;
+        uint64_t hash;
+    };
+
+    // From the maps themselves, for a record that held points before the parse.
     void Build(const PYMSectorData& data)
     {
-        size_t count = data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size();
-        size_t capacity = 16;
-        while (capacity < count + count / 2)
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
+        Reserve(data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size());
         auto add = [this](const auto& points) {
             for (const auto& [name, point] : points)
-                Add(name, point.position);
+                Add(name, UpperHash(name), point.position);
         };
         add(data.fixes);
         add(data.vors);
         add(data.airports);
         add(data.ndbs);
+    }
+
+    // From the points in the order the parse added them, fixes, VORs, airports
+    // and NDBs: a name added again went after the first in its map, so the
+    // first added is the first entry, and the maps need no walk.
+    void Build(const std::vector<AddedPoint> (&added)[4])
+    {
+        Reserve(added[0].size() + added[1].size() + added[2].size() + added[3].size());
+        for (const std::vector<AddedPoint>& points : added) {
+            for (const AddedPoint& point : points)
+                Add(*point.name, point.hash, *point.position);
+        }
     }
 
     const GeoPoint* Find(std::string_view name) const
@@ -661,9 +677,17 @@ private:
                EqualsUpper(name.substr(inHead), std::string_view(slot.name + inHead, name.size() - inHead));
     }
 
-    void Add(std::string_view upperName, const GeoPoint& position)
+    void Reserve(size_t count)
     {
-        uint64_t hash = UpperHash(upperName);
+        size_t capacity = 16;
+        while (capacity < count + count / 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+    }
+
+    void Add(std::string_view upperName, uint64_t hash, const GeoPoint& position)
+    {
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             Slot& slot = m_slots[at];
             if (slot.name == nullptr) {
@@ -722,7 +746,8 @@ public:
                      std::string& headerMessage, std::map<std::string, std::string, std::less<>>& colorDefines,
                      SectorFormat format)
         : m_data(data), m_errors(errors), m_headerMessage(headerMessage), m_colorDefines(colorDefines),
-          m_format(format)
+          m_format(format),
+          m_pointsBefore(!data.fixes.empty() || !data.vors.empty() || !data.airports.empty() || !data.ndbs.empty())
     {
     }
 
@@ -1278,6 +1303,9 @@ private:
             added = points.emplace(std::move(name), std::move(point));
         m_pointHintMap = &points;
         m_pointHint = std::next(added);
+        int kind = &points == &m_data.fixes ? 0 : &points == &m_data.vors ? 1 : 3;
+        m_addedPoints[kind].push_back(
+            PointIndex::AddedPoint{&added->first, &added->second.position, UpperHash(added->first)});
     }
 
     // Whether at is the upper bound of key: key sorts before it, and the
@@ -1313,9 +1341,13 @@ private:
         // One entry per name, so the hint only saves the search.
         auto& airports = m_data.airports;
         auto hint = m_airportHintSet ? m_airportHint : airports.end();
+        size_t before = airports.size();
         auto stored = airports.insert_or_assign(hint, std::move(upper), std::move(airport));
         m_airportHint = std::next(stored);
         m_airportHintSet = true;
+        if (airports.size() != before)
+            m_addedPoints[2].push_back(
+                PointIndex::AddedPoint{&stored->first, &stored->second.position, UpperHash(stored->first)});
     }
 
     void ReadRunway(std::string_view text)
@@ -1532,7 +1564,10 @@ private:
         // Built at the first name, as many files name none; the first pass
         // has read every named point by then.
         if (!m_pointIndexBuilt) {
-            m_pointIndex.Build(m_data);
+            if (m_pointsBefore)
+                m_pointIndex.Build(m_data);
+            else
+                m_pointIndex.Build(m_addedPoints);
             m_pointIndexBuilt = true;
         }
         if (const GeoPoint* point = m_pointIndex.Find(field)) {
@@ -1662,6 +1697,10 @@ private:
     std::map<std::string, AirportPoint, std::less<>>::iterator m_airportHint;
     PointIndex m_pointIndex;
     bool m_pointIndexBuilt = false;
+    // Whether the record held named points before the parse; else the index
+    // is built from the points added: fixes, VORs, airports and NDBs.
+    bool m_pointsBefore = false;
+    std::vector<PointIndex::AddedPoint> m_addedPoints[4];
     SegmentMap* m_lastEntryMap = nullptr;
     SegmentMap::iterator m_lastEntry;
     // The colour tokens of the second pass last resolved, tried before the
