@@ -1065,8 +1065,8 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), 0))
-                m_data.geography.push_back(*segment);
+            if (SectorSegment segment; ReadRowSegment(fields, OptionalField(row, 4), 0, segment))
+                m_data.geography.push_back(segment);
             return true;
         case Section::Regions:
             if (row.leadingSpace) {
@@ -1095,11 +1095,11 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), -1)) {
+            if (SectorSegment segment; ReadRowSegment(fields, OptionalField(row, 4), -1, segment)) {
                 if (m_section == Section::Sid)
-                    AddDiagramSegment(m_data.sids, m_data.sidNames, *segment);
+                    AddDiagramSegment(m_data.sids, m_data.sidNames, segment);
                 else
-                    AddDiagramSegment(m_data.stars, m_data.starNames, *segment);
+                    AddDiagramSegment(m_data.stars, m_data.starNames, segment);
             }
             return true;
         case Section::Runway:
@@ -1115,8 +1115,8 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields + 1, {}, -1))
-                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(*segment);
+            if (SectorSegment segment; ReadRowSegment(fields + 1, {}, -1, segment))
+                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(segment);
             return true;
         }
     }
@@ -1516,21 +1516,24 @@ private:
     std::optional<SectorSegment> ReadSegment(const LineFields& fields, int first, int32_t absentColour)
     {
         const RowField ends[4] = {{fields[first]}, {fields[first + 1]}, {fields[first + 2]}, {fields[first + 3]}};
-        return ReadRowSegment(ends, fields[first + 4], absentColour);
+        SectorSegment segment;
+        if (!ReadRowSegment(ends, fields[first + 4], absentColour, segment))
+            return std::nullopt;
+        return segment;
     }
 
-    // The same from four ends and a colour token (empty when the line gives none).
-    std::optional<SectorSegment> ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour)
+    // The same from four ends and a colour token (empty when the line gives
+    // none), into segment; false when an end is bad.
+    bool ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour, SectorSegment& segment)
     {
-        SectorSegment segment;
         bool ok = ReadEnd(ends[0], CoordinateAxis::Latitude, segment.from.y);
         ok = ReadEnd(ends[1], CoordinateAxis::Longitude, segment.from.x) && ok;
         ok = ReadEnd(ends[2], CoordinateAxis::Latitude, segment.to.y) && ok;
         ok = ReadEnd(ends[3], CoordinateAxis::Longitude, segment.to.x) && ok;
         if (!ok)
-            return std::nullopt;
+            return false;
         segment.colour = colour.empty() ? absentColour : ResolveColorValue(colour);
-        return segment;
+        return true;
     }
 
     // A segment end whose usual coordinate form the scan has read needs only
@@ -1547,7 +1550,10 @@ private:
             AddError("Invalid coordinate specified: ", field.text);
             return false;
         }
-        value = hemisphere == 's' || hemisphere == 'w' ? -field.magnitude : field.magnitude;
+        // The sign bit set without a branch: files that mix hemispheres
+        // would otherwise mispredict it half the time.
+        const uint64_t negative = hemisphere == 's' || hemisphere == 'w' ? 1 : 0;
+        value = std::bit_cast<double>(std::bit_cast<uint64_t>(field.magnitude) ^ (negative << 63));
         return true;
     }
 
