@@ -709,11 +709,30 @@ private:
 };
 
 // Byte-wise equality for short texts such as colour tokens, without a call.
+// Lengths of 4 to 16 take two overlapping loads from each instead of a loop,
+// whose end would be mispredicted as the lengths vary.
 bool SameBytes(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
+    const size_t size = a.size();
+    if (size >= 8 && size <= 16) {
+        uint64_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 8);
+        std::memcpy(&a2, a.data() + size - 8, 8);
+        std::memcpy(&b1, b.data(), 8);
+        std::memcpy(&b2, b.data() + size - 8, 8);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    if (size >= 4 && size < 8) {
+        uint32_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 4);
+        std::memcpy(&a2, a.data() + size - 4, 4);
+        std::memcpy(&b1, b.data(), 4);
+        std::memcpy(&b2, b.data() + size - 4, 4);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
         if (a[i] != b[i])
             return false;
     }
@@ -1626,20 +1645,22 @@ private:
     // their values; the definitions do not change in that pass.
     int32_t ResolveColorValue(std::string_view token)
     {
-        if (m_pass == 2) {
-            for (const KnownColour& known : m_knownColours) {
-                if (SameBytes(known.token, token))
-                    return known.colour;
-            }
+        KnownColour* known = nullptr;
+        if (m_pass == 2 && !token.empty()) {
+            // One place per token, picked by its length and ends, so that a
+            // hit takes one comparison whatever the order of the colours.
+            size_t place = (token.size() * 7 + static_cast<unsigned char>(token.front()) +
+                            static_cast<unsigned char>(token.back()) * 3) % kKnownColours;
+            known = &m_knownColours[place];
+            if (SameBytes(known->token, token))
+                return known->colour;
         }
         UpperInto(token, m_buffer);
         auto it = m_colorDefines.find(m_buffer);
         int32_t colour = AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
-        if (m_pass == 2) {
-            // The tokens are views of the file, which outlives the pass.
-            m_knownColours[m_nextKnownColour] = KnownColour{token, colour};
-            m_nextKnownColour = (m_nextKnownColour + 1) % kKnownColours;
-        }
+        // The tokens are views of the file, which outlives the pass.
+        if (known != nullptr)
+            *known = KnownColour{token, colour};
         return colour;
     }
 
@@ -1715,9 +1736,8 @@ private:
         std::string_view token;
         int32_t colour = 0;
     };
-    static constexpr size_t kKnownColours = 8;
+    static constexpr size_t kKnownColours = 16;
     KnownColour m_knownColours[kKnownColours];
-    size_t m_nextKnownColour = 0;
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
