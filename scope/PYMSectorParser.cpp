@@ -365,9 +365,10 @@ PYM_ALWAYS_INLINE bool ReadUsualDigits(const char* text, unsigned& degrees, unsi
 // The form nearly every file writes, "Hddd.mm.ss.fff" (the hemisphere letter
 // is not looked at), read in one go; the same sums as the general reading, so
 // the same value to the last bit. The seconds, a whole number of thousandths
-// below 10^5, round to the same single-precision value whether divided in
-// double precision and narrowed or divided in single precision (checked for
-// every such number), and the second is cheaper.
+// below 10^5, round to the same single-precision value whether divided by
+// 1000 in double precision and narrowed, divided in single precision, or
+// multiplied by 0.001 in double precision and narrowed (checked for every such
+// number); the last needs no division.
 PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
 {
     if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
@@ -377,7 +378,7 @@ PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
     unsigned thousandths = 0;
     if (!ReadUsualDigits(text.data(), degrees, minutes, thousandths))
         return false;
-    float seconds = static_cast<float>(thousandths) / 1000.0f;
+    float seconds = static_cast<float>(static_cast<double>(thousandths) * 0.001);
     value = static_cast<double>(degrees) + kMinuteFractions.value[minutes] + static_cast<double>(seconds) / 3600.0;
     return true;
 }
@@ -1311,12 +1312,15 @@ private:
     }
 
     // Adds at the upper bound of the name, as emplace does. Files mostly list
-    // points in name order, so the place after the last one added is tried
-    // first, which takes two comparisons instead of a search.
+    // points in name order, so the place after the last one added is given as
+    // the hint, which saves the search when the name belongs just before it.
+    // A hint that sorts after the name makes the map add at the name's upper
+    // bound, the nearest place to the hint; one that does not might put the
+    // name ahead of an equal one, so the search is left to the map then.
     void InsertPoint(NamedPointMap& points, std::string name, NamedPoint point)
     {
         NamedPointMap::iterator added;
-        if (m_pointHintMap == &points && IsUpperBound(points, m_pointHint, name))
+        if (m_pointHintMap == &points && (m_pointHint == points.end() || name < m_pointHint->first))
             added = points.emplace_hint(m_pointHint, std::move(name), std::move(point));
         else
             added = points.emplace(std::move(name), std::move(point));
@@ -1325,16 +1329,6 @@ private:
         int kind = &points == &m_data.fixes ? 0 : &points == &m_data.vors ? 1 : 3;
         m_addedPoints[kind].push_back(
             PointIndex::AddedPoint{&added->first, &added->second.position, UpperHash(added->first)});
-    }
-
-    // Whether at is the upper bound of key: key sorts before it, and the
-    // entry ahead of it does not sort after key.
-    template <typename Map>
-    static bool IsUpperBound(const Map& map, typename Map::const_iterator at, std::string_view key)
-    {
-        if (at != map.end() && !(key < std::string_view(at->first)))
-            return false;
-        return at == map.begin() || !(key < std::string_view(std::prev(at)->first));
     }
 
     void ReadAirport(std::string_view text)

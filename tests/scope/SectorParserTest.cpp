@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -673,6 +674,25 @@ TEST(Coordinates, ReadCoordinateRejectsWhatParseCoordinateReadsAsZero)
             EXPECT_EQ(*value, ParseCoordinate(row.text)) << "the same value to the last bit";
         }
     }
+}
+
+// The usual form "Hddd.mm.ss.fff" has a reading of its own; every seconds
+// value it can hold must give the plain reading's value to the last bit.
+TEST(Coordinates, UsualFormMatchesThePlainReadingForEverySecondsValue)
+{
+    int mismatches = 0;
+    for (const char* head : {"N000.00.", "S089.59."}) {
+        for (int thousandths = 0; thousandths < 100000; ++thousandths) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%02d.%03d", head, thousandths / 1000, thousandths % 1000);
+            std::optional<double> value = ReadCoordinate(text, CoordinateAxis::Latitude);
+            if (!value || *value != ParseCoordinate(text)) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << text;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Coordinates, ResolveSegmentEndOrder)
