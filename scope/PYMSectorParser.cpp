@@ -31,60 +31,102 @@ bool IsTrailingSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\xA0';
 }
 
-// From the line start from: the next line start whose first byte is '#' or
-// '[' (a possible colour definition or header), or the end of the content;
-// adds the line feeds passed on the way to lineFeeds. Sixteen bytes at a
-// time where SSE2 is at hand: nearly every byte of a file is passed here.
-size_t SkipToMarkedLine(std::string_view content, size_t from, size_t& lineFeeds)
-{
-    const char* data = content.data();
-    const size_t size = content.size();
-    auto marked = [data](size_t at) { return data[at] == '#' || data[at] == '['; };
-    if (from >= size || marked(from))
-        return std::min(from, size);
-    size_t at = from;
+// The lines that begin with '#' or '[' (a possible colour definition or
+// section header), each with the line feeds before it, and the first Ctrl-Z,
+// where the text ends. One scan finds them while the file is read, each piece
+// while it is still in the cache, so that the first pass can pass over the
+// second pass's sections without looking at their bytes again.
+class LineMarks {
+public:
+    struct Mark {
+        size_t start;
+        size_t lineFeedsBefore;
+    };
+
+    // Scans the bytes up to end that are not scanned yet: whole blocks of 16
+    // unless the bytes are complete. Stops for good at a Ctrl-Z.
+    void Scan(const char* data, size_t end, bool complete)
+    {
+        if (m_textEnd)
+            return;
+        size_t at = m_scanned;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i hash = _mm_set1_epi8('#');
-    const __m128i bracket = _mm_set1_epi8('[');
-    while (size - at >= 16) {
-        // Each byte lane counts its line feeds for up to 255 blocks.
-        __m128i lanes = _mm_setzero_si128();
-        size_t blocks = std::min<size_t>((size - at) / 16, 255);
-        size_t found = SIZE_MAX;
-        for (size_t block = 0; block < blocks; ++block, at += 16) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
-            __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket));
-            if (_mm_movemask_epi8(marks) != 0) {
-                // A mark counts only at a line start: after a line feed in
-                // this block, or in its first byte after one ending the last.
-                unsigned feedBits = static_cast<unsigned>(_mm_movemask_epi8(feeds));
-                unsigned startBits = (feedBits << 1) | (data[at - 1] == '\n' ? 1u : 0u);
-                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(marks)) & startBits;
-                if (hits != 0) {
-                    unsigned first = static_cast<unsigned>(std::countr_zero(hits));
-                    lineFeeds += static_cast<size_t>(std::popcount(feedBits & ((1u << first) - 1)));
-                    found = at + first;
-                    break;
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i hash = _mm_set1_epi8('#');
+        const __m128i bracket = _mm_set1_epi8('[');
+        const __m128i ctrlZ = _mm_set1_epi8('\x1A');
+        while (end - at >= 16) {
+            // Each byte lane counts its line feeds for up to 255 blocks.
+            __m128i lanes = _mm_setzero_si128();
+            const size_t blocks = std::min<size_t>((end - at) / 16, 255);
+            for (size_t block = 0; block < blocks; ++block, at += 16) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+                __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, bracket)),
+                                             _mm_cmpeq_epi8(bytes, ctrlZ));
+                if (_mm_movemask_epi8(marks) == 0) {
+                    lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
+                    continue;
+                }
+                // Rare: the block is read byte by byte with the count so far.
+                m_lineFeeds += LaneSum(lanes);
+                lanes = _mm_setzero_si128();
+                for (size_t i = at; i < at + 16; ++i) {
+                    if (!ScanByte(data, i)) {
+                        m_scanned = i;
+                        return;
+                    }
                 }
             }
-            lanes = _mm_sub_epi8(lanes, feeds);  // a match is -1
+            m_lineFeeds += LaneSum(lanes);
         }
+#endif
+        if (complete) {
+            for (; at < end; ++at) {
+                if (!ScanByte(data, at)) {
+                    m_scanned = at;
+                    return;
+                }
+            }
+        }
+        m_scanned = at;
+    }
+
+    const std::vector<Mark>& marks() const { return m_marks; }
+    // The line feeds before the text's end.
+    size_t lineFeeds() const { return m_lineFeeds; }
+    // Where the first Ctrl-Z ends the text, if there is one.
+    std::optional<size_t> textEnd() const { return m_textEnd; }
+
+private:
+#if defined(__SSE2__) || defined(_M_X64)
+    static size_t LaneSum(__m128i lanes)
+    {
         __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        lineFeeds += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                     static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-        if (found != SIZE_MAX)
-            return found;
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
-    for (; at < size; ++at) {
-        if (data[at - 1] == '\n' && marked(at))
-            return at;
-        lineFeeds += data[at] == '\n' ? 1 : 0;
+
+    // False at a Ctrl-Z.
+    bool ScanByte(const char* data, size_t at)
+    {
+        char c = data[at];
+        if (c == '\x1A') {
+            m_textEnd = at;
+            return false;
+        }
+        if ((c == '#' || c == '[') && (at == 0 || data[at - 1] == '\n'))
+            m_marks.push_back(Mark{at, m_lineFeeds});
+        m_lineFeeds += c == '\n' ? 1 : 0;
+        return true;
     }
-    return size;
-}
+
+    std::vector<Mark> m_marks;
+    size_t m_scanned = 0;
+    size_t m_lineFeeds = 0;
+    std::optional<size_t> m_textEnd;
+};
 
 // The end of the line that starts at position: after its line feed, or the
 // end of the content.
@@ -212,14 +254,19 @@ double ReadSeconds(std::string_view whole, std::string_view fraction)
 constexpr size_t kLineFeedPadding = 16;
 
 // A file's bytes in a buffer that is not cleared before the read, with
-// kLineFeedPadding bytes to spare after them.
+// kLineFeedPadding bytes to spare after them, and their marked lines.
 struct FileBytes {
     std::unique_ptr<char[]> buffer;
     size_t size = 0;
+    LineMarks marks;
     std::string_view View() const { return {buffer.get(), size}; }
 };
 
-// The whole file in one read when its size is known, else piece by piece.
+// The file is read in pieces of this size, each scanned for its marked lines
+// while it is in the cache.
+constexpr size_t kReadPiece = 256 * 1024;
+
+// The whole file into one buffer, of its size when that is known.
 std::optional<FileBytes> ReadWholeFile(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -238,16 +285,18 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
             bytes.buffer = std::move(larger);
             capacity *= 2;
         }
-        size_t wanted = capacity - kLineFeedPadding - bytes.size;
+        size_t wanted = std::min(capacity - kLineFeedPadding - bytes.size, kReadPiece);
         size_t count = std::fread(bytes.buffer.get() + bytes.size, 1, wanted, file);
         bytes.size += count;
         if (count < wanted)
             break;  // the end of the file, or an error
+        bytes.marks.Scan(bytes.buffer.get(), bytes.size, false);
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return std::nullopt;
+    bytes.marks.Scan(bytes.buffer.get(), bytes.size, true);
     return bytes;
 }
 
@@ -316,9 +365,10 @@ PYM_ALWAYS_INLINE bool ReadUsualDigits(const char* text, unsigned& degrees, unsi
 // The form nearly every file writes, "Hddd.mm.ss.fff" (the hemisphere letter
 // is not looked at), read in one go; the same sums as the general reading, so
 // the same value to the last bit. The seconds, a whole number of thousandths
-// below 10^5, round to the same single-precision value whether divided in
-// double precision and narrowed or divided in single precision (checked for
-// every such number), and the second is cheaper.
+// below 10^5, round to the same single-precision value whether divided by
+// 1000 in double precision and narrowed, divided in single precision, or
+// multiplied by 0.001 in double precision and narrowed (checked for every such
+// number); the last needs no division.
 PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
 {
     if (text.size() != 14 || !IsSeparator(text[4]) || !IsSeparator(text[7]) || !IsSeparator(text[10]))
@@ -328,7 +378,7 @@ PYM_ALWAYS_INLINE bool ReadUsualCoordinate(std::string_view text, double& value)
     unsigned thousandths = 0;
     if (!ReadUsualDigits(text.data(), degrees, minutes, thousandths))
         return false;
-    float seconds = static_cast<float>(thousandths) / 1000.0f;
+    float seconds = static_cast<float>(static_cast<double>(thousandths) * 0.001);
     value = static_cast<double>(degrees) + kMinuteFractions.value[minutes] + static_cast<double>(seconds) / 3600.0;
     return true;
 }
@@ -562,22 +612,38 @@ bool EqualsUpper(std::string_view text, std::string_view key)
 // not change while it is used.
 class PointIndex {
 public:
+    // A point as the parse added it: its upper-case name and position as the
+    // map holds them (map entries stay where they are), and the name's hash.
+    struct AddedPoint {
+        const std::string* name;
+        const GeoPoint* position;
+        uint64_t hash;
+    };
+
+    // From the maps themselves, for a record that held points before the parse.
     void Build(const PYMSectorData& data)
     {
-        size_t count = data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size();
-        size_t capacity = 16;
-        while (capacity < count + count / 2)
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
+        Reserve(data.fixes.size() + data.vors.size() + data.airports.size() + data.ndbs.size());
         auto add = [this](const auto& points) {
             for (const auto& [name, point] : points)
-                Add(name, point.position);
+                Add(name, UpperHash(name), point.position);
         };
         add(data.fixes);
         add(data.vors);
         add(data.airports);
         add(data.ndbs);
+    }
+
+    // From the points in the order the parse added them, fixes, VORs, airports
+    // and NDBs: a name added again went after the first in its map, so the
+    // first added is the first entry, and the maps need no walk.
+    void Build(const std::vector<AddedPoint> (&added)[4])
+    {
+        Reserve(added[0].size() + added[1].size() + added[2].size() + added[3].size());
+        for (const std::vector<AddedPoint>& points : added) {
+            for (const AddedPoint& point : points)
+                Add(*point.name, point.hash, *point.position);
+        }
     }
 
     const GeoPoint* Find(std::string_view name) const
@@ -612,9 +678,17 @@ private:
                EqualsUpper(name.substr(inHead), std::string_view(slot.name + inHead, name.size() - inHead));
     }
 
-    void Add(std::string_view upperName, const GeoPoint& position)
+    void Reserve(size_t count)
     {
-        uint64_t hash = UpperHash(upperName);
+        size_t capacity = 16;
+        while (capacity < count + count / 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+    }
+
+    void Add(std::string_view upperName, uint64_t hash, const GeoPoint& position)
+    {
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             Slot& slot = m_slots[at];
             if (slot.name == nullptr) {
@@ -636,11 +710,30 @@ private:
 };
 
 // Byte-wise equality for short texts such as colour tokens, without a call.
+// Lengths of 4 to 16 take two overlapping loads from each instead of a loop,
+// whose end would be mispredicted as the lengths vary.
 bool SameBytes(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
+    const size_t size = a.size();
+    if (size >= 8 && size <= 16) {
+        uint64_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 8);
+        std::memcpy(&a2, a.data() + size - 8, 8);
+        std::memcpy(&b1, b.data(), 8);
+        std::memcpy(&b2, b.data() + size - 8, 8);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    if (size >= 4 && size < 8) {
+        uint32_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 4);
+        std::memcpy(&a2, a.data() + size - 4, 4);
+        std::memcpy(&b1, b.data(), 4);
+        std::memcpy(&b2, b.data() + size - 4, 4);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
         if (a[i] != b[i])
             return false;
     }
@@ -673,7 +766,8 @@ public:
                      std::string& headerMessage, std::map<std::string, std::string, std::less<>>& colorDefines,
                      SectorFormat format)
         : m_data(data), m_errors(errors), m_headerMessage(headerMessage), m_colorDefines(colorDefines),
-          m_format(format)
+          m_format(format),
+          m_pointsBefore(!data.fixes.empty() || !data.vors.empty() || !data.airports.empty() || !data.ndbs.empty())
     {
     }
 
@@ -682,8 +776,10 @@ public:
     // Inside those it looks only at lines that begin with '#' or '[' (a
     // colour definition or a header); the second pass counts the others.
     // False when an unknown section header ended the parse.
-    bool RunFirstPass(std::string_view content)
+    bool RunFirstPass(std::string_view content, const LineMarks& lineMarks)
     {
+        const std::vector<LineMarks::Mark>& marks = lineMarks.marks();
+        size_t nextMark = 0;
         m_pass = 1;
         m_content = content;
         m_section = Section::None;
@@ -694,8 +790,17 @@ public:
         size_t position = 0;
         while (position < content.size()) {
             if (m_sectionPass == 2) {
-                size_t lineFeeds = 0;
-                size_t next = SkipToMarkedLine(content, position, lineFeeds);
+                // On to the next marked line; every line so far ended with
+                // a line feed, so the line number counts those before position.
+                while (nextMark < marks.size() && marks[nextMark].start < position)
+                    ++nextMark;
+                size_t next = content.size();
+                size_t lineFeedsThere = lineMarks.lineFeeds();
+                if (nextMark < marks.size()) {
+                    next = marks[nextMark].start;
+                    lineFeedsThere = marks[nextMark].lineFeedsBefore;
+                }
+                size_t lineFeeds = lineFeedsThere - static_cast<size_t>(m_lineNumber);
                 // A last line without its line feed counts too.
                 if (next == content.size() && content.back() != '\n')
                     ++lineFeeds;
@@ -980,8 +1085,8 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), 0))
-                m_data.geography.push_back(*segment);
+            if (SectorSegment segment; ReadRowSegment(fields, OptionalField(row, 4), 0, segment))
+                m_data.geography.push_back(segment);
             return true;
         case Section::Regions:
             if (row.leadingSpace) {
@@ -1010,11 +1115,11 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields, OptionalField(row, 4), -1)) {
+            if (SectorSegment segment; ReadRowSegment(fields, OptionalField(row, 4), -1, segment)) {
                 if (m_section == Section::Sid)
-                    AddDiagramSegment(m_data.sids, m_data.sidNames, *segment);
+                    AddDiagramSegment(m_data.sids, m_data.sidNames, segment);
                 else
-                    AddDiagramSegment(m_data.stars, m_data.starNames, *segment);
+                    AddDiagramSegment(m_data.stars, m_data.starNames, segment);
             }
             return true;
         case Section::Runway:
@@ -1030,8 +1135,8 @@ private:
                 AddError(m_unrecognized);
                 return true;
             }
-            if (std::optional<SectorSegment> segment = ReadRowSegment(fields + 1, {}, -1))
-                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(*segment);
+            if (SectorSegment segment; ReadRowSegment(fields + 1, {}, -1, segment))
+                EntryOf(*SegmentsOf(m_section), fields[0].text).push_back(segment);
             return true;
         }
     }
@@ -1207,27 +1312,23 @@ private:
     }
 
     // Adds at the upper bound of the name, as emplace does. Files mostly list
-    // points in name order, so the place after the last one added is tried
-    // first, which takes two comparisons instead of a search.
+    // points in name order, so the place after the last one added is given as
+    // the hint, which saves the search when the name belongs just before it.
+    // A hint that sorts after the name makes the map add at the name's upper
+    // bound, the nearest place to the hint; one that does not might put the
+    // name ahead of an equal one, so the search is left to the map then.
     void InsertPoint(NamedPointMap& points, std::string name, NamedPoint point)
     {
         NamedPointMap::iterator added;
-        if (m_pointHintMap == &points && IsUpperBound(points, m_pointHint, name))
+        if (m_pointHintMap == &points && (m_pointHint == points.end() || name < m_pointHint->first))
             added = points.emplace_hint(m_pointHint, std::move(name), std::move(point));
         else
             added = points.emplace(std::move(name), std::move(point));
         m_pointHintMap = &points;
         m_pointHint = std::next(added);
-    }
-
-    // Whether at is the upper bound of key: key sorts before it, and the
-    // entry ahead of it does not sort after key.
-    template <typename Map>
-    static bool IsUpperBound(const Map& map, typename Map::const_iterator at, std::string_view key)
-    {
-        if (at != map.end() && !(key < std::string_view(at->first)))
-            return false;
-        return at == map.begin() || !(key < std::string_view(std::prev(at)->first));
+        int kind = &points == &m_data.fixes ? 0 : &points == &m_data.vors ? 1 : 3;
+        m_addedPoints[kind].push_back(
+            PointIndex::AddedPoint{&added->first, &added->second.position, UpperHash(added->first)});
     }
 
     void ReadAirport(std::string_view text)
@@ -1253,9 +1354,13 @@ private:
         // One entry per name, so the hint only saves the search.
         auto& airports = m_data.airports;
         auto hint = m_airportHintSet ? m_airportHint : airports.end();
+        size_t before = airports.size();
         auto stored = airports.insert_or_assign(hint, std::move(upper), std::move(airport));
         m_airportHint = std::next(stored);
         m_airportHintSet = true;
+        if (airports.size() != before)
+            m_addedPoints[2].push_back(
+                PointIndex::AddedPoint{&stored->first, &stored->second.position, UpperHash(stored->first)});
     }
 
     void ReadRunway(std::string_view text)
@@ -1424,21 +1529,24 @@ private:
     std::optional<SectorSegment> ReadSegment(const LineFields& fields, int first, int32_t absentColour)
     {
         const RowField ends[4] = {{fields[first]}, {fields[first + 1]}, {fields[first + 2]}, {fields[first + 3]}};
-        return ReadRowSegment(ends, fields[first + 4], absentColour);
+        SectorSegment segment;
+        if (!ReadRowSegment(ends, fields[first + 4], absentColour, segment))
+            return std::nullopt;
+        return segment;
     }
 
-    // The same from four ends and a colour token (empty when the line gives none).
-    std::optional<SectorSegment> ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour)
+    // The same from four ends and a colour token (empty when the line gives
+    // none), into segment; false when an end is bad.
+    bool ReadRowSegment(const RowField* ends, std::string_view colour, int32_t absentColour, SectorSegment& segment)
     {
-        SectorSegment segment;
         bool ok = ReadEnd(ends[0], CoordinateAxis::Latitude, segment.from.y);
         ok = ReadEnd(ends[1], CoordinateAxis::Longitude, segment.from.x) && ok;
         ok = ReadEnd(ends[2], CoordinateAxis::Latitude, segment.to.y) && ok;
         ok = ReadEnd(ends[3], CoordinateAxis::Longitude, segment.to.x) && ok;
         if (!ok)
-            return std::nullopt;
+            return false;
         segment.colour = colour.empty() ? absentColour : ResolveColorValue(colour);
-        return segment;
+        return true;
     }
 
     // A segment end whose usual coordinate form the scan has read needs only
@@ -1455,7 +1563,10 @@ private:
             AddError("Invalid coordinate specified: ", field.text);
             return false;
         }
-        value = hemisphere == 's' || hemisphere == 'w' ? -field.magnitude : field.magnitude;
+        // The sign bit set without a branch: files that mix hemispheres
+        // would otherwise mispredict it half the time.
+        const uint64_t negative = hemisphere == 's' || hemisphere == 'w' ? 1 : 0;
+        value = std::bit_cast<double>(std::bit_cast<uint64_t>(field.magnitude) ^ (negative << 63));
         return true;
     }
 
@@ -1472,7 +1583,10 @@ private:
         // Built at the first name, as many files name none; the first pass
         // has read every named point by then.
         if (!m_pointIndexBuilt) {
-            m_pointIndex.Build(m_data);
+            if (m_pointsBefore)
+                m_pointIndex.Build(m_data);
+            else
+                m_pointIndex.Build(m_addedPoints);
             m_pointIndexBuilt = true;
         }
         if (const GeoPoint* point = m_pointIndex.Find(field)) {
@@ -1525,20 +1639,22 @@ private:
     // their values; the definitions do not change in that pass.
     int32_t ResolveColorValue(std::string_view token)
     {
-        if (m_pass == 2) {
-            for (const KnownColour& known : m_knownColours) {
-                if (SameBytes(known.token, token))
-                    return known.colour;
-            }
+        KnownColour* known = nullptr;
+        if (m_pass == 2 && !token.empty()) {
+            // One place per token, picked by its length and ends, so that a
+            // hit takes one comparison whatever the order of the colours.
+            size_t place = (token.size() * 7 + static_cast<unsigned char>(token.front()) +
+                            static_cast<unsigned char>(token.back()) * 3) % kKnownColours;
+            known = &m_knownColours[place];
+            if (SameBytes(known->token, token))
+                return known->colour;
         }
         UpperInto(token, m_buffer);
         auto it = m_colorDefines.find(m_buffer);
         int32_t colour = AtoI(it == m_colorDefines.end() ? std::string_view(m_buffer) : std::string_view(it->second));
-        if (m_pass == 2) {
-            // The tokens are views of the file, which outlives the pass.
-            m_knownColours[m_nextKnownColour] = KnownColour{token, colour};
-            m_nextKnownColour = (m_nextKnownColour + 1) % kKnownColours;
-        }
+        // The tokens are views of the file, which outlives the pass.
+        if (known != nullptr)
+            *known = KnownColour{token, colour};
         return colour;
     }
 
@@ -1602,6 +1718,10 @@ private:
     std::map<std::string, AirportPoint, std::less<>>::iterator m_airportHint;
     PointIndex m_pointIndex;
     bool m_pointIndexBuilt = false;
+    // Whether the record held named points before the parse; else the index
+    // is built from the points added: fixes, VORs, airports and NDBs.
+    bool m_pointsBefore = false;
+    std::vector<PointIndex::AddedPoint> m_addedPoints[4];
     SegmentMap* m_lastEntryMap = nullptr;
     SegmentMap::iterator m_lastEntry;
     // The colour tokens of the second pass last resolved, tried before the
@@ -1610,9 +1730,8 @@ private:
         std::string_view token;
         int32_t colour = 0;
     };
-    static constexpr size_t kKnownColours = 8;
+    static constexpr size_t kKnownColours = 16;
     KnownColour m_knownColours[kKnownColours];
-    size_t m_nextKnownColour = 0;
     std::string m_buffer;  // reused for upper-cased names, so lookups allocate nothing
 };
 
@@ -1696,15 +1815,15 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     }
     // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
     std::string_view content = bytes->View();
-    if (size_t end = content.find('\x1A'); end != std::string_view::npos)
-        content = content.substr(0, end);
+    if (std::optional<size_t> end = bytes->marks.textEnd())
+        content = content.substr(0, *end);
     std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
     // The errors point into the bytes, so they stay with the parser.
     fileBytes = std::move(bytes->buffer);
 
     SectorFormat format = FormatOfPath(path);
     SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
-    if (!reader.RunFirstPass(content))
+    if (!reader.RunFirstPass(content, bytes->marks))
         return false;
     int64_t pass2Start = WallSeconds();
     reader.RunSecondPass();

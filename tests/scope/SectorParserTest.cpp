@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -339,6 +341,53 @@ TEST(SectorParser, RegionRules)
     ExpectPoint(run.data.regions[1].points[0], -75, 42);
 }
 
+// A segment end that names a point takes the fix of that name, else the VOR,
+// the airport or the NDB, whatever order the sections come in; within a kind
+// the first of a name counts, and for airports the line that replaced it.
+TEST(SectorParser, NamedSegmentEndsPreferFixesThenVorsAirportsAndNdbs)
+{
+    ParseRun run;
+    ASSERT_TRUE(run.ParseText(kInfo +
+                              "[NDB]\n"
+                              "ALL 350 N001.00.00.000 W001.00.00.000\n"
+                              "VAN 350 N001.00.00.000 W001.00.00.000\n"
+                              "APN 350 N001.00.00.000 W001.00.00.000\n"
+                              "NON 350 N001.00.00.000 W001.00.00.000\n"
+                              "NON 351 N006.00.00.000 W006.00.00.000\n"
+                              "[AIRPORT]\n"
+                              "ALL 118.0 N002.00.00.000 W002.00.00.000\n"
+                              "VAN 118.0 N002.00.00.000 W002.00.00.000\n"
+                              "APN 118.0 N002.00.00.000 W002.00.00.000\n"
+                              "[VOR]\n"
+                              "ALL 113.1 N003.00.00.000 W003.00.00.000\n"
+                              "VAN 113.1 N003.00.00.000 W003.00.00.000\n"
+                              "[FIXES]\n"
+                              "ALL N004.00.00.000 W004.00.00.000\n"
+                              "[AIRPORT]\n"
+                              "APN 118.0 N005.00.00.000 W005.00.00.000\n"
+                              "[GEO]\n"
+                              "ALL ALL ALL ALL\n"
+                              "van VAN VAN VAN\n"
+                              "APN APN APN APN\n"
+                              "NON NON NON NON\n"));
+    EXPECT_TRUE(run.Messages().empty());
+    struct Case {
+        double degrees;
+        const char* note;
+    } cases[] = {
+        {4, "a fix before every other kind"},
+        {3, "a VOR before airports and NDBs, named in lower case"},
+        {5, "an airport before NDBs, at the position of its later line"},
+        {1, "the first of two NDBs of one name"},
+    };
+    ASSERT_EQ(run.data.geography.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].note);
+        ExpectPoint(run.data.geography[i].from, -cases[i].degrees, cases[i].degrees);
+        ExpectPoint(run.data.geography[i].to, -cases[i].degrees, cases[i].degrees);
+    }
+}
+
 TEST(SectorParser, DiagramNameAfterSecondHeader)
 {
     ParseRun run;
@@ -625,6 +674,25 @@ TEST(Coordinates, ReadCoordinateRejectsWhatParseCoordinateReadsAsZero)
             EXPECT_EQ(*value, ParseCoordinate(row.text)) << "the same value to the last bit";
         }
     }
+}
+
+// The usual form "Hddd.mm.ss.fff" has a reading of its own; every seconds
+// value it can hold must give the plain reading's value to the last bit.
+TEST(Coordinates, UsualFormMatchesThePlainReadingForEverySecondsValue)
+{
+    int mismatches = 0;
+    for (const char* head : {"N000.00.", "S089.59."}) {
+        for (int thousandths = 0; thousandths < 100000; ++thousandths) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%02d.%03d", head, thousandths / 1000, thousandths % 1000);
+            std::optional<double> value = ReadCoordinate(text, CoordinateAxis::Latitude);
+            if (!value || *value != ParseCoordinate(text)) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << text;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Coordinates, ResolveSegmentEndOrder)
