@@ -65,6 +65,8 @@ struct ShapeGroup {
 // by whole pixels with the same pixels, and a stamp is only made for a
 // shape seen at the same place within its pixel; its texels meet the pixels
 // one to one, and the alpha test leaves out what the shape did not light.
+// Stamps last one paint: the next may come in another GL context, whose
+// texture names mean other things.
 constexpr int kStampSize = 32;          // texels a side
 constexpr double kStampReach = 12.0;    // pixels from the anchor a shape may reach
 constexpr size_t kStampMinSegments = 8; // fewer are as cheap drawn as they are
