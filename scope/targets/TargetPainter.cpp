@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <span>
@@ -35,18 +36,68 @@ GLenum IndependentMode(TargetPrimitive primitive)
     return GL_LINES;
 }
 
-// Shapes of one GL mode and line width, their vertices in list order.
+// A vertex of a stamp's quad, with the layout of GL_T2F_C4UB_V3F.
+struct StampVertex {
+    float s = 0.0f;
+    float t = 0.0f;
+    std::array<uint8_t, 4> rgba{};
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+static_assert(sizeof(StampVertex) == 24, "a stamp vertex must have the layout of GL_T2F_C4UB_V3F");
+
+// Shapes of one GL mode and line width, their vertices in list order; or the
+// quads of one stamp (texture not 0).
 struct ShapeGroup {
     GLenum mode = GL_LINES;
     float lineWidth = 1.0f;
+    unsigned texture = 0;
     std::vector<ColourVertex> vertices;
+    std::vector<StampVertex> stampVertices;
+};
+
+// A small shape that many targets draw alike (a ring of thirty segments, a
+// smoothed point) costs the renderer a primitive set-up per segment or, for
+// a smoothed point, a trip through its slow per-primitive stages. Drawn once
+// into a texture of what it lit and how much (its coverage), it goes as one
+// textured quad per target. The pixels are the same: GL draws a shape moved
+// by whole pixels with the same pixels, and a stamp is only made for a
+// shape seen at the same place within its pixel; its texels meet the pixels
+// one to one, and the alpha test leaves out what the shape did not light.
+// Stamps last one paint: the next may come in another GL context, whose
+// texture names mean other things.
+constexpr int kStampSize = 32;          // texels a side
+constexpr double kStampReach = 12.0;    // pixels from the anchor a shape may reach
+constexpr size_t kStampMinSegments = 8; // fewer are as cheap drawn as they are
+constexpr size_t kMostStamps = 16;      // kinds of shape per paint
+
+struct Stamp {
+    // The shape's primitive, then its vertices less its anchor in 1/1024
+    // pixels: shapes with equal keys draw the same pixels about their anchors.
+    std::vector<int32_t> key;
+    GLenum mode = GL_LINES;
+    std::vector<ColourVertex> shape;  // white, about the anchor
+    unsigned texture = 0;
+    // The lit texels, half open, about the anchor.
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+};
+
+// What the stamps need of the GL state, read once per paint.
+struct StampState {
+    bool usable = false;  // pixel space, a viewport large enough
+    bool smoothPoints = false;
+    bool blendFunction = false;  // source alpha over one less it
+    GLint viewport[4] = {};
 };
 
 // Appends the vertices of one shape as independent primitives of its mode;
 // a vertex that completes no primitive is left out, as GL leaves it out.
-void AppendShape(const TargetDrawList& list, const TargetShape& shape, std::vector<ColourVertex>& out)
+void AppendVertices(const TargetShape& shape, std::span<const TargetVertex> v, std::vector<ColourVertex>& out)
 {
-    std::span<const TargetVertex> v = list.VerticesOf(shape);
     const size_t n = v.size();
     const ColourVertex colour{{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha}, 0.0f, 0.0f, 0.0f};
     auto emit = [&](const TargetVertex& vertex) {
@@ -118,6 +169,220 @@ size_t VerticesPerPrimitive(GLenum mode)
     }
 }
 
+// Reads the state stamps depend on. A stamp is drawn in window pixels with
+// the pixel-space projection, so none is made under any other.
+StampState ReadStampState()
+{
+    StampState state;
+    glGetIntegerv(GL_VIEWPORT, state.viewport);
+    if (state.viewport[2] < kStampSize || state.viewport[3] < kStampSize)
+        return state;
+    double modelview[16];
+    double projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double pixel[16] = {2.0 / state.viewport[2], 0, 0, 0, 0, 2.0 / state.viewport[3], 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    for (int i = 0; i < 16; ++i) {
+        double identity = i % 5 == 0 ? 1.0 : 0.0;
+        if (modelview[i] != identity || std::abs(projection[i] - pixel[i]) > 1e-6)
+            return state;
+    }
+    state.usable = true;
+    state.smoothPoints = glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE;
+    GLint source = 0;
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    state.blendFunction = source == GL_SRC_ALPHA && destination == GL_ONE_MINUS_SRC_ALPHA;
+    return state;
+}
+
+// The stamps of one paint and where they are made.
+class StampTable {
+public:
+    void Begin(const StampState& begun)
+    {
+        Release();
+        state = begun;
+    }
+
+    // The stamp for the vertices (one primitive's worth or a whole shape),
+    // made at first sight; nothing where the shape does not suit one.
+    Stamp* Find(TargetPrimitive primitive, std::span<const TargetVertex> v, int& anchorX, int& anchorY)
+    {
+        anchorX = static_cast<int>(std::floor(v[0].x));
+        anchorY = static_cast<int>(std::floor(v[0].y));
+        key.clear();
+        key.push_back(static_cast<int32_t>(primitive));
+        for (const TargetVertex& vertex : v) {
+            double dx = vertex.x - anchorX;
+            double dy = vertex.y - anchorY;
+            if (std::abs(dx) > kStampReach || std::abs(dy) > kStampReach || vertex.z != v[0].z)
+                return nullptr;
+            key.push_back(static_cast<int32_t>(std::lround(dx * 1024.0)));
+            key.push_back(static_cast<int32_t>(std::lround(dy * 1024.0)));
+        }
+        for (Stamp& stamp : stamps) {
+            if (stamp.key == key)
+                return stamp.texture != 0 ? &stamp : nullptr;
+        }
+        if (stamps.size() == kMostStamps)
+            return nullptr;
+        Stamp& made = stamps.emplace_back();
+        made.key = key;
+        made.mode = IndependentMode(primitive);
+        TargetShape white;
+        white.primitive = primitive;
+        white.colour = {255, 255, 255};
+        AppendVertices(white, v, made.shape);
+        for (ColourVertex& vertex : made.shape) {
+            vertex.x = static_cast<float>(vertex.x - anchorX);
+            vertex.y = static_cast<float>(vertex.y - anchorY);
+        }
+        Capture(made, v[0].z);
+        return made.texture != 0 ? &made : nullptr;
+    }
+
+    // Frees the textures; the GL context of the paint must be current.
+    void Release()
+    {
+        for (Stamp& stamp : stamps) {
+            if (stamp.texture != 0)
+                glDeleteTextures(1, &stamp.texture);
+        }
+        stamps.clear();
+    }
+
+    const StampState& State() const { return state; }
+
+private:
+    // Draws the shape in white over black in the viewport's lower left
+    // corner, reads back what it lit and puts the corner back as it was.
+    void Capture(Stamp& stamp, double depth);
+
+    StampState state;
+    std::vector<Stamp> stamps;
+    std::vector<int32_t> key;
+    std::vector<uint8_t> saved;
+    std::vector<uint8_t> drawn;
+};
+
+void StampTable::Capture(Stamp& stamp, double depth)
+{
+    const int x0 = state.viewport[0];
+    const int y0 = state.viewport[1];
+    const size_t bytes = static_cast<size_t>(kStampSize * kStampSize * 4);
+    saved.resize(bytes);
+    drawn.resize(bytes);
+    glPushAttrib(GL_ENABLE_BIT | GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT |
+                 GL_PIXEL_MODE_BIT | GL_TEXTURE_BIT | GL_LINE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT | GL_CLIENT_VERTEX_ARRAY_BIT);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
+
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, kStampSize, kStampSize);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The depth buffer is left alone: the stamp is only what the shape lit.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glLineWidth(1.0f);
+    std::vector<ColourVertex> placed = stamp.shape;
+    for (ColourVertex& vertex : placed) {
+        vertex.x += kStampSize / 2;
+        vertex.y += kStampSize / 2;
+        vertex.z = static_cast<float>(depth);
+    }
+    glInterleavedArrays(GL_C4UB_V3F, 0, placed.data());
+    glDrawArrays(stamp.mode, 0, static_cast<GLsizei>(placed.size()));
+    glReadPixels(x0, y0, kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+
+    glDisable(GL_BLEND);
+    glPixelZoom(1.0f, 1.0f);
+    glRasterPos2i(0, 0);
+    glDrawPixels(kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
+
+    // White over black: each pixel's red is the alpha the shape gave it.
+    std::vector<uint8_t> alpha(static_cast<size_t>(kStampSize * kStampSize));
+    int left = kStampSize;
+    int bottom = kStampSize;
+    int right = 0;
+    int top = 0;
+    for (int y = 0; y < kStampSize; ++y) {
+        for (int x = 0; x < kStampSize; ++x) {
+            uint8_t value = drawn[static_cast<size_t>((y * kStampSize + x) * 4)];
+            alpha[static_cast<size_t>(y * kStampSize + x)] = value;
+            if (value == 0)
+                continue;
+            left = std::min(left, x);
+            bottom = std::min(bottom, y);
+            right = std::max(right, x + 1);
+            top = std::max(top, y + 1);
+        }
+    }
+    // A shape that lit nothing, or reached the corner's edge, is drawn as
+    // it is.
+    if (left < right && left > 0 && bottom > 0 && right < kStampSize && top < kStampSize) {
+        glGenTextures(1, &stamp.texture);
+        glBindTexture(GL_TEXTURE_2D, stamp.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kStampSize, kStampSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        stamp.left = left - kStampSize / 2;
+        stamp.bottom = bottom - kStampSize / 2;
+        stamp.right = right - kStampSize / 2;
+        stamp.top = top - kStampSize / 2;
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+// Whether a shape may go as stamps: opaque, of width one, and either
+// smoothed points (blended as the stamp was made) or lines of enough
+// segments that one quad is cheaper.
+bool SuitsStamps(const TargetShape& shape, const StampState& state, bool blending)
+{
+    if (!state.usable || shape.alpha != 255 || shape.vertexCount == 0)
+        return false;
+    switch (shape.primitive) {
+    case TargetPrimitive::Points: return state.smoothPoints && (!blending || state.blendFunction);
+    case TargetPrimitive::Lines: return shape.lineWidth == 1.0f && shape.vertexCount / 2 >= kStampMinSegments;
+    case TargetPrimitive::LineStrip:
+    case TargetPrimitive::LineLoop: return shape.lineWidth == 1.0f && shape.vertexCount >= kStampMinSegments;
+    default: return false;
+    }
+}
+
+// Appends one stamp quad for a shape at the anchor.
+void AppendStamp(const Stamp& stamp, const TargetShape& shape, int anchorX, int anchorY, double depth,
+                 std::vector<StampVertex>& out)
+{
+    const float half = kStampSize / 2;
+    const float x0 = static_cast<float>(anchorX + stamp.left);
+    const float x1 = static_cast<float>(anchorX + stamp.right);
+    const float y0 = static_cast<float>(anchorY + stamp.bottom);
+    const float y1 = static_cast<float>(anchorY + stamp.top);
+    const float s0 = (stamp.left + half) / kStampSize;
+    const float s1 = (stamp.right + half) / kStampSize;
+    const float t0 = (stamp.bottom + half) / kStampSize;
+    const float t1 = (stamp.top + half) / kStampSize;
+    const std::array<uint8_t, 4> rgba{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha};
+    const float z = static_cast<float>(depth);
+    out.push_back({s0, t0, rgba, x0, y0, z});
+    out.push_back({s1, t0, rgba, x1, y0, z});
+    out.push_back({s1, t1, rgba, x1, y1, z});
+    out.push_back({s0, t1, rgba, x0, y1, z});
+}
+
 // Shapes grouped by GL mode and line width, the groups in the order in which
 // the list first uses them and each group's shapes in list order: a frame of
 // 2,000 targets then takes a handful of draws and glLineWidth calls, not
@@ -127,29 +392,72 @@ size_t VerticesPerPrimitive(GLenum mode)
 // every vertex call by call.
 // The groups are the caller's, so that their storage lasts from frame to
 // frame; only the first `used` hold shapes of this call.
-void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth,
-                 std::vector<ShapeGroup>& groups)
+// Shapes that suit a stamp go as one quad each, grouped by stamp.
+void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth, bool blending,
+                 StampTable& stamps, std::vector<ShapeGroup>& groups)
 {
     size_t used = 0;
-    for (uint32_t index : shapes) {
-        const TargetShape& shape = list.Shapes()[index];
-        GLenum mode = IndependentMode(shape.primitive);
+    auto groupOf = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
         auto end = groups.begin() + static_cast<std::ptrdiff_t>(used);
         auto group = std::find_if(groups.begin(), end, [&](const ShapeGroup& g) {
-            return g.mode == mode && g.lineWidth == shape.lineWidth;
+            return g.mode == mode && g.lineWidth == width && g.texture == texture;
         });
-        if (group == end) {
-            if (used == groups.size())
-                groups.emplace_back();
-            group = groups.begin() + static_cast<std::ptrdiff_t>(used++);
-            group->mode = mode;
-            group->lineWidth = shape.lineWidth;
-            group->vertices.clear();
+        if (group != end)
+            return *group;
+        if (used == groups.size())
+            groups.emplace_back();
+        ShapeGroup& made = groups[used++];
+        made.mode = mode;
+        made.lineWidth = width;
+        made.texture = texture;
+        made.vertices.clear();
+        made.stampVertices.clear();
+        return made;
+    };
+    for (uint32_t index : shapes) {
+        const TargetShape& shape = list.Shapes()[index];
+        std::span<const TargetVertex> v = list.VerticesOf(shape);
+        if (SuitsStamps(shape, stamps.State(), blending)) {
+            int x = 0;
+            int y = 0;
+            if (shape.primitive == TargetPrimitive::Points) {
+                // Each point on its own: points of a shape need not be alike.
+                for (size_t i = 0; i < v.size(); ++i) {
+                    // Only points at pixel corners, as the builders place
+                    // them: off them, ties at the edges of the point's square
+                    // may fall differently at another place.
+                    bool whole = v[i].x == std::floor(v[i].x) && v[i].y == std::floor(v[i].y);
+                    if (const Stamp* stamp = whole ? stamps.Find(shape.primitive, v.subspan(i, 1), x, y) : nullptr)
+                        AppendStamp(*stamp, shape, x, y, v[i].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
+                    else
+                        AppendVertices(shape, v.subspan(i, 1), groupOf(GL_POINTS, shape.lineWidth, 0).vertices);
+                }
+                continue;
+            }
+            if (const Stamp* stamp = stamps.Find(shape.primitive, v, x, y)) {
+                AppendStamp(*stamp, shape, x, y, v[0].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
+                continue;
+            }
         }
-        AppendShape(list, shape, group->vertices);
+        AppendVertices(shape, v, groupOf(IndependentMode(shape.primitive), shape.lineWidth, 0).vertices);
     }
     for (size_t g = 0; g < used; ++g) {
         const ShapeGroup& group = groups[g];
+        if (group.texture != 0) {
+            if (group.stampVertices.empty())
+                continue;
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, group.texture);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.0f);
+            glInterleavedArrays(GL_T2F_C4UB_V3F, 0, group.stampVertices.data());
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(group.stampVertices.size()));
+            glDisable(GL_ALPHA_TEST);
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            continue;
+        }
         if (group.vertices.empty())
             continue;
         if (group.lineWidth != lineWidth) {
@@ -178,10 +486,13 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
 class ShapePainter {
 public:
     // Keeps the list and the scratch storage without owning them.
-    ShapePainter(const TargetDrawList& list, std::vector<uint32_t>& pending, std::vector<ShapeGroup>& groups)
-        : list(list), pending(pending), groups(groups)
+    ShapePainter(const TargetDrawList& list, std::vector<uint32_t>& pending, std::vector<ShapeGroup>& groups,
+                 StampTable& stamps)
+        : list(list), pending(pending), groups(groups), stamps(stamps)
     {
         pending.clear();
+        stamps.Begin(ReadStampState());
+        blend = glIsEnabled(GL_BLEND) == GL_TRUE ? 1 : 0;
     }
     ~ShapePainter() { Flush(); }
 
@@ -225,7 +536,7 @@ public:
     {
         if (pending.empty())
             return;
-        PaintShapes(list, pending, lineWidth, groups);
+        PaintShapes(list, pending, lineWidth, blend == 1, stamps, groups);
         pending.clear();
     }
 
@@ -233,6 +544,7 @@ private:
     const TargetDrawList& list;
     std::vector<uint32_t>& pending;
     std::vector<ShapeGroup>& groups;
+    StampTable& stamps;
     int depthTest = -1;  // -1 while unknown
     int blend = -1;
     float lineWidth = 1.0f;
@@ -310,6 +622,8 @@ struct TargetPaintBuffers::Storage {
     // The shapes held back for grouping, and the groups.
     std::vector<uint32_t> pendingShapes;
     std::vector<ShapeGroup> shapeGroups;
+    // The stamps of the paint under way; their textures go at its end.
+    StampTable stamps;
 };
 
 TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
@@ -348,7 +662,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glLineWidth(1.0f);
     {
-        ShapePainter painter(list, store.pendingShapes, store.shapeGroups);
+        ShapePainter painter(list, store.pendingShapes, store.shapeGroups, store.stamps);
         for (const TargetDrawList::Item& item : list.Items()) {
             switch (item.kind) {
             case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
@@ -436,6 +750,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         glRasterPos3d(text->x, text->y, text->z);
         callLists(text->font, base, text->text);
     }
+    store.stamps.Release();
     glPopClientAttrib();
     glPopAttrib();
 }

@@ -37,7 +37,11 @@ public:
 // width into one vertex array each (loops and strips as their segments, fans
 // and quad strips as their triangles and quads, which gives the same
 // pixels), drawn kTargetPrimitivesPerDraw primitives at a time; the groups
-// in the order the list first uses them, each in list order.
+// in the order the list first uses them, each in list order. In the pixel
+// phase, small opaque shapes of many segments (rings) and smoothed points at
+// pixel corners are drawn once per paint into a texture, in the viewport's
+// lower left corner which is put back at once, and then go as one textured
+// quad each, with the same pixels.
 // Then every text, without blending (a glyph's pixels are clear or opaque):
 // with the font at hand, one batch of textured quads per font, in the texts'
 // order: one quad per text from the font's text images where the caller

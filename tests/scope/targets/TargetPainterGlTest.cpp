@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -427,6 +428,165 @@ TEST_F(TargetPainterGlTest, TextImagesLightWhatTheGlyphsWould)
     list.Text({255, 0, 0}, 2, 10, 50, 0.99, "AFTER");
     auto after = frame(Way::Glyphs);
     EXPECT_TRUE(frame(Way::Images) == after);
+}
+
+// Small shapes that many targets share (rings of many segments, smoothed
+// points) may be drawn by other means; whatever the means, each pixel's
+// colour and depth are those GL gives the shape itself, over a background
+// the blending shows through, with and without a shape in front, at pixel
+// centres and off them, in every direction a segment can take.
+TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
+{
+    struct Shape {
+        TargetPrimitive primitive;
+        GLenum mode;
+        Rgb colour;
+        double depth;
+        std::vector<std::pair<double, double>> points;
+        uint8_t alpha = 255;
+    };
+    auto ring = [](double cx, double cy, double radius, Rgb colour, double depth) {
+        Shape shape{TargetPrimitive::LineLoop, GL_LINE_LOOP, colour, depth, {}};
+        for (int i = 0; i < 30; ++i) {
+            double angle = i * 2.0 * M_PI / 30;
+            shape.points.push_back({cx + std::cos(angle) * radius, cy + std::sin(angle) * radius});
+        }
+        return shape;
+    };
+    auto point = [](double x, double y, Rgb colour, double depth) {
+        return Shape{TargetPrimitive::Points, GL_POINTS, colour, depth, {{x, y}}};
+    };
+    // Eight segments from a centre, one into each octant.
+    auto star = [](double cx, double cy, Rgb colour) {
+        Shape shape{TargetPrimitive::Lines, GL_LINES, colour, 0.97, {}};
+        const std::pair<double, double> ends[] = {{9, 2},  {3, 8},  {-2, 9}, {-8, 3},
+                                                  {-9, -2}, {-3, -8}, {2, -9}, {8, -3}};
+        for (auto [dx, dy] : ends) {
+            shape.points.push_back({cx, cy});
+            shape.points.push_back({cx + dx, cy + dy});
+        }
+        return shape;
+    };
+    auto zigzag = [](double x, double y, Rgb colour) {
+        Shape shape{TargetPrimitive::LineStrip, GL_LINE_STRIP, colour, 0.97, {}};
+        for (int i = 0; i < 10; ++i)
+            shape.points.push_back({x + i * 2, y + (i % 2 == 0 ? 0 : 7)});
+        return shape;
+    };
+    auto quad = [](double x0, double y0, double x1, double y1, Rgb colour, double depth) {
+        return Shape{TargetPrimitive::Quads, GL_QUADS, colour, depth, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+    };
+    // A translucent shape is painted before what follows it: the lower left
+    // corner then holds more than the background.
+    auto translucent = [](Shape shape) {
+        shape.alpha = 128;
+        return shape;
+    };
+    constexpr Rgb yellow{255, 255, 0};
+    constexpr Rgb cyan{0, 200, 255};
+    constexpr Rgb dim{90, 30, 140};
+    struct Case {
+        const char* note;
+        float pointSize;
+        std::vector<Shape> shapes;
+    } cases[] = {
+        {"smoothed points of six pixels",
+         6.0f,
+         {point(10, 10, yellow, 0.97), point(57, 33, cyan, 0.97), point(150, 90, dim, 0.96),
+          point(58, 33, yellow, 0.975), point(20.5, 40.5, cyan, 0.97), point(30.25, 70.75, yellow, 0.97),
+          point(199, 60, yellow, 0.97), point(100, 0, cyan, 0.97)}},
+        {"smoothed points of four pixels",
+         4.0f,
+         {point(11, 12, yellow, 0.97), point(80, 40, dim, 0.97), point(81, 41, cyan, 0.97),
+          point(120.5, 30.5, yellow, 0.97), point(140.3, 50.8, cyan, 0.97)}},
+        {"rings about pixel corners and elsewhere",
+         6.0f,
+         {ring(20, 20, 5, yellow, 0.97), ring(60, 25, 5, cyan, 0.97), ring(63, 28, 5, dim, 0.96),
+          ring(100, 100, 5, yellow, 0.97), ring(140.5, 60.5, 5, cyan, 0.97), ring(34.3, 80.7, 5, yellow, 0.97),
+          ring(180, 50, 9, dim, 0.97), ring(2, 60, 5, yellow, 0.97), ring(197, 117, 5, cyan, 0.97)}},
+        {"segments in every octant, strips",
+         6.0f,
+         {star(30, 30, yellow), star(80.5, 60.5, cyan), star(150.2, 30.7, dim), zigzag(100, 90, yellow),
+          zigzag(20.5, 90.25, cyan)}},
+        {"shapes behind and in front of others",
+         6.0f,
+         {translucent(quad(2, 3, 30, 27, cyan, 0.99)), quad(15, 15, 25, 25, dim, 0.98), ring(20, 20, 5, yellow, 0.97), ring(60, 60, 5, cyan, 0.98),
+          quad(55, 55, 70, 62, dim, 0.97), point(100, 30, yellow, 0.97), quad(99, 29, 110, 40, dim, 0.975),
+          quad(140, 20, 150, 30, cyan, 0.96), point(142, 22, yellow, 0.97), star(150, 80, yellow),
+          quad(145, 75, 160, 90, dim, 0.975)}},
+    };
+    auto prepare = [&](float pointSize) {
+        ASSERT_TRUE(host.MakeCurrent());
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POINT_SMOOTH);
+        glPointSize(pointSize);
+        glClearColor(0.2f, 0.4f, 0.1f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    auto read = [&] {
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
+        host.SwapBuffers();
+    };
+    pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
+    depths.assign(static_cast<size_t>(kWidth * kHeight), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        list.Clear();
+        for (const Shape& shape : c.shapes) {
+            list.BeginShape(shape.primitive, shape.colour, 1.0f, shape.alpha);
+            for (auto [x, y] : shape.points)
+                list.Vertex(x, y, shape.depth);
+        }
+        prepare(c.pointSize);
+        PaintTargetDrawList(list, fonts);
+        read();
+        const std::vector<uint8_t> painted = pixels;
+        const std::vector<uint16_t> paintedDepths = depths;
+        // The state the painter leaves is the state it found.
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+
+        prepare(c.pointSize);
+        for (const Shape& shape : c.shapes) {
+            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
+            glBegin(shape.mode);
+            for (auto [x, y] : shape.points)
+                glVertex3d(x, y, shape.depth);
+            glEnd();
+        }
+        read();
+        int lit = 0;
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                size_t i = static_cast<size_t>(y * kWidth + x);
+                if (pixels[i * 3] != 51 || pixels[i * 3 + 1] != 102)
+                    ++lit;
+                bool same = std::equal(&pixels[i * 3], &pixels[i * 3 + 3], &painted[i * 3]) &&
+                            depths[i] == paintedDepths[i];
+                if (!same && ++differing <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
+                                  << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
+                                  << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
+                                  << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth " << depths[i];
+            }
+        }
+        EXPECT_GT(lit, 40);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace
