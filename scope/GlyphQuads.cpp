@@ -129,9 +129,11 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
     // A block's box (from the leftmost pen to the furthest advance, from the
     // lowest baseline to the highest) stays this small, so that its image
     // is a data block's, not a stretch of the screen, and its key repeats
-    // from frame to frame like the texts in it.
+    // from frame to frame like the texts in it; and it holds at most
+    // so many texts, enough for the longest data block.
     constexpr int kBlockWidth = 128;
     constexpr int kBlockHeight = 64;
+    constexpr size_t kBlockTexts = 16;
     auto advanceOf = [this](std::string_view bytes) {
         int advance = 0;
         for (char c : bytes)
@@ -155,7 +157,7 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
             const int newHigh = std::max(high, text.y);
             const bool joins = text.z == head.z && text.rgb[0] == head.rgb[0] && text.rgb[1] == head.rgb[1] &&
                                text.rgb[2] == head.rgb[2] && newRight - newLeft <= kBlockWidth &&
-                               newHigh - newLow <= kBlockHeight;
+                               newHigh - newLow <= kBlockHeight && i - first < kBlockTexts;
             if (joins) {
                 left = newLeft;
                 right = newRight;

@@ -191,6 +191,11 @@ void TextImages::HalveV()
     }
 }
 
+size_t TextImages::Held() const
+{
+    return images.size() + blocks.size() + static_cast<size_t>(std::count(madeSingles.begin(), madeSingles.end(), true));
+}
+
 bool TextImages::BlocksWanted()
 {
     ++draws;

@@ -83,6 +83,8 @@ public:
     // drawn).
     bool Upload();
     unsigned Texture() const { return texture; }
+    // How many images of texts and blocks it holds.
+    size_t Held() const;
     // Changes whenever the images made so far move in the texture (it grew
     // or was cleared): quads made from them before must be made again.
     unsigned Generation() const { return generation; }
