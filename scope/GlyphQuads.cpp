@@ -124,19 +124,99 @@ void FontTextBatch::GiveBackTexts()
     texts = {};
 }
 
-bool FontTextBatch::ImageEveryText(GlyphQuads& quads)
+void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
 {
+    // A block's box (from the leftmost pen to the furthest advance, from the
+    // lowest baseline to the highest) stays this small, so that its image
+    // is a data block's, not a stretch of the screen, and its key repeats
+    // from frame to frame like the texts in it; and it holds at most
+    // so many texts, enough for the longest data block.
+    constexpr int kBlockWidth = 128;
+    constexpr int kBlockHeight = 64;
+    constexpr size_t kBlockTexts = 16;
+    auto advanceOf = [this](std::string_view bytes) {
+        int advance = 0;
+        for (char c : bytes)
+            advance += font->AtlasGlyphOf(static_cast<unsigned char>(c)).advance;
+        return advance;
+    };
+    ends.clear();
+    size_t first = 0;
+    int left = 0;
+    int right = 0;
+    int low = 0;
+    int high = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Text& text = texts[i];
+        const int textRight = text.x + advanceOf(text.bytes);
+        if (i > first) {
+            const Text& head = texts[first];
+            const int newLeft = std::min(left, text.x);
+            const int newRight = std::max(right, textRight);
+            const int newLow = std::min(low, text.y);
+            const int newHigh = std::max(high, text.y);
+            const bool joins = text.z == head.z && text.rgb[0] == head.rgb[0] && text.rgb[1] == head.rgb[1] &&
+                               text.rgb[2] == head.rgb[2] && newRight - newLeft <= kBlockWidth &&
+                               newHigh - newLow <= kBlockHeight && i - first < kBlockTexts;
+            if (joins) {
+                left = newLeft;
+                right = newRight;
+                low = newLow;
+                high = newHigh;
+                continue;
+            }
+            ends.push_back(static_cast<uint32_t>(i));
+        }
+        first = i;
+        left = text.x;
+        right = textRight;
+        low = text.y;
+        high = text.y;
+    }
+    if (!texts.empty())
+        ends.push_back(static_cast<uint32_t>(texts.size()));
+}
+
+bool FontTextBatch::ImageEveryText(GlyphQuads& quads, Grouping grouping)
+{
+    static std::vector<uint32_t> ends;
+    static std::vector<TextImages::Piece> pieces;
+    if (grouping == Grouping::Blocks) {
+        FindBlocks(ends);
+    } else {
+        ends.resize(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            ends[i] = static_cast<uint32_t>(i + 1);
+    }
     // The texture may grow while the images come, which moves the images
     // made before: the quads are then made again, and once every image
     // exists nothing grows any more.
     for (;;) {
         const unsigned generation = images->Generation();
         quads.Clear();
-        for (const Text& text : texts) {
-            const TextImages::Image* image = images->Find(text.bytes);
-            if (image == nullptr)
+        size_t first = 0;
+        for (uint32_t end : ends) {
+            const Text& head = texts[first];
+            pieces.clear();
+            for (size_t i = first; i < end; ++i)
+                pieces.push_back({texts[i].x - head.x, texts[i].y - head.y, texts[i].bytes});
+            const size_t begin = first;
+            first = end;
+            const TextImages::Image* image = images->FindBlock(pieces);
+            if (image != nullptr) {
+                quads.Add(*image, head.x, head.y, head.z, head.rgb[0], head.rgb[1], head.rgb[2]);
+                continue;
+            }
+            if (end - begin == 1)
                 return false;
-            quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+            // No room for the block: its texts go one by one.
+            for (size_t i = begin; i < end; ++i) {
+                const Text& text = texts[i];
+                image = images->Find(text.bytes);
+                if (image == nullptr)
+                    return false;
+                quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
+            }
         }
         if (images->Generation() == generation)
             return true;
@@ -149,11 +229,23 @@ void FontTextBatch::Draw()
         return;
     GlyphQuads& quads = QuadsBeingDrawn();
     // Images made for this draw stay until it is done: a texture that fills
-    // up starts again empty once, with this draw's texts only.
-    bool imagesFit = images != nullptr && ImageEveryText(quads);
-    if (images != nullptr && !imagesFit) {
-        images->Clear();
-        imagesFit = ImageEveryText(quads);
+    // up starts again empty once, with this draw's texts only; when the
+    // blocks do not fit even then, it starts again with the texts one by one.
+    bool imagesFit = false;
+    if (images != nullptr) {
+        Grouping grouping = images->BlocksWanted() ? Grouping::Blocks : Grouping::TextByText;
+        imagesFit = ImageEveryText(quads, grouping);
+        if (!imagesFit) {
+            if (grouping == Grouping::Blocks && images->FilledWithBlocks())
+                grouping = Grouping::TextByText;
+            images->Clear();
+            imagesFit = ImageEveryText(quads, grouping);
+        }
+        if (!imagesFit && grouping == Grouping::Blocks) {
+            images->RestBlocks();
+            images->Clear();
+            imagesFit = ImageEveryText(quads, Grouping::TextByText);
+        }
     }
     if (imagesFit && images->Upload()) {
         quads.Draw(images->Texture());

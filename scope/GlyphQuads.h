@@ -70,8 +70,9 @@ private:
 };
 
 // The texts of one font for one draw, in their order, as quads in one
-// batch: with the font's text images each text is one quad, else one quad
-// per glyph. The bytes are borrowed until Draw. The quads are made by Draw,
+// batch: with the font's text images each block of texts is one quad (texts
+// one after the other of one colour and depth whose pens lie within a small
+// box, such as a data block's lines), else one quad per glyph. The bytes are borrowed until Draw. The quads are made by Draw,
 // in storage that every batch shares, and a drawn batch hands its list of
 // texts on to the next batch that fills one: only the batches being filled
 // at a time hold lists, not every batch of every display. User-interface
@@ -84,9 +85,11 @@ public:
     // A text with the pen at pixel (x, y) on the baseline, at depth z.
     void Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes);
     // Draws the texts under the current matrices in the state a
-    // GlyphQuadState sets up. When the images of all of them do not fit in
-    // the font's image texture even after it starts again empty, this
-    // draw's texts go glyph by glyph.
+    // GlyphQuadState sets up. A block without room in the font's image
+    // texture goes text by text. When the images do not all fit even after
+    // the texture starts again empty, this draw's texts go one image each
+    // (and so do the next draws' for a while); when not even those fit,
+    // glyph by glyph.
     void Draw();
 
 private:
@@ -97,8 +100,12 @@ private:
         uint8_t rgb[3];
         std::string_view bytes;
     };
-    // The quads of every text's image, or false when they do not all fit.
-    bool ImageEveryText(GlyphQuads& quads);
+    enum class Grouping { Blocks, TextByText };
+    // The quads of every block's or text's image, or false when they do not
+    // all fit.
+    bool ImageEveryText(GlyphQuads& quads, Grouping grouping);
+    // The end of each block, in order.
+    void FindBlocks(std::vector<uint32_t>& ends) const;
     // Empties the texts and hands their storage on.
     void GiveBackTexts();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "resources/BitmapFonts.h"
 
@@ -13,7 +14,17 @@ namespace {
 // up to this many rows of pixels.
 constexpr int kTextureWidth = 1024;
 constexpr int kFirstHeight = 64;
-constexpr int kLargestHeight = 2048;
+constexpr int kLargestHeight = 4096;
+// Blocks take no new shelf above this row: a block costs the room of its
+// texts several times over (it repeats only as a whole), so the rows above
+// stay for texts one by one, which the texts of blocks without room then use.
+constexpr int kBlocksTop = 3072;
+// The draws that go text by text after blocks did not fit, before blocks
+// are tried again; and the draws within which a second filling of the
+// texture by blocks counts as not fitting (draws of other texts, such as
+// another display's, take turns emptying it).
+constexpr unsigned kDrawsWithoutBlocks = 256;
+constexpr unsigned kDrawsBetweenFillings = 16;
 
 }  // namespace
 
@@ -33,11 +44,12 @@ TextImages::TextImages(const BitmapFontLists& font) : font(font)
 
 const TextImages::Image* TextImages::Find(std::string_view bytes)
 {
+    const Piece piece{0, 0, bytes};
     if (bytes.size() == 1) {
         auto byte = static_cast<unsigned char>(bytes[0]);
         if (madeSingles[byte])
             return &singles[byte];
-        const Image* made = Make(bytes, singles[byte]);
+        const Image* made = Make({&piece, 1}, singles[byte]);
         madeSingles[byte] = made != nullptr;
         return made;
     }
@@ -45,35 +57,56 @@ const TextImages::Image* TextImages::Find(std::string_view bytes)
     if (found != images.end())
         return &found->second;
     Image image;
-    if (Make(bytes, image) == nullptr)
+    if (Make({&piece, 1}, image) == nullptr)
         return nullptr;
     return &images.emplace(std::string(bytes), image).first->second;
 }
 
-const TextImages::Image* TextImages::Make(std::string_view bytes, Image& image)
+const TextImages::Image* TextImages::FindBlock(std::span<const Piece> pieces)
 {
-    // The box of the lit pixels from the pen and the baseline.
-    int pen = 0;
+    if (pieces.size() == 1 && pieces[0].dx == 0 && pieces[0].dy == 0)
+        return Find(pieces[0].bytes);
+    blockKey.clear();
+    for (const Piece& piece : pieces) {
+        const int32_t fields[3] = {piece.dx, piece.dy, static_cast<int32_t>(piece.bytes.size())};
+        blockKey.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        blockKey.append(piece.bytes);
+    }
+    auto found = blocks.find(std::string_view(blockKey));
+    if (found != blocks.end())
+        return &found->second;
+    Image image;
+    if (Make(pieces, image) == nullptr)
+        return nullptr;
+    return &blocks.emplace(blockKey, image).first->second;
+}
+
+const TextImages::Image* TextImages::Make(std::span<const Piece> pieces, Image& image)
+{
+    // The box of the lit pixels from the first pen and the baseline.
     int left = INT_MAX;
     int right = INT_MIN;
     int bottom = INT_MAX;
     int top = INT_MIN;
-    for (char c : bytes) {
-        const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
-        if (glyph.width != 0) {
-            left = std::min(left, pen + glyph.left);
-            right = std::max(right, pen + glyph.left + glyph.width);
-            bottom = std::min(bottom, glyph.bottom);
-            top = std::max(top, glyph.bottom + glyph.height);
+    for (const Piece& piece : pieces) {
+        int pen = piece.dx;
+        for (char c : piece.bytes) {
+            const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
+            if (glyph.width != 0) {
+                left = std::min(left, pen + glyph.left);
+                right = std::max(right, pen + glyph.left + glyph.width);
+                bottom = std::min(bottom, piece.dy + glyph.bottom);
+                top = std::max(top, piece.dy + glyph.bottom + glyph.height);
+            }
+            pen += glyph.advance;
         }
-        pen += glyph.advance;
     }
     image = Image{};
     if (left == INT_MAX)
         return &image;
     int x = 0;
     int y = 0;
-    if (!Place(right - left, top - bottom, x, y))
+    if (!Place(right - left, top - bottom, pieces.size() > 1 ? kBlocksTop : kLargestHeight, x, y))
         return nullptr;
     // Each glyph's lit pixels, copied into the box, which is sent whole:
     // glyphs that overlap add up to the pixels both would light.
@@ -83,17 +116,21 @@ const TextImages::Image* TextImages::Make(std::string_view bytes, Image& image)
     pendingPixels.resize(offset + static_cast<size_t>(boxWidth * (top - bottom)), 0);
     const std::vector<unsigned char>& glyphs = font.AtlasPixels();
     const int glyphsWidth = font.AtlasWidth();
-    pen = 0;
-    for (char c : bytes) {
-        const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
-        for (int row = 0; row < glyph.height; ++row) {
-            const unsigned char* from = &glyphs[static_cast<size_t>((glyph.texelY + row) * glyphsWidth + glyph.texelX)];
-            unsigned char* to = &pendingPixels[offset + static_cast<size_t>((glyph.bottom - bottom + row) * boxWidth +
-                                                                             pen + glyph.left - left)];
-            for (int column = 0; column < glyph.width; ++column)
-                to[column] = std::max(to[column], from[column]);
+    for (const Piece& piece : pieces) {
+        int pen = piece.dx;
+        for (char c : piece.bytes) {
+            const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
+            for (int row = 0; row < glyph.height; ++row) {
+                const unsigned char* from =
+                    &glyphs[static_cast<size_t>((glyph.texelY + row) * glyphsWidth + glyph.texelX)];
+                unsigned char* to = &pendingPixels[offset + static_cast<size_t>(
+                                                                (piece.dy + glyph.bottom - bottom + row) * boxWidth +
+                                                                pen + glyph.left - left)];
+                for (int column = 0; column < glyph.width; ++column)
+                    to[column] = std::max(to[column], from[column]);
+            }
+            pen += glyph.advance;
         }
-        pen += glyph.advance;
     }
     image.left = left;
     image.bottom = bottom;
@@ -106,50 +143,92 @@ const TextImages::Image* TextImages::Make(std::string_view bytes, Image& image)
     return &image;
 }
 
-bool TextImages::Place(int boxWidth, int boxHeight, int& x, int& y)
+bool TextImages::Place(int boxWidth, int boxHeight, int shelfTop, int& x, int& y)
 {
-    if (boxWidth > kTextureWidth || boxHeight > rowHeight)
+    const int shelfHeight = (boxHeight + rowHeight - 1) / rowHeight * rowHeight;
+    if (boxWidth > kTextureWidth || shelfHeight > kLargestHeight)
         return false;
     if (width == 0) {
         width = kTextureWidth;
         height = kFirstHeight;
     }
-    if (rowX + boxWidth > width) {
-        rowX = 0;
-        rowY += rowHeight;
-    }
-    while (rowY + rowHeight > height) {
-        if (height * 2 > kLargestHeight)
+    auto shelf = std::find_if(shelves.begin(), shelves.end(),
+                              [shelfHeight](const Shelf& open) { return open.height == shelfHeight; });
+    if (shelf == shelves.end() || shelf->x + boxWidth > width) {
+        if (shelvesTop + shelfHeight > shelfTop)
             return false;
-        // The texture grows; the v of the images made so far halves with it.
-        height *= 2;
-        for (Image& image : singles) {
-            image.v0 /= 2.0f;
-            image.v1 /= 2.0f;
+        while (shelvesTop + shelfHeight > height) {
+            if (height * 2 > kLargestHeight)
+                return false;
+            // The texture grows; the v of the images made so far halves with it.
+            height *= 2;
+            HalveV();
+            ++generation;
         }
-        for (auto& [text, image] : images) {
-            image.v0 /= 2.0f;
-            image.v1 /= 2.0f;
-        }
-        ++generation;
+        if (shelf == shelves.end())
+            shelf = shelves.insert(shelves.end(), Shelf{shelfHeight, 0, 0});
+        shelf->x = 0;
+        shelf->y = shelvesTop;
+        shelvesTop += shelfHeight;
     }
-    x = rowX;
-    y = rowY;
-    rowX += boxWidth;
+    x = shelf->x;
+    y = shelf->y;
+    shelf->x += boxWidth;
     return true;
+}
+
+void TextImages::HalveV()
+{
+    for (Image& image : singles) {
+        image.v0 /= 2.0f;
+        image.v1 /= 2.0f;
+    }
+    for (auto* made : {&images, &blocks}) {
+        for (auto& [key, image] : *made) {
+            image.v0 /= 2.0f;
+            image.v1 /= 2.0f;
+        }
+    }
+}
+
+size_t TextImages::Held() const
+{
+    return images.size() + blocks.size() + static_cast<size_t>(std::count(madeSingles.begin(), madeSingles.end(), true));
+}
+
+bool TextImages::BlocksWanted()
+{
+    ++draws;
+    return draws >= blocksAgainAt;
+}
+
+bool TextImages::FilledWithBlocks()
+{
+    const bool again = filledBefore && draws - lastFilledAt < kDrawsBetweenFillings;
+    filledBefore = true;
+    lastFilledAt = draws;
+    if (again)
+        RestBlocks();
+    return again;
+}
+
+void TextImages::RestBlocks()
+{
+    blocksAgainAt = draws + kDrawsWithoutBlocks;
 }
 
 void TextImages::Clear()
 {
     ++generation;
     images.clear();
+    blocks.clear();
     madeSingles.fill(false);
     // What the texture holds is never drawn again: every new image sends
     // its whole box.
     pending.clear();
     pendingPixels.clear();
-    rowX = 0;
-    rowY = 0;
+    shelves.clear();
+    shelvesTop = 0;
 }
 
 bool TextImages::Upload()
@@ -194,6 +273,11 @@ bool TextImages::Upload()
         glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, GL_ALPHA, GL_UNSIGNED_BYTE,
                         &pendingPixels[box.offset]);
     pending.clear();
+    // A frame of new blocks sends a megabyte or more; its storage is not
+    // kept for the few images a frame sends afterwards.
+    constexpr size_t kKeptPendingBytes = 64 * 1024;
+    if (pendingPixels.capacity() > kKeptPendingBytes)
+        pendingPixels = {};
     pendingPixels.clear();
     glPopClientAttrib();
     glPopAttrib();
@@ -212,11 +296,12 @@ void TextImages::Abandon()
     texture = 0;
     textureHeight = 0;
     images.clear();
+    blocks.clear();
     madeSingles.fill(false);
     pending = {};
     pendingPixels = {};
     width = 0;
     height = 0;
-    rowX = 0;
-    rowY = 0;
+    shelves.clear();
+    shelvesTop = 0;
 }

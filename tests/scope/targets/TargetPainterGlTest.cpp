@@ -589,4 +589,97 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
     }
 }
 
+// Texts of one colour and depth one after the other close together (a data
+// block's lines) go as one image, which must light what they light one by
+// one: where lines overlap, where a text of another colour or depth comes
+// between lines of one colour, when a block changes from frame to frame, and
+// when the blocks of a frame outgrow the room kept for them.
+TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
+{
+    auto sameAsGlyphs = [this] {
+        DrawTexts(Way::Glyphs);
+        Paint();
+        auto glyphs = std::pair{pixels, depths};
+        DrawTexts(Way::Images);
+        Paint();
+        return std::pair{pixels, depths} == glyphs;
+    };
+    const Rgb green{0, 255, 0};
+    const Rgb red{255, 0, 0};
+    struct Line {
+        Rgb colour;
+        int x;
+        int y;
+        double depth;
+        const char* text;
+    };
+    struct Case {
+        std::vector<Line> lines;
+        const char* note;
+    } cases[] = {
+        {{{green, 10, 60, 0.99, "DLH123"}, {green, 14, 52, 0.99, "310 45"}, {green, 8, 44, 0.99, "B738"}},
+         "overlapping lines of one block"},
+        {{{green, 10, 60, 0.99, "DLH123"}, {red, 12, 56, 0.99, "WWWW"}, {green, 14, 52, 0.99, "310 45"}},
+         "another colour between lines: the later line over it"},
+        {{{green, 10, 60, 0.99, "DLH123"}, {green, 12, 56, 0.995, "WWWW"}, {green, 14, 52, 0.99, "310 45"}},
+         "another depth between lines"},
+        {{{red, 10, 60, 0.99, "DLH123"}, {red, 12, 56, 0.99, "WWWW"}, {green, 14, 56, 0.99, "MMMM"},
+          {green, 16, 52, 0.99, "310 45"}},
+         "two blocks of two colours over each other"},
+        {{{green, 10, 60, 0.99, "DLH123"}, {green, 150, 20, 0.99, "BAW9"}, {green, 152, 24, 0.99, "gy"}},
+         "a text far away"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        list.Clear();
+        for (const Line& line : c.lines)
+            list.Text(line.colour, 2, line.x, line.y, line.depth, line.text);
+        EXPECT_TRUE(sameAsGlyphs());
+    }
+
+    // A block whose text or offsets change is a block of its own, not the
+    // one of the frame before.
+    const char* changes[][2] = {{"DLH123", "310 45"}, {"DLH123", "320 45"}, {"DLH123", "320 45"}};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        list.Clear();
+        list.Text(green, 2, 10, 60, 0.99, changes[frame][0]);
+        list.Text(green, 2, 10 + frame / 2, 50, 0.99, changes[frame][1]);
+        EXPECT_TRUE(sameAsGlyphs());
+    }
+
+    // More different blocks than the texture has room for: the blocks
+    // without room go text by text in the same frame.
+    list.Clear();
+    for (int i = 0; i < 2500; ++i) {
+        char callsign[16];
+        char level[16];
+        std::snprintf(callsign, sizeof callsign, "N%05d", i);
+        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
+        const int x = (i * 13) % 170;
+        const int y = 20 + (i * 7) % 90;
+        list.Text(green, 2, x, y, 0.99, callsign);
+        list.Text(green, 2, x + 2, y - 9, 0.99, level);
+        list.Text(green, 2, x, y - 18, 0.99, "B738");
+    }
+    EXPECT_TRUE(sameAsGlyphs());
+}
+
+// A text starts a block of its own when it lies far from the block's first
+// text, so that a block stays a data block's size; near texts share one.
+TEST_F(TargetPainterGlTest, FarTextsStartBlocksOfTheirOwn)
+{
+    DrawTexts(Way::Images);
+    list.Text({0, 255, 0}, 2, 10, 60, 0.99, "DLH123");
+    list.Text({0, 255, 0}, 2, 12, 50, 0.99, "310 45");
+    list.Text({0, 255, 0}, 2, 170, 20, 0.99, "BAW9");
+    Paint();
+    TextImages& made = *images[2];
+    EXPECT_EQ(made.Held(), 2u) << "the near two as one block, the far one alone";
+    const TextImages::Piece near[] = {{0, 0, "DLH123"}, {2, -10, "310 45"}};
+    EXPECT_NE(made.FindBlock(near), nullptr);
+    EXPECT_NE(made.Find("BAW9"), nullptr);
+    EXPECT_EQ(made.Held(), 2u) << "both were there";
+}
+
 }  // namespace
