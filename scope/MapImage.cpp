@@ -376,6 +376,12 @@ void MapImage::Offer(const MapImageKey& key)
     bool again = drewLast && key == lastDrawn;
     lastDrawn = key;
     drewLast = true;
+    // A view drawn in full where its copy was taken (a relayout draws in
+    // full) keeps the copy for the moves that start there.
+    if (!again && hasCopy && key == taken) {
+        stillValid = false;
+        return;
+    }
     hasCopy = again && Take(key);
     stillValid = hasCopy;
 }

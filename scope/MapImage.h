@@ -123,7 +123,8 @@ public:
     // Moved to copy the frame.
     void RestoreMoved(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter = std::nullopt);
     // After the map was drawn under the key: takes the copy when the frame
-    // before drew it under the same key.
+    // before drew it under the same key; keeps the copy taken under this
+    // key.
     void Offer(const MapImageKey& key);
     // After a moved copy and its strips were drawn under the key: takes a
     // new copy when the view moved far from the copy's, for the next step

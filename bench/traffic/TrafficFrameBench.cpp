@@ -11,9 +11,9 @@
 //   minute (separation links with their distances, the closest approach
 //   with its box, anchors, the ruler, the visibility centres and the mouse
 //   position), with the view standing still, as on most frames (the map
-//   comes from its copy), and with the view moving on every frame, as while
-//   it is dragged (the map's layers are drawn every frame), each against the
-//   frame goal of 10 ms;
+//   comes from its copy), and with the view moving a pixel on every frame,
+//   as while it is dragged (the map's copy moved and the strips it uncovers
+//   drawn, the targets laid out anew), each against the frame goal of 10 ms;
 // - the walk that lays the targets out alone, without GL.
 // A figure over its goal is reported, not a failure. Radar-mode numbers on
 // the command line limit the run to those modes (for a profiler). Without an
@@ -41,6 +41,7 @@
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
 #include "util/DebugFlags.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ int Run(const std::vector<int>& only)
         return bench::TimeFrames(kTargetFramesPerRun, [&host] { host.Draw(false); });
     };
     // The whole frame: the map scope, its view still, or its centre stepping a
-    // pixel back and forth, each step a relayout as a drag makes it.
+    // window pixel back and forth as a mouse drag moves it, each step a
+    // relayout as a drag makes it.
     GeoPoint centre = mapScope->GetCenter();
-    double pixel = mapScope->GetView().extentWidth / kWidth;
     int step = 0;
     auto resetView = [&] {
         host.Attach(mapScope.get());
@@ -230,7 +231,8 @@ int Run(const std::vector<int>& only)
         resetView();
         return bench::TimeFrames(kMovingFramesPerRun, [&] {
             ++step;
-            mapScope->SetCenter({centre.x + (step % 2) * pixel, centre.y});
+            mapScope->SetCenter(
+                mapScope->GetView().PanCentre(step % 2 != 0 ? 1 : -1, 0, kWidth, kHeight, LongitudeScale()));
             host.Draw(true);
         });
     };

@@ -262,6 +262,19 @@ TEST_F(MapImageTest, MovedFrameDrawsOnlyTheStrips)
     EXPECT_TRUE(IsRed(Draw(true), kWidth / 2, kHeight / 2)) << "standing still, drawn in full";
 }
 
+// A relayout draws the view in full, and a drag that starts there moves
+// the copy of that view.
+TEST_F(MapImageTest, DragAfterARelayoutMovesTheCopy)
+{
+    DrawStill();
+    Draw(true);
+    PaintRedOverTheView();
+    Pan(3, 0);
+    Picture moved = Draw(true);
+    EXPECT_TRUE(IsRed(moved, 2, kHeight / 2)) << "the strip uncovered at the left";
+    EXPECT_FALSE(IsRed(moved, kWidth / 2, kHeight / 2)) << "the middle from the copy";
+}
+
 // Close in, where the map draws few vertices, putting the copy back costs
 // more than drawing the map again: a moved view is drawn in full.
 TEST_F(MapImageTest, MapOfFewVerticesIsDrawnAnewWhenMoved)
