@@ -141,4 +141,16 @@ int GlScopeHost::MeasureTextWidth(const std::string& text, int fontId) const
     return found == fonts.end() ? 0 : found->second->Measure(text).x;
 }
 
+void UsePixelSpace(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
 }  // namespace test

@@ -81,4 +81,9 @@ private:
     PYMDisplayScope* scope = nullptr;
 };
 
+// The scope's pixel phase in the current context: a viewport of the size,
+// x and y in window pixels with y up, depths from -1 to 1 (larger in front),
+// the depth test on with less or equal.
+void UsePixelSpace(int width, int height);
+
 }  // namespace test

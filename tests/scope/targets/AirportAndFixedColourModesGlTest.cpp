@@ -158,14 +158,7 @@ protected:
         }
         this->background = background;
         EXPECT_TRUE(host.MakeCurrent());
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        test::UsePixelSpace(kWidth, kHeight);
         glClearColor(background.red / 255.0f, background.green / 255.0f, background.blue / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPointSize(radarMode == 9 ? 4.0f : 6.0f);

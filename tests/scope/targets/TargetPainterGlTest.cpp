@@ -55,14 +55,7 @@ protected:
     void Paint()
     {
         ASSERT_TRUE(host.MakeCurrent());
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        test::UsePixelSpace(kWidth, kHeight);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         PaintTargetDrawList(list, fonts);
@@ -517,14 +510,7 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
     };
     auto prepare = [&](float pointSize) {
         ASSERT_TRUE(host.MakeCurrent());
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        test::UsePixelSpace(kWidth, kHeight);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POINT_SMOOTH);
