@@ -72,7 +72,8 @@ private:
 // The texts of one font for one draw, in their order, as quads in one
 // batch: with the font's text images each block of texts is one quad (texts
 // one after the other of one colour and depth whose pens lie within a small
-// box, such as a data block's lines), else one quad per glyph. The bytes are borrowed until Draw. The quads are made by Draw,
+// box, such as a data block's lines), else one quad per glyph. The bytes
+// are borrowed until Draw. The quads are made by Draw,
 // in storage that every batch shares, and a drawn batch hands its list of
 // texts on to the next batch that fills one: only the batches being filled
 // at a time hold lists, not every batch of every display. User-interface

@@ -709,6 +709,20 @@ private:
     size_t m_mask = 0;
 };
 
+// Whether two texts of the same size, at least one word long, agree in
+// their first and last words (which overlap where the size is under two).
+template <typename Word>
+bool SameEnds(std::string_view a, std::string_view b)
+{
+    const size_t last = a.size() - sizeof(Word);
+    Word a1, a2, b1, b2;
+    std::memcpy(&a1, a.data(), sizeof(Word));
+    std::memcpy(&a2, a.data() + last, sizeof(Word));
+    std::memcpy(&b1, b.data(), sizeof(Word));
+    std::memcpy(&b2, b.data() + last, sizeof(Word));
+    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
 // Byte-wise equality for short texts such as colour tokens, without a call.
 // Lengths of 4 to 16 take two overlapping loads from each instead of a loop,
 // whose end would be mispredicted as the lengths vary.
@@ -717,22 +731,10 @@ bool SameBytes(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     const size_t size = a.size();
-    if (size >= 8 && size <= 16) {
-        uint64_t a1, a2, b1, b2;
-        std::memcpy(&a1, a.data(), 8);
-        std::memcpy(&a2, a.data() + size - 8, 8);
-        std::memcpy(&b1, b.data(), 8);
-        std::memcpy(&b2, b.data() + size - 8, 8);
-        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-    }
-    if (size >= 4 && size < 8) {
-        uint32_t a1, a2, b1, b2;
-        std::memcpy(&a1, a.data(), 4);
-        std::memcpy(&a2, a.data() + size - 4, 4);
-        std::memcpy(&b1, b.data(), 4);
-        std::memcpy(&b2, b.data() + size - 4, 4);
-        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-    }
+    if (size >= 8 && size <= 16)
+        return SameEnds<uint64_t>(a, b);
+    if (size >= 4 && size < 8)
+        return SameEnds<uint32_t>(a, b);
     for (size_t i = 0; i < size; ++i) {
         if (a[i] != b[i])
             return false;
