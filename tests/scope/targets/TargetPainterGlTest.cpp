@@ -18,6 +18,7 @@
 #include "scope/TextImages.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetPainter.h"
+#include "scope/targets/TargetStamps.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -427,7 +428,9 @@ TEST_F(TargetPainterGlTest, TextImagesLightWhatTheGlyphsWould)
 // points) may be drawn by other means; whatever the means, each pixel's
 // colour and depth are those GL gives the shape itself, over a background
 // the blending shows through, with and without a shape in front, at pixel
-// centres and off them, in every direction a segment can take.
+// centres and off them, in every direction a segment can take; with stamps
+// made for the paint and with stamps kept from paints in another state
+// (point size, blending).
 TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
 {
     struct Shape {
@@ -482,7 +485,13 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         const char* note;
         float pointSize;
         std::vector<Shape> shapes;
+        bool blend = true;
     } cases[] = {
+        // Unblended first: its coverage must not stand for the blended one.
+        {"smoothed points of six pixels, unblended",
+         6.0f,
+         {point(10, 10, yellow, 0.97), point(57, 33, cyan, 0.97), point(150, 90, dim, 0.96)},
+         false},
         {"smoothed points of six pixels",
          6.0f,
          {point(10, 10, yellow, 0.97), point(57, 33, cyan, 0.97), point(150, 90, dim, 0.96),
@@ -508,13 +517,16 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
           quad(140, 20, 150, 30, cyan, 0.96), point(142, 22, yellow, 0.97), star(150, 80, yellow),
           quad(145, 75, 160, 90, dim, 0.975)}},
     };
-    auto prepare = [&](float pointSize) {
+    auto prepare = [&](const Case& c) {
         ASSERT_TRUE(host.MakeCurrent());
         test::UsePixelSpace(kWidth, kHeight);
-        glEnable(GL_BLEND);
+        if (c.blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POINT_SMOOTH);
-        glPointSize(pointSize);
+        glPointSize(c.pointSize);
         glClearColor(0.2f, 0.4f, 0.1f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     };
@@ -527,52 +539,128 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
     };
     pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
     depths.assign(static_cast<size_t>(kWidth * kHeight), 0);
+    // Stamps kept across every case and paint, as a scope keeps them, and
+    // stamps made for one paint.
+    TargetStamps kept;
+    enum class Stamps { OnePaint, KeptFirst, KeptAgain };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        list.Clear();
-        for (const Shape& shape : c.shapes) {
-            list.BeginShape(shape.primitive, shape.colour, 1.0f, shape.alpha);
-            for (auto [x, y] : shape.points)
-                list.Vertex(x, y, shape.depth);
-        }
-        prepare(c.pointSize);
-        PaintTargetDrawList(list, fonts);
-        read();
-        const std::vector<uint8_t> painted = pixels;
-        const std::vector<uint16_t> paintedDepths = depths;
-        // The state the painter leaves is the state it found.
-        EXPECT_TRUE(glIsEnabled(GL_BLEND));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        for (Stamps stamps : {Stamps::OnePaint, Stamps::KeptFirst, Stamps::KeptAgain}) {
+            SCOPED_TRACE(c.note);
+            SCOPED_TRACE(stamps == Stamps::OnePaint    ? "stamps of one paint"
+                         : stamps == Stamps::KeptFirst ? "kept stamps"
+                                                       : "kept stamps again");
+            list.Clear();
+            for (const Shape& shape : c.shapes) {
+                list.BeginShape(shape.primitive, shape.colour, 1.0f, shape.alpha);
+                for (auto [x, y] : shape.points)
+                    list.Vertex(x, y, shape.depth);
+            }
+            prepare(c);
+            const size_t captures = kept.Captures();
+            PaintTargetDrawList(list, fonts, 0, nullptr, stamps == Stamps::OnePaint ? nullptr : &kept);
+            read();
+            // A paint with the stamps of the paint before makes none.
+            if (stamps == Stamps::KeptAgain)
+                EXPECT_EQ(kept.Captures(), captures);
+            const std::vector<uint8_t> painted = pixels;
+            const std::vector<uint16_t> paintedDepths = depths;
+            // The state the painter leaves is the state it found.
+            EXPECT_EQ(glIsEnabled(GL_BLEND), c.blend ? GL_TRUE : GL_FALSE);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
 
-        prepare(c.pointSize);
-        for (const Shape& shape : c.shapes) {
-            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
-            glBegin(shape.mode);
-            for (auto [x, y] : shape.points)
-                glVertex3d(x, y, shape.depth);
-            glEnd();
+            prepare(c);
+            for (const Shape& shape : c.shapes) {
+                glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
+                glBegin(shape.mode);
+                for (auto [x, y] : shape.points)
+                    glVertex3d(x, y, shape.depth);
+                glEnd();
+            }
+            read();
+            int lit = 0;
+            int differing = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    size_t i = static_cast<size_t>(y * kWidth + x);
+                    if (pixels[i * 3] != 51 || pixels[i * 3 + 1] != 102)
+                        ++lit;
+                    bool same = std::equal(&pixels[i * 3], &pixels[i * 3 + 3], &painted[i * 3]) &&
+                                depths[i] == paintedDepths[i];
+                    if (!same && ++differing <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
+                                      << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
+                                      << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
+                                      << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth " << depths[i];
+                }
+            }
+            EXPECT_GT(lit, 40);
+            EXPECT_EQ(differing, 0);
         }
-        read();
-        int lit = 0;
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                size_t i = static_cast<size_t>(y * kWidth + x);
-                if (pixels[i * 3] != 51 || pixels[i * 3 + 1] != 102)
-                    ++lit;
-                bool same = std::equal(&pixels[i * 3], &pixels[i * 3 + 3], &painted[i * 3]) &&
-                            depths[i] == paintedDepths[i];
-                if (!same && ++differing <= 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
-                                  << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
-                                  << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
-                                  << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth " << depths[i];
+    }
+    EXPECT_GT(kept.Captures(), 0u);
+    if (host.MakeCurrent())
+        kept.Release();
+}
+
+// Kept stamps are bounded: a paint of many kinds of shape waits for a few
+// read-backs only and draws the rest as they are, and the kinds kept stay
+// few however many paints bring new ones; every pixel stays GL's.
+TEST_F(TargetPainterGlTest, KeptStampsAreBounded)
+{
+    constexpr Rgb yellow{255, 255, 0};
+    TargetStamps kept;
+    // Rings at a new place within their pixel on every paint: a new kind
+    // each. Their vertices lie on a grid of 1/256 pixel, as the renderer
+    // places them, so that the same ring elsewhere is the same pixels.
+    auto paintRings = [&](int paint, bool stamped) {
+        list.Clear();
+        for (int i = 0; i < 40; ++i) {
+            double cx = 12 + (i % 10) * 18 + (paint * 40 + i) / 256.0;
+            double cy = 12 + (i / 10) * 25;
+            list.BeginShape(TargetPrimitive::LineLoop, yellow);
+            for (int k = 0; k < 12; ++k) {
+                double dx = std::round(5 * std::cos(k * M_PI / 6) * 16) / 16;
+                double dy = std::round(5 * std::sin(k * M_PI / 6) * 16) / 16;
+                list.Vertex(cx + dx, cy + dy, 0.97);
             }
         }
-        EXPECT_GT(lit, 40);
-        EXPECT_EQ(differing, 0);
+        ASSERT_TRUE(host.MakeCurrent());
+        test::UsePixelSpace(kWidth, kHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (stamped) {
+            PaintTargetDrawList(list, fonts, 0, nullptr, &kept);
+        } else {
+            glColor3ub(yellow.red, yellow.green, yellow.blue);
+            for (const TargetShape& shape : list.Shapes()) {
+                glBegin(GL_LINE_LOOP);
+                for (const TargetVertex& v : list.VerticesOf(shape))
+                    glVertex3d(v.x, v.y, v.z);
+                glEnd();
+            }
+        }
+        glFinish();
+        pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        host.SwapBuffers();
+    };
+    size_t before = 0;
+    for (int paint = 0; paint < 6; ++paint) {
+        SCOPED_TRACE(paint);
+        paintRings(paint, true);
+        const std::vector<uint8_t> painted = pixels;
+        EXPECT_GT(kept.Captures(), before);
+        EXPECT_LE(kept.Captures() - before, 16u);
+        EXPECT_LE(kept.Held(), 64u);
+        before = kept.Captures();
+        paintRings(paint, false);
+        EXPECT_TRUE(painted == pixels);
     }
+    if (host.MakeCurrent())
+        kept.Release();
+    EXPECT_EQ(kept.Held(), 0u);
 }
 
 // Texts of one colour and depth one after the other close together (a data
