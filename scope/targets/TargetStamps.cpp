@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kSize = TargetStamps::kSize;
 constexpr double kReach = 12.0;        // pixels from the anchor a shape may reach
-constexpr size_t kMinSegments = 8;     // fewer are as cheap drawn as they are
+constexpr size_t kMinSegments = 2;     // one is as cheap drawn as it is
 constexpr size_t kMostKinds = 64;      // kinds of shape kept
 constexpr size_t kMostNewPerPaint = 16;  // read-backs one paint may wait for
 
@@ -144,24 +144,42 @@ void TargetStamps::BeginPaint()
 }
 
 // Opaque and either smoothed points (blended as the stamp was made) or
-// lines of width one of enough segments that one quad is cheaper. Smoothed
-// lines would need their coverage blended as the stamp was made; they are
-// left as they are.
+// lines of width one of more than one segment, for which one quad is
+// cheaper. Smoothed lines would need their coverage blended as the stamp was
+// made; they are left as they are.
 bool TargetStamps::Suits(const TargetShape& shape, bool blending) const
 {
     const StampState& state = table->state;
     if (!state.usable || shape.alpha != 255 || shape.vertexCount == 0)
         return false;
+    const bool lines = !state.smoothLines && shape.lineWidth == 1.0f;
     switch (shape.primitive) {
     case TargetPrimitive::Points: return state.smoothPoints && (!blending || state.blendFunction);
-    case TargetPrimitive::Lines:
-        return !state.smoothLines && shape.lineWidth == 1.0f && shape.vertexCount / 2 >= kMinSegments;
-    case TargetPrimitive::LineStrip:
-    case TargetPrimitive::LineLoop:
-        return !state.smoothLines && shape.lineWidth == 1.0f && shape.vertexCount >= kMinSegments;
+    case TargetPrimitive::Lines: return lines && shape.vertexCount / 2 >= kMinSegments;
+    case TargetPrimitive::LineStrip: return lines && shape.vertexCount - 1 >= kMinSegments;
+    case TargetPrimitive::LineLoop: return lines && shape.vertexCount >= kMinSegments;
     default: return false;
     }
 }
+
+namespace {
+
+// Whether a line's vertex, as GL gets it (a float), may go in a stamp. The
+// renderer turns a position into window pixels with float arithmetic whose
+// rounding depends on where the position is: a whole pixel comes out whole
+// everywhere, and a position of no special fraction stays clear of the
+// rasteriser's ties, but one exactly on a binary fraction of a pixel (a
+// half, a quarter, down to the rasteriser's 1/256) sits on a tie (a segment
+// ending on a pixel centre), which that rounding decides one way here and
+// the other way there.
+bool StampableOffset(double position, int anchor)
+{
+    const double offset = static_cast<double>(static_cast<float>(position)) - anchor;
+    const double steps = offset * 256.0;
+    return offset == std::floor(offset) || steps != std::floor(steps);
+}
+
+}  // namespace
 
 const TargetStamp* TargetStamps::Find(const TargetShape& shape, std::span<const TargetVertex> v, bool blending,
                                       int& anchorX, int& anchorY)
@@ -178,6 +196,8 @@ const TargetStamp* TargetStamps::Find(const TargetShape& shape, std::span<const 
         double dx = vertex.x - anchorX;
         double dy = vertex.y - anchorY;
         if (std::abs(dx) > kReach || std::abs(dy) > kReach || vertex.z != v[0].z)
+            return nullptr;
+        if (!points && (!StampableOffset(vertex.x, anchorX) || !StampableOffset(vertex.y, anchorY)))
             return nullptr;
         t.key.push_back(static_cast<int32_t>(std::lround(dx * 1024.0)));
         t.key.push_back(static_cast<int32_t>(std::lround(dy * 1024.0)));
