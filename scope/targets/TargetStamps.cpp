@@ -164,19 +164,22 @@ bool TargetStamps::Suits(const TargetShape& shape, bool blending) const
 
 namespace {
 
-// Whether a line's vertex, as GL gets it (a float), may go in a stamp. The
+// Whether a line's vertex, as GL gets it (floats), may go in a stamp. The
 // renderer turns a position into window pixels with float arithmetic whose
 // rounding depends on where the position is: a whole pixel comes out whole
-// everywhere, and a position of no special fraction stays clear of the
-// rasteriser's ties, but one exactly on a binary fraction of a pixel (a
-// half, a quarter, down to the rasteriser's 1/256) sits on a tie (a segment
-// ending on a pixel centre), which that rounding decides one way here and
-// the other way there.
-bool StampableOffset(double position, int anchor)
+// everywhere, and a vertex with a coordinate of no special fraction stays
+// clear of the rasteriser's ties, but a point of the rasteriser's grid (both
+// coordinates on binary fractions of a pixel, down to its 1/256) other than
+// a whole pixel sits on a tie (a segment ending on a pixel centre), which
+// that rounding decides one way here and the other way there.
+bool StampableVertex(const TargetVertex& vertex, int anchorX, int anchorY)
 {
-    const double offset = static_cast<double>(static_cast<float>(position)) - anchor;
-    const double steps = offset * 256.0;
-    return offset == std::floor(offset) || steps != std::floor(steps);
+    auto offset = [](double position, int anchor) { return static_cast<double>(static_cast<float>(position)) - anchor; };
+    auto onGrid = [](double offset) { return offset * 256.0 == std::floor(offset * 256.0); };
+    const double dx = offset(vertex.x, anchorX);
+    const double dy = offset(vertex.y, anchorY);
+    const bool whole = dx == std::floor(dx) && dy == std::floor(dy);
+    return whole || !onGrid(dx) || !onGrid(dy);
 }
 
 }  // namespace
@@ -197,7 +200,7 @@ const TargetStamp* TargetStamps::Find(const TargetShape& shape, std::span<const 
         double dy = vertex.y - anchorY;
         if (std::abs(dx) > kReach || std::abs(dy) > kReach || vertex.z != v[0].z)
             return nullptr;
-        if (!points && (!StampableOffset(vertex.x, anchorX) || !StampableOffset(vertex.y, anchorY)))
+        if (!points && !StampableVertex(vertex, anchorX, anchorY))
             return nullptr;
         t.key.push_back(static_cast<int32_t>(std::lround(dx * 1024.0)));
         t.key.push_back(static_cast<int32_t>(std::lround(dy * 1024.0)));

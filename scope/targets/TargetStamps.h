@@ -8,10 +8,11 @@
 // whole pixels with the same pixels, a stamp is only used for a shape with
 // the same vertices about its anchor pixel in the same GL state, its texels
 // meet the pixels one to one and the alpha test leaves out what the shape
-// did not light. One exception is kept out: a line with a vertex on a half,
-// quarter or finer binary fraction of a pixel sits on the rasteriser's ties,
-// which the rounding of the window position decides differently at
-// different places, so such a shape is drawn as it is.
+// did not light. One exception is kept out: a line with a vertex at a
+// half, quarter or finer binary fraction of a pixel in both directions sits
+// on the rasteriser's ties, which the rounding of the window position
+// decides differently at different places, so such a shape is drawn as it
+// is.
 //
 // Making a stamp reads pixels back, which makes the renderer finish all it
 // holds while the caller waits, so stamps are kept from paint to paint. A

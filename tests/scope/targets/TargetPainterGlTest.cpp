@@ -717,10 +717,15 @@ TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
         {"a box", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}},
         {"a hook", TargetPrimitive::LineStrip, GL_LINE_STRIP, {{-3, 2}, {0, -3}, {4, -1}}},
     };
-    Symbol ring{"a ring", TargetPrimitive::LineLoop, GL_LINE_LOOP, {}};
-    for (int i = 0; i < 30; ++i)
-        ring.points.push_back({5.3 * std::cos(i * 2 * M_PI / 30), 5.3 * std::sin(i * 2 * M_PI / 30)});
-    symbols.push_back(ring);
+    // Rings: one with vertices at half pixels in one direction.
+    for (double radius : {5.3, 5.0}) {
+        Symbol ring{"a ring", TargetPrimitive::LineLoop, GL_LINE_LOOP, {}};
+        for (int i = 0; i < 30; ++i)
+            ring.points.push_back({radius * std::cos(i * 2 * M_PI / 30), radius * std::sin(i * 2 * M_PI / 30)});
+        symbols.push_back(ring);
+    }
+    symbols.push_back({"segments ending at half pixels one way", TargetPrimitive::Lines, GL_LINES,
+                       {{-2.5, 1.3}, {3.5, -2.1}, {0.5, 4.7}, {-1.5, -3.9}}});
     constexpr Rgb yellow{255, 255, 0};
     for (auto [width, height] : {std::pair{kWidth, kHeight}, {1023, 767}}) {
         test::GlScopeHost window(width, height, 30, 30);
