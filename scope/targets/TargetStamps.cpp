@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kSize = TargetStamps::kSize;
 constexpr double kReach = 12.0;        // pixels from the anchor a shape may reach
-constexpr size_t kMinSegments = 2;     // one is as cheap drawn as it is
+constexpr size_t kMinSegments = 8;     // fewer cost more as a stamp than drawn
 constexpr size_t kMostKinds = 64;      // kinds of shape kept
 constexpr size_t kMostNewPerPaint = 16;  // read-backs one paint may wait for
 
@@ -144,9 +144,10 @@ void TargetStamps::BeginPaint()
 }
 
 // Opaque and either smoothed points (blended as the stamp was made) or
-// lines of width one of more than one segment, for which one quad is
-// cheaper. Smoothed lines would need their coverage blended as the stamp was
-// made; they are left as they are.
+// lines of width one of enough segments that one quad is cheaper (a symbol
+// of two to four segments draws faster as its lines than as a textured,
+// alpha-tested quad). Smoothed lines would need their coverage blended as
+// the stamp was made; they are left as they are.
 bool TargetStamps::Suits(const TargetShape& shape, bool blending) const
 {
     const StampState& state = table->state;

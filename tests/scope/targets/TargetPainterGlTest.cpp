@@ -716,6 +716,11 @@ TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
         {"slanted segments from a centre", TargetPrimitive::Lines, GL_LINES, {{0, 0}, {7, 2}, {0, 0}, {-7, -2}, {0, 0}, {2, -7}}},
         {"a box", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}},
         {"a hook", TargetPrimitive::LineStrip, GL_LINE_STRIP, {{-3, 2}, {0, -3}, {4, -1}}},
+        {"a star of eight segments", TargetPrimitive::Lines, GL_LINES,
+         {{0, 0}, {9, 2}, {0, 0}, {3, 8}, {0, 0}, {-2, 9}, {0, 0}, {-8, 3},
+          {0, 0}, {-9, -2}, {0, 0}, {-3, -8}, {0, 0}, {2, -9}, {0, 0}, {8, -3}}},
+        {"a zigzag of nine segments", TargetPrimitive::LineStrip, GL_LINE_STRIP,
+         {{-9, 0}, {-7, 7}, {-5, 0}, {-3, 7}, {-1, 0}, {1, 7}, {3, 0}, {5, 7}, {7, 0}, {9, 7}}},
     };
     // Rings: one with vertices at half pixels in one direction.
     for (double radius : {5.3, 5.0}) {
@@ -774,8 +779,9 @@ TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
                 EXPECT_EQ(differing, 0);
             }
         }
-        // The symbols at whole pixels and elsewhere went as stamps.
-        EXPECT_GE(kept.Captures(), symbols.size() * 2);
+        // The shapes of many segments went as stamps, at whole pixels and
+        // elsewhere.
+        EXPECT_GE(kept.Captures(), 8u);
         kept.Release();
     }
     ASSERT_TRUE(host.MakeCurrent());
