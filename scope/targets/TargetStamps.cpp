@@ -18,9 +18,9 @@
 namespace {
 
 constexpr int kSize = TargetStamps::kSize;
-constexpr double kReach = 12.0;        // pixels from the anchor a shape may reach
-constexpr size_t kMinSegments = 8;     // fewer cost more as a stamp than drawn
-constexpr size_t kMostKinds = 64;      // kinds of shape kept
+constexpr double kReach = 12.0;          // pixels from the anchor a shape may reach
+constexpr size_t kMinSegments = 8;       // fewer cost more as a stamp than drawn
+constexpr size_t kMostKinds = 64;        // kinds of shape kept
 constexpr size_t kMostNewPerPaint = 16;  // read-backs one paint may wait for
 
 // What the stamps need of the GL state, read once per paint.

@@ -1,8 +1,8 @@
 #pragma once
 // Small opaque shapes that many targets draw alike (a ring of thirty
-// segments, a smoothed point, a symbol of a few segments) cost the software
-// renderer a primitive set-up per segment or, for a smoothed point, a trip
-// through its slow per-primitive stages. Drawn once into a texture of what it
+// segments, a smoothed point) cost the software renderer a primitive set-up
+// per segment or, for a smoothed point, a trip through its slow
+// per-primitive stages. Drawn once into a texture of what it
 // lit and how much (its coverage), such a shape goes as one textured quad
 // per target: a stamp. The pixels are the same: GL draws a shape moved by
 // whole pixels with the same pixels, a stamp is only used for a shape with

@@ -488,7 +488,8 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         if (diamond)
             shape.points = {{cx + half, cy}, {cx, cy + half}, {cx - half, cy}, {cx, cy - half}};
         else
-            shape.points = {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half}, {cx - half, cy + half}};
+            shape.points = {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half},
+                            {cx - half, cy + half}};
         return shape;
     };
     auto quad = [](double x0, double y0, double x1, double y1, Rgb colour, double depth) {
@@ -542,8 +543,9 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         {"boxes and diamonds of four segments",
          6.0f,
          {box(20, 90, 4, false, yellow, 0.97), box(40, 90, 4, false, cyan, 0.97), box(60.5, 90.5, 4, false, dim, 0.97),
-          box(80.5, 90.5, 4, true, yellow, 0.97), box(100, 90, 4, true, cyan, 0.97), box(120.3, 90.7, 3.5, true, dim, 0.97),
-          box(140.25, 90.25, 3.5, false, yellow, 0.97), box(43, 92, 4, false, yellow, 0.98), box(1, 10, 4, false, cyan, 0.97)}},
+          box(80.5, 90.5, 4, true, yellow, 0.97), box(100, 90, 4, true, cyan, 0.97),
+          box(120.3, 90.7, 3.5, true, dim, 0.97), box(140.25, 90.25, 3.5, false, yellow, 0.97),
+          box(43, 92, 4, false, yellow, 0.98), box(1, 10, 4, false, cyan, 0.97)}},
         {"shapes behind and in front of others",
          6.0f,
          {translucent(quad(2, 3, 30, 27, cyan, 0.99)), quad(15, 15, 25, 25, dim, 0.98), ring(20, 20, 5, yellow, 0.97), ring(60, 60, 5, cyan, 0.98),
@@ -626,7 +628,8 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
                         ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
                                       << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
                                       << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
-                                      << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth " << depths[i];
+                                      << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth "
+                                      << depths[i];
                 }
             }
             EXPECT_GT(lit, 40);
@@ -710,10 +713,12 @@ TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
     };
     std::vector<Symbol> symbols = {
         {"a cross of two segments", TargetPrimitive::Lines, GL_LINES, {{-2, 0}, {3, 0}, {0, 3}, {0, -2}}},
-        {"an I of three segments", TargetPrimitive::Lines, GL_LINES, {{-1, 5}, {2, 5}, {0, 5}, {0, -2}, {-1, -2}, {2, -2}}},
+        {"an I of three segments", TargetPrimitive::Lines, GL_LINES,
+         {{-1, 5}, {2, 5}, {0, 5}, {0, -2}, {-1, -2}, {2, -2}}},
         {"a diamond", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-4, 0}, {0, -4}, {4, 0}, {0, 4}}},
         {"three bars", TargetPrimitive::Lines, GL_LINES, {{-3, 4}, {3, 4}, {-3, 1}, {3, 1}, {-3, -2}, {3, -2}}},
-        {"slanted segments from a centre", TargetPrimitive::Lines, GL_LINES, {{0, 0}, {7, 2}, {0, 0}, {-7, -2}, {0, 0}, {2, -7}}},
+        {"slanted segments from a centre", TargetPrimitive::Lines, GL_LINES,
+         {{0, 0}, {7, 2}, {0, 0}, {-7, -2}, {0, 0}, {2, -7}}},
         {"a box", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}},
         {"a hook", TargetPrimitive::LineStrip, GL_LINE_STRIP, {{-3, 2}, {0, -3}, {4, -1}}},
         {"a star of eight segments", TargetPrimitive::Lines, GL_LINES,
