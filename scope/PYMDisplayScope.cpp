@@ -100,6 +100,7 @@ PYMDisplayScope::~PYMDisplayScope()
     } else {
         aircraftModel.reset();
         mapImage.Abandon();
+        targetStamps.Abandon();
     }
 }
 
@@ -107,6 +108,7 @@ void PYMDisplayScope::ReleaseGraphics()
 {
     aircraftModel.reset();
     mapImage.Release();
+    targetStamps.Release();
 }
 
 void PYMDisplayScope::InitGraphics()

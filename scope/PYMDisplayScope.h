@@ -41,6 +41,7 @@
 #include "scope/SceneSector.h"
 #include "scope/SectorScene.h"
 #include "scope/ShownItems.h"
+#include "scope/targets/TargetStamps.h"
 #include "settings/DisplaySettings.h"
 
 class AircraftModelList;
@@ -270,6 +271,9 @@ public:
     ScopeHost* GetDisplay() const { return display; }
     PYMStickyBuilder* GetStickyBuilder() const { return stickyBuilder.get(); }
     PYMTargetManager* GetTargetManager() const { return targetManager.get(); }
+    // The stamps its targets are painted with, kept in the display's context
+    // and released with the scope's other textures.
+    TargetStamps& GetTargetStamps() { return targetStamps; }
     bool IsLoadingSector() const { return loadingSector; }
     int GetFrameCounter() const { return frameCounter; }
 
@@ -371,6 +375,7 @@ private:
     // whether the layers are still those it was drawn from.
     uint64_t listContent = 0;
     MapImage mapImage;
+    TargetStamps targetStamps;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.
     DiagramsDialog* diagramsDialog = nullptr;

@@ -12,29 +12,11 @@
 
 #include "resources/BitmapFonts.h"
 #include "scope/ColourVertex.h"
+#include "scope/targets/ShapeVertices.h"
 #include "scope/targets/TargetDrawList.h"
+#include "scope/targets/TargetStamps.h"
 
 namespace {
-
-// Every shape is drawn as independent primitives, so that shapes of one
-// kind and width go in one glBegin: strips and loops become their segments,
-// fans their triangles, quad strips their quads. GL rasterises a strip or a
-// loop segment by segment and a fan or a strip triangle by triangle, so the
-// pixels are the same.
-GLenum IndependentMode(TargetPrimitive primitive)
-{
-    switch (primitive) {
-    case TargetPrimitive::Lines:
-    case TargetPrimitive::LineLoop:
-    case TargetPrimitive::LineStrip: return GL_LINES;
-    case TargetPrimitive::Points: return GL_POINTS;
-    case TargetPrimitive::Quads:
-    case TargetPrimitive::QuadStrip: return GL_QUADS;
-    case TargetPrimitive::Triangles:
-    case TargetPrimitive::TriangleFan: return GL_TRIANGLES;
-    }
-    return GL_LINES;
-}
 
 // A vertex of a stamp's quad, with the layout of GL_T2F_C4UB_V3F.
 struct StampVertex {
@@ -57,107 +39,6 @@ struct ShapeGroup {
     std::vector<StampVertex> stampVertices;
 };
 
-// A small shape that many targets draw alike (a ring of thirty segments, a
-// smoothed point) costs the renderer a primitive set-up per segment or, for
-// a smoothed point, a trip through its slow per-primitive stages. Drawn once
-// into a texture of what it lit and how much (its coverage), it goes as one
-// textured quad per target. The pixels are the same: GL draws a shape moved
-// by whole pixels with the same pixels, and a stamp is only made for a
-// shape seen at the same place within its pixel; its texels meet the pixels
-// one to one, and the alpha test leaves out what the shape did not light.
-// Stamps last one paint: the next may come in another GL context, whose
-// texture names mean other things.
-constexpr int kStampSize = 32;          // texels a side
-constexpr double kStampReach = 12.0;    // pixels from the anchor a shape may reach
-constexpr size_t kStampMinSegments = 8; // fewer are as cheap drawn as they are
-constexpr size_t kMostStamps = 16;      // kinds of shape per paint
-
-struct Stamp {
-    // The shape's primitive, then its vertices less its anchor in 1/1024
-    // pixels: shapes with equal keys draw the same pixels about their anchors.
-    std::vector<int32_t> key;
-    GLenum mode = GL_LINES;
-    std::vector<ColourVertex> shape;  // white, about the anchor
-    unsigned texture = 0;
-    // The lit texels, half open, about the anchor.
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    int top = 0;
-};
-
-// What the stamps need of the GL state, read once per paint.
-struct StampState {
-    bool usable = false;  // pixel space, a viewport large enough
-    bool smoothPoints = false;
-    bool blendFunction = false;  // source alpha over one less it
-    GLint viewport[4] = {};
-};
-
-// Appends the vertices of one shape as independent primitives of its mode;
-// a vertex that completes no primitive is left out, as GL leaves it out.
-void AppendVertices(const TargetShape& shape, std::span<const TargetVertex> v, std::vector<ColourVertex>& out)
-{
-    const size_t n = v.size();
-    const ColourVertex colour{{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha}, 0.0f, 0.0f, 0.0f};
-    auto emit = [&](const TargetVertex& vertex) {
-        ColourVertex& made = out.emplace_back(colour);
-        made.x = static_cast<float>(vertex.x);
-        made.y = static_cast<float>(vertex.y);
-        made.z = static_cast<float>(vertex.z);
-    };
-    switch (shape.primitive) {
-    case TargetPrimitive::Points:
-        for (const TargetVertex& vertex : v)
-            emit(vertex);
-        return;
-    case TargetPrimitive::Lines:
-        for (size_t i = 0; i + 1 < n; i += 2) {
-            emit(v[i]);
-            emit(v[i + 1]);
-        }
-        return;
-    case TargetPrimitive::LineStrip:
-    case TargetPrimitive::LineLoop:
-        for (size_t i = 0; i + 1 < n; ++i) {
-            emit(v[i]);
-            emit(v[i + 1]);
-        }
-        if (shape.primitive == TargetPrimitive::LineLoop && n >= 2) {
-            emit(v[n - 1]);
-            emit(v[0]);
-        }
-        return;
-    case TargetPrimitive::Quads:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            for (size_t k = 0; k < 4; ++k)
-                emit(v[i + k]);
-        }
-        return;
-    case TargetPrimitive::QuadStrip:
-        for (size_t i = 0; i + 3 < n; i += 2) {
-            emit(v[i]);
-            emit(v[i + 1]);
-            emit(v[i + 3]);
-            emit(v[i + 2]);
-        }
-        return;
-    case TargetPrimitive::Triangles:
-        for (size_t i = 0; i + 2 < n; i += 3) {
-            for (size_t k = 0; k < 3; ++k)
-                emit(v[i + k]);
-        }
-        return;
-    case TargetPrimitive::TriangleFan:
-        for (size_t i = 1; i + 1 < n; ++i) {
-            emit(v[0]);
-            emit(v[i]);
-            emit(v[i + 1]);
-        }
-        return;
-    }
-}
-
 // The vertices a primitive of the mode takes.
 size_t VerticesPerPrimitive(GLenum mode)
 {
@@ -169,203 +50,11 @@ size_t VerticesPerPrimitive(GLenum mode)
     }
 }
 
-// Reads the state stamps depend on. A stamp is drawn in window pixels with
-// the pixel-space projection, so none is made under any other.
-StampState ReadStampState()
-{
-    StampState state;
-    glGetIntegerv(GL_VIEWPORT, state.viewport);
-    if (state.viewport[2] < kStampSize || state.viewport[3] < kStampSize)
-        return state;
-    double modelview[16];
-    double projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    double pixel[16] = {2.0 / state.viewport[2], 0, 0, 0, 0, 2.0 / state.viewport[3], 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    for (int i = 0; i < 16; ++i) {
-        double identity = i % 5 == 0 ? 1.0 : 0.0;
-        if (modelview[i] != identity || std::abs(projection[i] - pixel[i]) > 1e-6)
-            return state;
-    }
-    state.usable = true;
-    state.smoothPoints = glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE;
-    GLint source = 0;
-    GLint destination = 0;
-    glGetIntegerv(GL_BLEND_SRC, &source);
-    glGetIntegerv(GL_BLEND_DST, &destination);
-    state.blendFunction = source == GL_SRC_ALPHA && destination == GL_ONE_MINUS_SRC_ALPHA;
-    return state;
-}
-
-// The stamps of one paint and where they are made.
-class StampTable {
-public:
-    void Begin(const StampState& begun)
-    {
-        Release();
-        state = begun;
-    }
-
-    // The stamp for the vertices (one primitive's worth or a whole shape),
-    // made at first sight; nothing where the shape does not suit one.
-    Stamp* Find(TargetPrimitive primitive, std::span<const TargetVertex> v, int& anchorX, int& anchorY)
-    {
-        anchorX = static_cast<int>(std::floor(v[0].x));
-        anchorY = static_cast<int>(std::floor(v[0].y));
-        key.clear();
-        key.push_back(static_cast<int32_t>(primitive));
-        for (const TargetVertex& vertex : v) {
-            double dx = vertex.x - anchorX;
-            double dy = vertex.y - anchorY;
-            if (std::abs(dx) > kStampReach || std::abs(dy) > kStampReach || vertex.z != v[0].z)
-                return nullptr;
-            key.push_back(static_cast<int32_t>(std::lround(dx * 1024.0)));
-            key.push_back(static_cast<int32_t>(std::lround(dy * 1024.0)));
-        }
-        for (Stamp& stamp : stamps) {
-            if (stamp.key == key)
-                return stamp.texture != 0 ? &stamp : nullptr;
-        }
-        if (stamps.size() == kMostStamps)
-            return nullptr;
-        Stamp& made = stamps.emplace_back();
-        made.key = key;
-        made.mode = IndependentMode(primitive);
-        TargetShape white;
-        white.primitive = primitive;
-        white.colour = {255, 255, 255};
-        AppendVertices(white, v, made.shape);
-        for (ColourVertex& vertex : made.shape) {
-            vertex.x = static_cast<float>(vertex.x - anchorX);
-            vertex.y = static_cast<float>(vertex.y - anchorY);
-        }
-        Capture(made, v[0].z);
-        return made.texture != 0 ? &made : nullptr;
-    }
-
-    // Frees the textures; the GL context of the paint must be current.
-    void Release()
-    {
-        for (Stamp& stamp : stamps) {
-            if (stamp.texture != 0)
-                glDeleteTextures(1, &stamp.texture);
-        }
-        stamps.clear();
-    }
-
-    const StampState& State() const { return state; }
-
-private:
-    // Draws the shape in white over black in the viewport's lower left
-    // corner, reads back what it lit and puts the corner back as it was.
-    void Capture(Stamp& stamp, double depth);
-
-    StampState state;
-    std::vector<Stamp> stamps;
-    std::vector<int32_t> key;
-    std::vector<uint8_t> saved;
-    std::vector<uint8_t> drawn;
-};
-
-void StampTable::Capture(Stamp& stamp, double depth)
-{
-    const int x0 = state.viewport[0];
-    const int y0 = state.viewport[1];
-    const size_t bytes = static_cast<size_t>(kStampSize * kStampSize * 4);
-    saved.resize(bytes);
-    drawn.resize(bytes);
-    glPushAttrib(GL_ENABLE_BIT | GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT |
-                 GL_PIXEL_MODE_BIT | GL_TEXTURE_BIT | GL_LINE_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT | GL_CLIENT_VERTEX_ARRAY_BIT);
-    GLint drawBuffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    glReadBuffer(static_cast<GLenum>(drawBuffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glReadPixels(x0, y0, kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
-
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, kStampSize, kStampSize);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The depth buffer is left alone: the stamp is only what the shape lit.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glLineWidth(1.0f);
-    std::vector<ColourVertex> placed = stamp.shape;
-    for (ColourVertex& vertex : placed) {
-        vertex.x += kStampSize / 2;
-        vertex.y += kStampSize / 2;
-        vertex.z = static_cast<float>(depth);
-    }
-    glInterleavedArrays(GL_C4UB_V3F, 0, placed.data());
-    glDrawArrays(stamp.mode, 0, static_cast<GLsizei>(placed.size()));
-    glReadPixels(x0, y0, kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-
-    glDisable(GL_BLEND);
-    glPixelZoom(1.0f, 1.0f);
-    glRasterPos2i(0, 0);
-    glDrawPixels(kStampSize, kStampSize, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
-
-    // White over black: each pixel's red is the alpha the shape gave it.
-    std::vector<uint8_t> alpha(static_cast<size_t>(kStampSize * kStampSize));
-    int left = kStampSize;
-    int bottom = kStampSize;
-    int right = 0;
-    int top = 0;
-    for (int y = 0; y < kStampSize; ++y) {
-        for (int x = 0; x < kStampSize; ++x) {
-            uint8_t value = drawn[static_cast<size_t>((y * kStampSize + x) * 4)];
-            alpha[static_cast<size_t>(y * kStampSize + x)] = value;
-            if (value == 0)
-                continue;
-            left = std::min(left, x);
-            bottom = std::min(bottom, y);
-            right = std::max(right, x + 1);
-            top = std::max(top, y + 1);
-        }
-    }
-    // A shape that lit nothing, or reached the corner's edge, is drawn as
-    // it is.
-    if (left < right && left > 0 && bottom > 0 && right < kStampSize && top < kStampSize) {
-        glGenTextures(1, &stamp.texture);
-        glBindTexture(GL_TEXTURE_2D, stamp.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kStampSize, kStampSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-        stamp.left = left - kStampSize / 2;
-        stamp.bottom = bottom - kStampSize / 2;
-        stamp.right = right - kStampSize / 2;
-        stamp.top = top - kStampSize / 2;
-    }
-    glPopClientAttrib();
-    glPopAttrib();
-}
-
-// Whether a shape may go as stamps: opaque, of width one, and either
-// smoothed points (blended as the stamp was made) or lines of enough
-// segments that one quad is cheaper.
-bool SuitsStamps(const TargetShape& shape, const StampState& state, bool blending)
-{
-    if (!state.usable || shape.alpha != 255 || shape.vertexCount == 0)
-        return false;
-    switch (shape.primitive) {
-    case TargetPrimitive::Points: return state.smoothPoints && (!blending || state.blendFunction);
-    case TargetPrimitive::Lines: return shape.lineWidth == 1.0f && shape.vertexCount / 2 >= kStampMinSegments;
-    case TargetPrimitive::LineStrip:
-    case TargetPrimitive::LineLoop: return shape.lineWidth == 1.0f && shape.vertexCount >= kStampMinSegments;
-    default: return false;
-    }
-}
-
 // Appends one stamp quad for a shape at the anchor.
-void AppendStamp(const Stamp& stamp, const TargetShape& shape, int anchorX, int anchorY, double depth,
+void AppendStamp(const TargetStamp& stamp, const TargetShape& shape, int anchorX, int anchorY, double depth,
                  std::vector<StampVertex>& out)
 {
+    constexpr int kStampSize = TargetStamps::kSize;
     const float half = kStampSize / 2;
     const float x0 = static_cast<float>(anchorX + stamp.left);
     const float x1 = static_cast<float>(anchorX + stamp.right);
@@ -394,7 +83,7 @@ void AppendStamp(const Stamp& stamp, const TargetShape& shape, int anchorX, int 
 // frame; only the first `used` hold shapes of this call.
 // Shapes that suit a stamp go as one quad each, grouped by stamp.
 void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth, bool blending,
-                 StampTable& stamps, std::vector<ShapeGroup>& groups)
+                 TargetStamps& stamps, std::vector<ShapeGroup>& groups)
 {
     size_t used = 0;
     auto groupOf = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
@@ -417,7 +106,7 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
     for (uint32_t index : shapes) {
         const TargetShape& shape = list.Shapes()[index];
         std::span<const TargetVertex> v = list.VerticesOf(shape);
-        if (SuitsStamps(shape, stamps.State(), blending)) {
+        if (stamps.Suits(shape, blending)) {
             int x = 0;
             int y = 0;
             if (shape.primitive == TargetPrimitive::Points) {
@@ -427,14 +116,15 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
                     // them: off them, ties at the edges of the point's square
                     // may fall differently at another place.
                     bool whole = v[i].x == std::floor(v[i].x) && v[i].y == std::floor(v[i].y);
-                    if (const Stamp* stamp = whole ? stamps.Find(shape.primitive, v.subspan(i, 1), x, y) : nullptr)
+                    const TargetStamp* stamp = whole ? stamps.Find(shape, v.subspan(i, 1), blending, x, y) : nullptr;
+                    if (stamp != nullptr)
                         AppendStamp(*stamp, shape, x, y, v[i].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
                     else
                         AppendVertices(shape, v.subspan(i, 1), groupOf(GL_POINTS, shape.lineWidth, 0).vertices);
                 }
                 continue;
             }
-            if (const Stamp* stamp = stamps.Find(shape.primitive, v, x, y)) {
+            if (const TargetStamp* stamp = stamps.Find(shape, v, blending, x, y)) {
                 AppendStamp(*stamp, shape, x, y, v[0].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
                 continue;
             }
@@ -487,11 +177,11 @@ class ShapePainter {
 public:
     // Keeps the list and the scratch storage without owning them.
     ShapePainter(const TargetDrawList& list, std::vector<uint32_t>& pending, std::vector<ShapeGroup>& groups,
-                 StampTable& stamps)
+                 TargetStamps& stamps)
         : list(list), pending(pending), groups(groups), stamps(stamps)
     {
         pending.clear();
-        stamps.Begin(ReadStampState());
+        stamps.BeginPaint();
         blend = glIsEnabled(GL_BLEND) == GL_TRUE ? 1 : 0;
     }
     ~ShapePainter() { Flush(); }
@@ -544,7 +234,7 @@ private:
     const TargetDrawList& list;
     std::vector<uint32_t>& pending;
     std::vector<ShapeGroup>& groups;
-    StampTable& stamps;
+    TargetStamps& stamps;
     int depthTest = -1;  // -1 while unknown
     int blend = -1;
     float lineWidth = 1.0f;
@@ -622,15 +312,16 @@ struct TargetPaintBuffers::Storage {
     // The shapes held back for grouping, and the groups.
     std::vector<uint32_t> pendingShapes;
     std::vector<ShapeGroup> shapeGroups;
-    // The stamps of the paint under way; their textures go at its end.
-    StampTable stamps;
+    // The stamps of a paint whose caller keeps none; their textures go at
+    // its end.
+    TargetStamps paintStamps;
 };
 
 TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) {}
 TargetPaintBuffers::~TargetPaintBuffers() = default;
 
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
-                         TargetPaintBuffers* buffers)
+                         TargetPaintBuffers* buffers, TargetStamps* keptStamps)
 {
     if (list.Empty())
         return;
@@ -662,7 +353,8 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glLineWidth(1.0f);
     {
-        ShapePainter painter(list, store.pendingShapes, store.shapeGroups, store.stamps);
+        ShapePainter painter(list, store.pendingShapes, store.shapeGroups,
+                             keptStamps != nullptr ? *keptStamps : store.paintStamps);
         for (const TargetDrawList::Item& item : list.Items()) {
             switch (item.kind) {
             case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
@@ -750,7 +442,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
         glRasterPos3d(text->x, text->y, text->z);
         callLists(text->font, base, text->text);
     }
-    store.stamps.Release();
+    store.paintStamps.Release();
     glPopClientAttrib();
     glPopAttrib();
 }

@@ -10,6 +10,7 @@
 #include "scope/GlyphQuads.h"
 
 class TargetDrawList;
+class TargetStamps;
 
 // The primitives of a group drawn by one call; a larger group goes in
 // several, flushed between, so that a software renderer's threads draw one
@@ -38,10 +39,10 @@ public:
 // and quad strips as their triangles and quads, which gives the same
 // pixels), drawn kTargetPrimitivesPerDraw primitives at a time; the groups
 // in the order the list first uses them, each in list order. In the pixel
-// phase, small opaque shapes of many segments (rings) and smoothed points at
-// pixel corners are drawn once per paint into a texture, in the viewport's
-// lower left corner which is put back at once, and then go as one textured
-// quad each, with the same pixels.
+// phase, small opaque shapes that many targets draw alike go as one
+// textured quad each, with the same pixels (TargetStamps.h): from the
+// caller's stamps, which last from paint to paint in the current context,
+// or, without them, from stamps made for this paint alone.
 // Then every text, without blending (a glyph's pixels are clear or opaque):
 // with the font at hand, one batch of textured quads per font, in the texts'
 // order: one quad per text from the font's text images where the caller
@@ -60,4 +61,4 @@ public:
 // positions go with the other texts, each where glRasterPos would put it in
 // the current view, and none whose position falls outside the view.
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
-                         TargetPaintBuffers* buffers = nullptr);
+                         TargetPaintBuffers* buffers = nullptr, TargetStamps* stamps = nullptr);

@@ -337,3 +337,42 @@ TEST_F(ScopeFrameTest, HeadingTapeInTheThreeDimensionalView)
 }
 
 }  // namespace
+
+// Targets whose symbols go as stamps: a scope keeps its stamps from frame to
+// frame without reading pixels back again, and a second display with a GL
+// context of its own makes its own, drawing the same pixels, not the first
+// one's texture names, which mean nothing (or another texture) in its
+// context.
+TEST_F(ScopeFrameTest, TargetStampsAreKeptPerContext)
+{
+    // Each with a trail of smoothed dots.
+    profile.SetInt("HistoryCount", 5);
+    for (int report = 0; report < 6; ++report) {
+        for (int i = 0; i < 12; ++i)
+            AddAircraft("AAL" + std::to_string(i), -74.2 + 0.04 * i, 39.9 + 0.02 * (i % 4) + 0.01 * report, 250, 0);
+    }
+    DisplaySettings settings = Settings();
+    settings.toggles = 0;
+    settings.zoom = 0.25;
+    settings.mode = 11;
+    scope->SetRadarMode(11);
+    std::vector<uint8_t> first = host->Capture(true);
+    const size_t made = scope->GetTargetStamps().Captures();
+    ASSERT_GT(made, 0u) << "the targets should have shapes that go as stamps";
+    EXPECT_EQ(scope->GetTargetStamps().Held(), made);
+    EXPECT_TRUE(host->Capture(false) == first);
+    EXPECT_EQ(scope->GetTargetStamps().Captures(), made);
+
+    auto otherHost = std::make_unique<GlScopeHost>(kWidth, kHeight, 40, 40);
+    ASSERT_TRUE(otherHost->IsUsable());
+    auto other = std::make_unique<PYMDisplayScope>(otherHost.get(), settings);
+    otherHost->Attach(other.get());
+    other->RelayoutView();
+    EXPECT_TRUE(otherHost->Capture(true) == first);
+    EXPECT_EQ(other->GetTargetStamps().Captures(), made);
+    EXPECT_TRUE(host->Capture(false) == first);
+    EXPECT_EQ(scope->GetTargetStamps().Captures(), made);
+    otherHost->Attach(nullptr);
+    if (otherHost->MakeCurrent())
+        other.reset();
+}

@@ -18,6 +18,7 @@
 #include "scope/TextImages.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetPainter.h"
+#include "scope/targets/TargetStamps.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -427,7 +428,9 @@ TEST_F(TargetPainterGlTest, TextImagesLightWhatTheGlyphsWould)
 // points) may be drawn by other means; whatever the means, each pixel's
 // colour and depth are those GL gives the shape itself, over a background
 // the blending shows through, with and without a shape in front, at pixel
-// centres and off them, in every direction a segment can take.
+// centres and off them, in every direction a segment can take; with stamps
+// made for the paint and with stamps kept from paints in another state
+// (point size, blending).
 TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
 {
     struct Shape {
@@ -466,6 +469,29 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
             shape.points.push_back({x + i * 2, y + (i % 2 == 0 ? 0 : 7)});
         return shape;
     };
+    // A symbol of three segments from a centre, the first into the octant,
+    // the others three and five octants on.
+    auto tripod = [](double cx, double cy, int octant, Rgb colour, double depth) {
+        Shape shape{TargetPrimitive::Lines, GL_LINES, colour, depth, {}};
+        const std::pair<double, double> ends[] = {{7, 2},  {2, 7},  {-2, 7}, {-7, 2},
+                                                  {-7, -2}, {-2, -7}, {2, -7}, {7, -2}};
+        for (int k : {octant, octant + 3, octant + 5}) {
+            auto [dx, dy] = ends[k % 8];
+            shape.points.push_back({cx, cy});
+            shape.points.push_back({cx + dx, cy + dy});
+        }
+        return shape;
+    };
+    // A closed outline of four segments: a box or a diamond.
+    auto box = [](double cx, double cy, double half, bool diamond, Rgb colour, double depth) {
+        Shape shape{TargetPrimitive::LineLoop, GL_LINE_LOOP, colour, depth, {}};
+        if (diamond)
+            shape.points = {{cx + half, cy}, {cx, cy + half}, {cx - half, cy}, {cx, cy - half}};
+        else
+            shape.points = {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half},
+                            {cx - half, cy + half}};
+        return shape;
+    };
     auto quad = [](double x0, double y0, double x1, double y1, Rgb colour, double depth) {
         return Shape{TargetPrimitive::Quads, GL_QUADS, colour, depth, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
     };
@@ -482,7 +508,13 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         const char* note;
         float pointSize;
         std::vector<Shape> shapes;
+        bool blend = true;
     } cases[] = {
+        // Unblended first: its coverage must not stand for the blended one.
+        {"smoothed points of six pixels, unblended",
+         6.0f,
+         {point(10, 10, yellow, 0.97), point(57, 33, cyan, 0.97), point(150, 90, dim, 0.96)},
+         false},
         {"smoothed points of six pixels",
          6.0f,
          {point(10, 10, yellow, 0.97), point(57, 33, cyan, 0.97), point(150, 90, dim, 0.96),
@@ -501,20 +533,37 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
          6.0f,
          {star(30, 30, yellow), star(80.5, 60.5, cyan), star(150.2, 30.7, dim), zigzag(100, 90, yellow),
           zigzag(20.5, 90.25, cyan)}},
+        {"symbols of three segments in every direction",
+         6.0f,
+         {tripod(20, 20, 0, yellow, 0.97), tripod(40, 20, 1, cyan, 0.97), tripod(60, 20, 2, dim, 0.97),
+          tripod(80, 20, 3, yellow, 0.97), tripod(100.5, 20.5, 4, cyan, 0.97), tripod(120.5, 20.5, 5, yellow, 0.97),
+          tripod(140.25, 20.75, 6, dim, 0.97), tripod(160.3, 20.6, 7, yellow, 0.97), tripod(20, 60, 0, cyan, 0.97),
+          tripod(40.5, 60.5, 4, yellow, 0.97), tripod(60.3, 60.6, 6, cyan, 0.97), tripod(198, 60, 2, yellow, 0.97),
+          tripod(23, 24, 3, cyan, 0.96)}},
+        {"boxes and diamonds of four segments",
+         6.0f,
+         {box(20, 90, 4, false, yellow, 0.97), box(40, 90, 4, false, cyan, 0.97), box(60.5, 90.5, 4, false, dim, 0.97),
+          box(80.5, 90.5, 4, true, yellow, 0.97), box(100, 90, 4, true, cyan, 0.97),
+          box(120.3, 90.7, 3.5, true, dim, 0.97), box(140.25, 90.25, 3.5, false, yellow, 0.97),
+          box(43, 92, 4, false, yellow, 0.98), box(1, 10, 4, false, cyan, 0.97)}},
         {"shapes behind and in front of others",
          6.0f,
          {translucent(quad(2, 3, 30, 27, cyan, 0.99)), quad(15, 15, 25, 25, dim, 0.98), ring(20, 20, 5, yellow, 0.97), ring(60, 60, 5, cyan, 0.98),
           quad(55, 55, 70, 62, dim, 0.97), point(100, 30, yellow, 0.97), quad(99, 29, 110, 40, dim, 0.975),
           quad(140, 20, 150, 30, cyan, 0.96), point(142, 22, yellow, 0.97), star(150, 80, yellow),
-          quad(145, 75, 160, 90, dim, 0.975)}},
+          quad(145, 75, 160, 90, dim, 0.975), tripod(40, 100, 1, yellow, 0.97), quad(36, 96, 44, 104, dim, 0.975),
+          box(70, 100, 4, false, cyan, 0.97), quad(66, 96, 74, 104, dim, 0.96)}},
     };
-    auto prepare = [&](float pointSize) {
+    auto prepare = [&](const Case& c) {
         ASSERT_TRUE(host.MakeCurrent());
         test::UsePixelSpace(kWidth, kHeight);
-        glEnable(GL_BLEND);
+        if (c.blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POINT_SMOOTH);
-        glPointSize(pointSize);
+        glPointSize(c.pointSize);
         glClearColor(0.2f, 0.4f, 0.1f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     };
@@ -527,52 +576,220 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
     };
     pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
     depths.assign(static_cast<size_t>(kWidth * kHeight), 0);
+    // Stamps kept across every case and paint, as a scope keeps them, and
+    // stamps made for one paint.
+    TargetStamps kept;
+    enum class Stamps { OnePaint, KeptFirst, KeptAgain };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        list.Clear();
-        for (const Shape& shape : c.shapes) {
-            list.BeginShape(shape.primitive, shape.colour, 1.0f, shape.alpha);
-            for (auto [x, y] : shape.points)
-                list.Vertex(x, y, shape.depth);
-        }
-        prepare(c.pointSize);
-        PaintTargetDrawList(list, fonts);
-        read();
-        const std::vector<uint8_t> painted = pixels;
-        const std::vector<uint16_t> paintedDepths = depths;
-        // The state the painter leaves is the state it found.
-        EXPECT_TRUE(glIsEnabled(GL_BLEND));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        for (Stamps stamps : {Stamps::OnePaint, Stamps::KeptFirst, Stamps::KeptAgain}) {
+            SCOPED_TRACE(c.note);
+            SCOPED_TRACE(stamps == Stamps::OnePaint    ? "stamps of one paint"
+                         : stamps == Stamps::KeptFirst ? "kept stamps"
+                                                       : "kept stamps again");
+            list.Clear();
+            for (const Shape& shape : c.shapes) {
+                list.BeginShape(shape.primitive, shape.colour, 1.0f, shape.alpha);
+                for (auto [x, y] : shape.points)
+                    list.Vertex(x, y, shape.depth);
+            }
+            prepare(c);
+            const size_t captures = kept.Captures();
+            PaintTargetDrawList(list, fonts, 0, nullptr, stamps == Stamps::OnePaint ? nullptr : &kept);
+            read();
+            // A paint with the stamps of the paint before makes none.
+            if (stamps == Stamps::KeptAgain)
+                EXPECT_EQ(kept.Captures(), captures);
+            const std::vector<uint8_t> painted = pixels;
+            const std::vector<uint16_t> paintedDepths = depths;
+            // The state the painter leaves is the state it found.
+            EXPECT_EQ(glIsEnabled(GL_BLEND), c.blend ? GL_TRUE : GL_FALSE);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
 
-        prepare(c.pointSize);
-        for (const Shape& shape : c.shapes) {
-            glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
-            glBegin(shape.mode);
-            for (auto [x, y] : shape.points)
-                glVertex3d(x, y, shape.depth);
-            glEnd();
+            prepare(c);
+            for (const Shape& shape : c.shapes) {
+                glColor4ub(shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha);
+                glBegin(shape.mode);
+                for (auto [x, y] : shape.points)
+                    glVertex3d(x, y, shape.depth);
+                glEnd();
+            }
+            read();
+            int lit = 0;
+            int differing = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    size_t i = static_cast<size_t>(y * kWidth + x);
+                    if (pixels[i * 3] != 51 || pixels[i * 3 + 1] != 102)
+                        ++lit;
+                    bool same = std::equal(&pixels[i * 3], &pixels[i * 3 + 3], &painted[i * 3]) &&
+                                depths[i] == paintedDepths[i];
+                    if (!same && ++differing <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
+                                      << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
+                                      << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
+                                      << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth "
+                                      << depths[i];
+                }
+            }
+            EXPECT_GT(lit, 40);
+            EXPECT_EQ(differing, 0);
         }
-        read();
-        int lit = 0;
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                size_t i = static_cast<size_t>(y * kWidth + x);
-                if (pixels[i * 3] != 51 || pixels[i * 3 + 1] != 102)
-                    ++lit;
-                bool same = std::equal(&pixels[i * 3], &pixels[i * 3 + 3], &painted[i * 3]) &&
-                            depths[i] == paintedDepths[i];
-                if (!same && ++differing <= 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": painted " << int(painted[i * 3]) << ","
-                                  << int(painted[i * 3 + 1]) << "," << int(painted[i * 3 + 2]) << " depth "
-                                  << paintedDepths[i] << ", drawn " << int(pixels[i * 3]) << ","
-                                  << int(pixels[i * 3 + 1]) << "," << int(pixels[i * 3 + 2]) << " depth " << depths[i];
+    }
+    EXPECT_GT(kept.Captures(), 0u);
+    if (host.MakeCurrent())
+        kept.Release();
+}
+
+// Kept stamps are bounded: a paint of many kinds of shape waits for a few
+// read-backs only and draws the rest as they are, and the kinds kept stay
+// few however many paints bring new ones; every pixel stays GL's.
+TEST_F(TargetPainterGlTest, KeptStampsAreBounded)
+{
+    constexpr Rgb yellow{255, 255, 0};
+    TargetStamps kept;
+    // Rings at a new place within their pixel on every paint: a new kind
+    // each.
+    auto paintRings = [&](int paint, bool stamped) {
+        list.Clear();
+        for (int i = 0; i < 40; ++i) {
+            double cx = 12 + (i % 10) * 18 + 0.001 + (paint * 40 + i) * 0.0031;
+            double cy = 12 + (i / 10) * 25;
+            list.BeginShape(TargetPrimitive::LineLoop, yellow);
+            for (int k = 0; k < 12; ++k)
+                list.Vertex(cx + 5.3 * std::cos(k * M_PI / 6), cy + 5.3 * std::sin(k * M_PI / 6), 0.97);
+        }
+        ASSERT_TRUE(host.MakeCurrent());
+        test::UsePixelSpace(kWidth, kHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (stamped) {
+            PaintTargetDrawList(list, fonts, 0, nullptr, &kept);
+        } else {
+            glColor3ub(yellow.red, yellow.green, yellow.blue);
+            for (const TargetShape& shape : list.Shapes()) {
+                glBegin(GL_LINE_LOOP);
+                for (const TargetVertex& v : list.VerticesOf(shape))
+                    glVertex3d(v.x, v.y, v.z);
+                glEnd();
             }
         }
-        EXPECT_GT(lit, 40);
-        EXPECT_EQ(differing, 0);
+        glFinish();
+        pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        host.SwapBuffers();
+    };
+    size_t before = 0;
+    for (int paint = 0; paint < 6; ++paint) {
+        SCOPED_TRACE(paint);
+        paintRings(paint, true);
+        const std::vector<uint8_t> painted = pixels;
+        EXPECT_GT(kept.Captures(), before);
+        EXPECT_LE(kept.Captures() - before, 16u);
+        EXPECT_LE(kept.Held(), 64u);
+        before = kept.Captures();
+        paintRings(paint, false);
+        EXPECT_TRUE(painted == pixels);
     }
+    if (host.MakeCurrent())
+        kept.Release();
+    EXPECT_EQ(kept.Held(), 0u);
+}
+
+// The renderer rounds a position into window pixels differently at
+// different places, which decides a segment that starts or ends on one of
+// its ties (a pixel centre, a half or a quarter pixel). Small symbols of a
+// few segments, as the radar modes draw them, at whole pixels, half and
+// quarter pixels and elsewhere, each at hundreds of places over windows of
+// odd sizes: what the painter draws is what GL draws for the symbols.
+TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
+{
+    struct Symbol {
+        const char* note;
+        TargetPrimitive primitive;
+        GLenum mode;
+        std::vector<std::pair<double, double>> points;
+    };
+    std::vector<Symbol> symbols = {
+        {"a cross of two segments", TargetPrimitive::Lines, GL_LINES, {{-2, 0}, {3, 0}, {0, 3}, {0, -2}}},
+        {"an I of three segments", TargetPrimitive::Lines, GL_LINES,
+         {{-1, 5}, {2, 5}, {0, 5}, {0, -2}, {-1, -2}, {2, -2}}},
+        {"a diamond", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-4, 0}, {0, -4}, {4, 0}, {0, 4}}},
+        {"three bars", TargetPrimitive::Lines, GL_LINES, {{-3, 4}, {3, 4}, {-3, 1}, {3, 1}, {-3, -2}, {3, -2}}},
+        {"slanted segments from a centre", TargetPrimitive::Lines, GL_LINES,
+         {{0, 0}, {7, 2}, {0, 0}, {-7, -2}, {0, 0}, {2, -7}}},
+        {"a box", TargetPrimitive::LineLoop, GL_LINE_LOOP, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}},
+        {"a hook", TargetPrimitive::LineStrip, GL_LINE_STRIP, {{-3, 2}, {0, -3}, {4, -1}}},
+        {"a star of eight segments", TargetPrimitive::Lines, GL_LINES,
+         {{0, 0}, {9, 2}, {0, 0}, {3, 8}, {0, 0}, {-2, 9}, {0, 0}, {-8, 3},
+          {0, 0}, {-9, -2}, {0, 0}, {-3, -8}, {0, 0}, {2, -9}, {0, 0}, {8, -3}}},
+        {"a zigzag of nine segments", TargetPrimitive::LineStrip, GL_LINE_STRIP,
+         {{-9, 0}, {-7, 7}, {-5, 0}, {-3, 7}, {-1, 0}, {1, 7}, {3, 0}, {5, 7}, {7, 0}, {9, 7}}},
+    };
+    // Rings: one with vertices at half pixels in one direction.
+    for (double radius : {5.3, 5.0}) {
+        Symbol ring{"a ring", TargetPrimitive::LineLoop, GL_LINE_LOOP, {}};
+        for (int i = 0; i < 30; ++i)
+            ring.points.push_back({radius * std::cos(i * 2 * M_PI / 30), radius * std::sin(i * 2 * M_PI / 30)});
+        symbols.push_back(ring);
+    }
+    symbols.push_back({"segments ending at half pixels one way", TargetPrimitive::Lines, GL_LINES,
+                       {{-2.5, 1.3}, {3.5, -2.1}, {0.5, 4.7}, {-1.5, -3.9}}});
+    constexpr Rgb yellow{255, 255, 0};
+    for (auto [width, height] : {std::pair{kWidth, kHeight}, {1023, 767}}) {
+        test::GlScopeHost window(width, height, 30, 30);
+        ASSERT_TRUE(window.MakeCurrent());
+        TargetStamps kept;
+        std::vector<uint8_t> painted(static_cast<size_t>(width * height * 3));
+        std::vector<uint8_t> drawn(painted.size());
+        for (const Symbol& symbol : symbols) {
+            for (double within : {0.0, 0.5, 0.25, 0.3}) {
+                SCOPED_TRACE(std::string(symbol.note) + " at " + std::to_string(within) + " of a pixel, " +
+                             std::to_string(width) + " pixels wide");
+                auto paint = [&](bool stamped, std::vector<uint8_t>& out) {
+                    list.Clear();
+                    test::UsePixelSpace(width, height);
+                    glClearColor(0, 0, 0, 0);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                    glColor3ub(yellow.red, yellow.green, yellow.blue);
+                    for (int y = 9; y < height - 9; y += 13) {
+                        for (int x = 9; x < width - 9; x += 11) {
+                            if (stamped)
+                                list.BeginShape(symbol.primitive, yellow);
+                            else
+                                glBegin(symbol.mode);
+                            for (auto [dx, dy] : symbol.points) {
+                                if (stamped)
+                                    list.Vertex(x + within + dx, y + within + dy, 0.97);
+                                else
+                                    glVertex3d(x + within + dx, y + within + dy, 0.97);
+                            }
+                            if (!stamped)
+                                glEnd();
+                        }
+                    }
+                    if (stamped)
+                        PaintTargetDrawList(list, fonts, 0, nullptr, &kept);
+                    glFinish();
+                    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+                    window.SwapBuffers();
+                };
+                paint(true, painted);
+                paint(false, drawn);
+                int differing = 0;
+                for (size_t i = 0; i < painted.size(); i += 3)
+                    differing += painted[i] != drawn[i] || painted[i + 1] != drawn[i + 1] ? 1 : 0;
+                EXPECT_EQ(differing, 0);
+            }
+        }
+        // The shapes of many segments went as stamps, at whole pixels and
+        // elsewhere.
+        EXPECT_GE(kept.Captures(), 8u);
+        kept.Release();
+    }
+    ASSERT_TRUE(host.MakeCurrent());
 }
 
 // Texts of one colour and depth one after the other close together (a data
