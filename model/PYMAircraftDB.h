@@ -299,10 +299,10 @@ private:
 
     AircraftMap aircraft;
     std::map<std::string, CallsignState> states;
-    // The entry FindState found last: the target manager asks a dozen facts
-    // of one callsign in a row every frame. Entries are erased only by Clear,
-    // which forgets it.
-    mutable const std::pair<const std::string, CallsignState>* lastFound = nullptr;
+    // The entry FindState found last (end: none): the target manager asks a
+    // dozen facts of one callsign in a row every frame, and the callsigns in
+    // order. Entries are erased only by Clear, which forgets it.
+    mutable std::map<std::string, CallsignState>::const_iterator lastFound = states.end();
     std::vector<std::string> numbersInUse;  // index = target number, empty = free
     int numbersUsed = 0;
     std::vector<ConflictRow> conflictRows;

@@ -55,7 +55,8 @@ std::string PositionIdOfSector(const std::string& sectorId)
 
 }  // namespace
 
-// What every record of a frame shares, read once before the walk.
+// What every record of a frame shares, read once before the walk, and what
+// the walk learns once for many records.
 struct TargetFrameFacts {
     TargetSettings* settings = nullptr;
     int radarMode = 1;
@@ -84,11 +85,29 @@ struct TargetFrameFacts {
     uint32_t vectorLineColor = 0;
     // How many aircraft report each code: a code that two share marks both.
     std::unordered_map<int16_t, int> squawkCounts;
+    // The owners met so far in the walk and their controllers (null: not on
+    // the network). A few controllers own most targets, and the controller
+    // database does not change while the targets are laid out.
+    struct Owner {
+        std::string callsign;
+        const PYMController* controller;
+    };
+    std::vector<Owner> owners;
 
     bool IsShared(int16_t squawk) const
     {
         auto found = squawkCounts.find(squawk);
         return found != squawkCounts.end() && found->second > 1;
+    }
+    const PYMController* ControllerOf(const std::string& owner)
+    {
+        for (const Owner& known : owners) {
+            if (known.callsign == owner)
+                return known.controller;
+        }
+        const PYMController* controller = gControllerDB != nullptr ? gControllerDB->FindController(owner) : nullptr;
+        owners.push_back({owner, controller});
+        return controller;
     }
 };
 
@@ -338,7 +357,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
         database.SilenceAlert();
 }
 
-bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& state, TargetFrameFacts& facts,
                                   PYMTargetRecord& r)
 {
     PYMAircraftDB& database = *gAircraftDB;
@@ -422,8 +441,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.ownerPositionId.clear();
     r.handoffSectorId.clear();
     r.handoffPositionId.clear();
-    const PYMController* controller =
-        owner.empty() || gControllerDB == nullptr ? nullptr : gControllerDB->FindController(owner);
+    const PYMController* controller = owner.empty() ? nullptr : facts.ControllerOf(owner);
     bool mine = !owner.empty() && owner == facts.me;
     if (controller != nullptr) {
         r.ownerSectorId = controller->GetSectorId();

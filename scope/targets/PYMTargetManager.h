@@ -108,7 +108,7 @@ private:
     void MoveDraggedTag();
     // Fills the record of one aircraft; false when it is not drawn this frame
     // (below the radar floor, neither mine nor seen by see-all).
-    bool FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+    bool FillRecord(const PYMAircraft& aircraft, TargetState& state, TargetFrameFacts& facts,
                     PYMTargetRecord& record);
 
     // Clicks (TargetManagerClicks.cpp).

@@ -50,7 +50,6 @@ bool IsTagHidden(const PYMTargetRecord& target)
 TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildContext& context, int historyLimit)
 {
     TargetPoints points;
-    points.points[0] = context.ToPixel(target.x, target.y);
     points.count = 1;
     for (const GeoPoint& point : target.history) {
         if (points.count == TargetPoints::kCapacity)
@@ -58,9 +57,20 @@ TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildCont
         // An empty history slot has no position.
         if (point.x == 0.0 || point.y == 0.0)
             continue;
-        points.points[static_cast<size_t>(points.count++)] = context.ToPixel(point.x, point.y);
+        ++points.count;
     }
     points.drawn = historyLimit < 0 ? 0 : std::min(points.count, historyLimit + 1);
+    // Only the points drawn are turned into pixels (the conversion is the
+    // costly part); the current position always is, builders place the tag by it.
+    points.points[0] = context.ToPixel(target.x, target.y);
+    int converted = 1;
+    for (const GeoPoint& point : target.history) {
+        if (converted >= points.drawn)
+            break;
+        if (point.x == 0.0 || point.y == 0.0)
+            continue;
+        points.points[static_cast<size_t>(converted++)] = context.ToPixel(point.x, point.y);
+    }
     return points;
 }
 

@@ -3,13 +3,6 @@
 #include <array>
 
 #include "scope/ScopeColours.h"
-#include "util/Format.h"
-
-Rgb ColorRgb(uint32_t color)
-{
-    std::array<uint8_t, 3> bytes = ColorToBytes(color);
-    return {bytes[0], bytes[1], bytes[2]};
-}
 
 Rgb ScaledRgb(Rgb colour, double factor)
 {

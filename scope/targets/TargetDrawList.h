@@ -25,8 +25,13 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The bytes of a 0x00BBGGRR colour.
-Rgb ColorRgb(uint32_t color);
+// The bytes of a 0x00BBGGRR colour; inline, since builders turn every
+// colour of every target with it.
+inline Rgb ColorRgb(uint32_t color)
+{
+    return {static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
+            static_cast<uint8_t>((color >> 16) & 0xFF)};
+}
 // Each byte times the factor, truncated and held within 0..255.
 Rgb ScaledRgb(Rgb colour, double factor);
 
