@@ -323,6 +323,17 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.settings = &settings;
     context.database = &database;
     context.conflictAlertPending = database.IsAlertPending();
+    // A pixel depends on the point, the view and the scale alone: while both
+    // stay as they were, every memo's pixels are still the conversion's. The
+    // view is compared field by field (0 and -0 lead to the same pixels, a
+    // NaN never matches), so any change of it, present or future field,
+    // starts the memos afresh.
+    if (viewKey == 0 || !(context.view == memoView) || context.longitudeScale != memoLongitudeScale) {
+        ++viewKey;
+        memoView = context.view;
+        memoLongitudeScale = context.longitudeScale;
+    }
+    context.viewKey = viewKey;
     if (facts.radarMode == 6) {
         context.terrainAltitudeFeet = scope->GetTerrainAltitude();
         context.viewProjection = scope->ViewProjection3D();
@@ -346,6 +357,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
             continue;
         if (record.inConflict && record.trackedByMe)
             myTrackInConflict = true;
+        context.pixels = &state.pixels;
         size_t itemsBefore = list.ItemCount();
         state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
         state.drawn = list.ItemCount() > itemsBefore;

@@ -98,6 +98,7 @@ private:
         int16_t lastSquawk = 0;
         bool extendedDataBlock = false;
         bool drawn = false;
+        TargetPixelMemo pixels;
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }
@@ -137,4 +138,9 @@ private:
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
     PYMTargetRecord record;
+    // The view and longitude scale of the last walk and their key for the
+    // pixel memos: a walk with another view or scale takes a new key.
+    ScopeView memoView;
+    double memoLongitudeScale = 0.0;
+    uint64_t viewKey = 0;
 };
