@@ -4,19 +4,127 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "util/Text.h"
 
+namespace {
+
+// The longest line FormatTagLine writes, as printf into its buffer of 256.
+constexpr size_t kFormatLimit = 255;
+
+// A bounded line under construction: what does not fit is dropped.
+struct LineWriter {
+    char* out;
+    size_t length = 0;
+
+    void Put(char c)
+    {
+        if (length < kFormatLimit)
+            out[length] = c;
+        ++length;
+    }
+    void Pad(char c, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Put(c);
+    }
+};
+
+// printf's %d, %s and %% with the flags '-' and '0' and a width, which are
+// all the conversions tag lines use, written directly: vsnprintf's machinery
+// costs more than the rest of a data block's layout. False, with nothing
+// consumed that matters, for anything else (precision, length modifiers,
+// other conversions, other flags, a null string), which the caller then
+// leaves to vsnprintf.
+bool FormatSimply(LineWriter& line, const char* format, va_list args)
+{
+    for (const char* f = format; *f != '\0'; ++f) {
+        if (*f != '%') {
+            line.Put(*f);
+            continue;
+        }
+        ++f;
+        if (*f == '%') {
+            line.Put('%');
+            continue;
+        }
+        bool left = false;
+        bool zeros = false;
+        for (;; ++f) {
+            if (*f == '-')
+                left = true;
+            else if (*f == '0')
+                zeros = true;
+            else
+                break;
+        }
+        int width = 0;
+        for (; *f >= '0' && *f <= '9'; ++f) {
+            if (width > 1000)
+                return false;
+            width = width * 10 + (*f - '0');
+        }
+        if (*f == 'd') {
+            const int value = va_arg(args, int);
+            char digits[12];
+            int count = 0;
+            // Unsigned, so that the lowest int has a magnitude.
+            unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            do {
+                digits[count++] = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            const int size = count + (value < 0 ? 1 : 0);
+            const int padding = std::max(0, width - size);
+            if (!left && !zeros)
+                line.Pad(' ', padding);
+            if (value < 0)
+                line.Put('-');
+            if (!left && zeros)
+                line.Pad('0', padding);
+            while (count > 0)
+                line.Put(digits[--count]);
+            if (left)
+                line.Pad(' ', padding);
+        } else if (*f == 's' && !zeros) {
+            const char* text = va_arg(args, const char*);
+            if (text == nullptr)
+                return false;
+            const int size = static_cast<int>(std::strlen(text));
+            const int padding = std::max(0, width - size);
+            if (!left)
+                line.Pad(' ', padding);
+            for (const char* c = text; *c != '\0'; ++c)
+                line.Put(*c);
+            if (left)
+                line.Pad(' ', padding);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string FormatTagLine(size_t maxLength, const char* format, ...)
 {
-    char buffer[256];
+    char buffer[kFormatLimit + 1];
+    LineWriter line{buffer};
     va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    bool simple = FormatSimply(line, format, args);
     va_end(args);
-    if (written < 0)
-        return {};
-    size_t length = std::min({static_cast<size_t>(written), sizeof buffer - 1, maxLength});
+    size_t written = line.length;
+    if (!simple) {
+        int result = std::vsnprintf(buffer, sizeof buffer, format, again);
+        written = result < 0 ? 0 : static_cast<size_t>(result);
+    }
+    va_end(again);
+    size_t length = std::min({written, kFormatLimit, maxLength});
     return std::string(buffer, length);
 }
 
