@@ -349,6 +349,33 @@ PYMAircraft* PYMAircraftDB::FindAircraft(const std::string& callsign) const
     return it != aircraft.end() ? it->second.get() : nullptr;
 }
 
+PYMAircraftDB::TargetFacts PYMAircraftDB::GetTargetFacts(const std::string& callsign) const
+{
+    // A callsign without state reads as a fresh one: its fields are the
+    // getters' defaults.
+    static const CallsignState absent;
+    const CallsignState* found = FindState(callsign);
+    const CallsignState& state = found != nullptr ? *found : absent;
+    return {state.plan ? *state.plan : FlightPlanOf(callsign),
+            state.scratchpad,
+            state.weightClass,
+            state.owner,
+            state.handoffTarget,
+            state.temporaryAltitude,
+            state.targetNumber,
+            state.voiceType,
+            state.assignedCode,
+            state.pickedCode,
+            state.nearestBearing,
+            state.nearestDistance,
+            state.departureDistance,
+            state.pointout,
+            state.heavy,
+            state.inConflict,
+            !state.handoffOffer.empty(),
+            state.belowFloor};
+}
+
 uint16_t PYMAircraftDB::GetTargetNumber(const std::string& callsign) const
 {
     const CallsignState* state = FindState(callsign);

@@ -375,7 +375,8 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     PYMAircraftDB& database = *gAircraftDB;
     TargetSettings& settings = *facts.settings;
     const std::string& callsign = aircraft.GetCallsign();
-    const FlightPlan& plan = database.FlightPlanOf(callsign);
+    const PYMAircraftDB::TargetFacts known = database.GetTargetFacts(callsign);
+    const FlightPlan& plan = known.plan;
 
     r.callsign = callsign;
     GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);
@@ -388,7 +389,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         r.history.push_back({point.x + facts.origin.x, point.y + facts.origin.y});
     }
     r.altitude = aircraft.GetAltitude();
-    r.temporaryAltitude = database.GetTemporaryAltitude(callsign);
+    r.temporaryAltitude = known.temporaryAltitude;
     r.previousAltitude = aircraft.GetPreviousAltitude();
     r.groundSpeed = aircraft.GetGroundSpeed();
     r.track = aircraft.GetTrack();
@@ -397,8 +398,8 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.bank = aircraft.GetBank();
     r.tagPosition = TagPositionOf(state);
     r.leaderLength = LeaderLengthOf(state);
-    r.targetNumber = static_cast<int16_t>(database.GetTargetNumber(callsign));
-    r.voiceType = database.GetVoiceType(callsign);
+    r.targetNumber = static_cast<int16_t>(known.targetNumber);
+    r.voiceType = known.voiceType;
     r.cruiseAltitude = AtoI(plan.cruiseAltitude);
     r.tildeReport = aircraft.IsTildeReport();
     r.blinkPhase = facts.blinkPhase;
@@ -409,16 +410,16 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.squawk = aircraft.GetSquawk();
     r.transponderMode = aircraft.GetTransponderMode();
     r.vectorLength = facts.vectorLength;
-    r.scratchpad = database.GetScratchpad(callsign);
+    r.scratchpad = known.scratchpad;
     if (r.scratchpad.empty() && facts.radarMode != 11)
         r.scratchpad = r.destination;
     r.duplicateSquawk = facts.IsShared(r.squawk);
-    r.assignedSquawk = database.GetAssignedSquawk(callsign);
+    r.assignedSquawk = known.assignedSquawk;
     r.vfr = plan.flightRules == 'V' || plan.flightRules == 'S' || plan.flightRules == 'D';
     r.selected = !facts.asel.empty() && callsign == facts.asel;
-    r.visCenterBearing = database.GetNearestVisCenterBearing(callsign) + facts.magneticVariation;
-    r.visCenterDistance = database.GetNearestVisCenterDistance(callsign);
-    r.pointoutPending = database.IsPointoutPending(callsign);
+    r.visCenterBearing = known.nearestVisCenterBearing + facts.magneticVariation;
+    r.visCenterDistance = known.nearestVisCenterDistance;
+    r.pointoutPending = known.pointoutPending;
 
     bool codeMatches = r.squawk == r.assignedSquawk && r.assignedSquawk != 0;
     bool limited = facts.realisticTags && !codeMatches;
@@ -426,8 +427,8 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         r.heavy = false;
         r.weightClass.clear();
     } else {
-        r.heavy = database.IsHeavy(callsign);
-        r.weightClass = database.GetWeightClass(callsign);
+        r.heavy = known.heavy;
+        r.weightClass = known.weightClass;
     }
     r.extendedDataBlock = state.extendedDataBlock;
 
@@ -436,16 +437,16 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.fullDataBlock = false;
     if (r.assignedSquawk != 0) {
         if (r.squawk != state.lastSquawk && r.squawk == r.assignedSquawk &&
-            database.IsAutoAssignedSquawk(callsign, r.squawk) && r.groundSpeed >= 50) {
+            known.pickedSquawk != 0 && known.pickedSquawk == r.squawk && r.groundSpeed >= 50) {
             r.fullDataBlock = true;
             state.fullDataBlock = true;
         }
         state.lastSquawk = r.squawk;
     }
-    r.inConflict = database.IsInConflict(callsign);
+    r.inConflict = known.inConflict;
 
     // Ownership.
-    std::string owner = database.GetOwner(callsign);
+    const std::string& owner = known.owner;
     r.trackedByMe = false;
     r.handoffOffered = false;
     r.coasting = false;
@@ -460,20 +461,20 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         r.ownerPositionId = PYMController::GetPositionIdOrUnknown(controller);
         if (r.ownerPositionId.empty())
             r.ownerPositionId = "??";
-        r.handoffOffered = database.HasHandoffOffer(callsign);
+        r.handoffOffered = known.handoffOffered;
     } else if (mine) {
         r.trackedByMe = true;
         r.ownerSectorId = "--";
         r.ownerPositionId = facts.myPositionId;
         r.coasting = aircraft.IsCoasting();
-        r.handoffSectorId = database.GetHandoffTarget(callsign);
+        r.handoffSectorId = known.handoffTarget;
         if (!r.handoffSectorId.empty())
             r.handoffPositionId = PositionIdOfSector(r.handoffSectorId);
     }
     if (r.trackedByMe)
         state.forcedDataBlock = false;
 
-    if (database.IsBelowRadarFloor(callsign) && !r.trackedByMe && !facts.seeAll)
+    if (known.belowRadarFloor && !r.trackedByMe && !facts.seeAll)
         return false;
 
     if (limited) {
@@ -487,7 +488,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         if (!state.fast)
             state.fast = r.groundSpeed >= 40;
         if (!r.fullDataBlock && r.groundSpeed >= 50 && !*state.fast) {
-            double distance = database.GetDepartureDistance(callsign);
+            double distance = known.departureDistance;
             bool listed = std::find(facts.departureFields.begin(), facts.departureFields.end(), r.departure) !=
                           facts.departureFields.end();
             if (listed && distance >= 0.0 && distance < 3.0) {

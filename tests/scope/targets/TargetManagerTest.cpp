@@ -472,8 +472,9 @@ TEST_F(TargetManagerTest, KeptPixelsFollowTheViewTheScaleAndTheReports)
         change.apply();
         Frame();
         EXPECT_EQ(drawn(), expected());
-        if (std::string_view(change.note) != "the view still")
+        if (std::string_view(change.note) != "the view still") {
             EXPECT_NE(drawn(), before) << "the case must move the target to show anything";
+        }
         before = drawn();
     }
     SetLongitudeScale(1.0);
