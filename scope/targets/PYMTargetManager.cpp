@@ -4,7 +4,7 @@
 #include "scope/targets/PYMTargetManager.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "model/PYMAircraft.h"
 #include "model/PYMAircraftDB.h"
@@ -83,8 +83,9 @@ struct TargetFrameFacts {
     uint32_t primaryTargetColor = 0;
     uint32_t historyTrailColor = 0;
     uint32_t vectorLineColor = 0;
-    // How many aircraft report each code: a code that two share marks both.
-    std::unordered_map<int16_t, int> squawkCounts;
+    // How many aircraft report each code, by the code's 16 bits, counted up
+    // to 2: a code that two share marks both.
+    const std::vector<uint8_t>* squawkReports = nullptr;
     // The owners met so far in the walk and their controllers (null: not on
     // the network). A few controllers own most targets, and the controller
     // database does not change while the targets are laid out.
@@ -94,11 +95,7 @@ struct TargetFrameFacts {
     };
     std::vector<Owner> owners;
 
-    bool IsShared(int16_t squawk) const
-    {
-        auto found = squawkCounts.find(squawk);
-        return found != squawkCounts.end() && found->second > 1;
-    }
+    bool IsShared(int16_t squawk) const { return (*squawkReports)[static_cast<uint16_t>(squawk)] > 1; }
     const PYMController* ControllerOf(const std::string& owner)
     {
         for (const Owner& known : owners) {
@@ -310,9 +307,14 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     facts.primaryTargetColor = settings.Color("ColorPrimaryTarget");
     facts.historyTrailColor = settings.Color("ColorHistoryTrail");
     facts.vectorLineColor = settings.Color("ColorVectorLine");
-    facts.squawkCounts.reserve(database.Count());
-    for (auto it = database.Begin(); !database.IsEnd(it); ++it)
-        ++facts.squawkCounts[it->second->GetSquawk()];
+    // Counted afresh every walk: reports change codes between frames. One
+    // slot per possible code is cheaper to clear than a hash map to fill.
+    squawkReports.assign(1u << 16, 0);
+    for (auto it = database.Begin(); !database.IsEnd(it); ++it) {
+        uint8_t& reports = squawkReports[static_cast<uint16_t>(it->second->GetSquawk())];
+        reports = static_cast<uint8_t>(std::min(reports + 1, 2));
+    }
+    facts.squawkReports = &squawkReports;
 
     TargetBuildContext context;
     context.view = scope->GetView();

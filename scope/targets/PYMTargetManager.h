@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scope/ScopeHost.h"
 #include "scope/targets/PYMTargetBuilder.h"
@@ -138,6 +139,8 @@ private:
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
     PYMTargetRecord record;
+    // The walk's count of reports per code (see TargetFrameFacts), kept for its storage.
+    std::vector<uint8_t> squawkReports;
     // The view and longitude scale of the last walk and their key for the
     // pixel memos: a walk with another view or scale takes a new key.
     ScopeView memoView;

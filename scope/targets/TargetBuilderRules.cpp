@@ -18,16 +18,20 @@ struct LineWriter {
     char* out;
     size_t length = 0;
 
-    void Put(char c)
+    void Append(const char* text, size_t count)
     {
         if (length < kFormatLimit)
-            out[length] = c;
-        ++length;
+            std::memcpy(out + length, text, std::min(count, kFormatLimit - length));
+        length += count;
     }
+    void Put(char c) { Append(&c, 1); }
     void Pad(char c, int count)
     {
-        for (int i = 0; i < count; ++i)
-            Put(c);
+        if (count <= 0)
+            return;
+        if (length < kFormatLimit)
+            std::memset(out + length, c, std::min(static_cast<size_t>(count), kFormatLimit - length));
+        length += static_cast<size_t>(count);
     }
 };
 
@@ -41,7 +45,10 @@ bool FormatSimply(LineWriter& line, const char* format, va_list args)
 {
     for (const char* f = format; *f != '\0'; ++f) {
         if (*f != '%') {
-            line.Put(*f);
+            const char* percent = std::strchr(f, '%');
+            const size_t literal = percent != nullptr ? static_cast<size_t>(percent - f) : std::strlen(f);
+            line.Append(f, literal);
+            f += literal - 1;
             continue;
         }
         ++f;
@@ -83,8 +90,10 @@ bool FormatSimply(LineWriter& line, const char* format, va_list args)
                 line.Put('-');
             if (!left && zeros)
                 line.Pad('0', padding);
-            while (count > 0)
-                line.Put(digits[--count]);
+            char ordered[12];
+            for (int i = 0; i < count; ++i)
+                ordered[i] = digits[count - 1 - i];
+            line.Append(ordered, static_cast<size_t>(count));
             if (left)
                 line.Pad(' ', padding);
         } else if (*f == 's' && !zeros) {
@@ -95,8 +104,7 @@ bool FormatSimply(LineWriter& line, const char* format, va_list args)
             const int padding = std::max(0, width - size);
             if (!left)
                 line.Pad(' ', padding);
-            for (const char* c = text; *c != '\0'; ++c)
-                line.Put(*c);
+            line.Append(text, static_cast<size_t>(size));
             if (left)
                 line.Pad(' ', padding);
         } else {
