@@ -20,8 +20,10 @@ struct LineWriter {
 
     void Append(const char* text, size_t count)
     {
-        if (length < kFormatLimit)
-            std::memcpy(out + length, text, std::min(count, kFormatLimit - length));
+        // A loop: the pieces are a few bytes, too short for memcpy to pay.
+        const size_t kept = length < kFormatLimit ? std::min(count, kFormatLimit - length) : 0;
+        for (size_t i = 0; i < kept; ++i)
+            out[length + i] = text[i];
         length += count;
     }
     void Put(char c) { Append(&c, 1); }
@@ -122,16 +124,16 @@ std::string FormatTagLine(size_t maxLength, const char* format, ...)
     LineWriter line{buffer};
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
     bool simple = FormatSimply(line, format, args);
     va_end(args);
     size_t written = line.length;
     if (!simple) {
-        int result = std::vsnprintf(buffer, sizeof buffer, format, again);
+        // The arguments once more from the start.
+        va_start(args, format);
+        int result = std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
         written = result < 0 ? 0 : static_cast<size_t>(result);
     }
-    va_end(again);
     size_t length = std::min({written, kFormatLimit, maxLength});
     return std::string(buffer, length);
 }

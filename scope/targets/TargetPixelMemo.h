@@ -35,5 +35,6 @@ private:
     std::array<Entry, kEntries> entries{};
     int count = 0;
     int next = 0;      // the entry replaced when all are in use
+    int hint = 0;      // the entry after the last one found
     uint64_t key = 0;  // 0: none yet
 };
