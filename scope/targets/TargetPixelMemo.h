@@ -32,9 +32,11 @@ private:
         uint64_t y = 0;
         WindowPoint pixel;
     };
-    std::array<Entry, kEntries> entries{};
+    // The key first: it is read first, and the first entries share its
+    // cache line (the memos of a frame's targets do not fit in the cache).
+    uint64_t key = 0;  // 0: none yet
     int count = 0;
     int next = 0;      // the entry replaced when all are in use
     int hint = 0;      // the entry after the last one found
-    uint64_t key = 0;  // 0: none yet
+    std::array<Entry, kEntries> entries{};
 };
