@@ -8,7 +8,8 @@
 // automatic data-block rules, tag directions and leader lengths, the tag
 // rectangles of the last frame, and whether the target was drawn at all.
 // Those answer the clicks on targets and tags: select, drag a tag, the
-// aircraft's context menu, the extended data block.
+// aircraft's context menu, the extended data block. It also keeps the pixels
+// of each target's points while the view stands still (TargetPixelMemo.h).
 //
 // User-interface thread only. The frame's walk is in PYMTargetManager.cpp,
 // the record's rules in TargetRecordRules.h, the clicks in
@@ -99,7 +100,7 @@ private:
         int16_t lastSquawk = 0;
         bool extendedDataBlock = false;
         bool drawn = false;
-        TargetPixelMemo pixels;
+        TargetPixelMemo pixels;        // keyed by the manager's viewKey
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }

@@ -30,20 +30,29 @@ void TargetDrawList::Segment(Rgb colour, double depth, double x1, double y1, dou
     Vertex(x2, y2, depth);
 }
 
+// Texts are made in place, their bytes copied once: a frame adds thousands.
+TargetText& TargetDrawList::AddText(Rgb colour, int font, int x, int y, double depth)
+{
+    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
+    TargetText& added = texts.emplace_back();
+    added.colour = colour;
+    added.font = font;
+    added.x = x;
+    added.y = y;
+    added.depth = depth;
+    return added;
+}
+
 void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std::string_view text)
 {
-    if (text.empty())
-        return;
-    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
-    texts.push_back({colour, font, x, y, depth, std::string(text)});
+    if (!text.empty())
+        AddText(colour, font, x, y, depth).text.assign(text.data(), text.size());
 }
 
 void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std::string&& text)
 {
-    if (text.empty())
-        return;
-    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
-    texts.push_back({colour, font, x, y, depth, std::move(text)});
+    if (!text.empty())
+        AddText(colour, font, x, y, depth).text = std::move(text);
 }
 
 void TargetDrawList::SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text)

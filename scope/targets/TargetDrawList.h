@@ -149,6 +149,8 @@ public:
     }
 
 private:
+    TargetText& AddText(Rgb colour, int font, int x, int y, double depth);
+
     std::vector<Item> items;
     std::vector<TargetShape> shapes;
     std::vector<TargetVertex> vertices;
