@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 #include "model/ConflictMath.h"
@@ -61,12 +62,21 @@ void PYMAircraftDB::SetAlertPending(bool pending)
 
 const PYMAircraftDB::CallsignState* PYMAircraftDB::FindState(const std::string& callsign) const
 {
-    if (lastFound != nullptr && lastFound->first == callsign)
-        return &lastFound->second;
+    if (lastFound != states.end()) {
+        if (lastFound->first == callsign)
+            return &lastFound->second;
+        // The target manager asks in callsign order: the next entry is the
+        // one asked for after the first question about each aircraft.
+        auto next = std::next(lastFound);
+        if (next != states.end() && next->first == callsign) {
+            lastFound = next;
+            return &next->second;
+        }
+    }
     auto it = states.find(callsign);
     if (it == states.end())
         return nullptr;
-    lastFound = &*it;
+    lastFound = it;
     return &it->second;
 }
 
@@ -314,7 +324,7 @@ void PYMAircraftDB::Clear()
 
     // Only the codes this client picked survive: they tell an aircraft that
     // comes back which code it was given.
-    lastFound = nullptr;
+    lastFound = states.end();
     for (auto it = states.begin(); it != states.end();) {
         int16_t picked = it->second.pickedCode;
         if (picked == 0) {
@@ -337,6 +347,33 @@ PYMAircraft* PYMAircraftDB::FindAircraft(const std::string& callsign) const
 {
     auto it = aircraft.find(callsign);
     return it != aircraft.end() ? it->second.get() : nullptr;
+}
+
+PYMAircraftDB::TargetFacts PYMAircraftDB::GetTargetFacts(const std::string& callsign) const
+{
+    // A callsign without state reads as a fresh one: its fields are the
+    // getters' defaults.
+    static const CallsignState absent;
+    const CallsignState* found = FindState(callsign);
+    const CallsignState& state = found != nullptr ? *found : absent;
+    return {state.plan ? *state.plan : FlightPlanOf(callsign),
+            state.scratchpad,
+            state.weightClass,
+            state.owner,
+            state.handoffTarget,
+            state.temporaryAltitude,
+            state.targetNumber,
+            state.voiceType,
+            state.assignedCode,
+            state.pickedCode,
+            state.nearestBearing,
+            state.nearestDistance,
+            state.departureDistance,
+            state.pointout,
+            state.heavy,
+            state.inConflict,
+            !state.handoffOffer.empty(),
+            state.belowFloor};
 }
 
 uint16_t PYMAircraftDB::GetTargetNumber(const std::string& callsign) const

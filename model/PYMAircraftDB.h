@@ -83,6 +83,32 @@ public:
     bool IsBelowRadarFloor(const std::string& callsign) const;
     void UpdateAirportDistances(const std::string& callsign);
 
+    // What the target manager reads of one callsign in every frame, found
+    // with one search instead of one per getter; each field holds what its
+    // getter gives (for a callsign without state, the getters' defaults).
+    // The references point into the database and last until it next changes.
+    struct TargetFacts {
+        const FlightPlan& plan;        // FlightPlanOf
+        const std::string& scratchpad;
+        const std::string& weightClass;
+        const std::string& owner;
+        const std::string& handoffTarget;
+        int32_t temporaryAltitude;
+        uint16_t targetNumber;
+        int32_t voiceType;
+        int16_t assignedSquawk;
+        int16_t pickedSquawk;          // IsAutoAssignedSquawk(code): code != 0 and code == pickedSquawk
+        double nearestVisCenterBearing;
+        double nearestVisCenterDistance;
+        double departureDistance;
+        bool pointoutPending;
+        bool heavy;
+        bool inConflict;
+        bool handoffOffered;           // HasHandoffOffer
+        bool belowRadarFloor;
+    };
+    TargetFacts GetTargetFacts(const std::string& callsign) const;
+
     // ---- Ownership, handoffs and pointouts ----
 
     // Whether I may change the callsign's values; otherwise an error line
@@ -299,10 +325,10 @@ private:
 
     AircraftMap aircraft;
     std::map<std::string, CallsignState> states;
-    // The entry FindState found last: the target manager asks a dozen facts
-    // of one callsign in a row every frame. Entries are erased only by Clear,
-    // which forgets it.
-    mutable const std::pair<const std::string, CallsignState>* lastFound = nullptr;
+    // The entry FindState found last (end: none): the target manager asks a
+    // dozen facts of one callsign in a row every frame, and the callsigns in
+    // order. Entries are erased only by Clear, which forgets it.
+    mutable std::map<std::string, CallsignState>::const_iterator lastFound = states.end();
     std::vector<std::string> numbersInUse;  // index = target number, empty = free
     int numbersUsed = 0;
     std::vector<ConflictRow> conflictRows;

@@ -41,6 +41,9 @@ struct ScopeView {
     double viewRight = 0.0;
     double viewTop = 0.0;
 
+    // Field by field; the target manager keys its pixel memos by it.
+    bool operator==(const ScopeView&) const = default;
+
     // The client size of the window; a height of 0 becomes 1.
     void SetViewport(int width, int height);
     // The unrotated bounds around the centre for the zoom (the orthographic

@@ -101,7 +101,8 @@ std::string BottomField(const PYMTargetRecord& target)
         return " RDOF";
     if (target.squawk == kHijackCode)
         return " HIJK";
-    const std::string speed = FormatTagLine(kTagLineLength, " %03d%s", target.groundSpeed, VFRMark(target));
+    // Formatted only in the phases that show it.
+    auto speed = [&target] { return FormatTagLine(kTagLineLength, " %03d%s", target.groundSpeed, VFRMark(target)); };
     switch (target.blinkPhase) {
     case 2:
     case 6:
@@ -110,7 +111,7 @@ std::string BottomField(const PYMTargetRecord& target)
                                  target.ownerSectorId.c_str());
         if (!target.handoffSectorId.empty())
             return FormatTagLine(kTagLineLength, "H-%s", target.handoffSectorId.c_str());
-        return speed;
+        return speed();
     case 3:
     case 8:
         if (target.assignedSquawk != 0 && target.assignedSquawk != target.squawk)
@@ -120,7 +121,7 @@ std::string BottomField(const PYMTargetRecord& target)
         return " " + target.scratchpad;
     case 4:
     case 7: return " " + target.typeCode;
-    default: return speed;
+    default: return speed();
     }
 }
 

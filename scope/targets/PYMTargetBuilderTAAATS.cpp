@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 
 #include "scope/targets/TAAATSTrackLabel.h"
 #include "scope/targets/TerminalRadarRules.h"
@@ -12,8 +14,9 @@ using namespace taaats;
 
 namespace {
 
-// The trail and vector tick mark of the tag font.
-constexpr char kTrailMark = static_cast<char>(220);
+// The trail and vector tick mark of the tag font, as a text.
+constexpr char kTrailMarkByte = static_cast<char>(220);
+constexpr std::string_view kTrailMark(&kTrailMarkByte, 1);
 
 // The label's side of the target, which puts the anchor box on the other side.
 enum class Corner { RightBelow = 1, LeftBelow = 2, RightAbove = 3, LeftAbove = 4 };
@@ -136,18 +139,27 @@ void AddSpeedVector(TargetDrawList& list, const PYMTargetRecord& target, const T
     // than that (a "VectorLength" edited into the profile by hand) stops
     // laying out ticks there instead of one per mile or minute for ever.
     const ScopeView& view = context.view;
-    double farthest = 0.0;
-    for (int cornerX : {0, view.viewportWidth}) {
-        for (int cornerY : {0, view.viewportHeight})
-            farthest = std::max(farthest, std::hypot(cornerX - point0.x, cornerY - point0.y));
-    }
     const double milesPerTick = context.settings->Bool("TimeBasedVector") ? target.groundSpeed / 60.0 : 1.0;
     const double pixelsPerTick = milesPerTick / context.Zoom();
-    const double visibleTicks = pixelsPerTick > 0.0 ? (farthest + 8.0) / pixelsPerTick + 1.0 : 0.0;
-    const int lastTick = static_cast<int>(std::min<double>(target.vectorLength - 1, visibleTicks));
+    int lastTick = target.vectorLength - 1;
+    // The farthest corner is at least as far as the target's largest offset
+    // from an edge; when that already leaves room for every tick, the
+    // corners' exact distances (four square roots per target) could only
+    // leave more.
+    const int edgeReach = std::max({std::abs(point0.x), std::abs(view.viewportWidth - point0.x),
+                                    std::abs(point0.y), std::abs(view.viewportHeight - point0.y)});
+    if (!(pixelsPerTick > 0.0 && (edgeReach + 8.0) / pixelsPerTick + 1.0 >= lastTick)) {
+        double farthest = 0.0;
+        for (int cornerX : {0, view.viewportWidth}) {
+            for (int cornerY : {0, view.viewportHeight})
+                farthest = std::max(farthest, std::hypot(cornerX - point0.x, cornerY - point0.y));
+        }
+        const double visibleTicks = pixelsPerTick > 0.0 ? (farthest + 8.0) / pixelsPerTick + 1.0 : 0.0;
+        lastTick = static_cast<int>(std::min<double>(target.vectorLength - 1, visibleTicks));
+    }
     for (int i = 1; i <= lastTick; ++i) {
         WindowPoint tick = PointAlongTrack(target, context, i);
-        list.Text(colour, kTagFont, tick.x - 2, tick.y - 4, kLabelDepth, std::string(1, kTrailMark));
+        list.Text(colour, kTagFont, tick.x - 2, tick.y - 4, kLabelDepth, kTrailMark);
     }
     AddSpeedVector(list, target, context, point0, colour, kVectorDepth);
 }
@@ -200,7 +212,7 @@ TagRect PYMTargetBuilderTAAATS::Build(PYMTargetRecord& target, const TargetBuild
     if (target.selected)
         AddOctagon(list, octagon, p, colour);
     for (int i = 1; i < points.drawn; ++i)
-        list.Text(colour, kTagFont, points[i].x - 3, points[i].y - 4, kLabelDepth, std::string(1, kTrailMark));
+        list.Text(colour, kTagFont, points[i].x - 3, points[i].y - 4, kLabelDepth, kTrailMark);
 
     // A filtered target keeps its symbol and trail unless it is selected.
     if (target.filtered && !target.selected)

@@ -4,7 +4,7 @@
 #include "scope/targets/PYMTargetManager.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "model/PYMAircraft.h"
 #include "model/PYMAircraftDB.h"
@@ -55,7 +55,8 @@ std::string PositionIdOfSector(const std::string& sectorId)
 
 }  // namespace
 
-// What every record of a frame shares, read once before the walk.
+// What every record of a frame shares, read once before the walk, and what
+// the walk learns once for many records.
 struct TargetFrameFacts {
     TargetSettings* settings = nullptr;
     int radarMode = 1;
@@ -82,13 +83,28 @@ struct TargetFrameFacts {
     uint32_t primaryTargetColor = 0;
     uint32_t historyTrailColor = 0;
     uint32_t vectorLineColor = 0;
-    // How many aircraft report each code: a code that two share marks both.
-    std::unordered_map<int16_t, int> squawkCounts;
+    // How many aircraft report each code, by the code's 16 bits, counted up
+    // to 2: a code that two share marks both.
+    const std::vector<uint8_t>* squawkReports = nullptr;
+    // The owners met so far in the walk and their controllers (null: not on
+    // the network). A few controllers own most targets, and the controller
+    // database does not change while the targets are laid out.
+    struct Owner {
+        std::string callsign;
+        const PYMController* controller;
+    };
+    std::vector<Owner> owners;
 
-    bool IsShared(int16_t squawk) const
+    bool IsShared(int16_t squawk) const { return (*squawkReports)[static_cast<uint16_t>(squawk)] > 1; }
+    const PYMController* ControllerOf(const std::string& owner)
     {
-        auto found = squawkCounts.find(squawk);
-        return found != squawkCounts.end() && found->second > 1;
+        for (const Owner& known : owners) {
+            if (known.callsign == owner)
+                return known.controller;
+        }
+        const PYMController* controller = gControllerDB != nullptr ? gControllerDB->FindController(owner) : nullptr;
+        owners.push_back({owner, controller});
+        return controller;
     }
 };
 
@@ -291,9 +307,14 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     facts.primaryTargetColor = settings.Color("ColorPrimaryTarget");
     facts.historyTrailColor = settings.Color("ColorHistoryTrail");
     facts.vectorLineColor = settings.Color("ColorVectorLine");
-    facts.squawkCounts.reserve(database.Count());
-    for (auto it = database.Begin(); !database.IsEnd(it); ++it)
-        ++facts.squawkCounts[it->second->GetSquawk()];
+    // Counted afresh every walk: reports change codes between frames. One
+    // slot per possible code is cheaper to clear than a hash map to fill.
+    squawkReports.assign(1u << 16, 0);
+    for (auto it = database.Begin(); !database.IsEnd(it); ++it) {
+        uint8_t& reports = squawkReports[static_cast<uint16_t>(it->second->GetSquawk())];
+        reports = static_cast<uint8_t>(std::min(reports + 1, 2));
+    }
+    facts.squawkReports = &squawkReports;
 
     TargetBuildContext context;
     context.view = scope->GetView();
@@ -304,6 +325,17 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.settings = &settings;
     context.database = &database;
     context.conflictAlertPending = database.IsAlertPending();
+    // A pixel depends on the point, the view and the scale alone: while both
+    // stay as they were, every memo's pixels are still the conversion's. The
+    // view is compared field by field (0 and -0 lead to the same pixels, a
+    // NaN never matches), so any change of it, present or future field,
+    // starts the memos afresh.
+    if (viewKey == 0 || !(context.view == memoView) || context.longitudeScale != memoLongitudeScale) {
+        ++viewKey;
+        memoView = context.view;
+        memoLongitudeScale = context.longitudeScale;
+    }
+    context.viewKey = viewKey;
     if (facts.radarMode == 6) {
         context.terrainAltitudeFeet = scope->GetTerrainAltitude();
         context.viewProjection = scope->ViewProjection3D();
@@ -327,6 +359,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
             continue;
         if (record.inConflict && record.trackedByMe)
             myTrackInConflict = true;
+        context.pixels = &state.pixels;
         size_t itemsBefore = list.ItemCount();
         state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
         state.drawn = list.ItemCount() > itemsBefore;
@@ -338,13 +371,14 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
         database.SilenceAlert();
 }
 
-bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& state, TargetFrameFacts& facts,
                                   PYMTargetRecord& r)
 {
     PYMAircraftDB& database = *gAircraftDB;
     TargetSettings& settings = *facts.settings;
     const std::string& callsign = aircraft.GetCallsign();
-    const FlightPlan& plan = database.FlightPlanOf(callsign);
+    const PYMAircraftDB::TargetFacts known = database.GetTargetFacts(callsign);
+    const FlightPlan& plan = known.plan;
 
     r.callsign = callsign;
     GeoPoint position = aircraft.GetPosition(facts.origin.x, facts.origin.y);
@@ -357,7 +391,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         r.history.push_back({point.x + facts.origin.x, point.y + facts.origin.y});
     }
     r.altitude = aircraft.GetAltitude();
-    r.temporaryAltitude = database.GetTemporaryAltitude(callsign);
+    r.temporaryAltitude = known.temporaryAltitude;
     r.previousAltitude = aircraft.GetPreviousAltitude();
     r.groundSpeed = aircraft.GetGroundSpeed();
     r.track = aircraft.GetTrack();
@@ -366,8 +400,8 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.bank = aircraft.GetBank();
     r.tagPosition = TagPositionOf(state);
     r.leaderLength = LeaderLengthOf(state);
-    r.targetNumber = static_cast<int16_t>(database.GetTargetNumber(callsign));
-    r.voiceType = database.GetVoiceType(callsign);
+    r.targetNumber = static_cast<int16_t>(known.targetNumber);
+    r.voiceType = known.voiceType;
     r.cruiseAltitude = AtoI(plan.cruiseAltitude);
     r.tildeReport = aircraft.IsTildeReport();
     r.blinkPhase = facts.blinkPhase;
@@ -378,16 +412,16 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.squawk = aircraft.GetSquawk();
     r.transponderMode = aircraft.GetTransponderMode();
     r.vectorLength = facts.vectorLength;
-    r.scratchpad = database.GetScratchpad(callsign);
+    r.scratchpad = known.scratchpad;
     if (r.scratchpad.empty() && facts.radarMode != 11)
         r.scratchpad = r.destination;
     r.duplicateSquawk = facts.IsShared(r.squawk);
-    r.assignedSquawk = database.GetAssignedSquawk(callsign);
+    r.assignedSquawk = known.assignedSquawk;
     r.vfr = plan.flightRules == 'V' || plan.flightRules == 'S' || plan.flightRules == 'D';
     r.selected = !facts.asel.empty() && callsign == facts.asel;
-    r.visCenterBearing = database.GetNearestVisCenterBearing(callsign) + facts.magneticVariation;
-    r.visCenterDistance = database.GetNearestVisCenterDistance(callsign);
-    r.pointoutPending = database.IsPointoutPending(callsign);
+    r.visCenterBearing = known.nearestVisCenterBearing + facts.magneticVariation;
+    r.visCenterDistance = known.nearestVisCenterDistance;
+    r.pointoutPending = known.pointoutPending;
 
     bool codeMatches = r.squawk == r.assignedSquawk && r.assignedSquawk != 0;
     bool limited = facts.realisticTags && !codeMatches;
@@ -395,8 +429,8 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         r.heavy = false;
         r.weightClass.clear();
     } else {
-        r.heavy = database.IsHeavy(callsign);
-        r.weightClass = database.GetWeightClass(callsign);
+        r.heavy = known.heavy;
+        r.weightClass = known.weightClass;
     }
     r.extendedDataBlock = state.extendedDataBlock;
 
@@ -405,16 +439,16 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.fullDataBlock = false;
     if (r.assignedSquawk != 0) {
         if (r.squawk != state.lastSquawk && r.squawk == r.assignedSquawk &&
-            database.IsAutoAssignedSquawk(callsign, r.squawk) && r.groundSpeed >= 50) {
+            known.pickedSquawk != 0 && known.pickedSquawk == r.squawk && r.groundSpeed >= 50) {
             r.fullDataBlock = true;
             state.fullDataBlock = true;
         }
         state.lastSquawk = r.squawk;
     }
-    r.inConflict = database.IsInConflict(callsign);
+    r.inConflict = known.inConflict;
 
     // Ownership.
-    std::string owner = database.GetOwner(callsign);
+    const std::string& owner = known.owner;
     r.trackedByMe = false;
     r.handoffOffered = false;
     r.coasting = false;
@@ -422,28 +456,27 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
     r.ownerPositionId.clear();
     r.handoffSectorId.clear();
     r.handoffPositionId.clear();
-    const PYMController* controller =
-        owner.empty() || gControllerDB == nullptr ? nullptr : gControllerDB->FindController(owner);
+    const PYMController* controller = owner.empty() ? nullptr : facts.ControllerOf(owner);
     bool mine = !owner.empty() && owner == facts.me;
     if (controller != nullptr) {
         r.ownerSectorId = controller->GetSectorId();
         r.ownerPositionId = PYMController::GetPositionIdOrUnknown(controller);
         if (r.ownerPositionId.empty())
             r.ownerPositionId = "??";
-        r.handoffOffered = database.HasHandoffOffer(callsign);
+        r.handoffOffered = known.handoffOffered;
     } else if (mine) {
         r.trackedByMe = true;
         r.ownerSectorId = "--";
         r.ownerPositionId = facts.myPositionId;
         r.coasting = aircraft.IsCoasting();
-        r.handoffSectorId = database.GetHandoffTarget(callsign);
+        r.handoffSectorId = known.handoffTarget;
         if (!r.handoffSectorId.empty())
             r.handoffPositionId = PositionIdOfSector(r.handoffSectorId);
     }
     if (r.trackedByMe)
         state.forcedDataBlock = false;
 
-    if (database.IsBelowRadarFloor(callsign) && !r.trackedByMe && !facts.seeAll)
+    if (known.belowRadarFloor && !r.trackedByMe && !facts.seeAll)
         return false;
 
     if (limited) {
@@ -457,7 +490,7 @@ bool PYMTargetManager::FillRecord(const PYMAircraft& aircraft, TargetState& stat
         if (!state.fast)
             state.fast = r.groundSpeed >= 40;
         if (!r.fullDataBlock && r.groundSpeed >= 50 && !*state.fast) {
-            double distance = database.GetDepartureDistance(callsign);
+            double distance = known.departureDistance;
             bool listed = std::find(facts.departureFields.begin(), facts.departureFields.end(), r.departure) !=
                           facts.departureFields.end();
             if (listed && distance >= 0.0 && distance < 3.0) {

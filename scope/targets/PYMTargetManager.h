@@ -8,7 +8,8 @@
 // automatic data-block rules, tag directions and leader lengths, the tag
 // rectangles of the last frame, and whether the target was drawn at all.
 // Those answer the clicks on targets and tags: select, drag a tag, the
-// aircraft's context menu, the extended data block.
+// aircraft's context menu, the extended data block. It also keeps the pixels
+// of each target's points while the view stands still (TargetPixelMemo.h).
 //
 // User-interface thread only. The frame's walk is in PYMTargetManager.cpp,
 // the record's rules in TargetRecordRules.h, the clicks in
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scope/ScopeHost.h"
 #include "scope/targets/PYMTargetBuilder.h"
@@ -98,6 +100,7 @@ private:
         int16_t lastSquawk = 0;
         bool extendedDataBlock = false;
         bool drawn = false;
+        TargetPixelMemo pixels;        // keyed by the manager's viewKey
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }
@@ -108,7 +111,7 @@ private:
     void MoveDraggedTag();
     // Fills the record of one aircraft; false when it is not drawn this frame
     // (below the radar floor, neither mine nor seen by see-all).
-    bool FillRecord(const PYMAircraft& aircraft, TargetState& state, const TargetFrameFacts& facts,
+    bool FillRecord(const PYMAircraft& aircraft, TargetState& state, TargetFrameFacts& facts,
                     PYMTargetRecord& record);
 
     // Clicks (TargetManagerClicks.cpp).
@@ -137,4 +140,11 @@ private:
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
     PYMTargetRecord record;
+    // The walk's count of reports per code (see TargetFrameFacts), kept for its storage.
+    std::vector<uint8_t> squawkReports;
+    // The view and longitude scale of the last walk and their key for the
+    // pixel memos: a walk with another view or scale takes a new key.
+    ScopeView memoView;
+    double memoLongitudeScale = 0.0;
+    uint64_t viewKey = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // What a builder reads besides the target record, the same for every target
-// of a frame: the scope's 2D view (scene to pixel), the manager's
-// separation-ring switch, the frame's clock, the settings and colours, and
-// the aircraft database for the few facts that are not in the record. The
-// target manager fills one per frame; tests fill their own.
+// of a frame (the pixel memo excepted): the scope's 2D view (scene to pixel),
+// the manager's separation-ring switch, the frame's clock, the settings and
+// colours, and the aircraft database for the few facts that are not in the
+// record. The target manager fills one per frame; tests fill their own.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scope/ScopeView.h"
+#include "scope/targets/TargetPixelMemo.h"
 
 class PYMAircraftDB;
 
@@ -99,8 +100,19 @@ struct TargetBuildContext {
     // change while a frame's targets are laid out.
     bool conflictAlertPending = false;
 
+    // The pixel memo of the target being laid out and the key of this view
+    // and scale (TargetPixelMemo.h); the manager sets both. Without a memo
+    // every point is converted.
+    TargetPixelMemo* pixels = nullptr;
+    uint64_t viewKey = 0;
+
     // A scene point in pixel space, as the scope's WorldToWindow gives it.
-    WindowPoint ToPixel(double x, double y) const { return view.WorldToWindow({x, y}, longitudeScale); }
+    WindowPoint ToPixel(double x, double y) const
+    {
+        if (pixels != nullptr)
+            return pixels->ToPixel(view, longitudeScale, viewKey, {x, y});
+        return view.WorldToWindow({x, y}, longitudeScale);
+    }
     // Nautical miles per pixel.
     double Zoom() const { return view.zoom; }
 };

@@ -4,19 +4,137 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "util/Text.h"
 
+namespace {
+
+// The longest line FormatTagLine writes, as printf into its buffer of 256.
+constexpr size_t kFormatLimit = 255;
+
+// A bounded line under construction: what does not fit is dropped.
+struct LineWriter {
+    char* out;
+    size_t length = 0;
+
+    void Append(const char* text, size_t count)
+    {
+        // A loop: the pieces are a few bytes, too short for memcpy to pay.
+        const size_t kept = length < kFormatLimit ? std::min(count, kFormatLimit - length) : 0;
+        for (size_t i = 0; i < kept; ++i)
+            out[length + i] = text[i];
+        length += count;
+    }
+    void Put(char c) { Append(&c, 1); }
+    void Pad(char c, int count)
+    {
+        if (count <= 0)
+            return;
+        if (length < kFormatLimit)
+            std::memset(out + length, c, std::min(static_cast<size_t>(count), kFormatLimit - length));
+        length += static_cast<size_t>(count);
+    }
+};
+
+// printf's %d, %s and %% with the flags '-' and '0' and a width, which are
+// all the conversions tag lines use, written directly: vsnprintf's machinery
+// costs more than the rest of a data block's layout. False, with nothing
+// consumed that matters, for anything else (precision, length modifiers,
+// other conversions, other flags, a null string), which the caller then
+// leaves to vsnprintf.
+bool FormatSimply(LineWriter& line, const char* format, va_list args)
+{
+    for (const char* f = format; *f != '\0'; ++f) {
+        if (*f != '%') {
+            const char* percent = std::strchr(f, '%');
+            const size_t literal = percent != nullptr ? static_cast<size_t>(percent - f) : std::strlen(f);
+            line.Append(f, literal);
+            f += literal - 1;
+            continue;
+        }
+        ++f;
+        if (*f == '%') {
+            line.Put('%');
+            continue;
+        }
+        bool left = false;
+        bool zeros = false;
+        for (;; ++f) {
+            if (*f == '-')
+                left = true;
+            else if (*f == '0')
+                zeros = true;
+            else
+                break;
+        }
+        int width = 0;
+        for (; *f >= '0' && *f <= '9'; ++f) {
+            if (width > 1000)
+                return false;
+            width = width * 10 + (*f - '0');
+        }
+        if (*f == 'd') {
+            const int value = va_arg(args, int);
+            char digits[12];
+            int count = 0;
+            // Unsigned, so that the lowest int has a magnitude.
+            unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            do {
+                digits[count++] = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            const int size = count + (value < 0 ? 1 : 0);
+            const int padding = std::max(0, width - size);
+            if (!left && !zeros)
+                line.Pad(' ', padding);
+            if (value < 0)
+                line.Put('-');
+            if (!left && zeros)
+                line.Pad('0', padding);
+            char ordered[12];
+            for (int i = 0; i < count; ++i)
+                ordered[i] = digits[count - 1 - i];
+            line.Append(ordered, static_cast<size_t>(count));
+            if (left)
+                line.Pad(' ', padding);
+        } else if (*f == 's' && !zeros) {
+            const char* text = va_arg(args, const char*);
+            if (text == nullptr)
+                return false;
+            const int size = static_cast<int>(std::strlen(text));
+            const int padding = std::max(0, width - size);
+            if (!left)
+                line.Pad(' ', padding);
+            line.Append(text, static_cast<size_t>(size));
+            if (left)
+                line.Pad(' ', padding);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string FormatTagLine(size_t maxLength, const char* format, ...)
 {
-    char buffer[256];
+    char buffer[kFormatLimit + 1];
+    LineWriter line{buffer};
     va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    bool simple = FormatSimply(line, format, args);
     va_end(args);
-    if (written < 0)
-        return {};
-    size_t length = std::min({static_cast<size_t>(written), sizeof buffer - 1, maxLength});
+    size_t written = line.length;
+    if (!simple) {
+        // The arguments once more from the start.
+        va_start(args, format);
+        int result = std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        written = result < 0 ? 0 : static_cast<size_t>(result);
+    }
+    size_t length = std::min({written, kFormatLimit, maxLength});
     return std::string(buffer, length);
 }
 
@@ -50,7 +168,6 @@ bool IsTagHidden(const PYMTargetRecord& target)
 TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildContext& context, int historyLimit)
 {
     TargetPoints points;
-    points.points[0] = context.ToPixel(target.x, target.y);
     points.count = 1;
     for (const GeoPoint& point : target.history) {
         if (points.count == TargetPoints::kCapacity)
@@ -58,9 +175,20 @@ TargetPoints TargetPointsOf(const PYMTargetRecord& target, const TargetBuildCont
         // An empty history slot has no position.
         if (point.x == 0.0 || point.y == 0.0)
             continue;
-        points.points[static_cast<size_t>(points.count++)] = context.ToPixel(point.x, point.y);
+        ++points.count;
     }
     points.drawn = historyLimit < 0 ? 0 : std::min(points.count, historyLimit + 1);
+    // Only the points drawn are turned into pixels (the conversion is the
+    // costly part); the current position always is, builders place the tag by it.
+    points.points[0] = context.ToPixel(target.x, target.y);
+    int converted = 1;
+    for (const GeoPoint& point : target.history) {
+        if (converted >= points.drawn)
+            break;
+        if (point.x == 0.0 || point.y == 0.0)
+            continue;
+        points.points[static_cast<size_t>(converted++)] = context.ToPixel(point.x, point.y);
+    }
     return points;
 }
 

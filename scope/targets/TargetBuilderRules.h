@@ -58,9 +58,10 @@ inline constexpr double kCurrentSymbolDepth = 0.98;
 inline constexpr double kTrailDepth = 0.975;
 
 // The record's position followed by every history point whose x and y are
-// both non-zero, in history order (newest first), in pixels; `drawn` of them
-// are drawn: the current position and at most "HistoryCount" history points,
-// none when the setting is negative.
+// both non-zero, in history order (newest first): `count` of them, of which
+// `drawn` are drawn (the current position and at most "HistoryCount" history
+// points, none when the setting is negative). The drawn ones and the current
+// position are held in pixels; the others are only counted.
 struct TargetPoints {
     static constexpr int kCapacity = 11;
     std::array<WindowPoint, kCapacity> points{};

@@ -1,23 +1,5 @@
 #include "scope/targets/TargetDrawList.h"
 
-#include <array>
-
-#include "scope/ScopeColours.h"
-#include "util/Format.h"
-
-Rgb ColorRgb(uint32_t color)
-{
-    std::array<uint8_t, 3> bytes = ColorToBytes(color);
-    return {bytes[0], bytes[1], bytes[2]};
-}
-
-Rgb ScaledRgb(Rgb colour, double factor)
-{
-    std::array<uint8_t, 3> bytes{colour.red, colour.green, colour.blue};
-    ScaleColorBytes(bytes, factor);
-    return {bytes[0], bytes[1], bytes[2]};
-}
-
 void TargetDrawList::Clear()
 {
     items.clear();
@@ -41,15 +23,6 @@ void TargetDrawList::BeginShape(TargetPrimitive primitive, Rgb colour, float lin
     shapes.push_back(shape);
 }
 
-void TargetDrawList::Vertex(double x, double y, double z)
-{
-    // A vertex before any shape has nothing to belong to.
-    if (shapes.empty())
-        return;
-    vertices.push_back({x, y, z});
-    ++shapes.back().vertexCount;
-}
-
 void TargetDrawList::Segment(Rgb colour, double depth, double x1, double y1, double x2, double y2)
 {
     BeginShape(TargetPrimitive::Lines, colour);
@@ -57,12 +30,29 @@ void TargetDrawList::Segment(Rgb colour, double depth, double x1, double y1, dou
     Vertex(x2, y2, depth);
 }
 
+// Texts are made in place, their bytes copied once: a frame adds thousands.
+TargetText& TargetDrawList::AddText(Rgb colour, int font, int x, int y, double depth)
+{
+    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
+    TargetText& added = texts.emplace_back();
+    added.colour = colour;
+    added.font = font;
+    added.x = x;
+    added.y = y;
+    added.depth = depth;
+    return added;
+}
+
 void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std::string_view text)
 {
-    if (text.empty())
-        return;
-    items.push_back({ItemKind::Text, static_cast<uint32_t>(texts.size())});
-    texts.push_back({colour, font, x, y, depth, std::string(text)});
+    if (!text.empty())
+        AddText(colour, font, x, y, depth).text.assign(text.data(), text.size());
+}
+
+void TargetDrawList::Text(Rgb colour, int font, int x, int y, double depth, std::string&& text)
+{
+    if (!text.empty())
+        AddText(colour, font, x, y, depth).text = std::move(text);
 }
 
 void TargetDrawList::SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text)

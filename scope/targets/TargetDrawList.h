@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scope/ScopeColours.h"
+
 // A drawing colour as three bytes.
 struct Rgb {
     uint8_t red = 0;
@@ -25,10 +27,19 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The bytes of a 0x00BBGGRR colour.
-Rgb ColorRgb(uint32_t color);
+// The bytes of a 0x00BBGGRR colour; inline, since builders turn every
+// colour of every target with it.
+inline Rgb ColorRgb(uint32_t color)
+{
+    return {static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
+            static_cast<uint8_t>((color >> 16) & 0xFF)};
+}
 // Each byte times the factor, truncated and held within 0..255.
-Rgb ScaledRgb(Rgb colour, double factor);
+inline Rgb ScaledRgb(Rgb colour, double factor)
+{
+    return {ScaleColorByte(colour.red, factor), ScaleColorByte(colour.green, factor),
+            ScaleColorByte(colour.blue, factor)};
+}
 
 // The GL primitives a target may be drawn with.
 enum class TargetPrimitive : uint8_t { Lines, LineLoop, LineStrip, Points, Quads, QuadStrip, Triangles, TriangleFan };
@@ -102,10 +113,24 @@ public:
 
     // Starts a shape; the vertices that follow belong to it.
     void BeginShape(TargetPrimitive primitive, Rgb colour, float lineWidth = 1.0f, uint8_t alpha = 255);
-    void Vertex(double x, double y, double z);
+    void Vertex(double x, double y, double z)
+    {
+        // A vertex before any shape has nothing to belong to. Inline: rings
+        // and boxes add thousands per frame.
+        if (shapes.empty())
+            return;
+        vertices.push_back({x, y, z});
+        ++shapes.back().vertexCount;
+    }
     // One GL_LINES shape of a single segment.
     void Segment(Rgb colour, double depth, double x1, double y1, double x2, double y2);
     void Text(Rgb colour, int font, int x, int y, double depth, std::string_view text);
+    // The same, taking over a line that was formatted for it.
+    void Text(Rgb colour, int font, int x, int y, double depth, std::string&& text);
+    void Text(Rgb colour, int font, int x, int y, double depth, const char* text)
+    {
+        Text(colour, font, x, y, depth, std::string_view(text));
+    }
     void SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text);
     void Model(const std::array<double, 16>& transform);
     void Switch(TargetSwitch change);
@@ -124,6 +149,8 @@ public:
     }
 
 private:
+    TargetText& AddText(Rgb colour, int font, int x, int y, double depth);
+
     std::vector<Item> items;
     std::vector<TargetShape> shapes;
     std::vector<TargetVertex> vertices;

@@ -130,10 +130,17 @@ PixelOffset UnitTowards(double bearing)
 }  // namespace
 
 RadialFrame::RadialFrame(double bearingToCentre)
-    : radial(UnitTowards(ReciprocalHeading(bearingToCentre))),
+    : bearingToCentre(bearingToCentre),
       left(UnitTowards(NormalizeHeading(bearingToCentre - 90.0))),
       right(UnitTowards(NormalizeHeading(bearingToCentre + 90.0)))
 {
+}
+
+const PixelOffset& RadialFrame::RadialUnit() const
+{
+    if (!radial)
+        radial = UnitTowards(ReciprocalHeading(bearingToCentre));
+    return *radial;
 }
 
 PixelOffset RadialFrame::Across(Side side, double width) const

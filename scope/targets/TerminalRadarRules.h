@@ -8,6 +8,7 @@
 // Plain layout on the record, the context and the draw list; no GL.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,13 +114,22 @@ class RadialFrame {
 public:
     explicit RadialFrame(double bearingToCentre);
     // distance pixels away from the centre (negative: toward it).
-    PixelOffset Radial(double distance) const { return {radial.x * distance, radial.y * distance}; }
+    PixelOffset Radial(double distance) const
+    {
+        const PixelOffset& unit = RadialUnit();
+        return {unit.x * distance, unit.y * distance};
+    }
     // width pixels to the side 90 degrees left of the bearing (Left) or right of it (Right).
     enum class Side { Left, Right };
     PixelOffset Across(Side side, double width) const;
 
 private:
-    PixelOffset radial;
+    const PixelOffset& RadialUnit() const;
+
+    double bearingToCentre;
+    // Worked out when first asked (a sine and a cosine): Park Air's bars
+    // need only the sides.
+    mutable std::optional<PixelOffset> radial;
     PixelOffset left;
     PixelOffset right;
 };

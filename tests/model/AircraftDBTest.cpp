@@ -151,6 +151,59 @@ TEST_F(ModelTest, GettersCreateNoEntries)
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Aircraft not found."}));
 }
 
+// The target manager's one-search read gives what each getter gives, for
+// callsigns asked in order, out of order, and for one without state.
+TEST_F(ModelTest, TargetFactsReadAsTheGettersDo)
+{
+    AddTarget("AAA1");
+    AddTarget("BBB2");
+    AddMyTarget("CCC3");
+    FlightPlan plan;
+    plan.departure = "EDDF";
+    plan.aircraftType = "H/B744/L";
+    db().OnFlightPlan("BBB2", plan);
+    std::string other = AddController("OTHER_CTR", 127000);
+    db().OnTrackedBy("AAA1", "OTHER_CTR");
+    db().OnHandoffRequest("AAA1", "OTHER_CTR");
+    db().OnPointout("AAA1", "OTHER_CTR");
+    db().SetScratchpad("BBB2", "OTHER_CTR", "R25", false);
+    db().SetTemporaryAltitude("BBB2", "OTHER_CTR", 9000);
+    db().SetVoiceType("BBB2", "OTHER_CTR", 2);
+    db().SetBeaconCode("CCC3", kMe, -1);
+    db().InitiateHandoff("CCC3", other);
+
+    for (const char* callsign : {"AAA1", "BBB2", "CCC3", "BBB2", "AAA1", "GHOST", "CCC3"}) {
+        SCOPED_TRACE(callsign);
+        const PYMAircraftDB::TargetFacts facts = db().GetTargetFacts(callsign);
+        EXPECT_EQ(&facts.plan, &db().FlightPlanOf(callsign));
+        EXPECT_EQ(facts.scratchpad, db().GetScratchpad(callsign));
+        EXPECT_EQ(facts.weightClass, db().GetWeightClass(callsign));
+        EXPECT_EQ(facts.owner, db().GetOwner(callsign));
+        EXPECT_EQ(facts.handoffTarget, db().GetHandoffTarget(callsign));
+        EXPECT_EQ(facts.temporaryAltitude, db().GetTemporaryAltitude(callsign));
+        EXPECT_EQ(facts.targetNumber, db().GetTargetNumber(callsign));
+        EXPECT_EQ(facts.voiceType, db().GetVoiceType(callsign));
+        EXPECT_EQ(facts.assignedSquawk, db().GetAssignedSquawk(callsign));
+        EXPECT_EQ(facts.pickedSquawk != 0, db().IsAutoAssignedSquawk(callsign, facts.pickedSquawk));
+        EXPECT_EQ(facts.nearestVisCenterBearing, db().GetNearestVisCenterBearing(callsign));
+        EXPECT_EQ(facts.nearestVisCenterDistance, db().GetNearestVisCenterDistance(callsign));
+        EXPECT_EQ(facts.departureDistance, db().GetDepartureDistance(callsign));
+        EXPECT_EQ(facts.pointoutPending, db().IsPointoutPending(callsign));
+        EXPECT_EQ(facts.heavy, db().IsHeavy(callsign));
+        EXPECT_EQ(facts.inConflict, db().IsInConflict(callsign));
+        EXPECT_EQ(facts.handoffOffered, db().HasHandoffOffer(callsign));
+        EXPECT_EQ(facts.belowRadarFloor, db().IsBelowRadarFloor(callsign));
+    }
+    // The cases must tell the fields apart.
+    EXPECT_TRUE(db().GetTargetFacts("AAA1").handoffOffered);
+    EXPECT_TRUE(db().GetTargetFacts("AAA1").pointoutPending);
+    EXPECT_EQ(db().GetTargetFacts("BBB2").scratchpad, "R25");
+    EXPECT_EQ(db().GetTargetFacts("BBB2").plan.departure, "EDDF");
+    EXPECT_NE(db().GetTargetFacts("CCC3").pickedSquawk, 0);
+    EXPECT_EQ(db().GetTargetFacts("CCC3").handoffTarget, other);
+    EXPECT_EQ(db().GetTargetFacts("GHOST").owner, "");
+}
+
 TEST_F(ModelTest, AirportDistancesWithAndWithoutATarget)
 {
     FlightPlan plan;

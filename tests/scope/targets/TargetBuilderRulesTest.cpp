@@ -2,7 +2,9 @@
 // list of position and trail, depths, text bounds, the separation ring, the
 // anchor readout, the basic symbols, the settings a frame reads once, and the
 // draw list's order.
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "tests/scope/targets/TargetTestSupport.h"
 
@@ -20,6 +22,48 @@ struct LeaderCase {
     int written;  // the length written back
     const char* note;
 };
+
+// Tag lines are formatted without printf where they can be: every form a
+// data block uses must come out as printf has it, and any other form is
+// still printf's.
+TEST(FormatTagLineTest, WritesWhatPrintfWrites)
+{
+    const std::string longText(300, 'B');
+    auto check = [](const char* format, auto... args) {
+        SCOPED_TRACE(format);
+        char expected[256];
+        int written = std::snprintf(expected, sizeof expected, format, args...);
+        ASSERT_GE(written, 0);
+        std::string printf(expected, std::min<size_t>(static_cast<size_t>(written), 255));
+        EXPECT_EQ(FormatTagLine(400, format, args...), printf);
+        EXPECT_EQ(FormatTagLine(3, format, args...), printf.substr(0, 3)) << "cut to the length asked for";
+    };
+    struct NumberFirst {
+        const char* format;
+        int number;
+        const char* text;
+    } numberFirst[] = {
+        {"%04d", 7, ""},          {"%04d", 12345, ""},  {"%04d", -7, ""},       {"%03d", -123, ""},
+        {"%d", INT_MIN, ""},      {"%d", INT_MAX, ""},  {"%03d", 0, ""},        {"%-4d|", 5, ""},
+        {"%-04d|", -5, ""},       {"%2d", 123, ""},     {"R%03d%s", 42, " EMRG"}, {"%02d%s", 9, longText.c_str()},
+        {"%5.1d|%s", 3, "x"},     {"%+d %s", 4, "p"},   {"% d%s", 4, "q"},      {"%x %s", 255, "h"},
+        {"%03d%%%s", 5, "z"},
+    };
+    for (const NumberFirst& c : numberFirst)
+        check(c.format, c.number, c.text);
+    struct TextFirst {
+        const char* format;
+        const char* text;
+        int number;
+    } textFirst[] = {
+        {"%4s %03d", "B7", 120}, {"%-4s %03d", "B7", 120}, {"%1s%02d", "", 5}, {"%1s%02d", "AB", 5},
+        {"%s*", "", 0},          {"%.2s|%d", "abc", 1},    {"%20s|%d", "right", 2}, {"%-20s|%d", "left", 2},
+    };
+    for (const TextFirst& c : textFirst)
+        check(c.format, c.text, c.number);
+    check("%3s%1s%s", "AB", "", "B738");
+    check("%s%03d %s %s%s", "A", 45, "{", "R2", " ID");
+}
 
 TEST(LeaderGeometryTest, TerminalTableByDirection)
 {

@@ -3,6 +3,8 @@
 // dragged tag, the automatic data-block rules, the altitude band, realistic
 // tags, declutter, the radar floor, and the colour of a data block.
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "model/PYMController.h"
 #include "scope/targets/TargetRecordRules.h"
@@ -420,6 +422,62 @@ TEST_F(TargetManagerTest, ExtendedDataBlockAndAnchorReachTheRecord)
     EXPECT_TRUE(RecordOf("EXT1").hasAnchor);
     EXPECT_EQ(RecordOf("EXT1").anchor.pointName, "ALPHA");
     EXPECT_TRUE(RecordOf("EXT1").fullDataBlock) << "an anchor shows the full data block";
+}
+
+// Pixels are kept from frame to frame for the points that stay put; a pan,
+// a zoom, another longitude scale or a new report must still move the
+// target on the next frame.
+TEST_F(TargetManagerTest, KeptPixelsFollowTheViewTheScaleAndTheReports)
+{
+    Record();
+    Feed("PIX1", Report(1.0, 2.0, 5000, 250, 90.0));
+    auto expected = [&] {
+        GeoPoint p = db().FindAircraft("PIX1")->GetPosition(0.0, 0.0);
+        return scope->GetView().WorldToWindow(p, LongitudeScale());
+    };
+    // The recorder's tag sits 20 pixels right of the target's pixel.
+    auto drawn = [&] {
+        TagRect rect = Manager().GetTagRect("PIX1");
+        return WindowPoint{rect.left - 20, rect.bottom};
+    };
+    Frame();
+    const WindowPoint first = drawn();
+    EXPECT_EQ(first, expected());
+
+    struct Change {
+        const char* note;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the view still", [] {}},
+        {"a pan", [&] {
+             scope->SetCenter({0.01, -0.02});
+             scope->RelayoutView();
+         }},
+        {"a zoom", [&] {
+             scope->SetZoom(0.03);
+             scope->RelayoutView();
+         }},
+        {"another longitude scale", [] { SetLongitudeScale(0.5); }},
+        {"a new report", [&] { Feed("PIX1", Report(3.0, -1.0, 5000, 250, 90.0)); }},
+        {"back to the first view", [&] {
+             scope->SetCenter({0.0, 0.0});
+             scope->SetZoom(0.06);
+             scope->RelayoutView();
+             SetLongitudeScale(1.0);
+         }},
+    };
+    WindowPoint before = first;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.note);
+        change.apply();
+        Frame();
+        EXPECT_EQ(drawn(), expected());
+        if (std::string_view(change.note) != "the view still") {
+            EXPECT_NE(drawn(), before) << "the case must move the target to show anything";
+        }
+        before = drawn();
+    }
+    SetLongitudeScale(1.0);
 }
 
 // The frame tells every builder whether the conflict alert still waits to
