@@ -100,13 +100,31 @@ private:
         float z;
         uint8_t rgb[3];
         std::string_view bytes;
+        // The pen's x after the last byte, once measured.
+        int right;
     };
-    enum class Grouping { Blocks, TextByText };
-    // The quads of every block's or text's image, or false when they do not
-    // all fit.
-    bool ImageEveryText(GlyphQuads& quads, Grouping grouping);
-    // The end of each block, in order.
-    void FindBlocks(std::vector<uint32_t>& ends) const;
+    // Blocks from the colour sheet (texts of several colours together),
+    // blocks of one colour from the alpha sheet, or texts one by one from
+    // it; each a fallback for the one before when the images do not fit.
+    enum class Grouping { ColourBlocks, Blocks, TextByText };
+    enum class BlockColours { One, Several };
+    // The grouping to go on with when one's images do not fit.
+    Grouping Lower(Grouping grouping) const;
+    static TextImages::Sheet SheetOf(Grouping grouping);
+    void MeasureTexts();
+    // The grouping to try first and its blocks' ends: colour blocks when
+    // they spare enough quads.
+    Grouping ChooseGrouping(std::vector<uint32_t>& ends) const;
+    // The quads of every text from the images, or false when they do not
+    // fit even glyph by glyph; grouping is the one they came with.
+    bool ImageTheTexts(GlyphQuads& quads, Grouping& grouping);
+    // The quads of every block's or text's image (the blocks ending at
+    // ends; for texts one by one ends are made here), or false when they
+    // do not all fit.
+    bool ImageEveryText(GlyphQuads& quads, Grouping grouping, std::vector<uint32_t>& ends);
+    // The end of each block, in order: texts one after the other at one
+    // depth, of one colour or of any, whose box stays small.
+    void FindBlocks(std::vector<uint32_t>& ends, BlockColours colours) const;
     // Empties the texts and hands their storage on.
     void GiveBackTexts();
 
