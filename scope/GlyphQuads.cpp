@@ -227,7 +227,8 @@ bool FontTextBatch::ImageEveryText(GlyphQuads& quads, Grouping grouping, std::ve
             bool severalColours = false;
             for (size_t i = first; i < end; ++i) {
                 const Text& text = texts[i];
-                pieces.push_back({text.x - head.x, text.y - head.y, text.bytes, {text.rgb[0], text.rgb[1], text.rgb[2]}});
+                pieces.push_back(
+                    {text.x - head.x, text.y - head.y, text.bytes, {text.rgb[0], text.rgb[1], text.rgb[2]}});
                 severalColours |= pieces.back().rgb != pieces.front().rgb;
             }
             const size_t begin = first;
@@ -241,6 +242,8 @@ bool FontTextBatch::ImageEveryText(GlyphQuads& quads, Grouping grouping, std::ve
                     quads.Add(*image, head.x, head.y, head.z, head.rgb[0], head.rgb[1], head.rgb[2]);
                 continue;
             }
+            // A draw from the colour sheet goes from there only when every
+            // block has room, else with blocks of one colour.
             if (end - begin == 1 || grouping == Grouping::ColourBlocks)
                 return false;
             // No room for the block: its texts go one by one.
