@@ -114,7 +114,7 @@ void FontTextBatch::Add(int x, int y, float z, uint8_t red, uint8_t green, uint8
         texts.swap(spare.back());
         spare.pop_back();
     }
-    texts.push_back({x, y, z, {red, green, blue}, bytes});
+    texts.push_back({x, y, z, {red, green, blue}, bytes, 0});
 }
 
 void FontTextBatch::GiveBackTexts()
@@ -124,7 +124,17 @@ void FontTextBatch::GiveBackTexts()
     texts = {};
 }
 
-void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
+void FontTextBatch::MeasureTexts()
+{
+    for (Text& text : texts) {
+        int advance = 0;
+        for (char c : text.bytes)
+            advance += font->AtlasGlyphOf(static_cast<unsigned char>(c)).advance;
+        text.right = text.x + advance;
+    }
+}
+
+void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends, BlockColours colours) const
 {
     // A block's box (from the leftmost pen to the furthest advance, from the
     // lowest baseline to the highest) stays this small, so that its image
@@ -134,12 +144,6 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
     constexpr int kBlockWidth = 128;
     constexpr int kBlockHeight = 64;
     constexpr size_t kBlockTexts = 16;
-    auto advanceOf = [this](std::string_view bytes) {
-        int advance = 0;
-        for (char c : bytes)
-            advance += font->AtlasGlyphOf(static_cast<unsigned char>(c)).advance;
-        return advance;
-    };
     ends.clear();
     size_t first = 0;
     int left = 0;
@@ -148,15 +152,16 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
     int high = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         const Text& text = texts[i];
-        const int textRight = text.x + advanceOf(text.bytes);
         if (i > first) {
             const Text& head = texts[first];
             const int newLeft = std::min(left, text.x);
-            const int newRight = std::max(right, textRight);
+            const int newRight = std::max(right, text.right);
             const int newLow = std::min(low, text.y);
             const int newHigh = std::max(high, text.y);
-            const bool joins = text.z == head.z && text.rgb[0] == head.rgb[0] && text.rgb[1] == head.rgb[1] &&
-                               text.rgb[2] == head.rgb[2] && newRight - newLeft <= kBlockWidth &&
+            const bool colourJoins = colours == BlockColours::Several || (text.rgb[0] == head.rgb[0] &&
+                                                                          text.rgb[1] == head.rgb[1] &&
+                                                                          text.rgb[2] == head.rgb[2]);
+            const bool joins = text.z == head.z && colourJoins && newRight - newLeft <= kBlockWidth &&
                                newHigh - newLow <= kBlockHeight && i - first < kBlockTexts;
             if (joins) {
                 left = newLeft;
@@ -169,7 +174,7 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
         }
         first = i;
         left = text.x;
-        right = textRight;
+        right = text.right;
         low = text.y;
         high = text.y;
     }
@@ -177,49 +182,126 @@ void FontTextBatch::FindBlocks(std::vector<uint32_t>& ends) const
         ends.push_back(static_cast<uint32_t>(texts.size()));
 }
 
-bool FontTextBatch::ImageEveryText(GlyphQuads& quads, Grouping grouping)
+FontTextBatch::Grouping FontTextBatch::ChooseGrouping(std::vector<uint32_t>& ends) const
 {
-    static std::vector<uint32_t> ends;
+    using Sheet = TextImages::Sheet;
+    const bool blocks = images->BlocksWanted(Sheet::Alpha);
+    if (images->BlocksWanted(Sheet::Colour)) {
+        FindBlocks(ends, BlockColours::Several);
+        const size_t severalColours = ends.size();
+        FindBlocks(ends, BlockColours::One);
+        // The colour sheet costs four times the memory of the alpha one:
+        // it is worth it when it spares at least one quad in eight.
+        if (severalColours * 8 <= ends.size() * 7) {
+            FindBlocks(ends, BlockColours::Several);
+            return Grouping::ColourBlocks;
+        }
+        if (blocks)
+            return Grouping::Blocks;
+    } else if (blocks) {
+        FindBlocks(ends, BlockColours::One);
+        return Grouping::Blocks;
+    }
+    return Grouping::TextByText;
+}
+
+bool FontTextBatch::ImageEveryText(GlyphQuads& quads, Grouping grouping, std::vector<uint32_t>& ends)
+{
     static std::vector<TextImages::Piece> pieces;
-    if (grouping == Grouping::Blocks) {
-        FindBlocks(ends);
-    } else {
+    if (grouping == Grouping::TextByText) {
         ends.resize(texts.size());
         for (size_t i = 0; i < texts.size(); ++i)
             ends[i] = static_cast<uint32_t>(i + 1);
     }
+    const TextImages::Sheet sheet = SheetOf(grouping);
     // The texture may grow while the images come, which moves the images
     // made before: the quads are then made again, and once every image
     // exists nothing grows any more.
     for (;;) {
-        const unsigned generation = images->Generation();
+        const unsigned generation = images->Generation(sheet);
         quads.Clear();
         size_t first = 0;
         for (uint32_t end : ends) {
             const Text& head = texts[first];
             pieces.clear();
-            for (size_t i = first; i < end; ++i)
-                pieces.push_back({texts[i].x - head.x, texts[i].y - head.y, texts[i].bytes});
+            bool severalColours = false;
+            for (size_t i = first; i < end; ++i) {
+                const Text& text = texts[i];
+                pieces.push_back(
+                    {text.x - head.x, text.y - head.y, text.bytes, {text.rgb[0], text.rgb[1], text.rgb[2]}});
+                severalColours |= pieces.back().rgb != pieces.front().rgb;
+            }
             const size_t begin = first;
             first = end;
-            const TextImages::Image* image = images->FindBlock(pieces);
+            const TextImages::Image* image = images->FindBlock(pieces, sheet);
             if (image != nullptr) {
-                quads.Add(*image, head.x, head.y, head.z, head.rgb[0], head.rgb[1], head.rgb[2]);
+                // A block of several colours has them in its image.
+                if (severalColours)
+                    quads.Add(*image, head.x, head.y, head.z, 255, 255, 255);
+                else
+                    quads.Add(*image, head.x, head.y, head.z, head.rgb[0], head.rgb[1], head.rgb[2]);
                 continue;
             }
-            if (end - begin == 1)
+            // A draw from the colour sheet goes from there only when every
+            // block has room, else with blocks of one colour.
+            if (end - begin == 1 || grouping == Grouping::ColourBlocks)
                 return false;
             // No room for the block: its texts go one by one.
             for (size_t i = begin; i < end; ++i) {
                 const Text& text = texts[i];
-                image = images->Find(text.bytes);
+                image = images->Find(text.bytes, sheet);
                 if (image == nullptr)
                     return false;
                 quads.Add(*image, text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2]);
             }
         }
-        if (images->Generation() == generation)
+        if (images->Generation(sheet) == generation)
             return true;
+    }
+}
+
+FontTextBatch::Grouping FontTextBatch::Lower(Grouping grouping) const
+{
+    if (grouping == Grouping::ColourBlocks && images->BlocksWanted(TextImages::Sheet::Alpha))
+        return Grouping::Blocks;
+    return Grouping::TextByText;
+}
+
+TextImages::Sheet FontTextBatch::SheetOf(Grouping grouping)
+{
+    return grouping == Grouping::ColourBlocks ? TextImages::Sheet::Colour : TextImages::Sheet::Alpha;
+}
+
+bool FontTextBatch::ImageTheTexts(GlyphQuads& quads, Grouping& grouping)
+{
+    static std::vector<uint32_t> ends;
+    images->CountDraw();
+    grouping = ChooseGrouping(ends);
+    // Images made for this draw stay until it is done: a sheet that fills
+    // up starts again empty once, with this draw's texts only; when the
+    // blocks do not fit even then, the draw goes on with the next grouping
+    // (colour blocks, blocks of one colour, texts one by one).
+    bool cleared[2] = {false, false};
+    for (;;) {
+        if (ImageEveryText(quads, grouping, ends))
+            return true;
+        const TextImages::Sheet sheet = SheetOf(grouping);
+        bool& sheetCleared = cleared[static_cast<size_t>(sheet)];
+        if (!sheetCleared) {
+            if (grouping != Grouping::TextByText && images->FilledWithBlocks(sheet))
+                grouping = Lower(grouping);
+            images->Clear(sheet);
+            sheetCleared = true;
+        } else {
+            if (grouping == Grouping::TextByText)
+                return false;
+            images->RestBlocks(sheet);
+            grouping = Lower(grouping);
+            if (SheetOf(grouping) == sheet)
+                images->Clear(sheet);
+        }
+        if (grouping == Grouping::Blocks && SheetOf(grouping) != sheet)
+            FindBlocks(ends, BlockColours::One);
     }
 }
 
@@ -228,27 +310,14 @@ void FontTextBatch::Draw()
     if (texts.empty() || font == nullptr)
         return;
     GlyphQuads& quads = QuadsBeingDrawn();
-    // Images made for this draw stay until it is done: a texture that fills
-    // up starts again empty once, with this draw's texts only; when the
-    // blocks do not fit even then, it starts again with the texts one by one.
     bool imagesFit = false;
+    Grouping grouping = Grouping::TextByText;
     if (images != nullptr) {
-        Grouping grouping = images->BlocksWanted() ? Grouping::Blocks : Grouping::TextByText;
-        imagesFit = ImageEveryText(quads, grouping);
-        if (!imagesFit) {
-            if (grouping == Grouping::Blocks && images->FilledWithBlocks())
-                grouping = Grouping::TextByText;
-            images->Clear();
-            imagesFit = ImageEveryText(quads, grouping);
-        }
-        if (!imagesFit && grouping == Grouping::Blocks) {
-            images->RestBlocks();
-            images->Clear();
-            imagesFit = ImageEveryText(quads, Grouping::TextByText);
-        }
+        MeasureTexts();
+        imagesFit = ImageTheTexts(quads, grouping);
     }
-    if (imagesFit && images->Upload()) {
-        quads.Draw(images->Texture());
+    if (imagesFit && images->Upload(SheetOf(grouping))) {
+        quads.Draw(images->Texture(SheetOf(grouping)));
     } else {
         quads.Clear();
         for (const Text& text : texts)

@@ -71,8 +71,10 @@ private:
 
 // The texts of one font for one draw, in their order, as quads in one
 // batch: with the font's text images each block of texts is one quad (texts
-// one after the other of one colour and depth whose pens lie within a small
-// box, such as a data block's lines), else one quad per glyph. The bytes
+// one after the other at one depth whose pens lie within a small box, such
+// as a data block's lines: of one colour from the alpha sheet, or, where
+// that spares enough quads, of any colours from the colour sheet), else one
+// quad per glyph. The bytes
 // are borrowed until Draw. The quads are made by Draw,
 // in storage that every batch shares, and a drawn batch hands its list of
 // texts on to the next batch that fills one: only the batches being filled
@@ -86,11 +88,13 @@ public:
     // A text with the pen at pixel (x, y) on the baseline, at depth z.
     void Add(int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue, std::string_view bytes);
     // Draws the texts under the current matrices in the state a
-    // GlyphQuadState sets up. A block without room in the font's image
-    // texture goes text by text. When the images do not all fit even after
-    // the texture starts again empty, this draw's texts go one image each
-    // (and so do the next draws' for a while); when not even those fit,
-    // glyph by glyph.
+    // GlyphQuadState sets up. When the colour sheet has no room for every
+    // block of the draw even after it starts again empty, the draw goes
+    // with blocks of one colour (and so do the next draws' for a while). A
+    // block of one colour without room in the alpha sheet goes text by
+    // text. When the images do not all fit even after the alpha sheet
+    // starts again empty, this draw's texts go one image each (and so do
+    // the next draws' for a while); when not even those fit, glyph by glyph.
     void Draw();
 
 private:
@@ -100,13 +104,32 @@ private:
         float z;
         uint8_t rgb[3];
         std::string_view bytes;
+        // The pen's x after the last byte, once measured.
+        int right;
     };
-    enum class Grouping { Blocks, TextByText };
-    // The quads of every block's or text's image, or false when they do not
-    // all fit.
-    bool ImageEveryText(GlyphQuads& quads, Grouping grouping);
-    // The end of each block, in order.
-    void FindBlocks(std::vector<uint32_t>& ends) const;
+    // Blocks from the colour sheet (texts of several colours together),
+    // blocks of one colour from the alpha sheet, or texts one by one from
+    // it; each a fallback for the one before when the images do not fit.
+    enum class Grouping { ColourBlocks, Blocks, TextByText };
+    enum class BlockColours { One, Several };
+    // The grouping to go on with when one's images do not fit.
+    Grouping Lower(Grouping grouping) const;
+    static TextImages::Sheet SheetOf(Grouping grouping);
+    void MeasureTexts();
+    // The grouping to try first and its blocks' ends: colour blocks when
+    // they spare enough quads.
+    Grouping ChooseGrouping(std::vector<uint32_t>& ends) const;
+    // The quads of every text from the images, or false when they do not
+    // fit even one text each (the texts then go glyph by glyph); grouping
+    // is the one they came with.
+    bool ImageTheTexts(GlyphQuads& quads, Grouping& grouping);
+    // The quads of every block's or text's image (the blocks ending at
+    // ends; for texts one by one ends are made here), or false when they
+    // do not all fit.
+    bool ImageEveryText(GlyphQuads& quads, Grouping grouping, std::vector<uint32_t>& ends);
+    // The end of each block, in order: texts one after the other at one
+    // depth, of one colour or of any, whose box stays small.
+    void FindBlocks(std::vector<uint32_t>& ends, BlockColours colours) const;
     // Empties the texts and hands their storage on.
     void GiveBackTexts();
 

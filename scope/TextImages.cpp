@@ -4,31 +4,104 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "resources/BitmapFonts.h"
 
 namespace {
 
-// The texture is this wide from the start and grows in height, doubling,
+// A texture is this wide from the start and grows in height, doubling,
 // up to this many rows of pixels.
 constexpr int kTextureWidth = 1024;
 constexpr int kFirstHeight = 64;
 constexpr int kLargestHeight = 4096;
-// Blocks take no new shelf above this row: a block costs the room of its
-// texts several times over (it repeats only as a whole), so the rows above
-// stay for texts one by one, which the texts of blocks without room then use.
+// Blocks take no new shelf above this row of the alpha sheet: a block costs
+// the room of its texts several times over (it repeats only as a whole), so
+// the rows above stay for texts one by one, which the texts of blocks
+// without room then use. A draw from the colour sheet needs room for all its
+// blocks (else it draws from the alpha sheet), so blocks may use all of it.
 constexpr int kBlocksTop = 3072;
-// The draws that go text by text after blocks did not fit, before blocks
-// are tried again; and the draws within which a second filling of the
-// texture by blocks counts as not fitting (draws of other texts, such as
+// The draws that go without a sheet's blocks after they did not fit, before
+// they are tried again; and the draws within which a second filling of the
+// sheet by blocks counts as not fitting (draws of other texts, such as
 // another display's, take turns emptying it).
 constexpr unsigned kDrawsWithoutBlocks = 256;
 constexpr unsigned kDrawsBetweenFillings = 16;
 
+struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 }  // namespace
 
-TextImages::TextImages(const BitmapFontLists& font) : font(font)
+// The images of one sheet and its texture.
+struct TextImages::Store {
+    Store(GLenum format, int texelBytes, int blocksTop) : format(format), texelBytes(texelBytes), blocksTop(blocksTop)
+    {
+    }
+
+    // Room for a box on the shelves, on a new shelf only below the row
+    // shelfTop; false when the texture is full to there.
+    bool Place(int rowHeight, int width, int height, int shelfTop, int& x, int& y);
+    // The v of every image made so far, halved as the texture doubles.
+    void HalveV();
+    void Clear();
+    bool Upload();
+    void Abandon();
+
+    const GLenum format;
+    const int texelBytes;
+    // Blocks take no new shelf above this row.
+    const int blocksTop;
+    // Texts of one byte by the byte; the others by their bytes.
+    std::array<Image, 256> singles{};
+    std::array<bool, 256> madeSingles{};
+    std::unordered_map<std::string, Image, Hash, std::equal_to<>> images;
+    // Blocks by their key: whether coloured, then each piece's offsets and
+    // length (and colour when coloured), then its bytes.
+    std::unordered_map<std::string, Image, Hash, std::equal_to<>> blocks;
+    std::string blockKey;
+    // The texture's size (row 0 at the bottom) and its shelves: a shelf is
+    // a whole number of rows high, the least that holds a box, and boxes go
+    // into the shelf of their height left to right; a full shelf gives way
+    // to a new one of its height above every shelf.
+    struct Shelf {
+        int height;
+        int x;
+        int y;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Shelf> shelves;
+    int shelvesTop = 0;
+    // The images made since the last upload: their boxes in the texture and
+    // their texels, one box after the other, each row after row.
+    struct Pending {
+        int x;
+        int y;
+        int width;
+        int height;
+        size_t offset;
+    };
+    std::vector<Pending> pending;
+    std::vector<unsigned char> pendingPixels;
+    unsigned texture = 0;
+    // The height the texture has in GL; it is made anew when the images
+    // outgrow it, keeping what it holds.
+    int textureHeight = 0;
+    unsigned generation = 0;
+    unsigned blocksAgainAt = 0;
+    unsigned lastFilledAt = 0;
+    bool filledBefore = false;
+};
+
+TextImages::TextImages(const BitmapFontLists& font)
+    : font(font),
+      alpha(std::make_unique<Store>(GL_ALPHA, 1, kBlocksTop)),
+      colour(std::make_unique<Store>(GL_RGBA, 4, kLargestHeight))
 {
     int low = INT_MAX;
     int high = INT_MIN;
@@ -42,46 +115,63 @@ TextImages::TextImages(const BitmapFontLists& font) : font(font)
     rowHeight = high > low ? high - low : 1;
 }
 
-const TextImages::Image* TextImages::Find(std::string_view bytes)
+TextImages::~TextImages() = default;
+
+TextImages::Store& TextImages::StoreOf(Sheet sheet) const
 {
+    return sheet == Sheet::Colour ? *colour : *alpha;
+}
+
+const TextImages::Image* TextImages::Find(std::string_view bytes, Sheet sheet)
+{
+    Store& store = StoreOf(sheet);
     const Piece piece{0, 0, bytes};
     if (bytes.size() == 1) {
         auto byte = static_cast<unsigned char>(bytes[0]);
-        if (madeSingles[byte])
-            return &singles[byte];
-        const Image* made = Make({&piece, 1}, singles[byte]);
-        madeSingles[byte] = made != nullptr;
+        if (store.madeSingles[byte])
+            return &store.singles[byte];
+        const Image* made = Make(store, {&piece, 1}, false, store.singles[byte]);
+        store.madeSingles[byte] = made != nullptr;
         return made;
     }
-    auto found = images.find(bytes);
-    if (found != images.end())
+    auto found = store.images.find(bytes);
+    if (found != store.images.end())
         return &found->second;
     Image image;
-    if (Make({&piece, 1}, image) == nullptr)
+    if (Make(store, {&piece, 1}, false, image) == nullptr)
         return nullptr;
-    return &images.emplace(std::string(bytes), image).first->second;
+    return &store.images.emplace(std::string(bytes), image).first->second;
 }
 
-const TextImages::Image* TextImages::FindBlock(std::span<const Piece> pieces)
+const TextImages::Image* TextImages::FindBlock(std::span<const Piece> pieces, Sheet sheet)
 {
-    if (pieces.size() == 1 && pieces[0].dx == 0 && pieces[0].dy == 0)
-        return Find(pieces[0].bytes);
-    blockKey.clear();
+    // Only the colour sheet keeps colours, and only a block of several needs
+    // them: the others take their quad's colour.
+    const bool coloured = sheet == Sheet::Colour && std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+                              return piece.rgb != pieces[0].rgb;
+                          });
+    if (!coloured && pieces.size() == 1 && pieces[0].dx == 0 && pieces[0].dy == 0)
+        return Find(pieces[0].bytes, sheet);
+    Store& store = StoreOf(sheet);
+    std::string& key = store.blockKey;
+    key.assign(1, coloured ? 'c' : 'w');
     for (const Piece& piece : pieces) {
         const int32_t fields[3] = {piece.dx, piece.dy, static_cast<int32_t>(piece.bytes.size())};
-        blockKey.append(reinterpret_cast<const char*>(fields), sizeof fields);
-        blockKey.append(piece.bytes);
+        key.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        if (coloured)
+            key.append(reinterpret_cast<const char*>(piece.rgb.data()), piece.rgb.size());
+        key.append(piece.bytes);
     }
-    auto found = blocks.find(std::string_view(blockKey));
-    if (found != blocks.end())
+    auto found = store.blocks.find(std::string_view(key));
+    if (found != store.blocks.end())
         return &found->second;
     Image image;
-    if (Make(pieces, image) == nullptr)
+    if (Make(store, pieces, coloured, image) == nullptr)
         return nullptr;
-    return &blocks.emplace(blockKey, image).first->second;
+    return &store.blocks.emplace(key, image).first->second;
 }
 
-const TextImages::Image* TextImages::Make(std::span<const Piece> pieces, Image& image)
+const TextImages::Image* TextImages::Make(Store& store, std::span<const Piece> pieces, bool coloured, Image& image)
 {
     // The box of the lit pixels from the first pen and the baseline.
     int left = INT_MAX;
@@ -106,28 +196,44 @@ const TextImages::Image* TextImages::Make(std::span<const Piece> pieces, Image& 
         return &image;
     int x = 0;
     int y = 0;
-    if (!Place(right - left, top - bottom, pieces.size() > 1 ? kBlocksTop : kLargestHeight, x, y))
+    if (!store.Place(rowHeight, right - left, top - bottom, pieces.size() > 1 ? store.blocksTop : kLargestHeight, x, y))
         return nullptr;
     // Each glyph's lit pixels, copied into the box, which is sent whole:
-    // glyphs that overlap add up to the pixels both would light.
+    // glyphs that overlap add up to the pixels both would light, and in a
+    // coloured block a later text's pixel takes the place of an earlier
+    // one's, as it would drawn after it. The colour sheet's other images
+    // are white.
     const int boxWidth = right - left;
-    const size_t offset = pendingPixels.size();
-    pending.push_back({x, y, boxWidth, top - bottom, offset});
-    pendingPixels.resize(offset + static_cast<size_t>(boxWidth * (top - bottom)), 0);
+    const size_t texel = static_cast<size_t>(store.texelBytes);
+    const size_t offset = store.pendingPixels.size();
+    store.pending.push_back({x, y, boxWidth, top - bottom, offset});
+    store.pendingPixels.resize(offset + static_cast<size_t>(boxWidth * (top - bottom)) * texel, 0);
     const std::vector<unsigned char>& glyphs = font.AtlasPixels();
     const int glyphsWidth = font.AtlasWidth();
     for (const Piece& piece : pieces) {
+        const std::array<uint8_t, 3> rgb = coloured ? piece.rgb : std::array<uint8_t, 3>{255, 255, 255};
         int pen = piece.dx;
         for (char c : piece.bytes) {
             const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
             for (int row = 0; row < glyph.height; ++row) {
                 const unsigned char* from =
                     &glyphs[static_cast<size_t>((glyph.texelY + row) * glyphsWidth + glyph.texelX)];
-                unsigned char* to = &pendingPixels[offset + static_cast<size_t>(
-                                                                (piece.dy + glyph.bottom - bottom + row) * boxWidth +
-                                                                pen + glyph.left - left)];
-                for (int column = 0; column < glyph.width; ++column)
-                    to[column] = std::max(to[column], from[column]);
+                unsigned char* to =
+                    &store.pendingPixels[offset + static_cast<size_t>((piece.dy + glyph.bottom - bottom + row) *
+                                                                          boxWidth +
+                                                                      pen + glyph.left - left) *
+                                                      texel];
+                for (int column = 0; column < glyph.width; ++column) {
+                    if (texel == 1) {
+                        to[column] = std::max(to[column], from[column]);
+                    } else if (from[column] != 0) {
+                        unsigned char* out = to + static_cast<size_t>(column) * 4;
+                        out[0] = rgb[0];
+                        out[1] = rgb[1];
+                        out[2] = rgb[2];
+                        out[3] = coloured ? from[column] : std::max(out[3], from[column]);
+                    }
+                }
             }
             pen += glyph.advance;
         }
@@ -136,14 +242,14 @@ const TextImages::Image* TextImages::Make(std::span<const Piece> pieces, Image& 
     image.bottom = bottom;
     image.width = right - left;
     image.height = top - bottom;
-    image.u0 = static_cast<float>(x) / static_cast<float>(width);
-    image.u1 = static_cast<float>(x + image.width) / static_cast<float>(width);
-    image.v0 = static_cast<float>(y) / static_cast<float>(height);
-    image.v1 = static_cast<float>(y + image.height) / static_cast<float>(height);
+    image.u0 = static_cast<float>(x) / static_cast<float>(store.width);
+    image.u1 = static_cast<float>(x + image.width) / static_cast<float>(store.width);
+    image.v0 = static_cast<float>(y) / static_cast<float>(store.height);
+    image.v1 = static_cast<float>(y + image.height) / static_cast<float>(store.height);
     return &image;
 }
 
-bool TextImages::Place(int boxWidth, int boxHeight, int shelfTop, int& x, int& y)
+bool TextImages::Store::Place(int rowHeight, int boxWidth, int boxHeight, int shelfTop, int& x, int& y)
 {
     const int shelfHeight = (boxHeight + rowHeight - 1) / rowHeight * rowHeight;
     if (boxWidth > kTextureWidth || shelfHeight > kLargestHeight)
@@ -177,7 +283,7 @@ bool TextImages::Place(int boxWidth, int boxHeight, int shelfTop, int& x, int& y
     return true;
 }
 
-void TextImages::HalveV()
+void TextImages::Store::HalveV()
 {
     for (Image& image : singles) {
         image.v0 /= 2.0f;
@@ -193,31 +299,51 @@ void TextImages::HalveV()
 
 size_t TextImages::Held() const
 {
-    return images.size() + blocks.size() + static_cast<size_t>(std::count(madeSingles.begin(), madeSingles.end(), true));
+    size_t held = 0;
+    for (const Store* store : {alpha.get(), colour.get()})
+        held += store->images.size() + store->blocks.size() +
+                static_cast<size_t>(std::count(store->madeSingles.begin(), store->madeSingles.end(), true));
+    return held;
 }
 
-bool TextImages::BlocksWanted()
+void TextImages::CountDraw()
 {
     ++draws;
-    return draws >= blocksAgainAt;
 }
 
-bool TextImages::FilledWithBlocks()
+bool TextImages::BlocksWanted(Sheet sheet) const
 {
-    const bool again = filledBefore && draws - lastFilledAt < kDrawsBetweenFillings;
-    filledBefore = true;
-    lastFilledAt = draws;
+    return draws >= StoreOf(sheet).blocksAgainAt;
+}
+
+bool TextImages::FilledWithBlocks(Sheet sheet)
+{
+    Store& store = StoreOf(sheet);
+    const bool again = store.filledBefore && draws - store.lastFilledAt < kDrawsBetweenFillings;
+    store.filledBefore = true;
+    store.lastFilledAt = draws;
     if (again)
-        RestBlocks();
+        RestBlocks(sheet);
     return again;
 }
 
-void TextImages::RestBlocks()
+void TextImages::RestBlocks(Sheet sheet)
 {
-    blocksAgainAt = draws + kDrawsWithoutBlocks;
+    StoreOf(sheet).blocksAgainAt = draws + kDrawsWithoutBlocks;
+}
+
+void TextImages::Clear(Sheet sheet)
+{
+    StoreOf(sheet).Clear();
 }
 
 void TextImages::Clear()
+{
+    alpha->Clear();
+    colour->Clear();
+}
+
+void TextImages::Store::Clear()
 {
     ++generation;
     images.clear();
@@ -231,7 +357,32 @@ void TextImages::Clear()
     shelvesTop = 0;
 }
 
-bool TextImages::Upload()
+bool TextImages::Upload(Sheet sheet)
+{
+    return StoreOf(sheet).Upload();
+}
+
+unsigned TextImages::Texture(Sheet sheet) const
+{
+    return StoreOf(sheet).texture;
+}
+
+unsigned TextImages::Generation(Sheet sheet) const
+{
+    return StoreOf(sheet).generation;
+}
+
+size_t TextImages::TextureBytes() const
+{
+    size_t bytes = 0;
+    for (const Store* store : {alpha.get(), colour.get()}) {
+        if (store->texture != 0)
+            bytes += static_cast<size_t>(store->width * store->textureHeight * store->texelBytes);
+    }
+    return bytes;
+}
+
+bool TextImages::Store::Upload()
 {
     if (width == 0)
         return texture != 0;
@@ -256,21 +407,22 @@ bool TextImages::Upload()
             glPixelStorei(GL_PACK_ROW_LENGTH, 0);
             glPixelStorei(GL_PACK_SKIP_ROWS, 0);
             glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-            held.resize(static_cast<size_t>(width * textureHeight));
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, held.data());
+            held.resize(static_cast<size_t>(width * textureHeight * texelBytes));
+            glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, held.data());
             glPopClientAttrib();
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
         if (!held.empty())
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, textureHeight, GL_ALPHA, GL_UNSIGNED_BYTE, held.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, textureHeight, format, GL_UNSIGNED_BYTE, held.data());
         textureHeight = height;
     }
     for (const Pending& box : pending)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, format, GL_UNSIGNED_BYTE,
                         &pendingPixels[box.offset]);
     pending.clear();
     // A frame of new blocks sends a megabyte or more; its storage is not
@@ -286,12 +438,20 @@ bool TextImages::Upload()
 
 void TextImages::Release()
 {
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
+    for (Store* store : {alpha.get(), colour.get()}) {
+        if (store->texture != 0)
+            glDeleteTextures(1, &store->texture);
+    }
     Abandon();
 }
 
 void TextImages::Abandon()
+{
+    alpha->Abandon();
+    colour->Abandon();
+}
+
+void TextImages::Store::Abandon()
 {
     texture = 0;
     textureHeight = 0;

@@ -10,6 +10,14 @@
 // pixels at their places from the first text's pen, which lights the same
 // pixels as the texts one by one, since each lights its own in that colour.
 //
+// The images lie in one of two textures, sheets: the alpha sheet's images
+// take the colour of their quad; the colour sheet (four times the memory)
+// also holds blocks of texts of several colours, each pixel in the colour
+// of the last of its texts that lights it, as the texts one by one leave
+// it, drawn with a white quad; its other images are white, so that they
+// take their quad's colour as the alpha sheet's do. A batch draws from one
+// sheet, so that its quads go in one call and keep their order.
+//
 // The images are composed from the font's glyph pixels in memory and sent to
 // the texture by Upload before a batch that uses them is drawn; only the
 // images not yet sent are kept in memory, the texture holds the rest. The GL
@@ -18,12 +26,11 @@
 // is gone).
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 class BitmapFontLists;
 
@@ -42,9 +49,12 @@ public:
         int height = 0;
     };
 
+    // Which texture an image lies in.
+    enum class Sheet { Alpha, Colour };
+
     // Keeps the font without owning it; the font outlives the images.
     explicit TextImages(const BitmapFontLists& font);
-    ~TextImages() = default;
+    ~TextImages();
     TextImages(const TextImages&) = delete;
     TextImages& operator=(const TextImages&) = delete;
 
@@ -53,97 +63,64 @@ public:
     // The image of the bytes, as the font's lists draw them with the list
     // base at the first character less 32 (a byte without a glyph is '?'),
     // made when new; null when the texture has no room left for it. A
-    // pointer stays valid until Clear.
-    const Image* Find(std::string_view bytes);
-    // A text of a block: its pen's offset from the first text's pen (y up)
-    // and its bytes.
+    // pointer stays valid until the sheet is cleared.
+    const Image* Find(std::string_view bytes, Sheet sheet = Sheet::Alpha);
+    // A text of a block: its pen's offset from the first text's pen (y up),
+    // its bytes and its colour (which only a block of several colours in
+    // the colour sheet holds).
     struct Piece {
         int dx = 0;
         int dy = 0;
         std::string_view bytes;
+        std::array<uint8_t, 3> rgb{};
     };
-    // The image of the pieces together, keyed by their offsets and bytes,
-    // made when new; null when the texture has no room left for it or the
-    // block is too large for any room (the rows kept for texts one by one
-    // are not room for blocks). A pointer stays valid until Clear.
-    const Image* FindBlock(std::span<const Piece> pieces);
-    // Whether a draw should try blocks: not for a while after they did not
-    // fit, so that the texture is not emptied and filled again on every
-    // draw; each call counts one draw.
-    bool BlocksWanted();
-    // A draw's blocks found the texture full: true (and no blocks for a
+    // The image of the pieces together, keyed by their offsets and bytes
+    // (and in the colour sheet, when they differ, their colours), made when
+    // new; null when the texture has no room left for it or the block is
+    // too large for any room (the rows kept for texts one by one are not
+    // room for blocks). A pointer stays valid until the sheet is cleared.
+    const Image* FindBlock(std::span<const Piece> pieces, Sheet sheet = Sheet::Alpha);
+    // Counts a draw of texts of the font: the rests below last some draws.
+    void CountDraw();
+    // Whether a draw should try blocks in the sheet: not for a while after
+    // they did not fit, so that the texture is not emptied and filled again
+    // on every draw.
+    bool BlocksWanted(Sheet sheet) const;
+    // A draw's blocks found the sheet full: true (and no blocks in it for a
     // while) when that happened a few draws ago already.
-    bool FilledWithBlocks();
-    // No blocks for a while.
-    void RestBlocks();
-    // Forgets every image; the texture is filled again from the next Find.
+    bool FilledWithBlocks(Sheet sheet);
+    // No blocks in the sheet for a while.
+    void RestBlocks(Sheet sheet);
+    // Forgets every image of the sheet; it is filled again from the next
+    // Find.
+    void Clear(Sheet sheet);
+    // The same for both sheets.
     void Clear();
-    // Sends the images made since the last upload to the texture, making it
-    // when needed; false when there is no texture (the images cannot be
-    // drawn).
-    bool Upload();
-    unsigned Texture() const { return texture; }
-    // How many images of texts and blocks it holds.
+    // Sends the sheet's images made since its last upload to its texture,
+    // making it when needed; false when there is no texture (the images
+    // cannot be drawn).
+    bool Upload(Sheet sheet = Sheet::Alpha);
+    unsigned Texture(Sheet sheet = Sheet::Alpha) const;
+    // How many images of texts and blocks it holds, in both sheets.
     size_t Held() const;
-    // Changes whenever the images made so far move in the texture (it grew
-    // or was cleared): quads made from them before must be made again.
-    unsigned Generation() const { return generation; }
+    // Changes whenever the images made so far in the sheet move in its
+    // texture (it grew or was cleared): quads made from them before must be
+    // made again.
+    unsigned Generation(Sheet sheet = Sheet::Alpha) const;
+    // The bytes of texture memory the sheets take now, as made in GL.
+    size_t TextureBytes() const;
 
     void Release();
     void Abandon();
 
 private:
-    const Image* Make(std::span<const Piece> pieces, Image& image);
-    // Room for a box on the shelves, on a new shelf only below the row
-    // shelfTop; false when the texture is full to there.
-    bool Place(int width, int height, int shelfTop, int& x, int& y);
-    // The v of every image made so far, halved as the texture doubles.
-    void HalveV();
+    struct Store;
+    Store& StoreOf(Sheet sheet) const;
+    const Image* Make(Store& store, std::span<const Piece> pieces, bool coloured, Image& image);
 
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     const BitmapFontLists& font;
-    // Texts of one byte by the byte; the others by their bytes.
-    std::array<Image, 256> singles{};
-    std::array<bool, 256> madeSingles{};
-    std::unordered_map<std::string, Image, Hash, std::equal_to<>> images;
-    // Blocks by their key: each piece's offsets and length, then its bytes.
-    std::unordered_map<std::string, Image, Hash, std::equal_to<>> blocks;
-    std::string blockKey;
-    // The texture's size (alpha, row 0 at the bottom) and its shelves: a
-    // shelf is a whole number of rows high, the least that holds a box, and
-    // boxes go into the shelf of their height left to right; a full shelf
-    // gives way to a new one of its height above every shelf.
-    struct Shelf {
-        int height;
-        int x;
-        int y;
-    };
-    int width = 0;
-    int height = 0;
     int rowHeight = 0;
-    std::vector<Shelf> shelves;
-    int shelvesTop = 0;
-    // The images made since the last upload: their boxes in the texture and
-    // their pixels, one box after the other, each row after row.
-    struct Pending {
-        int x;
-        int y;
-        int width;
-        int height;
-        size_t offset;
-    };
-    std::vector<Pending> pending;
-    std::vector<unsigned char> pendingPixels;
-    unsigned texture = 0;
-    // The height the texture has in GL; it is made anew when the images
-    // outgrow it, keeping what it holds.
-    int textureHeight = 0;
-    unsigned generation = 0;
     unsigned draws = 0;
-    unsigned blocksAgainAt = 0;
-    unsigned lastFilledAt = 0;
-    bool filledBefore = false;
+    std::unique_ptr<Store> alpha;
+    std::unique_ptr<Store> colour;
 };

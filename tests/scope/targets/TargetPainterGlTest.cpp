@@ -792,11 +792,12 @@ TEST_F(TargetPainterGlTest, SymbolsLightWhatGlWouldAtEveryPlace)
     ASSERT_TRUE(host.MakeCurrent());
 }
 
-// Texts of one colour and depth one after the other close together (a data
-// block's lines) go as one image, which must light what they light one by
-// one: where lines overlap, where a text of another colour or depth comes
-// between lines of one colour, when a block changes from frame to frame, and
-// when the blocks of a frame outgrow the room kept for them.
+// Texts of one depth one after the other close together (a data block's
+// lines) go as one image, which must light what they light one by one, each
+// pixel in the colour and depth of the last text that lights it: where lines
+// overlap, where texts of two or three colours or another depth come between
+// lines, when a block's texts or colours change from frame to frame, and when
+// the blocks of a frame outgrow the room kept for them.
 TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
 {
     auto sameAsGlyphs = [this] {
@@ -809,6 +810,7 @@ TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
     };
     const Rgb green{0, 255, 0};
     const Rgb red{255, 0, 0};
+    const Rgb blue{40, 80, 255};
     struct Line {
         Rgb colour;
         int x;
@@ -828,7 +830,13 @@ TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
          "another depth between lines"},
         {{{red, 10, 60, 0.99, "DLH123"}, {red, 12, 56, 0.99, "WWWW"}, {green, 14, 56, 0.99, "MMMM"},
           {green, 16, 52, 0.99, "310 45"}},
-         "two blocks of two colours over each other"},
+         "two colours over each other"},
+        {{{green, 10, 60, 0.99, "DLH123"}, {red, 11, 59, 0.99, "WWWW"}, {blue, 12, 58, 0.99, "MMMM"},
+          {red, 10, 57, 0.99, "H#H"}, {green, 14, 52, 0.99, "310 45"}},
+         "three colours over each other: each pixel the last text's"},
+        {{{green, 10, 60, 0.99, "DLH123"}, {red, 12, 56, 0.99, "WWWW"}, {blue, 14, 52, 0.995, "310 45"},
+          {red, 13, 53, 0.995, "MMMM"}},
+         "two colours at each of two depths"},
         {{{green, 10, 60, 0.99, "DLH123"}, {green, 150, 20, 0.99, "BAW9"}, {green, 152, 24, 0.99, "gy"}},
          "a text far away"},
     };
@@ -850,6 +858,36 @@ TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
         list.Text(green, 2, 10 + frame / 2, 50, 0.99, changes[frame][1]);
         EXPECT_TRUE(sameAsGlyphs());
     }
+
+    // The same texts with their colours changed, swapped or made one: each
+    // frame shows its own colours, not those of a block made before.
+    const Rgb colourings[][3] = {
+        {green, red, blue}, {red, green, blue}, {green, green, green}, {green, red, blue}, {blue, red, green}};
+    for (const auto& colours : colourings) {
+        SCOPED_TRACE(testing::Message() << int(colours[0].red) << "," << int(colours[1].red) << ","
+                                        << int(colours[2].red));
+        list.Clear();
+        list.Text(colours[0], 2, 10, 60, 0.99, "DLH123");
+        list.Text(colours[1], 2, 12, 57, 0.99, "WWWW");
+        list.Text(colours[2], 2, 14, 52, 0.99, "310 45");
+        EXPECT_TRUE(sameAsGlyphs());
+    }
+
+    // More different blocks of several colours than the colour sheet has
+    // room for: the frame draws from the alpha sheet instead.
+    list.Clear();
+    for (int i = 0; i < 8000; ++i) {
+        char callsign[16];
+        char level[16];
+        std::snprintf(callsign, sizeof callsign, "N%05d", i);
+        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
+        const int x = (i * 13) % 170;
+        const int y = 20 + (i * 7) % 90;
+        list.Text(green, 2, x, y, 0.99, callsign);
+        list.Text(red, 2, x + 2, y - 9, 0.99, level);
+        list.Text(green, 2, x, y - 18, 0.99, "B738");
+    }
+    EXPECT_TRUE(sameAsGlyphs());
 
     // More different blocks than the texture has room for: the blocks
     // without room go text by text in the same frame.
@@ -883,6 +921,26 @@ TEST_F(TargetPainterGlTest, FarTextsStartBlocksOfTheirOwn)
     EXPECT_NE(made.FindBlock(near), nullptr);
     EXPECT_NE(made.Find("BAW9"), nullptr);
     EXPECT_EQ(made.Held(), 2u) << "both were there";
+}
+
+// Near texts of several colours at one depth go as one image of the colour
+// sheet that holds their colours; another depth still starts a block.
+TEST_F(TargetPainterGlTest, TextsOfSeveralColoursShareOneBlock)
+{
+    using Sheet = TextImages::Sheet;
+    DrawTexts(Way::Images);
+    list.Text({0, 255, 0}, 2, 10, 60, 0.99, "DLH123");
+    list.Text({255, 0, 0}, 2, 12, 50, 0.99, "310 45");
+    list.Text({0, 255, 0}, 2, 14, 40, 0.99, "B738");
+    list.Text({0, 255, 0}, 2, 14, 30, 0.995, "BAW9");
+    Paint();
+    TextImages& made = *images[2];
+    EXPECT_NE(made.Texture(Sheet::Colour), 0u);
+    EXPECT_EQ(made.Held(), 2u) << "the three of one depth as one block, the fourth alone";
+    const TextImages::Piece block[] = {
+        {0, 0, "DLH123", {0, 255, 0}}, {2, -10, "310 45", {255, 0, 0}}, {4, -20, "B738", {0, 255, 0}}};
+    EXPECT_NE(made.FindBlock(block, Sheet::Colour), nullptr);
+    EXPECT_EQ(made.Held(), 2u) << "it was there";
 }
 
 }  // namespace
