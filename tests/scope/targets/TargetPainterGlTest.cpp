@@ -597,8 +597,9 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
             PaintTargetDrawList(list, fonts, 0, nullptr, stamps == Stamps::OnePaint ? nullptr : &kept);
             read();
             // A paint with the stamps of the paint before makes none.
-            if (stamps == Stamps::KeptAgain)
+            if (stamps == Stamps::KeptAgain) {
                 EXPECT_EQ(kept.Captures(), captures);
+            }
             const std::vector<uint8_t> painted = pixels;
             const std::vector<uint16_t> paintedDepths = depths;
             // The state the painter leaves is the state it found.
