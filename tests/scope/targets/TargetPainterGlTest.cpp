@@ -874,36 +874,29 @@ TEST_F(TargetPainterGlTest, BlocksLightWhatTheirTextsWould)
         EXPECT_TRUE(sameAsGlyphs());
     }
 
+    // Many different three-line blocks, the middle line in levelColour.
+    auto manyBlocks = [&](int count, Rgb levelColour) {
+        list.Clear();
+        for (int i = 0; i < count; ++i) {
+            char callsign[16];
+            char level[16];
+            std::snprintf(callsign, sizeof callsign, "N%05d", i);
+            std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
+            const int x = (i * 13) % 170;
+            const int y = 20 + (i * 7) % 90;
+            list.Text(green, 2, x, y, 0.99, callsign);
+            list.Text(levelColour, 2, x + 2, y - 9, 0.99, level);
+            list.Text(green, 2, x, y - 18, 0.99, "B738");
+        }
+    };
     // More different blocks of several colours than the colour sheet has
     // room for: the frame draws from the alpha sheet instead.
-    list.Clear();
-    for (int i = 0; i < 8000; ++i) {
-        char callsign[16];
-        char level[16];
-        std::snprintf(callsign, sizeof callsign, "N%05d", i);
-        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
-        const int x = (i * 13) % 170;
-        const int y = 20 + (i * 7) % 90;
-        list.Text(green, 2, x, y, 0.99, callsign);
-        list.Text(red, 2, x + 2, y - 9, 0.99, level);
-        list.Text(green, 2, x, y - 18, 0.99, "B738");
-    }
+    manyBlocks(8000, red);
     EXPECT_TRUE(sameAsGlyphs());
 
     // More different blocks than the texture has room for: the blocks
     // without room go text by text in the same frame.
-    list.Clear();
-    for (int i = 0; i < 2500; ++i) {
-        char callsign[16];
-        char level[16];
-        std::snprintf(callsign, sizeof callsign, "N%05d", i);
-        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
-        const int x = (i * 13) % 170;
-        const int y = 20 + (i * 7) % 90;
-        list.Text(green, 2, x, y, 0.99, callsign);
-        list.Text(green, 2, x + 2, y - 9, 0.99, level);
-        list.Text(green, 2, x, y - 18, 0.99, "B738");
-    }
+    manyBlocks(2500, green);
     EXPECT_TRUE(sameAsGlyphs());
 }
 
