@@ -27,17 +27,14 @@ void AppendVertices(const TargetShape& shape, std::span<const TargetVertex> v, s
         made.y = static_cast<float>(vertex.y);
         made.z = static_cast<float>(vertex.z);
     };
-    switch (shape.primitive) {
-    case TargetPrimitive::Points:
-        for (const TargetVertex& vertex : v)
-            emit(vertex);
-        return;
-    case TargetPrimitive::Lines:
-        for (size_t i = 0; i + 1 < n; i += 2) {
+    // Independent primitives of k vertices: whole ones only.
+    auto emitWhole = [&](size_t k) {
+        for (size_t i = 0; i < n - n % k; ++i)
             emit(v[i]);
-            emit(v[i + 1]);
-        }
-        return;
+    };
+    switch (shape.primitive) {
+    case TargetPrimitive::Points: emitWhole(1); return;
+    case TargetPrimitive::Lines: emitWhole(2); return;
     case TargetPrimitive::LineStrip:
     case TargetPrimitive::LineLoop:
         for (size_t i = 0; i + 1 < n; ++i) {
@@ -49,12 +46,7 @@ void AppendVertices(const TargetShape& shape, std::span<const TargetVertex> v, s
             emit(v[0]);
         }
         return;
-    case TargetPrimitive::Quads:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            for (size_t k = 0; k < 4; ++k)
-                emit(v[i + k]);
-        }
-        return;
+    case TargetPrimitive::Quads: emitWhole(4); return;
     case TargetPrimitive::QuadStrip:
         for (size_t i = 0; i + 3 < n; i += 2) {
             emit(v[i]);
@@ -63,12 +55,7 @@ void AppendVertices(const TargetShape& shape, std::span<const TargetVertex> v, s
             emit(v[i + 2]);
         }
         return;
-    case TargetPrimitive::Triangles:
-        for (size_t i = 0; i + 2 < n; i += 3) {
-            for (size_t k = 0; k < 3; ++k)
-                emit(v[i + k]);
-        }
-        return;
+    case TargetPrimitive::Triangles: emitWhole(3); return;
     case TargetPrimitive::TriangleFan:
         for (size_t i = 1; i + 1 < n; ++i) {
             emit(v[0]);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "util/Text.h"
 
@@ -76,14 +77,16 @@ bool FormatSimply(LineWriter& line, const char* format, va_list args)
         }
         if (*f == 'd') {
             const int value = va_arg(args, int);
+            // Written from the end; unsigned, so that the lowest int has a
+            // magnitude.
             char digits[12];
-            int count = 0;
-            // Unsigned, so that the lowest int has a magnitude.
+            char* first = std::end(digits);
             unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
             do {
-                digits[count++] = static_cast<char>('0' + magnitude % 10);
+                *--first = static_cast<char>('0' + magnitude % 10);
                 magnitude /= 10;
             } while (magnitude != 0);
+            const int count = static_cast<int>(std::end(digits) - first);
             const int size = count + (value < 0 ? 1 : 0);
             const int padding = std::max(0, width - size);
             if (!left && !zeros)
@@ -92,10 +95,7 @@ bool FormatSimply(LineWriter& line, const char* format, va_list args)
                 line.Put('-');
             if (!left && zeros)
                 line.Pad('0', padding);
-            char ordered[12];
-            for (int i = 0; i < count; ++i)
-                ordered[i] = digits[count - 1 - i];
-            line.Append(ordered, static_cast<size_t>(count));
+            line.Append(first, static_cast<size_t>(count));
             if (left)
                 line.Pad(' ', padding);
         } else if (*f == 's' && !zeros) {
