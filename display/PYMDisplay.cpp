@@ -31,6 +31,7 @@
 #include "display/menus/DisplayMenu.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -528,6 +529,11 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     }
     glFinish();
     m_canvas->SwapBuffers();
+    // A map drawn anew was binned whole by the renderer, which has freed it
+    // by now (the map's copy was read back and the frame finished); without
+    // this the freed megabytes would stay resident until the next full draw.
+    if (m_scope != nullptr && m_scope->DrewMapAnew())
+        platform::ReturnFreedMemory();
     ++m_framesDrawn;
 }
 
