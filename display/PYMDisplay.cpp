@@ -529,10 +529,9 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     }
     glFinish();
     m_canvas->SwapBuffers();
-    // A map drawn anew was binned whole by the renderer, which has freed it
-    // by now (the map's copy was read back and the frame finished); without
-    // this the freed megabytes would stay resident until the next full draw.
-    if (m_scope != nullptr && m_scope->DrewMapAnew())
+    // Without this the megabytes the renderer freed after a map drawn anew
+    // would stay resident until the next full draw.
+    if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))
         platform::ReturnFreedMemory();
     ++m_framesDrawn;
 }

@@ -20,11 +20,11 @@ constexpr double kFeetPerDegree = 364566.9294;
 constexpr size_t kLongestText = 1023;
 // Chunks drawn one after the other go in one call of at most this many
 // vertices. The map is not flushed between calls: each flush while the
-// software renderer's threads are still busy makes it set up another frame
-// buffer of binned primitives, which it keeps for good and which keeps the
-// last primitives binned in it, so the flushes cost 5-20 MB, more the busier
-// the machine, and drew no faster. What the one binned map frees once drawn
-// goes back to the system after the frame (see ReturnFreedMemory).
+// software renderer's threads are still busy makes it set up another scene
+// of binned primitives, which it keeps for good with the last primitives
+// binned in it, so the flushes cost 5-20 MB, more the busier the machine,
+// and drew no faster. What the one binned map frees once drawn goes back to
+// the system when the view comes to rest (display/MapMemoryReturn.h).
 constexpr uint32_t kVerticesPerDraw = 16384;
 
 // A chunk ends at this many vertices, or where its box would grow wider or

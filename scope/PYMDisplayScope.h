@@ -278,7 +278,7 @@ public:
     int GetFrameCounter() const { return frameCounter; }
     // Whether the last Paint drew the whole map from the sector's geometry
     // (not from its copy, nor only the strips a move uncovered): the frames
-    // after which the renderer has freed a map's worth of binned primitives.
+    // after which the renderer frees a map's worth of binned primitives.
     bool DrewMapAnew() const { return mapDrawnAnew; }
 
 private:
