@@ -23,8 +23,8 @@ constexpr size_t kLongestText = 1023;
 // software renderer's threads are still busy makes it set up another scene
 // of binned primitives, which it keeps for good with the last primitives
 // binned in it, so the flushes cost 5-20 MB, more the busier the machine,
-// and drew no faster. What the one binned map frees once drawn goes back to
-// the system when the view comes to rest (display/MapMemoryReturn.h).
+// and measured no faster. What the one binned map frees once drawn goes
+// back to the system when the view comes to rest (MapMemoryReturn).
 constexpr uint32_t kVerticesPerDraw = 16384;
 
 // A chunk ends at this many vertices, or where its box would grow wider or
