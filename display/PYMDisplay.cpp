@@ -31,6 +31,7 @@
 #include "display/menus/DisplayMenu.h"
 #include "net/PYMNetworkManager.h"
 #include "scope/PYMDisplayScope.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/PymTerminalFont.h"
@@ -528,6 +529,10 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     }
     glFinish();
     m_canvas->SwapBuffers();
+    // Without this the megabytes the renderer freed after a map drawn anew
+    // would stay resident until the next full draw.
+    if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))
+        platform::ReturnFreedMemory();
     ++m_framesDrawn;
 }
 

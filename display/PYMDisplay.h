@@ -15,6 +15,7 @@
 #include <wx/gdicmn.h>
 
 #include "display/CommandLine.h"
+#include "display/MapMemoryReturn.h"
 #include "settings/DisplaySettings.h"
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
@@ -240,6 +241,7 @@ private:
     int m_tickCounter = 0;
     FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;
+    MapMemoryReturn m_mapMemory;
     std::string m_colorProfile;
     // The background of the colour profile, which every frame clears to.
     uint32_t m_background = 0;

@@ -18,12 +18,14 @@ namespace {
 constexpr double kCenterlineDepth = 0.4;
 constexpr double kFeetPerDegree = 364566.9294;
 constexpr size_t kLongestText = 1023;
-// The software renderer keeps every primitive of a frame binned until the
-// frame is flushed, so a map of several hundred thousand vertices held
-// megabytes per display; handing it over in parts bounds that memory and
-// lets the renderer's threads rasterise one part while the next is set up.
-// Draws are split only between whole primitives, so the pixels are the same.
-constexpr uint32_t kVerticesPerFlush = 16384;
+// Chunks drawn one after the other go in one call of at most this many
+// vertices. The map is not flushed between calls: each flush while the
+// software renderer's threads are still busy makes it set up another scene
+// of binned primitives, which it keeps for good with the last primitives
+// binned in it, so the flushes cost 5-20 MB, more the busier the machine,
+// and measured no faster. What the one binned map frees once drawn goes
+// back to the system when the view comes to rest (MapMemoryReturn).
+constexpr uint32_t kVerticesPerDraw = 16384;
 
 // A chunk ends at this many vertices, or where its box would grow wider or
 // taller than this many scene degrees: small enough that a zoomed-in view
@@ -604,7 +606,6 @@ size_t GeographyGeometry::Draw(const GeographyView& view) const
         glLineStipple(4, 0xAAAA);
     }
     std::optional<GeographyChunk> pending;
-    uint32_t sinceFlush = 0;
     size_t drawn = 0;
     auto flush = [&] {
         if (!pending)
@@ -615,19 +616,14 @@ size_t GeographyGeometry::Draw(const GeographyView& view) const
         }
         glDrawArrays(ModeOf(pending->primitive), static_cast<GLint>(pending->first),
                      static_cast<GLsizei>(pending->count));
-        sinceFlush += pending->count;
         drawn += pending->count;
-        if (sinceFlush >= kVerticesPerFlush) {
-            glFlush();
-            sinceFlush = 0;
-        }
         pending.reset();
     };
     for (const GeographyChunk& chunk : drawnChunks) {
         if (!view.Meets(chunk))
             continue;
         if (pending && pending->primitive == chunk.primitive && chunk.primitive != GeographyPrimitive::LineLoop &&
-            pending->first + pending->count == chunk.first && pending->count < kVerticesPerFlush) {
+            pending->first + pending->count == chunk.first && pending->count < kVerticesPerDraw) {
             pending->count += chunk.count;
             continue;
         }

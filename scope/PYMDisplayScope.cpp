@@ -126,6 +126,7 @@ void PYMDisplayScope::InitGraphics()
 
 void PYMDisplayScope::Paint(bool resized)
 {
+    mapDrawnAnew = false;
     if (resized) {
         RelayoutView();
         // A relayout draws the map anew, whatever a copy of it holds.

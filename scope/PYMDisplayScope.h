@@ -276,6 +276,10 @@ public:
     TargetStamps& GetTargetStamps() { return targetStamps; }
     bool IsLoadingSector() const { return loadingSector; }
     int GetFrameCounter() const { return frameCounter; }
+    // Whether the last Paint drew the whole map from the sector's geometry
+    // (not from its copy, nor only the strips a move uncovered): the frames
+    // after which the renderer frees a map's worth of binned primitives.
+    bool DrewMapAnew() const { return mapDrawnAnew; }
 
 private:
     void InitGraphics();
@@ -301,6 +305,7 @@ private:
     // Vertices the last full draw of the map handed to GL; a map of fewer is
     // drawn anew when the view moves rather than moved from its copy.
     size_t lastMapVertices = 0;
+    bool mapDrawnAnew = false;
     // An airport view of a large sector draws about 2,000, a terminal area
     // about 65,000; moving the copy pays from some tens of thousands.
     static constexpr size_t kMovedMapVertices = 20000;

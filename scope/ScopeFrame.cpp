@@ -306,6 +306,7 @@ void PYMDisplayScope::DrawMap(bool threeD)
     // A map just drawn is not flushed here: its many threads of drawing
     // would only compete with this one's work for the processors.
     mapImage.Offer(key);
+    mapDrawnAnew = true;
 }
 
 void PYMDisplayScope::DrawGeographyLists(const DisplayFonts& fonts)

@@ -172,6 +172,32 @@ TEST_F(MapImageTest, EveryChangeTheMapDependsOnDrawsItAnew)
     }
 }
 
+// The scope tells its display which frames drew the whole map (the frames
+// after which the renderer's memory for it is handed back): the first one
+// and one after a zoom, not one served from the copy or a moved one that
+// draws only the strips.
+TEST_F(MapImageTest, FramesThatDrawTheWholeMapAreTold)
+{
+    struct Frame {
+        const char* name;
+        std::function<void()> before;
+        bool wholeMap;
+    } frames[] = {
+        {"first after the load", [] {}, true},
+        {"still, from the copy", [] {}, false},
+        {"moved by whole pixels", [&] { Pan(3, 0); }, false},
+        {"zoomed", [&] { scope->SetZoom(0.29); }, true},
+        {"still again, from the new copy", [] {}, false},
+        {"a layer off", [&] { scope->ToggleLayer(40051); }, true},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        frame.before();
+        Draw();
+        EXPECT_EQ(scope->DrewMapAnew(), frame.wholeMap);
+    }
+}
+
 // A view dragged by whole pixels moves the copy and draws the map only in
 // the strips it uncovers and where texts cross the edges: each step, moved
 // from the copy (near it) or from a new one (far from it), looks as a frame
