@@ -17,19 +17,19 @@ PYMAircraft::~PYMAircraft() = default;
 
 PYMAircraft::History PYMAircraft::GetHistory(double dx, double dy) const
 {
-    History shifted = history;
-    for (GeoPoint& point : shifted) {
-        point.x += dx;
-        point.y += dy;
+    History shifted;
+    for (int i = 0; i < kHistorySize; ++i) {
+        const GeoPoint& point = history[(newestHistory + i) % kHistorySize];
+        shifted[i] = {point.x + dx, point.y + dy};
     }
     return shifted;
 }
 
 void PYMAircraft::ShiftHistory()
 {
-    for (int i = kHistorySize - 1; i > 0; --i)
-        history[i] = history[i - 1];
-    history[0] = position;
+    // A ring: the oldest slot takes the newest point, nothing moves.
+    newestHistory = (newestHistory + kHistorySize - 1) % kHistorySize;
+    history[newestHistory] = position;
 }
 
 void PYMAircraft::Update(const PositionReport& report, bool coast, bool tilde)
