@@ -17,11 +17,13 @@ PYMAircraft::~PYMAircraft() = default;
 
 PYMAircraft::History PYMAircraft::GetHistory(double dx, double dy) const
 {
+    // Newest first: the ring from its newest slot to the end, then from the start.
     History shifted;
-    for (int i = 0; i < kHistorySize; ++i) {
-        const GeoPoint& point = history[(newestHistory + i) % kHistorySize];
-        shifted[i] = {point.x + dx, point.y + dy};
-    }
+    const int wrap = kHistorySize - newestHistory;
+    for (int i = 0; i < wrap; ++i)
+        shifted[i] = {history[newestHistory + i].x + dx, history[newestHistory + i].y + dy};
+    for (int i = wrap; i < kHistorySize; ++i)
+        shifted[i] = {history[i - wrap].x + dx, history[i - wrap].y + dy};
     return shifted;
 }
 
