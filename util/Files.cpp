@@ -86,12 +86,26 @@ namespace {
 template <typename Write>
 bool WriteWindowsLines(const std::string& text, Write&& write)
 {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Text that has CR LF ends already (a settings file's, as a whole) is
+    // written as it stands, without a copy into pieces.
+    const char* start = begin;
+    while (start < end) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        if (lineFeed == nullptr)
+            return write(begin, text.size());
+        if (lineFeed == begin || lineFeed[-1] != '\r')
+            break;
+        start = lineFeed + 1;
+    }
+    if (start == end)
+        return text.empty() || write(begin, text.size());
+
     constexpr size_t kPiece = 65536;
     char piece[kPiece];
     size_t used = 0;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* start = begin;
+    start = begin;
     while (start < end) {
         const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
         const char* stop = lineFeed != nullptr ? lineFeed : end;

@@ -43,10 +43,18 @@ TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
         {"a\r\nb\nc", "a\r\nb\r\nc", "CR LF kept, LF widened, tail kept"},
         {"a\rb\r\r\n", "a\rb\r\r\n", "lone CRs untouched"},
         {"x\n\r\n", "x\r\n\r\n", "LF then CR LF"},
+        {"a\r\nb\r\n", "a\r\nb\r\n", "CR LF throughout"},
+        {"a\r\nb\r\nc\nd", "a\r\nb\r\nc\r\nd", "a lone LF after CR LF lines"},
     };
+    test::TempDir dir;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.note);
         EXPECT_EQ(ToWindowsLineEnds(row.text), row.expected);
+        // The file writers give the same bytes.
+        ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), row.text));
+        ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), row.text).ok());
+        EXPECT_EQ(dir.Read("plain.txt"), row.expected);
+        EXPECT_EQ(dir.Read("atomic.txt"), row.expected);
     }
 }
 
