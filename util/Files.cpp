@@ -86,23 +86,29 @@ namespace {
 template <typename Write>
 bool WriteWindowsLines(const std::string& text, Write&& write)
 {
+    constexpr size_t kPiece = 65536;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     // Text that has CR LF ends already (a settings file's, as a whole) is
-    // written as it stands, without a copy into pieces.
+    // written as it stands, piece by piece, without a copy.
     const char* start = begin;
     while (start < end) {
         const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
         if (lineFeed == nullptr)
-            return write(begin, text.size());
-        if (lineFeed == begin || lineFeed[-1] != '\r')
+            start = end;
+        else if (lineFeed == begin || lineFeed[-1] != '\r')
             break;
-        start = lineFeed + 1;
+        else
+            start = lineFeed + 1;
     }
-    if (start == end)
-        return text.empty() || write(begin, text.size());
+    if (start == end) {
+        for (size_t offset = 0; offset < text.size(); offset += kPiece) {
+            if (!write(begin + offset, std::min(kPiece, text.size() - offset)))
+                return false;
+        }
+        return true;
+    }
 
-    constexpr size_t kPiece = 65536;
     char piece[kPiece];
     size_t used = 0;
     start = begin;
