@@ -26,7 +26,8 @@ public:
     void CommitAppend(size_t used);
 
     // The next complete line, delimiter included. The bytes stay valid and
-    // may be changed in place until the next call of NextLine or Append.
+    // may be changed in place until the next call of NextLine, Append or
+    // AppendRoom.
     bool NextLine(char*& line, size_t& length);
 
     // Whether a complete line is waiting (without consuming it).
