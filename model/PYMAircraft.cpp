@@ -17,19 +17,21 @@ PYMAircraft::~PYMAircraft() = default;
 
 PYMAircraft::History PYMAircraft::GetHistory(double dx, double dy) const
 {
-    History shifted = history;
-    for (GeoPoint& point : shifted) {
-        point.x += dx;
-        point.y += dy;
-    }
+    // Newest first: the ring from its newest slot to the end, then from the start.
+    History shifted;
+    const int wrap = kHistorySize - newestHistory;
+    for (int i = 0; i < wrap; ++i)
+        shifted[i] = {history[newestHistory + i].x + dx, history[newestHistory + i].y + dy};
+    for (int i = wrap; i < kHistorySize; ++i)
+        shifted[i] = {history[i - wrap].x + dx, history[i - wrap].y + dy};
     return shifted;
 }
 
 void PYMAircraft::ShiftHistory()
 {
-    for (int i = kHistorySize - 1; i > 0; --i)
-        history[i] = history[i - 1];
-    history[0] = position;
+    // A ring: the oldest slot takes the newest point, nothing moves.
+    newestHistory = (newestHistory + kHistorySize - 1) % kHistorySize;
+    history[newestHistory] = position;
 }
 
 void PYMAircraft::Update(const PositionReport& report, bool coast, bool tilde)

@@ -53,7 +53,8 @@ private:
 
     std::string callsign;
     GeoPoint position;
-    History history{};
+    History history{};  // a ring, its newest point at newestHistory
+    int newestHistory = 0;
     int32_t altitude = 0;
     int32_t previousAltitude = 0;
     int32_t groundSpeed = 0;

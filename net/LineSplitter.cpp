@@ -9,22 +9,43 @@ void LineSplitter::SetDelimiter(std::string_view delimiter)
     m_scanFrom = m_start;
 }
 
-void LineSplitter::Append(const char* data, size_t length)
+void LineSplitter::DropHandedOut()
 {
     // Lines already handed out are gone. Their bytes are dropped once they
     // are at least half of what is kept, so that a large backlog read a
     // little at a time is not moved along with every read.
-    if (m_start > 0 && m_start >= m_buffer.size() - m_start) {
-        m_buffer.erase(0, m_start);
+    if (m_start > 0 && m_start >= m_size - m_start) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_size - m_start);
+        m_size -= m_start;
         m_scanFrom -= std::min(m_scanFrom, m_start);
         m_start = 0;
     }
-    m_buffer.append(data, length);
+}
+
+char* LineSplitter::AppendRoom(size_t length)
+{
+    DropHandedOut();
+    if (m_buffer.size() - m_size < length)
+        m_buffer.resize(std::max(m_size + length, 2 * m_buffer.size()));
+    return m_buffer.data() + m_size;
+}
+
+void LineSplitter::CommitAppend(size_t used)
+{
+    m_size += std::min(used, m_buffer.size() - m_size);
+}
+
+void LineSplitter::Append(const char* data, size_t length)
+{
+    if (length == 0)
+        return;
+    std::memcpy(AppendRoom(length), data, length);
+    m_size += length;
 }
 
 size_t LineSplitter::Find(size_t from) const
 {
-    const size_t size = m_buffer.size();
+    const size_t size = m_size;
     const size_t delimiterLength = m_delimiter.size();
     const char first = m_delimiter[0];
     const char* base = m_buffer.data();
@@ -46,7 +67,8 @@ void LineSplitter::DropOversizePartial()
 {
     // Keep the tail that could be the start of a delimiter split across reads.
     const size_t keep = std::min(BufferedSize(), m_delimiter.size() - 1);
-    m_buffer.erase(0, m_buffer.size() - keep);
+    std::memmove(m_buffer.data(), m_buffer.data() + m_size - keep, keep);
+    m_size = keep;
     m_start = 0;
     m_scanFrom = 0;
 }
@@ -57,7 +79,7 @@ bool LineSplitter::NextLine(char*& line, size_t& length)
     while (true) {
         size_t at = Find(std::max(m_start, m_scanFrom));
         if (at == std::string::npos) {
-            const size_t size = m_buffer.size();
+            const size_t size = m_size;
             m_scanFrom = size >= delimiterLength - 1 ? size - (delimiterLength - 1) : 0;
             m_scanFrom = std::max(m_scanFrom, m_start);
             if (!m_discarding && size - m_start > m_maxLineLength + delimiterLength - 1) {

@@ -259,16 +259,16 @@ ZOLTConnectionState ZOLTBufferedSocket::Poll(int maxLines)
         UpdateState();
         m_closeAfterFlush = false;
     }
-    char chunk[kReadChunk];
+    // Each read lands in the splitter's own buffer, not copied there after.
     while (m_lastState == ZOLTConnectionState::Connected && m_input.BufferedSize() < kMaxBufferedInput) {
-        const int received = m_socket.Receive(chunk, sizeof chunk);
+        const int received = m_socket.Receive(m_input.AppendRoom(kReadChunk), kReadChunk);
         if (received < 0) {
             UpdateState();
             break;
         }
         if (received == 0)
             break;
-        m_input.Append(chunk, static_cast<size_t>(received));
+        m_input.CommitAppend(static_cast<size_t>(received));
     }
     int remaining = maxLines;
     char* line = nullptr;

@@ -1875,12 +1875,15 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     report += "\n";
     if (!errors.empty()) {
         report.append(kRule).append("Error details:\n").append(kRule);
-        std::string lineText;
         for (const ErrorRecord& error : errors) {
-            lineText.clear();
-            AppendLineText(lineText, error.line);
+            // The line's text as AppendLineText gives it, straight from the
+            // file's bytes: its CR LF as LF, any other end as it stands.
+            std::string_view line = error.line;
+            bool crLf = line.size() >= 2 && line.substr(line.size() - 2) == "\r\n";
+            if (crLf)
+                line.remove_suffix(2);
             ReportPiece(report) << "\nLine " << error.lineNumber << ": " << error.messageHead << error.messageTail
-                                << ":\n" << lineText << "\n";
+                                << ":\n" << line << (crLf ? "\n" : "") << "\n";
         }
     }
     report.append(kRule).append("End\n").append(kRule);

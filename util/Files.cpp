@@ -87,11 +87,31 @@ template <typename Write>
 bool WriteWindowsLines(const std::string& text, Write&& write)
 {
     constexpr size_t kPiece = 65536;
-    char piece[kPiece];
-    size_t used = 0;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    // Text that has CR LF ends already (a settings file's, as a whole) is
+    // written as it stands, piece by piece, without a copy.
     const char* start = begin;
+    while (start < end) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        if (lineFeed == nullptr)
+            start = end;
+        else if (lineFeed == begin || lineFeed[-1] != '\r')
+            break;
+        else
+            start = lineFeed + 1;
+    }
+    if (start == end) {
+        for (size_t offset = 0; offset < text.size(); offset += kPiece) {
+            if (!write(begin + offset, std::min(kPiece, text.size() - offset)))
+                return false;
+        }
+        return true;
+    }
+
+    char piece[kPiece];
+    size_t used = 0;
+    start = begin;
     while (start < end) {
         const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end - start));
         const char* stop = lineFeed != nullptr ? lineFeed : end;

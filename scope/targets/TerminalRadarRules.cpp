@@ -76,6 +76,11 @@ void TagWriter::Line(int dx, int dy, std::string_view text) const
     list.Text(colour, kTagFont, origin.x + dx, origin.y + dy, depth, text);
 }
 
+void TagWriter::Line(int dx, int dy, std::string&& text) const
+{
+    list.Text(colour, kTagFont, origin.x + dx, origin.y + dy, depth, std::move(text));
+}
+
 void AddLeader(TargetDrawList& list, WindowPoint point0, const LeaderPlacement& leader, Rgb colour, double depth)
 {
     list.Segment(colour, depth, point0.x + leader.start.x, point0.y + leader.start.y, point0.x + leader.end.x,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scope/targets/TargetBuilderRules.h"
 
@@ -74,6 +75,10 @@ struct TagWriter {
 
     void Line(int dx, int dy, std::string_view text) const;
     void Line(int dy, std::string_view text) const { Line(0, dy, text); }
+    // A line built for the tag (FormatTagLine's) moves into the list.
+    void Line(int dx, int dy, std::string&& text) const;
+    void Line(int dy, std::string&& text) const { Line(0, dy, std::move(text)); }
+    void Line(int dy, const char* text) const { Line(0, dy, std::string_view(text)); }
 };
 
 // The leader as one GL_LINES segment from point 0 + start to point 0 + end.

@@ -1,7 +1,9 @@
 // The socket layer against a plain loopback listener opened by the test,
 // and the line splitter under it.
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -242,6 +244,30 @@ TEST(LineSplitter, DelimiterSplitAcrossAppends)
     EXPECT_TRUE(Drain(splitter).empty());
     splitter.Append("\nde\r\n", 5);
     EXPECT_EQ(Drain(splitter), (std::vector<std::string>{"abc\r\n", "de\r\n"}));
+    EXPECT_EQ(splitter.BufferedSize(), 0u);
+}
+
+TEST(LineSplitter, ReadsFilledInPlace)
+{
+    // Reads of changing sizes land in the splitter's room, each committed
+    // only in part: what lies past a commit must never show in a line.
+    const std::string stream = "first line\r\nsecond\r\n\r\na third one, longer than any read\r\nlast\r\n";
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    size_t step = 1;
+    for (size_t at = 0; at < stream.size();) {
+        const size_t take = std::min(step, stream.size() - at);
+        char* room = splitter.AppendRoom(16);
+        std::memset(room, '\n', 16);
+        std::memcpy(room, stream.data() + at, take);
+        splitter.CommitAppend(take);
+        at += take;
+        step = step % 7 + 2;
+        for (std::string& line : Drain(splitter))
+            lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"first line\r\n", "second\r\n", "\r\n",
+                                                "a third one, longer than any read\r\n", "last\r\n"}));
     EXPECT_EQ(splitter.BufferedSize(), 0u);
 }
 

@@ -43,10 +43,18 @@ TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
         {"a\r\nb\nc", "a\r\nb\r\nc", "CR LF kept, LF widened, tail kept"},
         {"a\rb\r\r\n", "a\rb\r\r\n", "lone CRs untouched"},
         {"x\n\r\n", "x\r\n\r\n", "LF then CR LF"},
+        {"a\r\nb\r\n", "a\r\nb\r\n", "CR LF throughout"},
+        {"a\r\nb\r\nc\nd", "a\r\nb\r\nc\r\nd", "a lone LF after CR LF lines"},
     };
+    test::TempDir dir;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.note);
         EXPECT_EQ(ToWindowsLineEnds(row.text), row.expected);
+        // The file writers give the same bytes.
+        ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), row.text));
+        ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), row.text).ok());
+        EXPECT_EQ(dir.Read("plain.txt"), row.expected);
+        EXPECT_EQ(dir.Read("atomic.txt"), row.expected);
     }
 }
 
@@ -54,18 +62,22 @@ TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
 // end one piece with its LF in the next.
 TEST(Files, LargeWritesGetTheSameLineEndsAsTheConversion)
 {
-    std::string text;
-    for (int line = 0; text.size() < 300000; ++line) {
-        text.append(static_cast<size_t>(line * 37 % 200), 'x');
-        text += line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r";
+    // Mixed line ends, and CR LF throughout (written as it stands).
+    for (bool mixed : {true, false}) {
+        SCOPED_TRACE(mixed ? "mixed line ends" : "CR LF throughout");
+        std::string text;
+        for (int line = 0; text.size() < 300000; ++line) {
+            text.append(static_cast<size_t>(line * 37 % 200), 'x');
+            text += !mixed || line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r";
+        }
+        text += "tail without a line end";
+        test::TempDir dir;
+        ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), text));
+        ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), text).ok());
+        const std::string expected = ToWindowsLineEnds(text);
+        EXPECT_TRUE(dir.Read("plain.txt") == expected);
+        EXPECT_TRUE(dir.Read("atomic.txt") == expected);
     }
-    text += "tail without a line end";
-    test::TempDir dir;
-    ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), text));
-    ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), text).ok());
-    const std::string expected = ToWindowsLineEnds(text);
-    EXPECT_TRUE(dir.Read("plain.txt") == expected);
-    EXPECT_TRUE(dir.Read("atomic.txt") == expected);
 }
 
 TEST(Files, FailedWriteIsReportedAndLeavesTheOldFile)
