@@ -120,17 +120,18 @@ void PYMAircraftDB::OnPositionReport(const std::string& callsign, const Position
     bool below = radarFloor > 0 && report.altitude < radarFloor;
     ConflictSettings settings = ReadConflictSettings();
 
-    // One lookup of the target and one of its state; the steps below share them.
-    auto found = aircraft.find(callsign);
+    // One look-up finds the target and its state; the steps below share them.
+    auto found = tracked.find(callsign);
     PYMAircraft* target = nullptr;
     CallsignState* state = nullptr;
-    if (found == aircraft.end()) {
+    if (found == tracked.end()) {
         seenSet.insert(callsign);
         auto [it, inserted] = aircraft.emplace(callsign, std::make_unique<PYMAircraft>(callsign));
         target = it->second.get();
         target->Update(report, /*coast=*/false, tilde);
 
         state = &State(callsign);
+        tracked.emplace(it->first, Tracked{target, state});
         state->targetNumber = NewTargetNumber(callsign);
         state->plan = FlightPlan::Placeholder();
         state->hasOwner = true;
@@ -152,8 +153,8 @@ void PYMAircraftDB::OnPositionReport(const std::string& callsign, const Position
         Tools().RefreshAircraftList();
         state->modelInfo = ModelInfo{};
     } else {
-        target = found->second.get();
-        state = &State(callsign);
+        target = found->second.target;
+        state = found->second.state;
         bool mine = state->hasOwner && !settings.me.empty() && state->owner == settings.me;
         target->Update(report, /*coast=*/mine && below, tilde);
     }
@@ -274,6 +275,7 @@ void PYMAircraftDB::RemoveAircraft(const std::string& callsign, bool keepIfMine)
     if (hadTarget) {
         if (state != nullptr)
             EraseConflictRow(*state);
+        tracked.erase(it->first);
         aircraft.erase(it);
     }
     // The control state goes with the target, and also when a stale entry
@@ -345,8 +347,8 @@ void PYMAircraftDB::Clear()
 
 PYMAircraft* PYMAircraftDB::FindAircraft(const std::string& callsign) const
 {
-    auto it = aircraft.find(callsign);
-    return it != aircraft.end() ? it->second.get() : nullptr;
+    auto it = tracked.find(callsign);
+    return it != tracked.end() ? it->second.target : nullptr;
 }
 
 PYMAircraftDB::TargetFacts PYMAircraftDB::GetTargetFacts(const std::string& callsign) const

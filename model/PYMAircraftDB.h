@@ -18,6 +18,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -325,6 +327,16 @@ private:
 
     AircraftMap aircraft;
     std::map<std::string, CallsignState> states;
+    // Each target and its state by callsign (the key views the target map's
+    // key): a report finds both in one hash look-up, where the ordered maps
+    // take a dozen dependent steps each at thousands of targets. An entry
+    // comes and goes with its target; the state it points to outlives the
+    // target (only Clear erases states, after removing every target).
+    struct Tracked {
+        PYMAircraft* target;
+        CallsignState* state;
+    };
+    std::unordered_map<std::string_view, Tracked> tracked;
     // The entry FindState found last (end: none): the target manager asks a
     // dozen facts of one callsign in a row every frame, and the callsigns in
     // order. Entries are erased only by Clear, which forgets it.
