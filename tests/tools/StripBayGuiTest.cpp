@@ -222,8 +222,9 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     TickUntilIdle(*bay);
     EXPECT_EQ(Column(*bay, 0), (Lines{"B2", "B2", "C3", "ARRIVALS", "A1"}));
     for (const auto& [id, slot] : bay->GetBay().GetSlots()) {
-        if (slot.strip->GetCallsign() == "B2")
+        if (slot.strip->GetCallsign() == "B2") {
             EXPECT_EQ(slot.strip->GetAnnotation(0), "XB2");
+        }
     }
     bay->Render(false);
     test::Pump(std::chrono::milliseconds(100));
