@@ -1782,14 +1782,27 @@ void AppendCount(std::string& report, std::string_view label, size_t count)
     ReportPiece(report) << label << kColumn.substr(label.size()) << static_cast<int64_t>(count) << "\n";
 }
 
+// A line as the report shows it: a CR LF end as LF, any other end as it
+// stands. The text before the end, and whether an LF follows it.
+struct ShownLine {
+    std::string_view body;
+    bool lineFeed;
+};
+
+ShownLine ShowLine(std::string_view line)
+{
+    if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n")
+        return {line.substr(0, line.size() - 2), true};
+    return {line, false};
+}
+
 // The line as text mode gives it: a CR before the final LF is dropped.
 void AppendLineText(std::string& text, std::string_view line)
 {
-    if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
-        text.append(line.data(), line.size() - 2).append(1, '\n');
-        return;
-    }
-    text.append(line);
+    const ShownLine shown = ShowLine(line);
+    text.append(shown.body);
+    if (shown.lineFeed)
+        text.append(1, '\n');
 }
 
 }  // namespace
@@ -1876,14 +1889,10 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     if (!errors.empty()) {
         report.append(kRule).append("Error details:\n").append(kRule);
         for (const ErrorRecord& error : errors) {
-            // The line's text as AppendLineText gives it, straight from the
-            // file's bytes: its CR LF as LF, any other end as it stands.
-            std::string_view line = error.line;
-            bool crLf = line.size() >= 2 && line.substr(line.size() - 2) == "\r\n";
-            if (crLf)
-                line.remove_suffix(2);
+            // Straight from the file's bytes, without a copy first.
+            const ShownLine shown = ShowLine(error.line);
             ReportPiece(report) << "\nLine " << error.lineNumber << ": " << error.messageHead << error.messageTail
-                                << ":\n" << line << (crLf ? "\n" : "") << "\n";
+                                << ":\n" << shown.body << (shown.lineFeed ? "\n" : "") << "\n";
         }
     }
     report.append(kRule).append("End\n").append(kRule);
