@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "scope/PixelTexture.h"
+
 namespace {
 
 // The switches and values that change what a layer draws.
@@ -428,10 +430,7 @@ bool MapImage::Take(const MapImageKey& key)
         bool anySize = TakesAnyTextureSize();
         textureWidth = anySize ? width : PowerOfTwo(width);
         textureHeight = anySize ? height : PowerOfTwo(height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        SampleTexelsAsPixels();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

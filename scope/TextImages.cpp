@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/BitmapFonts.h"
+#include "scope/PixelTexture.h"
 
 namespace {
 
@@ -411,10 +412,7 @@ bool TextImages::Store::Upload()
             glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, held.data());
             glPopClientAttrib();
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        SampleTexelsAsPixels();
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                      nullptr);
         if (!held.empty())

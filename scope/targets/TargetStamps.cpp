@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scope/ColourVertex.h"
+#include "scope/PixelTexture.h"
 #include "scope/targets/ShapeVertices.h"
 #include "scope/targets/TargetDrawList.h"
 
@@ -319,10 +320,7 @@ void TargetStamps::Table::Capture(Kind& kind, unsigned mode, float lineWidth, co
         TargetStamp& stamp = kind.stamp;
         glGenTextures(1, &stamp.texture);
         glBindTexture(GL_TEXTURE_2D, stamp.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        SampleTexelsAsPixels();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kSize, kSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
         stamp.left = left - kSize / 2;
         stamp.bottom = bottom - kSize / 2;
