@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "resources/BitmapFonts.h"
 #include "scope/GeographyLists.h"
 #include "scope/targets/TargetDrawList.h"
 
@@ -17,9 +18,8 @@ constexpr size_t kLongestText = 1023;
 void RasterTexts::Begin(const DisplayFonts& displayFonts)
 {
     fonts = displayFonts;
-    batchFont = 0;
-    batch = FontTextBatch();
-    held.clear();
+    texture = 0;
+    quads.Clear();
 }
 
 void RasterTexts::Add(int font, double x, double y, double z, std::string_view text)
@@ -49,28 +49,41 @@ void RasterTexts::Add(int font, double x, double y, double z, std::string_view t
         PrintGLText(base, text);
         return;
     }
-    if (font != batchFont) {
+    TextImages* images = fonts.ImagesOf(font);
+    const TextImages::Image* image = images != nullptr ? images->Sent(text) : nullptr;
+    const unsigned from = image != nullptr ? images->Texture() : lists->AtlasTexture();
+    if (from != texture) {
         Flush();
-        batch.Begin(*lists, fonts.ImagesOf(font));
-        batchFont = font;
+        texture = from;
     }
     auto byte = [](GLfloat c) { return static_cast<uint8_t>(c * 255.0f + 0.5f); };
-    batch.Add(pen->x, pen->y, pen->depth, byte(colour[0]), byte(colour[1]), byte(colour[2]), held.emplace_back(text));
+    const uint8_t red = byte(colour[0]);
+    const uint8_t green = byte(colour[1]);
+    const uint8_t blue = byte(colour[2]);
+    if (image != nullptr) {
+        quads.Add(*image, pen->x, pen->y, pen->depth, red, green, blue);
+        return;
+    }
+    quads.Add(*lists, pen->x, pen->y, pen->depth, red, green, blue, text);
+    // Made now, sent with the next upload, which comes before the next
+    // frame's first draw from the images.
+    if (images != nullptr)
+        images->Find(text);
 }
 
 void RasterTexts::Flush()
 {
-    if (!batch.Empty()) {
+    if (!quads.Empty()) {
         // Drawing from arrays of colours leaves the current colour
         // undefined: the caller's comes back, with its raster position.
         glPushAttrib(GL_CURRENT_BIT);
         {
             GlyphQuadState state;
             WindowPixelSpace window;
-            batch.Draw();
+            quads.Draw(texture);
         }
         glPopAttrib();
+        quads.Clear();
     }
-    batchFont = 0;
-    held.clear();
+    texture = 0;
 }

@@ -1,18 +1,20 @@
 #pragma once
 // Texts that a frame draws one at a time where glRasterPos puts them (the
-// tools' distances and boxes, the markers, the notes), gathered into glyph
-// quads from the font's text images instead of one glBitmap per character:
-// each text lights the pixels the font's lists would light from its raster
-// position, in the colour latched there, and nothing where that position is
-// invalid. Texts of one font in a row go in one batch; a text of another
-// font, or Flush, draws the batch first, so that the texts keep their order
-// against each other and against what the caller draws between them. The
-// caller flushes before drawing anything that may overlap a text. A font
-// without a glyph texture draws through its lists as before. GL calls need
-// the display's context current; user-interface thread only.
+// tools' distances and boxes, the markers, the notes), as glyph quads
+// instead of one glBitmap per character: each text lights the pixels the
+// font's lists would light from its raster position, in the colour latched
+// there, and nothing where that position is invalid. A text whose image the
+// font's text images already hold in their texture goes as one quad; a new
+// one goes glyph by glyph from the font's glyph texture, and its image is
+// made for the next frames' uploads: these texts come late in a frame, and
+// a texture changed after draws from it makes a software renderer finish
+// those draws first. Texts in a row that draw from one texture go in one
+// draw; another texture, or Flush, draws them first, so that the texts keep
+// their order against each other and against what the caller draws between
+// them. The caller flushes before drawing anything that may overlap a text.
+// A font without a glyph texture draws through its lists as before. GL
+// calls need the display's context current; user-interface thread only.
 
-#include <deque>
-#include <string>
 #include <string_view>
 
 #include "scope/GlyphQuads.h"
@@ -33,9 +35,7 @@ public:
 
 private:
     DisplayFonts fonts;
-    int batchFont = 0;
-    FontTextBatch batch;
-    // The bytes of the texts in the batch; a deque, so that the batch's
-    // views stay valid as it grows.
-    std::deque<std::string> held;
+    // The texture the quads waiting draw from, 0 when none wait.
+    unsigned texture = 0;
+    GlyphQuads quads;
 };

@@ -300,8 +300,9 @@ TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
 
 // Texts at raster positions in window pixels, as the scope's tools and notes
 // draw them, light through RasterTexts the pixels (colour and depth) that
-// glRasterPos and the font's lists light: with the fonts' text images, with
-// their glyph textures alone, and with their lists alone.
+// glRasterPos and the font's lists light: new texts from the glyph textures
+// while their images are made, the same texts again from their images once
+// sent, with the glyph textures alone, and with the lists alone.
 TEST_F(GeographyListsGlTest, RasterTextsLightThePixelsTheirListsWould)
 {
     struct Case {
@@ -352,11 +353,21 @@ TEST_F(GeographyListsGlTest, RasterTextsLightThePixelsTheirListsWould)
         withImages.images[static_cast<size_t>(id)] = image.get();
     DisplayFonts listsOnly = m_displayFonts;
     listsOnly.fonts = {};
-    const std::pair<const char*, DisplayFonts*> ways[] = {
-        {"text images", &withImages}, {"glyph textures", &m_displayFonts}, {"lists alone", &listsOnly}};
+    const std::pair<const char*, DisplayFonts*> ways[] = {{"new texts", &withImages},
+                                                          {"text images", &withImages},
+                                                          {"glyph textures", &m_displayFonts},
+                                                          {"lists alone", &listsOnly}};
     RasterTexts texts;
     for (const auto& [way, fonts] : ways) {
         SCOPED_TRACE(way);
+        // New texts are made as images, but no texture changes in the frame.
+        if (std::string_view(way) == "text images") {
+            EXPECT_EQ(images[1]->Sent("D:50.0"), nullptr);
+            for (auto& [id, image] : images)
+                image->Upload();
+            EXPECT_NE(images[1]->Sent("D:50.0"), nullptr);
+            EXPECT_NE(images[2]->Sent("H:090-270"), nullptr);
+        }
         pixelSpace();
         texts.Begin(*fonts);
         for (const Case& c : cases) {
