@@ -196,14 +196,6 @@ bool TessellateRegion(const LayoutRegion& region)
     return state.error == 0;
 }
 
-// The pixel at which glBitmap starts a bitmap from a raster coordinate: the
-// coordinate truncated after a small epsilon, as Mesa does it (and SGI's
-// OpenGL before it).
-int PenPixel(float raster)
-{
-    return static_cast<int>(std::floor(raster + 0.0001f));
-}
-
 // Widens a chunk's box to hold the box from (minX, minY, minZ) to (maxX, maxY, maxZ).
 void Grow(GeographyChunk& chunk, float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
 {
@@ -275,15 +267,11 @@ void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
     for (const LayoutText& text : texts) {
         if (!view.Meets(text.position, text.depth))
             continue;
-        glRasterPos3d(text.position.x, text.position.y, text.depth);
-        GLint valid = 0;
-        glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-        if (valid == 0)
+        std::optional<RasterPen> placed = PlaceRasterPen(text.position.x, text.position.y, text.depth);
+        if (!placed)
             continue;
-        GLfloat raster[4];
-        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
-        int pen = PenPixel(raster[0]);
-        int baseline = PenPixel(raster[1]);
+        int pen = placed->x;
+        const int baseline = placed->y;
         // A run of a font the display lacks draws nothing and leaves the
         // pen where it is.
         auto drawn = [&fonts](const LayoutTextRun& run) { return fonts.Of(run.fontId) != 0 && !run.text.empty(); };
@@ -297,7 +285,7 @@ void GeographyTexts::Draw(const DisplayFonts& fonts, const GeographyView& view)
         for (const LayoutTextRun& run : text.runs) {
             if (!drawn(run))
                 continue;
-            batches[run.fontId].Add(pen, baseline, raster[2], text.colour[0], text.colour[1], text.colour[2], run.text);
+            batches[run.fontId].Add(pen, baseline, placed->depth, text.colour[0], text.colour[1], text.colour[2], run.text);
             pen += fonts.BatchFontOf(run.fontId)->Measure(run.text).x;
             anyBatched = true;
         }

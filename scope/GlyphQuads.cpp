@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "resources/BitmapFonts.h"
@@ -18,6 +19,30 @@ TextImages* DisplayFonts::ImagesOf(int font) const
     const BitmapFontLists* lists = BatchFontOf(font);
     TextImages* found = lists != nullptr ? images[static_cast<size_t>(font)] : nullptr;
     return found != nullptr && &found->Font() == lists ? found : nullptr;
+}
+
+namespace {
+
+// The pixel at which glBitmap starts a bitmap from a raster coordinate: the
+// coordinate truncated after a small epsilon, as Mesa does it (and SGI's
+// OpenGL before it).
+int PenPixel(float raster)
+{
+    return static_cast<int>(std::floor(raster + 0.0001f));
+}
+
+}  // namespace
+
+std::optional<RasterPen> PlaceRasterPen(double x, double y, double z)
+{
+    glRasterPos3d(x, y, z);
+    GLint valid = 0;
+    glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (valid == 0)
+        return std::nullopt;
+    GLfloat raster[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    return RasterPen{PenPixel(raster[0]), PenPixel(raster[1]), raster[2]};
 }
 
 int GlyphQuads::Add(const BitmapFontLists& font, int x, int y, float z, uint8_t red, uint8_t green, uint8_t blue,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,19 @@ struct DisplayFonts {
     // The text images of a font with a glyph texture, else null.
     TextImages* ImagesOf(int font) const;
 };
+
+// Where glBitmap draws from a raster position: the pen's pixel and baseline
+// (x, y up) and the window depth.
+struct RasterPen {
+    int x = 0;
+    int y = 0;
+    float depth = 0.0f;
+};
+// Sets the raster position (x, y, z) under the current matrices, as
+// glRasterPos3d does, and gives where a bitmap font's lists would then draw;
+// nothing when the position is invalid (outside the view volume), where
+// they draw nothing.
+std::optional<RasterPen> PlaceRasterPen(double x, double y, double z);
 
 class GlyphQuads {
 public:

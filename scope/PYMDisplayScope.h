@@ -34,6 +34,7 @@
 #include "scope/GeographyLists.h"
 #include "scope/MapImage.h"
 #include "scope/PYMSectorData.h"
+#include "scope/RasterTexts.h"
 #include "scope/ScopeAnchor.h"
 #include "scope/ScopeHost.h"
 #include "scope/ScopeTools.h"
@@ -380,6 +381,9 @@ private:
     // whether the layers are still those it was drawn from.
     uint64_t listContent = 0;
     MapImage mapImage;
+    // The frame's texts in window pixels (tools, markers), kept for their
+    // storage.
+    RasterTexts pixelTexts;
     TargetStamps targetStamps;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.

@@ -144,25 +144,26 @@ void PYMStickyBuilder::Draw()
         const uint32_t textColor = gProfile != nullptr ? gProfile->GetDisplayColor(colorProfile, "ColorStickyText") : 0xFFFFFF;
         const uint32_t borderColor =
             gProfile != nullptr ? gProfile->GetDisplayColor(colorProfile, "ColorStickyBorder") : 0xFFFFFF;
-        const unsigned font = host->GetFontListBase(kNoteFont);
         const auto layouts = notes.Layout(
             [this](GeoPoint p) {
                 const WindowPoint at = scope->WorldToWindow(p.x, p.y);
                 return std::pair<int, int>{at.x, at.y};
             },
             [host](const std::string& text) { return host->MeasureTextWidth(text, kNoteFont); });
+        noteTexts.Begin(scope->GetFonts());
         for (const StickyNoteLayout& layout : layouts) {
+            // A note's frame may cover the texts of the notes before it.
+            noteTexts.Flush();
             SetColor(borderColor);
             glBegin(GL_LINE_LOOP);
             for (const auto& [x, y] : layout.frame)
                 glVertex3f(static_cast<float>(x), static_cast<float>(y), kNoteDepth);
             glEnd();
             SetColor(textColor);
-            for (const auto& [at, line] : layout.lines) {
-                glRasterPos3f(static_cast<float>(at.first), static_cast<float>(at.second), kNoteDepth);
-                PrintGLText(font, line);
-            }
+            for (const auto& [at, line] : layout.lines)
+                noteTexts.Add(kNoteFont, static_cast<float>(at.first), static_cast<float>(at.second), kNoteDepth, line);
         }
+        noteTexts.Flush();
         glDisable(GL_DEPTH_TEST);
     }
     glPopAttrib();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scope/RasterTexts.h"
 #include "scope/StickyNotes.h"
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
@@ -57,4 +58,6 @@ private:
 
     PYMDisplayScope* scope;
     StickyNoteSet notes;
+    // The notes' texts, kept for their storage.
+    RasterTexts noteTexts;
 };

@@ -18,6 +18,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/GeographyLists.h"
+#include "scope/RasterTexts.h"
 #include "scope/SharedGeography.h"
 #include "scope/ScopeColours.h"
 #include "scope/targets/PYMTargetManager.h"
@@ -84,25 +85,28 @@ bool Shown(int64_t& expiry, int64_t now)
     return true;
 }
 
-// Draws the text at a pixel in a font, as it stands (never read as a format).
-void DrawText(unsigned listBase, int x, int y, const std::string& text)
+// Draws the text at a pixel in a font, as it stands (never read as a format),
+// in the current colour; it goes with the texts after it until something
+// else is drawn.
+void DrawText(RasterTexts& texts, int font, int x, int y, const std::string& text)
 {
-    if (listBase == 0 || text.empty())
-        return;
-    glRasterPos3d(x, y, kPixelDepth);
-    PrintGLText(listBase, text);
+    texts.Add(font, x, y, kPixelDepth, text);
 }
 
-void PixelLine(double x1, double y1, double x2, double y2)
+// The lines and boxes below may cover a text drawn before them: the texts
+// waiting are drawn first.
+void PixelLine(RasterTexts& texts, double x1, double y1, double x2, double y2)
 {
+    texts.Flush();
     glBegin(GL_LINES);
     glVertex3d(x1, y1, kPixelDepth);
     glVertex3d(x2, y2, kPixelDepth);
     glEnd();
 }
 
-void FilledBox(int x1, int y1, int x2, int y2, Rgba fill, Rgba outline)
+void FilledBox(RasterTexts& texts, int x1, int y1, int x2, int y2, Rgba fill, Rgba outline)
 {
+    texts.Flush();
     SetColor(fill);
     glBegin(GL_QUADS);
     glVertex3d(x1, y1, kPixelDepth);
@@ -127,8 +131,9 @@ void WorldLoop(const std::vector<GeoPoint>& points, double depth)
     glEnd();
 }
 
-void DrawMark(WindowPoint at)
+void DrawMark(RasterTexts& texts, WindowPoint at)
 {
+    texts.Flush();
     glBegin(GL_LINE_LOOP);
     for (const GeoPoint& p : MarkCircle(at))
         glVertex3d(p.x, p.y, kPixelDepth);
@@ -217,6 +222,7 @@ void PYMDisplayScope::DrawFrame()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    pixelTexts.Begin(GetFonts());
 
     if (!threeD) {
         if ((DebugFlags() & kDebugHideTargets) == 0) {
@@ -236,16 +242,16 @@ void PYMDisplayScope::DrawFrame()
     int w = view.viewportWidth;
     int h = view.viewportHeight;
     if (loadingSector) {
-        FilledBox(w / 2 - 100, h / 2 - 25, w / 2 + 100, h / 2 + 25, kShade, kBlue);
+        FilledBox(pixelTexts, w / 2 - 100, h / 2 - 25, w / 2 + 100, h / 2 + 25, kShade, kBlue);
         SetColor(kWhite);
-        DrawText(display->GetFontListBase(kMarkerFont), w / 2 - 78, h / 2 - 4, "Loading sector data ...");
+        DrawText(pixelTexts, kMarkerFont, w / 2 - 78, h / 2 - 4, "Loading sector data ...");
     }
     if ((DebugFlags() & kDebugScopeBox) != 0)
         DrawDebugBox();
     if ((DebugFlags() & kDebugScopeBox) != 0 || threeD) {
         SetColor(tool);
-        PixelLine(w / 2 - 5, h / 2, w / 2 + 6, h / 2);
-        PixelLine(w / 2, h / 2 + 6, w / 2, h / 2 - 5);
+        PixelLine(pixelTexts, w / 2 - 5, h / 2, w / 2 + 6, h / 2);
+        PixelLine(pixelTexts, w / 2, h / 2 + 6, w / 2, h / 2 - 5);
     }
     if (!threeD && (displayToggles & DisplayToggles::MouseLocation) != 0) {
         SetColor(tool);
@@ -253,6 +259,7 @@ void PYMDisplayScope::DrawFrame()
     }
     if (threeD)
         DrawHeadingTape();
+    pixelTexts.Flush();
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -493,7 +500,6 @@ void PYMDisplayScope::DrawOverlays()
 void PYMDisplayScope::DrawPixelTools(bool hasApproachBox, WindowPoint approachBox)
 {
     Rgba tool = FromColorRef(ToolColor());
-    unsigned toolFont = display->GetFontListBase(kToolFont);
     SetColor(tool);
     for (const auto& [from, to] : separationLinks) {
         const PYMAircraft* a = FindAircraft(from);
@@ -506,13 +512,15 @@ void PYMDisplayScope::DrawPixelTools(bool hasApproachBox, WindowPoint approachBo
         auto [mx, my] = Midpoint(p.x, p.y, q.x, q.y);
         WindowPoint at = WorldToWindow(mx, my);
         int offset = LabelYOffset(BearingBetween(p.x, p.y, q.x, q.y, false), LabelPlacement::SeparationLink);
-        DrawText(toolFont, at.x + 5, at.y + offset, FormatFixed(distance, 1));
+        DrawText(pixelTexts, kToolFont, at.x + 5, at.y + offset, FormatFixed(distance, 1));
     }
     if (hasApproachBox) {
-        FilledBox(approachBox.x, approachBox.y, approachBox.x + 65, approachBox.y + 30, kShade, tool);
+        FilledBox(pixelTexts, approachBox.x, approachBox.y, approachBox.x + 65, approachBox.y + 30, kShade, tool);
         SetColor(kWhite);
-        DrawText(toolFont, approachBox.x + 5, approachBox.y + 17, FormatFixed(approachDistance, 1) + " NM");
-        DrawText(toolFont, approachBox.x + 5, approachBox.y + 6, FormatFixed(approachMinutes, 1) + " Min");
+        DrawText(pixelTexts, kToolFont, approachBox.x + 5, approachBox.y + 17,
+                 FormatFixed(approachDistance, 1) + " NM");
+        DrawText(pixelTexts, kToolFont, approachBox.x + 5, approachBox.y + 6,
+                 FormatFixed(approachMinutes, 1) + " Min");
     }
     DrawAnchors();
     DrawRuler();
@@ -538,7 +546,7 @@ void PYMDisplayScope::DrawAnchors()
         WindowPoint a = WorldToWindow(position.x, position.y);
         WindowPoint b = WorldToWindow(anchor.position.x, anchor.position.y);
         if ((displayToggles & DisplayToggles::AnchorLines) != 0)
-            PixelLine(a.x, a.y, b.x - 2, b.y + 2);
+            PixelLine(pixelTexts, a.x, a.y, b.x - 2, b.y + 2);
         anchor.bearing = WindowHeading(a, b);
         anchor.distance =
             ScaledDistance(position.x, position.y, anchor.position.x, anchor.position.y, LongitudeScale()) * 60.0;
@@ -556,17 +564,16 @@ void PYMDisplayScope::DrawRuler()
     WindowPoint start = WorldToWindow(rulerStart.x, rulerStart.y);
     WindowPoint mouse{mouseX, view.viewportHeight - mouseY};
     SetColor(tool);
-    PixelLine(start.x - 2, start.y + 2, mouse.x - 2, mouse.y + 2);
+    PixelLine(pixelTexts, start.x - 2, start.y + 2, mouse.x - 2, mouse.y + 2);
     RulerReading reading = ReadRuler(start, mouse, rulerStart, mouseScene, LongitudeScale());
     rulerDistance = reading.distance;
     rulerHeading = reading.heading;
-    FilledBox(reading.box.x, reading.box.y, reading.box.x + 72, reading.box.y + 30, kShade, tool);
+    FilledBox(pixelTexts, reading.box.x, reading.box.y, reading.box.x + 72, reading.box.y + 30, kShade, tool);
     SetColor(kWhite);
-    unsigned font = display->GetFontListBase(kToolFont);
     char heading[32];
     std::snprintf(heading, sizeof heading, "H:%03d-%03d", reading.heading, reading.reciprocal);
-    DrawText(font, reading.box.x + 5, reading.box.y + 6, "D:" + FormatFixed(reading.distance, 1));
-    DrawText(font, reading.box.x + 5, reading.box.y + 17, heading);
+    DrawText(pixelTexts, kToolFont, reading.box.x + 5, reading.box.y + 6, "D:" + FormatFixed(reading.distance, 1));
+    DrawText(pixelTexts, kToolFont, reading.box.x + 5, reading.box.y + 17, heading);
     // The main display's button bar shows the last ruler of any display.
     PYMDisplayScope* main = display->MainScope();
     if (!display->IsMain() && main != nullptr && main != this)
@@ -577,9 +584,8 @@ void PYMDisplayScope::DrawMarks()
 {
     int64_t now = WallSeconds();
     SetColor(FromColorRef(ToolColor()));
-    unsigned font = display->GetFontListBase(kMarkerFont);
     if (Shown(findMarkExpiry, now))
-        DrawMark(WorldToWindow(findMarkPoint.x, findMarkPoint.y));
+        DrawMark(pixelTexts, WorldToWindow(findMarkPoint.x, findMarkPoint.y));
     if (Shown(visibilityOverlayExpiry, now)) {
         bool drawn = false;
         for (int index = 0; index < 4; ++index) {
@@ -588,8 +594,8 @@ void PYMDisplayScope::DrawMarks()
                 continue;
             ToSceneCoords(centre);
             WindowPoint at = WorldToWindow(centre.x, centre.y);
-            DrawMark(at);
-            DrawText(font, at.x + 9, at.y + 9, std::to_string(index + 1));
+            DrawMark(pixelTexts, at);
+            DrawText(pixelTexts, kMarkerFont, at.x + 9, at.y + 9, std::to_string(index + 1));
             drawn = true;
         }
         if (!drawn) {
@@ -599,17 +605,17 @@ void PYMDisplayScope::DrawMarks()
     }
     if (Shown(locationMarkerExpiry, now) && locationMarkerPoint.x != 0.0 && locationMarkerPoint.y != 0.0) {
         WindowPoint at = WorldToWindow(locationMarkerPoint.x, locationMarkerPoint.y);
-        DrawMark(at);
-        DrawText(font, at.x + 9, at.y + 9, locationMarkerLabel + " " + std::to_string(locationMarkerRadius));
+        DrawMark(pixelTexts, at);
+        DrawText(pixelTexts, kMarkerFont, at.x + 9, at.y + 9,
+                 locationMarkerLabel + " " + std::to_string(locationMarkerRadius));
     }
 }
 
 void PYMDisplayScope::DrawDebugBox()
 {
     int h = view.viewportHeight;
-    FilledBox(5, h - 150, 210, h - 55, kShade, kGrey);
+    FilledBox(pixelTexts, 5, h - 150, 210, h - 55, kShade, kGrey);
     SetColor(kRed);
-    unsigned font = display->GetFontListBase(kSmallFont);
     auto f = [](double v) { return FormatFixed(v, 6); };
     std::array<std::string, 6> lines;
     if (radarMode == 6) {
@@ -632,7 +638,7 @@ void PYMDisplayScope::DrawDebugBox()
                  "Mouse x/y: " + std::to_string(mouseX) + ", " + std::to_string(mouseY)};
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        DrawText(font, 10, h - 70 - 15 * static_cast<int>(i), lines[i]);
+        DrawText(pixelTexts, kSmallFont, 10, h - 70 - 15 * static_cast<int>(i), lines[i]);
 }
 
 void PYMDisplayScope::DrawMousePosition()
@@ -651,7 +657,7 @@ void PYMDisplayScope::DrawMousePosition()
     FromSceneCoords(geographic);
     std::string text = MousePositionText(geographic, gProfile != nullptr && gProfile->GetBool("FormatMouseCoordsDMS"));
     int x = view.viewportWidth - display->MeasureTextWidth(text, kMarkerFont) - 20;
-    DrawText(display->GetFontListBase(kMarkerFont), x, baseline + 5, text);
+    DrawText(pixelTexts, kMarkerFont, x, baseline + 5, text);
 }
 
 void PYMDisplayScope::DrawHeadingTape()
@@ -660,14 +666,13 @@ void PYMDisplayScope::DrawHeadingTape()
     if (!edge || *edge <= -1)
         return;
     HeadingTape tape = LayOutHeadingTape(view.viewportWidth, *edge, CameraHeading(camera, view.magneticVariation));
-    FilledBox(tape.left, tape.bottom, tape.right, tape.top, kDarkShade, kDarkGrey);
-    unsigned font = display->GetFontListBase(kSmallFont);
+    FilledBox(pixelTexts, tape.left, tape.bottom, tape.right, tape.top, kDarkShade, kDarkGrey);
     for (const TapeTick& tick : tape.ticks) {
         SetColor(kDarkGrey);
-        PixelLine(tick.x, tape.bottom, tick.x, tape.bottom + tick.height);
+        PixelLine(pixelTexts, tick.x, tape.bottom, tick.x, tape.bottom + tick.height);
         if (!tick.labelled)
             continue;
         SetColor(tick.major ? kWhite : kDarkGrey);
-        DrawText(font, static_cast<int>(tick.x) + 5, tape.bottom + 5, tick.label);
+        DrawText(pixelTexts, kSmallFont, static_cast<int>(tick.x) + 5, tape.bottom + 5, tick.label);
     }
 }

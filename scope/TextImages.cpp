@@ -144,6 +144,19 @@ const TextImages::Image* TextImages::Find(std::string_view bytes, Sheet sheet)
     return &store.images.emplace(std::string(bytes), image).first->second;
 }
 
+const TextImages::Image* TextImages::Sent(std::string_view bytes, Sheet sheet) const
+{
+    const Store& store = StoreOf(sheet);
+    if (store.texture == 0 || !store.pending.empty() || store.textureHeight != store.height || bytes.empty())
+        return nullptr;
+    if (bytes.size() == 1) {
+        auto byte = static_cast<unsigned char>(bytes[0]);
+        return store.madeSingles[byte] ? &store.singles[byte] : nullptr;
+    }
+    auto found = store.images.find(bytes);
+    return found != store.images.end() ? &found->second : nullptr;
+}
+
 const TextImages::Image* TextImages::FindBlock(std::span<const Piece> pieces, Sheet sheet)
 {
     // Only the colour sheet keeps colours, and only a block of several needs

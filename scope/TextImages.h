@@ -65,6 +65,12 @@ public:
     // made when new; null when the texture has no room left for it. A
     // pointer stays valid until the sheet is cleared.
     const Image* Find(std::string_view bytes, Sheet sheet = Sheet::Alpha);
+    // The image of the bytes in the sheet when it is made and already in
+    // the texture, without making it: null while any image of the sheet
+    // waits for its upload. Drawing it changes no texture, so that a draw
+    // late in a frame does not make the renderer finish the frame's earlier
+    // draws from the texture first.
+    const Image* Sent(std::string_view bytes, Sheet sheet = Sheet::Alpha) const;
     // A text of a block: its pen's offset from the first text's pen (y up),
     // its bytes and its colour (which only a block of several colours in
     // the colour sheet holds).

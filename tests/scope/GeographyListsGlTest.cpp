@@ -24,6 +24,8 @@
 #include "resources/PymTerminalFont.h"
 #include "scope/GeographyLists.h"
 #include "scope/PYMSectorParser.h"
+#include "scope/RasterTexts.h"
+#include "scope/TextImages.h"
 #include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
 #include "tests/support/GuiTestSupport.h"
@@ -294,6 +296,109 @@ TEST_F(GeographyListsGlTest, TextsLightThePixelsTheirListsWould)
     BeginFrame();
     batch.Draw(listsOnly);
     EXPECT_TRUE(read() == lists) << "lists alone";
+}
+
+// Texts at raster positions in window pixels, as the scope's tools and notes
+// draw them, light through RasterTexts the pixels (colour and depth) that
+// glRasterPos and the font's lists light: new texts from the glyph textures
+// while their images are made, the same texts again from their images once
+// sent, with the glyph textures alone, and with the lists alone.
+TEST_F(GeographyListsGlTest, RasterTextsLightThePixelsTheirListsWould)
+{
+    struct Case {
+        double x, y;
+        int font;
+        const char* text;
+        Rgb colour;
+        const char* note;
+    };
+    const Case cases[] = {
+        {20, 20, 1, "D:50.0", {255, 255, 255}, "inside the view"},
+        {20.5, 40.25, 2, "H:090-270", {0, 255, 0}, "between pixels"},
+        {20.75, 60.9999, 2, "AB\xDCg12", {200, 100, 50}, "nearly on the next pixel"},
+        {170, 80, 1, "PAST THE RIGHT EDGE", {255, 255, 0}, "reaching past the right edge"},
+        {-3, 100, 1, "OUTSIDE", {255, 255, 255}, "position left of the view: nothing"},
+        {20, 200, 1, "TOP EDGE", {255, 0, 255}, "position on the top edge"},
+        {20, 120, 1, "\xC5x", {0, 200, 255}, "a byte without a glyph"},
+        // Texts of two fonts over one place: the later covers the earlier.
+        {60, 140, 1, "WWWW", {255, 0, 0}, "first of three over one place"},
+        {60, 140, 2, "MMMM", {0, 0, 255}, "second, in another font"},
+        {60, 140, 1, "HHHH", {0, 255, 0}, "third, in the first font again"},
+    };
+    constexpr double kDepth = 0.99;
+    const Rgb kLater{90, 90, 90};
+    auto pixelSpace = [this] {
+        BeginFrame();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, Size().x, 0.0, Size().y, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+    };
+    // The colour set after a text's raster position does not colour it.
+    pixelSpace();
+    for (const Case& c : cases) {
+        glColor3ub(c.colour[0], c.colour[1], c.colour[2]);
+        glRasterPos3d(c.x, c.y, kDepth);
+        glColor3ub(kLater[0], kLater[1], kLater[2]);
+        PrintGLText(m_displayFonts.Of(c.font), c.text);
+    }
+    auto lists = ReadFrame();
+    EXPECT_GT(std::count_if(lists.first.begin(), lists.first.end(), [](uint8_t c) { return c != 0; }), 400);
+
+    std::map<int, std::unique_ptr<TextImages>> images;
+    for (auto& [id, font] : m_fonts)
+        images[id] = std::make_unique<TextImages>(*font);
+    DisplayFonts withImages = m_displayFonts;
+    for (auto& [id, image] : images)
+        withImages.images[static_cast<size_t>(id)] = image.get();
+    DisplayFonts listsOnly = m_displayFonts;
+    listsOnly.fonts = {};
+    const std::pair<const char*, DisplayFonts*> ways[] = {{"new texts", &withImages},
+                                                          {"text images", &withImages},
+                                                          {"glyph textures", &m_displayFonts},
+                                                          {"lists alone", &listsOnly}};
+    RasterTexts texts;
+    for (const auto& [way, fonts] : ways) {
+        SCOPED_TRACE(way);
+        // New texts are made as images, but no texture changes in the frame.
+        if (std::string_view(way) == "text images") {
+            EXPECT_EQ(images[1]->Sent("D:50.0"), nullptr);
+            for (auto& [id, image] : images)
+                image->Upload();
+            EXPECT_NE(images[1]->Sent("D:50.0"), nullptr);
+            EXPECT_NE(images[2]->Sent("H:090-270"), nullptr);
+        }
+        pixelSpace();
+        texts.Begin(*fonts);
+        for (const Case& c : cases) {
+            glColor3ub(c.colour[0], c.colour[1], c.colour[2]);
+            texts.Add(c.font, c.x, c.y, kDepth, c.text);
+            glColor3ub(kLater[0], kLater[1], kLater[2]);
+        }
+        texts.Flush();
+        auto drawn = ReadFrame();
+        EXPECT_TRUE(drawn.second == lists.second) << "depths";
+        // Name the first case whose pixels differ.
+        for (const Case& c : cases) {
+            const int left = std::clamp(static_cast<int>(c.x), 0, Size().x - 1);
+            const int bottom = std::clamp(static_cast<int>(c.y) - 5, 0, Size().y - 1);
+            bool same = true;
+            for (int y = bottom; y < std::min(bottom + 20, Size().y); ++y) {
+                for (int x = left; x < Size().x; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * Size().x + x) * 3;
+                    same &= std::equal(drawn.first.begin() + i, drawn.first.begin() + i + 3, lists.first.begin() + i);
+                }
+            }
+            EXPECT_TRUE(same) << c.note;
+        }
+        EXPECT_TRUE(drawn.first == lists.first);
+        // The caller's colour stays current.
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(static_cast<int>(colour[0] * 255.0f + 0.5f), kLater[0]);
+    }
+    for (auto& [id, image] : images)
+        image->Release();
 }
 
 // A layer of named points holds all points with its bit on, only the shown
