@@ -529,7 +529,7 @@ void PYMAircraftDB::RefreshConflictRow(const PYMAircraft& target, const Callsign
     row.x = position.x;
     row.y = position.y;
     if (conflictSearch == ConflictSearch::Grid)
-        conflictGrid.Place(index, row.x, row.y);
+        conflictGrid.Place(index, row.x, row.y, rowAltitudes[index], rowTakesPart[index] != 0);
     auto [dx, dy] = OffsetByBearing(target.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, target.GetTrack());
     row.offsetX = dx;
     row.offsetY = dy;
