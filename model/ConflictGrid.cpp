@@ -53,7 +53,8 @@ bool ConflictGrid::Configure(double lateralNm, double longitudeScale)
     m_configured = true;
     m_cellSize = cellSize;
     m_scale = scale;
-    m_table.clear();
+    m_keys.clear();
+    m_cells.clear();
     m_slotsUsed = 0;
     m_shift = 64;
     m_apart = Cell{};
@@ -83,41 +84,39 @@ size_t ConflictGrid::Home(uint64_t key) const
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> m_shift);
 }
 
-const ConflictGrid::Cell* ConflictGrid::FindCell(uint64_t key) const
+int64_t ConflictGrid::FindSlot(uint64_t key) const
 {
-    if (m_table.empty())
-        return nullptr;
-    const size_t mask = m_table.size() - 1;
+    if (m_keys.empty())
+        return -1;
+    const size_t mask = m_keys.size() - 1;
     for (size_t slot = Home(key);; slot = (slot + 1) & mask) {
-        const Cell& cell = m_table[slot];
-        if (!cell.used)
-            return nullptr;
-        if (cell.key == key)
-            return &cell;
+        if (m_keys[slot] == key)
+            return static_cast<int64_t>(slot);
+        if (m_keys[slot] == kNoKey)
+            return -1;
     }
 }
 
 ConflictGrid::Cell& ConflictGrid::CellFor(uint64_t key)
 {
-    if (const Cell* found = FindCell(key))
-        return const_cast<Cell&>(*found);
-    if (2 * (m_slotsUsed + 1) > m_table.size()) {
+    int64_t found = FindSlot(key);
+    if (found >= 0)
+        return m_cells[static_cast<size_t>(found)];
+    if (2 * (m_slotsUsed + 1) > m_keys.size()) {
         // Room for twice the cells that hold entries, so that rebuilds stay
         // rare however the traffic moves.
         size_t filled = 0;
-        for (const Cell& cell : m_table)
+        for (const Cell& cell : m_cells)
             filled += cell.count != 0 ? 1 : 0;
         Rebuild(4 * (filled + 1));
     }
-    const size_t mask = m_table.size() - 1;
+    const size_t mask = m_keys.size() - 1;
     size_t slot = Home(key);
-    while (m_table[slot].used)
+    while (m_keys[slot] != kNoKey)
         slot = (slot + 1) & mask;
-    Cell& cell = m_table[slot];
-    cell.used = true;
-    cell.key = key;
+    m_keys[slot] = key;
     ++m_slotsUsed;
-    return cell;
+    return m_cells[slot];
 }
 
 void ConflictGrid::Rebuild(size_t wantedSlots)
@@ -128,20 +127,23 @@ void ConflictGrid::Rebuild(size_t wantedSlots)
         size *= 2;
         --shift;
     }
-    std::vector<Cell> old = std::move(m_table);
-    m_table = std::vector<Cell>(size);
+    std::vector<uint64_t> oldKeys = std::move(m_keys);
+    std::vector<Cell> oldCells = std::move(m_cells);
+    m_keys.assign(size, kNoKey);
+    m_cells = std::vector<Cell>(size);
     m_shift = shift;
     m_slotsUsed = 0;
     const size_t mask = size - 1;
     // Filings name cells by key and entries by index, so moving whole cells
     // leaves them valid.
-    for (Cell& cell : old) {
-        if (cell.count == 0)
+    for (size_t old = 0; old < oldKeys.size(); ++old) {
+        if (oldKeys[old] == kNoKey || oldCells[old].count == 0)
             continue;
-        size_t slot = Home(cell.key);
-        while (m_table[slot].used)
+        size_t slot = Home(oldKeys[old]);
+        while (m_keys[slot] != kNoKey)
             slot = (slot + 1) & mask;
-        m_table[slot] = std::move(cell);
+        m_keys[slot] = oldKeys[old];
+        m_cells[slot] = std::move(oldCells[old]);
         ++m_slotsUsed;
     }
 }
@@ -150,9 +152,9 @@ ConflictGrid::Cell& ConflictGrid::ListOf(const Filing& filing)
 {
     if (filing.apart)
         return m_apart;
-    const Cell* cell = FindCell(filing.cell);
-    assert(cell != nullptr && "a filed row's cell is in the table");
-    return const_cast<Cell&>(*cell);
+    int64_t slot = FindSlot(filing.cell);
+    assert(slot >= 0 && "a filed row's cell is in the table");
+    return m_cells[static_cast<size_t>(slot)];
 }
 
 void ConflictGrid::Place(int row, double x, double y, int32_t altitude, bool takesPart)
@@ -220,7 +222,8 @@ void ConflictGrid::Renumber(int from, int to)
 void ConflictGrid::Clear()
 {
     m_filings.clear();
-    m_table.clear();
+    m_keys.clear();
+    m_cells.clear();
     m_slotsUsed = 0;
     m_shift = 64;
     m_apart = Cell{};

@@ -7,8 +7,9 @@
 // every check. Rows are numbered as the database numbers them.
 //
 // Each filed row carries the values of the check's first, vertical test, and
-// the cells sit in one open-addressed table of cache-line-sized slots: with
-// thousands of targets, a check then touches about one line per nearby cell
+// the cells sit in an open-addressed table whose keys are kept apart from the
+// cells: with thousands of targets the probes stay within a small, warm array
+// of keys, and a check touches one line for each nearby cell that holds rows
 // and none of a neighbour's other data unless it is vertically close.
 
 #include <cstdint>
@@ -47,14 +48,14 @@ public:
     bool ForEachNear(double x, double y, Visit&& visit) const;
 
 private:
-    static constexpr uint32_t kInline = 2;
+    static constexpr uint32_t kInline = 3;
+    // No cell has this key: cell columns stay far below 2^31 in size.
+    static constexpr uint64_t kNoKey = uint64_t{0x80000000} << 32;
 
-    // The entries of one cell (or of the rows kept apart), the first two in
-    // the slot itself: most cells hold one or two rows.
+    // The entries of one cell (or of the rows kept apart), the first three in
+    // the cell itself: most cells hold one or two rows.
     struct alignas(64) Cell {
-        uint64_t key = 0;
         uint32_t count = 0;
-        bool used = false;  // the slot holds this key (perhaps with no entries left)
         Entry first[kInline];
         std::vector<Entry> more;
 
@@ -68,8 +69,8 @@ private:
         template <typename Visit>
         void ForEach(Visit&& visit) const
         {
-            const uint32_t inSlot = count < kInline ? count : kInline;
-            for (uint32_t i = 0; i < inSlot; ++i)
+            const uint32_t inCell = count < kInline ? count : kInline;
+            for (uint32_t i = 0; i < inCell; ++i)
                 visit(first[i]);
             for (const Entry& entry : more)
                 visit(entry);
@@ -86,7 +87,8 @@ private:
     bool CellOf(double x, double y, int64_t& column, int64_t& line) const;
     static uint64_t Key(int64_t column, int64_t line);
     size_t Home(uint64_t key) const;
-    const Cell* FindCell(uint64_t key) const;
+    // The slot of the key in the table, or -1.
+    int64_t FindSlot(uint64_t key) const;
     // The cell of the key, made when missing (which may rebuild the table).
     Cell& CellFor(uint64_t key);
     // Refills the table with the cells that still hold entries.
@@ -98,10 +100,12 @@ private:
     double m_cellSize = 0.0;  // degrees of latitude
     double m_scale = 0.0;     // the longitude scale's size
     std::vector<Filing> m_filings;  // by row
-    // Open addressing with linear probing; the size is a power of two, at
-    // most half of it used. A cell left empty keeps its slot until the next
-    // rebuild, so that probing never needs to move cells.
-    std::vector<Cell> m_table;
+    // Open addressing with linear probing over m_keys (kNoKey: free); the
+    // cell of a key sits at the same index of m_cells. The size is a power
+    // of two, at most half of it used. A cell left empty keeps its slot until
+    // the next rebuild, so that probing never needs to move cells.
+    std::vector<uint64_t> m_keys;
+    std::vector<Cell> m_cells;
     size_t m_slotsUsed = 0;
     int m_shift = 64;  // 64 - log2 of the table's size
     Cell m_apart;
@@ -114,21 +118,27 @@ bool ConflictGrid::ForEachNear(double x, double y, Visit&& visit) const
     int64_t line = 0;
     if (!m_configured || !CellOf(x, y, column, line))
         return false;
-    if (!m_table.empty()) {
-        // The nine slots are asked for at once, so that their fetches from
-        // memory overlap instead of following one another.
+    if (!m_keys.empty()) {
+        // The nine probes are started at once, and then the cells found, so
+        // that fetches from memory overlap instead of following one another.
         uint64_t keys[9];
         int n = 0;
         for (int64_t dx = -1; dx <= 1; ++dx) {
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 keys[n] = Key(column + dx, line + dy);
-                __builtin_prefetch(&m_table[Home(keys[n])]);
+                __builtin_prefetch(&m_keys[Home(keys[n])]);
                 ++n;
             }
         }
-        for (uint64_t key : keys) {
-            if (const Cell* cell = FindCell(key))
-                cell->ForEach(visit);
+        int64_t slots[9];
+        for (int i = 0; i < 9; ++i) {
+            slots[i] = FindSlot(keys[i]);
+            if (slots[i] >= 0)
+                __builtin_prefetch(&m_cells[static_cast<size_t>(slots[i])]);
+        }
+        for (int64_t slot : slots) {
+            if (slot >= 0)
+                m_cells[static_cast<size_t>(slot)].ForEach(visit);
         }
     }
     m_apart.ForEach(visit);
