@@ -242,8 +242,9 @@ public:
 private:
     // Everything kept per callsign. A field "present" flag marks entries whose
     // existence matters; the rest read as their defaults when absent. What
-    // every position report reads or writes comes first, in two cache lines,
-    // then the plan, whose presence and airports every report also reads.
+    // every position report reads or writes comes first, within two or three
+    // cache lines, then the plan, whose presence and airports every report
+    // also reads.
     struct CallsignState {
         bool hasOwner = false;
         bool belowFloor = false;
