@@ -147,14 +147,17 @@ void PYMAircraftDB::CheckConflicts(const PYMAircraft& a, CallsignState& state, c
         if (conflictSearch == ConflictSearch::Grid) {
             if (conflictGrid.Configure(lateral, scale)) {
                 for (size_t i = 0; i < conflictRows.size(); ++i)
-                    conflictGrid.Place(static_cast<int>(i), conflictRows[i].x, conflictRows[i].y);
+                    conflictGrid.Place(static_cast<int>(i), conflictRows[i].x, conflictRows[i].y, rowAltitudes[i],
+                                       rowTakesPart[i] != 0);
             }
             // The nine cells around the target hold every row within the
-            // lateral minimum (and so every possible partner).
-            nearOnly = conflictGrid.ForEachNear(position.x, position.y, [&](int i) {
-                uint32_t shifted = static_cast<uint32_t>(rowAltitudes[i]) - static_cast<uint32_t>(altitude) + bias;
-                if (rowTakesPart[i] != 0 && shifted < window)
-                    consider(i);
+            // lateral minimum (and so every possible partner). The grid's
+            // entries carry altitude and participation, so that a neighbour
+            // far apart in altitude costs no look at its row.
+            nearOnly = conflictGrid.ForEachNear(position.x, position.y, [&](const ConflictGrid::Entry& entry) {
+                uint32_t shifted = static_cast<uint32_t>(entry.altitude) - static_cast<uint32_t>(altitude) + bias;
+                if (entry.takesPart && shifted < window)
+                    consider(entry.row);
             });
         }
         if (!nearOnly)

@@ -11,7 +11,10 @@
 #include "model/PositionReport.h"
 #include "util/Geometry.h"
 
-class PYMAircraft {
+// Aligned to a cache line: the values a report writes then share the first
+// two lines (see the members' order), so that a report to one of thousands of
+// targets touches three lines of it, the trail's newest slot included.
+class alignas(64) PYMAircraft {
 public:
     static constexpr int kHistorySize = 10;
     using History = std::array<GeoPoint, kHistorySize>;
@@ -51,26 +54,27 @@ public:
 private:
     void ShiftHistory();
 
+    // What every report reads or writes comes first, before the trail.
     std::string callsign;
     GeoPoint position;
-    History history{};  // a ring, its newest point at newestHistory
     int newestHistory = 0;
     int32_t altitude = 0;
     int32_t previousAltitude = 0;
     int32_t groundSpeed = 0;
+    int32_t transponderMode = 'S';
     double track = 0.0;
     double pitch = 0.0;
     double bank = 0.0;
     double heading = 0.0;
-    int32_t transponderMode = 'S';
-    int16_t squawk = 0;
     int64_t lastUpdateTime = 0;
+    int16_t squawk = 0;
     bool coasting = false;
     bool tildeReport = false;
-    std::string realName;
     // Whether a report has been taken yet (the first one sets the previous
     // altitude equal to the altitude).
     bool reported = false;
+    History history{};  // a ring, its newest point at newestHistory
+    std::string realName;
 };
 
 // The longitude scale, or 1.0 where it is 0 or not finite, for the places

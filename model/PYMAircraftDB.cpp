@@ -121,17 +121,17 @@ void PYMAircraftDB::OnPositionReport(const std::string& callsign, const Position
     ConflictSettings settings = ReadConflictSettings();
 
     // One look-up finds the target and its state; the steps below share them.
-    auto found = tracked.find(callsign);
+    Tracked* found = tracked.Find(callsign);
     PYMAircraft* target = nullptr;
     CallsignState* state = nullptr;
-    if (found == tracked.end()) {
+    if (found == nullptr) {
         seenSet.insert(callsign);
         auto [it, inserted] = aircraft.emplace(callsign, std::make_unique<PYMAircraft>(callsign));
         target = it->second.get();
         target->Update(report, /*coast=*/false, tilde);
 
         state = &State(callsign);
-        tracked.emplace(it->first, Tracked{target, state});
+        tracked.Insert(callsign, Tracked{target, state});
         state->targetNumber = NewTargetNumber(callsign);
         state->plan = FlightPlan::Placeholder();
         state->hasOwner = true;
@@ -153,8 +153,8 @@ void PYMAircraftDB::OnPositionReport(const std::string& callsign, const Position
         Tools().RefreshAircraftList();
         state->modelInfo = ModelInfo{};
     } else {
-        target = found->second.target;
-        state = found->second.state;
+        target = found->target;
+        state = found->state;
         bool mine = state->hasOwner && !settings.me.empty() && state->owner == settings.me;
         target->Update(report, /*coast=*/mine && below, tilde);
     }
@@ -275,7 +275,7 @@ void PYMAircraftDB::RemoveAircraft(const std::string& callsign, bool keepIfMine)
     if (hadTarget) {
         if (state != nullptr)
             EraseConflictRow(*state);
-        tracked.erase(it->first);
+        tracked.Erase(callsign);
         aircraft.erase(it);
     }
     // The control state goes with the target, and also when a stale entry
@@ -319,6 +319,7 @@ void PYMAircraftDB::Clear()
     for (const std::string& callsign : callsigns)
         RemoveAircraft(callsign, /*keepIfMine=*/false);
     aircraft.clear();
+    tracked.Clear();
     conflictRows.clear();
     rowAltitudes.clear();
     rowTakesPart.clear();
@@ -347,8 +348,8 @@ void PYMAircraftDB::Clear()
 
 PYMAircraft* PYMAircraftDB::FindAircraft(const std::string& callsign) const
 {
-    auto it = tracked.find(callsign);
-    return it != tracked.end() ? it->second.target : nullptr;
+    const Tracked* found = tracked.Find(callsign);
+    return found != nullptr ? found->target : nullptr;
 }
 
 PYMAircraftDB::TargetFacts PYMAircraftDB::GetTargetFacts(const std::string& callsign) const
@@ -529,7 +530,7 @@ void PYMAircraftDB::RefreshConflictRow(const PYMAircraft& target, const Callsign
     row.x = position.x;
     row.y = position.y;
     if (conflictSearch == ConflictSearch::Grid)
-        conflictGrid.Place(index, row.x, row.y);
+        conflictGrid.Place(index, row.x, row.y, rowAltitudes[index], rowTakesPart[index] != 0);
     auto [dx, dy] = OffsetByBearing(target.GetGroundSpeed() / 3600.0 / 60.0 * 5.0, target.GetTrack());
     row.offsetX = dx;
     row.offsetY = dy;

@@ -19,7 +19,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "model/FlightPlan.h"
 #include "model/PYMAircraft.h"
 #include "model/PositionReport.h"
+#include "model/TargetIndex.h"
 
 class PYMAircraftDB {
 public:
@@ -241,34 +241,37 @@ public:
 
 private:
     // Everything kept per callsign. A field "present" flag marks entries whose
-    // existence matters; the rest read as their defaults when absent.
+    // existence matters; the rest read as their defaults when absent. What
+    // every position report reads or writes comes first, within two or three
+    // cache lines, then the plan, whose presence and airports every report
+    // also reads.
     struct CallsignState {
         bool hasOwner = false;
+        bool belowFloor = false;
+        bool inConflict = false;
+        int16_t reportedCode = 0;
+        int conflictRow = -1;  // index into the conflict rows while it has a target
+        // 0 until the callsign gets a target, which sets both to -1.
+        double destinationDistance = 0.0;
+        double departureDistance = 0.0;
+        double nearestBearing = 45.0;
+        double nearestDistance = 1.0;
         std::string owner;
+        std::string conflictPartner;
+        std::optional<FlightPlan> plan;
         std::string handoffTarget;  // sector ID I am handing it off to
         std::string handoffOffer;   // controller offering it to me
-        std::optional<FlightPlan> plan;
-        int16_t reportedCode = 0;
         int16_t assignedCode = 0;
         int16_t pickedCode = 0;
         int32_t voiceType = VoiceTypeNone;
         int32_t temporaryAltitude = 0;
         std::string scratchpad;
-        bool inConflict = false;
-        std::string conflictPartner;
-        // 0 until the callsign gets a target, which sets both to -1.
-        double destinationDistance = 0.0;
-        double departureDistance = 0.0;
         std::string autoStripKey;
         std::optional<ModelInfo> modelInfo;
-        double nearestBearing = 45.0;
-        double nearestDistance = 1.0;
         bool heavy = false;
         std::string weightClass;
         bool pointout = false;
-        bool belowFloor = false;
         uint16_t targetNumber = 0;
-        int conflictRow = -1;  // index into the conflict rows while it has a target
     };
 
     // What the conflict check reads of every target, in arrays in no
@@ -276,7 +279,8 @@ private:
     // pass of a check reads only the altitudes and participation flags, so
     // that a report's pass over all traffic stays in cache and needs no
     // branch; the other values are read for the few vertically close pairs.
-    struct ConflictRow {
+    // A row fills one cache line, so that a report's refresh writes one.
+    struct alignas(64) ConflictRow {
         CallsignState* state;
         const std::string* callsign;
         double x;
@@ -327,16 +331,16 @@ private:
 
     AircraftMap aircraft;
     std::map<std::string, CallsignState> states;
-    // Each target and its state by callsign (the key views the target map's
-    // key): a report finds both in one hash look-up, where the ordered maps
-    // take a dozen dependent steps each at thousands of targets. An entry
-    // comes and goes with its target; the state it points to outlives the
-    // target (only Clear erases states, after removing every target).
+    // Each target and its state by callsign: a report finds both in one hash
+    // look-up, where the ordered maps take a dozen dependent steps each at
+    // thousands of targets. An entry comes and goes with its target; the
+    // state it points to outlives the target (only Clear erases states, after
+    // removing every target).
     struct Tracked {
-        PYMAircraft* target;
-        CallsignState* state;
+        PYMAircraft* target = nullptr;
+        CallsignState* state = nullptr;
     };
-    std::unordered_map<std::string_view, Tracked> tracked;
+    TargetIndex<Tracked> tracked;
     // The entry FindState found last (end: none): the target manager asks a
     // dozen facts of one callsign in a row every frame, and the callsigns in
     // order. Entries are erased only by Clear, which forgets it.
