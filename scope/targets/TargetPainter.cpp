@@ -1,6 +1,7 @@
 #include "scope/targets/TargetPainter.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,8 @@ struct StampVertex {
 static_assert(sizeof(StampVertex) == 24, "a stamp vertex must have the layout of GL_T2F_C4UB_V3F");
 
 // Shapes of one GL mode and line width, their vertices in list order; or the
-// quads of one stamp (texture not 0).
+// quads of one stamp (texture not 0), or its point sprites (texture not 0,
+// GL_POINTS, the sprite's size as the width).
 struct ShapeGroup {
     GLenum mode = GL_LINES;
     float lineWidth = 1.0f;
@@ -72,6 +74,35 @@ void AppendStamp(const TargetStamp& stamp, const TargetShape& shape, int anchorX
     out.push_back({s0, t1, rgba, x0, y1, z});
 }
 
+// Appends the stamp as one point sprite when the context has its texture
+// and the sprite's square lies inside the viewport (GL may leave out a
+// point whose centre lies outside the view, where a quad loses only what
+// lies outside); else as a quad. Either way the same texels meet the same
+// pixels; the sprite spares the renderer's one set-up thread three vertices
+// and a primitive.
+template <typename GroupOf>
+void AppendStampOrSprite(const TargetStamp& stamp, const TargetShape& shape, int anchorX, int anchorY, double depth,
+                         const GLint* viewport, GroupOf&& groupOf)
+{
+    const int left = anchorX + stamp.left;
+    const int bottom = anchorY + stamp.bottom;
+    const int size = stamp.spriteSize;
+    const bool inside = left >= viewport[0] && bottom >= viewport[1] && left + size <= viewport[0] + viewport[2] &&
+                        bottom + size <= viewport[1] + viewport[3];
+    if (stamp.spriteTexture == 0 || !inside) {
+        AppendStamp(stamp, shape, anchorX, anchorY, depth, groupOf(GL_QUADS, 1.0f, stamp.texture).stampVertices);
+        return;
+    }
+    // The square's sides fall on pixel edges: its centre is a pixel corner
+    // for an even size, a pixel centre for an odd one.
+    const float half = static_cast<float>(size) / 2.0f;
+    groupOf(GL_POINTS, static_cast<float>(size), stamp.spriteTexture)
+        .vertices.push_back({{shape.colour.red, shape.colour.green, shape.colour.blue, shape.alpha},
+                             static_cast<float>(left) + half,
+                             static_cast<float>(bottom) + half,
+                             static_cast<float>(depth)});
+}
+
 // Shapes grouped by GL mode and line width, the groups in the order in which
 // the list first uses them and each group's shapes in list order: a frame of
 // 2,000 targets then takes a handful of draws and glLineWidth calls, not
@@ -81,9 +112,10 @@ void AppendStamp(const TargetStamp& stamp, const TargetShape& shape, int anchorX
 // every vertex call by call.
 // The groups are the caller's, so that their storage lasts from frame to
 // frame; only the first `used` hold shapes of this call.
-// Shapes that suit a stamp go as one quad each, grouped by stamp.
+// Shapes that suit a stamp go as one point sprite or quad each, grouped by
+// stamp.
 void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth, bool blending,
-                 TargetStamps& stamps, std::vector<ShapeGroup>& groups)
+                 TargetStamps& stamps, const GLint* viewport, std::vector<ShapeGroup>& groups)
 {
     size_t used = 0;
     auto groupOf = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
@@ -114,18 +146,24 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
                 for (size_t i = 0; i < v.size(); ++i) {
                     // Only points at pixel corners, as the builders place
                     // them: off them, ties at the edges of the point's square
-                    // may fall differently at another place.
+                    // may fall differently at another place. And only
+                    // points inside the viewport: GL leaves out a point
+                    // whose centre lies outside, even where its square
+                    // would reach in; on the edge it is left to GL.
                     bool whole = v[i].x == std::floor(v[i].x) && v[i].y == std::floor(v[i].y);
-                    const TargetStamp* stamp = whole ? stamps.Find(shape, v.subspan(i, 1), blending, x, y) : nullptr;
+                    bool inside = v[i].x > viewport[0] && v[i].x < viewport[0] + viewport[2] &&
+                                  v[i].y > viewport[1] && v[i].y < viewport[1] + viewport[3];
+                    const TargetStamp* stamp =
+                        whole && inside ? stamps.Find(shape, v.subspan(i, 1), blending, x, y) : nullptr;
                     if (stamp != nullptr)
-                        AppendStamp(*stamp, shape, x, y, v[i].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
+                        AppendStampOrSprite(*stamp, shape, x, y, v[i].z, viewport, groupOf);
                     else
                         AppendVertices(shape, v.subspan(i, 1), groupOf(GL_POINTS, shape.lineWidth, 0).vertices);
                 }
                 continue;
             }
             if (const TargetStamp* stamp = stamps.Find(shape, v, blending, x, y)) {
-                AppendStamp(*stamp, shape, x, y, v[0].z, groupOf(GL_QUADS, 1.0f, stamp->texture).stampVertices);
+                AppendStampOrSprite(*stamp, shape, x, y, v[0].z, viewport, groupOf);
                 continue;
             }
         }
@@ -133,6 +171,22 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
     }
     for (size_t g = 0; g < used; ++g) {
         const ShapeGroup& group = groups[g];
+        if (group.texture != 0 && group.mode == GL_POINTS) {
+            glPushAttrib(GL_POINT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, group.texture);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.0f);
+            glDisable(GL_POINT_SMOOTH);
+            glEnable(GL_POINT_SPRITE);
+            glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
+            glPointSize(group.lineWidth);
+            glInterleavedArrays(GL_C4UB_V3F, 0, group.vertices.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(group.vertices.size()));
+            glPopAttrib();
+            continue;
+        }
         if (group.texture != 0) {
             if (group.stampVertices.empty())
                 continue;
@@ -183,6 +237,7 @@ public:
         pending.clear();
         stamps.BeginPaint();
         blend = glIsEnabled(GL_BLEND) == GL_TRUE ? 1 : 0;
+        glGetIntegerv(GL_VIEWPORT, viewport);
     }
     ~ShapePainter() { Flush(); }
 
@@ -226,7 +281,7 @@ public:
     {
         if (pending.empty())
             return;
-        PaintShapes(list, pending, lineWidth, blend == 1, stamps, groups);
+        PaintShapes(list, pending, lineWidth, blend == 1, stamps, viewport, groups);
         pending.clear();
     }
 
@@ -238,6 +293,7 @@ private:
     int depthTest = -1;  // -1 while unknown
     int blend = -1;
     float lineWidth = 1.0f;
+    GLint viewport[4] = {};
 };
 
 // The glyph a byte stands for, as the font's lists would draw it with the

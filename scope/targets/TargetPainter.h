@@ -40,7 +40,8 @@ public:
 // pixels), drawn kTargetPrimitivesPerDraw primitives at a time; the groups
 // in the order the list first uses them, each in list order. In the pixel
 // phase, small opaque shapes that many targets draw alike go as one
-// textured quad each, with the same pixels (TargetStamps.h): from the
+// point sprite or textured quad each, with the same pixels
+// (TargetStamps.h): from the
 // caller's stamps, which last from paint to paint in the current context,
 // or, without them, from stamps made for this paint alone.
 // Then every text, without blending (a glyph's pixels are clear or opaque):

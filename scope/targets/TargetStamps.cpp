@@ -43,6 +43,23 @@ struct Kind {
     uint64_t usedIn = 0;
 };
 
+void DeleteTextures(TargetStamp& stamp)
+{
+    if (stamp.texture != 0)
+        glDeleteTextures(1, &stamp.texture);
+    if (stamp.spriteTexture != 0)
+        glDeleteTextures(1, &stamp.spriteTexture);
+    stamp = {};
+}
+
+// Whether the current context draws point sprites: OpenGL 2.0 or later,
+// which also takes textures of any size.
+bool DrawsSprites()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.';
+}
+
 struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -85,10 +102,8 @@ TargetStamps::~TargetStamps() = default;
 
 void TargetStamps::Release()
 {
-    for (auto& [key, kind] : table->kinds) {
-        if (kind.stamp.texture != 0)
-            glDeleteTextures(1, &kind.stamp.texture);
-    }
+    for (auto& [key, kind] : table->kinds)
+        DeleteTextures(kind.stamp);
     Abandon();
 }
 
@@ -244,8 +259,7 @@ bool TargetStamps::Table::MakeRoom()
     }
     if (oldest == kinds.end())
         return false;
-    if (oldest->second.stamp.texture != 0)
-        glDeleteTextures(1, &oldest->second.stamp.texture);
+    DeleteTextures(oldest->second.stamp);
     if (last == &oldest->second)
         last = nullptr;
     kinds.erase(oldest);
@@ -326,6 +340,25 @@ void TargetStamps::Table::Capture(Kind& kind, unsigned mode, float lineWidth, co
         stamp.bottom = bottom - kSize / 2;
         stamp.right = right - kSize / 2;
         stamp.top = top - kSize / 2;
+        if (DrawsSprites()) {
+            const int size = std::max(right - left, top - bottom);
+            // The square may reach past the texture's top or right edge:
+            // what lies there is clear.
+            std::vector<uint8_t> square(static_cast<size_t>(size * size), 0);
+            for (int row = 0; row < size; ++row) {
+                const int y = bottom + size - 1 - row;
+                for (int column = 0; column < size; ++column) {
+                    const int x = left + column;
+                    if (x < kSize && y < kSize)
+                        square[static_cast<size_t>(row * size + column)] = alpha[static_cast<size_t>(y * kSize + x)];
+                }
+            }
+            glGenTextures(1, &stamp.spriteTexture);
+            glBindTexture(GL_TEXTURE_2D, stamp.spriteTexture);
+            SampleTexelsAsPixels();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, size, size, 0, GL_ALPHA, GL_UNSIGNED_BYTE, square.data());
+            stamp.spriteSize = size;
+        }
     }
     glPopClientAttrib();
     glPopAttrib();

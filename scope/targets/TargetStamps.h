@@ -29,13 +29,20 @@ struct TargetShape;
 struct TargetVertex;
 
 // Where a stamp's texture lies about its anchor pixel: its lit texels, half
-// open, and the texture holding them.
+// open, and the texture holding them. Where the context draws point sprites
+// (OpenGL 2.0), the same texels also go in a texture of their own,
+// spriteSize texels a side (the lit box's longer side, the lit box in its
+// lower left corner, its rows top first, as a sprite's texture coordinates
+// run): a point of that size whose square starts at the box's lower left
+// corner draws the stamp with one vertex.
 struct TargetStamp {
     unsigned texture = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
     int top = 0;
+    unsigned spriteTexture = 0;
+    int spriteSize = 0;
 };
 
 // The stamps of one GL context. User-interface thread; every call but

@@ -546,6 +546,13 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
           box(80.5, 90.5, 4, true, yellow, 0.97), box(100, 90, 4, true, cyan, 0.97),
           box(120.3, 90.7, 3.5, true, dim, 0.97), box(140.25, 90.25, 3.5, false, yellow, 0.97),
           box(43, 92, 4, false, yellow, 0.98), box(1, 10, 4, false, cyan, 0.97)}},
+        // Partly inside the window: what shows is what GL shows of the
+        // shape, whose centre lies outside.
+        {"rings and points about centres outside the window",
+         6.0f,
+         {ring(-4, 50, 9, yellow, 0.97), ring(203, 30, 9, cyan, 0.97), ring(100, -3, 9, dim, 0.97),
+          ring(60, 123, 9, yellow, 0.97), point(-1, 70, cyan, 0.97), point(201, 80, yellow, 0.97),
+          point(0, 90, cyan, 0.97), point(200, 100, yellow, 0.97)}},
         {"shapes behind and in front of others",
          6.0f,
          {translucent(quad(2, 3, 30, 27, cyan, 0.99)), quad(15, 15, 25, 25, dim, 0.98), ring(20, 20, 5, yellow, 0.97), ring(60, 60, 5, cyan, 0.98),
