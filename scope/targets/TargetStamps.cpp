@@ -52,12 +52,17 @@ void DeleteTextures(TargetStamp& stamp)
     stamp = {};
 }
 
-// Whether the current context draws point sprites: OpenGL 2.0 or later,
-// which also takes textures of any size.
-bool DrawsSprites()
+// Whether the current context draws point sprites of the size: OpenGL 2.0
+// or later, which also takes textures of any size, and a size within its
+// range of unsmoothed points (a larger one would be drawn smaller).
+bool DrawsSprites(int size)
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.';
+    if (version == nullptr || version[0] < '2' || version[0] > '9' || version[1] != '.')
+        return false;
+    GLfloat range[2] = {0.0f, 0.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    return static_cast<float>(size) >= range[0] && static_cast<float>(size) <= range[1];
 }
 
 struct KeyHash {
@@ -340,8 +345,8 @@ void TargetStamps::Table::Capture(Kind& kind, unsigned mode, float lineWidth, co
         stamp.bottom = bottom - kSize / 2;
         stamp.right = right - kSize / 2;
         stamp.top = top - kSize / 2;
-        if (DrawsSprites()) {
-            const int size = std::max(right - left, top - bottom);
+        const int size = std::max(right - left, top - bottom);
+        if (DrawsSprites(size)) {
             // The square may reach past the texture's top or right edge:
             // what lies there is clear.
             std::vector<uint8_t> square(static_cast<size_t>(size * size), 0);
