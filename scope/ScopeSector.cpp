@@ -42,6 +42,9 @@ bool PYMDisplayScope::LoadSector(const std::string& path, bool recentre, SectorP
     MoveHeldPositions(oldOrigin, sceneOrigin);
     if (recentre) {
         view.centre = {};
+        // The rings belonged to the old view, which may lie far outside the
+        // new sector: they move to the new one with it.
+        rangeRingCentre = view.centre;
         camera.SetPosition({0.0f, 0.0025f, 0.0f});
         camera.SetPitch(0.0f);
         camera.SetYaw(0.0f);

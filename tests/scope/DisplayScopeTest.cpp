@@ -123,11 +123,17 @@ TEST_F(ScopeTest, ReloadReportsOnlySuccess)
 TEST_F(ScopeTest, RecentringLoadMovesTheViewAndResetsTheCentres)
 {
     FakeScopeHost host;
-    PYMDisplayScope scope(&host, Settings(""));
+    // A new profile's view and rings, far from any sector.
+    DisplaySettings settings = Settings("");
+    settings.centerLon = settings.ringLon = 83.0;
+    settings.centerLat = settings.ringLat = -70.0;
+    PYMDisplayScope scope(&host, settings);
     EXPECT_EQ(scope.GetSectorName(), "");
     scope.SetVisibilityCenter(1, {-73.0, 40.0});
     ASSERT_TRUE(scope.LoadSectorFile(dir.File("scope.sct"), true));
     ExpectNear(scope.GetCenter(), {0.0, 0.0});
+    // The rings come along to the new view instead of staying out of it.
+    ExpectNear(scope.GetRangeRingCenter(), {0.0, 0.0});
     EXPECT_EQ(scope.GetVisibilityCenter(1), (GeoPoint{}));
     EXPECT_EQ(Lines(MessageKind::Info), std::vector<std::string>{"Sector file loaded. Visibility center(s) reset."});
     ASSERT_FALSE(host.renders.empty());
