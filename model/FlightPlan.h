@@ -29,6 +29,8 @@ struct FlightPlan {
     // No plan flag set, rules 'I', empty texts, zero numbers.
     static FlightPlan Placeholder();
     bool IsAmended() const { return !route.empty() && route[0] == '+'; }
+    // The route as the user reads it: without the amended mark.
+    std::string RouteWithoutMark() const { return IsAmended() ? route.substr(1) : route; }
 };
 
 // The pilot's voice capability: "/t/", "/r/", "/v/" in remarks, "t", "r", "v"

@@ -243,7 +243,7 @@ std::string AircraftListRows::SummaryText(const std::string& callsign)
     std::string text = callsign + "  " + plan.aircraftType + "  " + code + "\r\n" +
                        (plan.departure.empty() ? "????" : plan.departure) + " - " +
                        (plan.destination.empty() ? "????" : plan.destination) + "  " +
-                       SummaryCruiseText(plan.cruiseAltitude) + "\r\n" + plan.route;
+                       SummaryCruiseText(plan.cruiseAltitude) + "\r\n" + plan.RouteWithoutMark();
     if (text.size() > kSummaryLength)
         text.resize(kSummaryLength);
     return text;

@@ -100,12 +100,9 @@ void FlightPlanForm::ShowPlan(const std::string& shownCallsign)
         name = "Name unknown";
     title = "Flight Plan - " + callsign + " (" + name + ")";
     // The amended mark is not the user's to edit: it is shown in the title.
-    if (plan.IsAmended()) {
+    if (plan.IsAmended())
         title += " - Amended";
-        route = plan.route.substr(1);
-    } else {
-        route = plan.route;
-    }
+    route = plan.RouteWithoutMark();
 
     planDirty = false;
     squawkDirty = false;
@@ -166,21 +163,26 @@ std::string FlightPlanForm::GetField(PlanField field) const
     return {};
 }
 
-std::string FlightPlanForm::Read(PlanField field) const
+size_t FlightPlanForm::FieldLength(PlanField field)
 {
     switch (field) {
-    case PlanField::Type: return Cut(type, kTypeLength);
-    case PlanField::Departure: return Cut(departure, kAirportLength);
-    case PlanField::Destination: return Cut(destination, kAirportLength);
-    case PlanField::Alternate: return Cut(alternate, kAirportLength);
-    case PlanField::CruiseAltitude: return Cut(cruiseAltitude, kCruiseLength);
-    case PlanField::Scratchpad: return Cut(scratchpad, kScratchpadLength);
-    case PlanField::Squawk: return Cut(squawk, kSquawkLength);
-    case PlanField::Route: return Cut(route, kLongTextLength);
-    case PlanField::Remarks: return Cut(remarks, kLongTextLength);
-    case PlanField::FlightRules: return GetField(field);
+    case PlanField::Type: return kTypeLength;
+    case PlanField::Departure:
+    case PlanField::Destination:
+    case PlanField::Alternate: return kAirportLength;
+    case PlanField::CruiseAltitude: return kCruiseLength;
+    case PlanField::Scratchpad: return kScratchpadLength;
+    case PlanField::Squawk: return kSquawkLength;
+    case PlanField::Route:
+    case PlanField::Remarks: return kLongTextLength;
+    case PlanField::FlightRules: break;
     }
-    return {};
+    return std::string::npos;
+}
+
+std::string FlightPlanForm::Read(PlanField field) const
+{
+    return Cut(GetField(field), FieldLength(field));
 }
 
 void FlightPlanForm::AmendPlan()

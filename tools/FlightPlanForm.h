@@ -34,6 +34,9 @@ public:
     static constexpr size_t kPlotRouteLength = 999;
     static constexpr size_t kPlotLength = 1024;
 
+    // The characters read back from a field (no limit for the flight rules).
+    static size_t FieldLength(PlanField field);
+
     virtual ~FlightPlanForm() = default;
 
     // Loads the callsign's plan, scratchpad and code; discards unsaved edits.

@@ -503,12 +503,8 @@ std::string PYMAliasParser::GetVariableValue(int row, const std::string& argumen
     case kRoute: {
         if (current.empty())
             return kNoData;
-        std::string route = PlanOf(current).route;
-        if (route.empty())
-            return kNoData;
-        if (route[0] == '+')
-            route.erase(0, 1);
-        return route;
+        const FlightPlan plan = PlanOf(current);
+        return plan.route.empty() ? kNoData : plan.RouteWithoutMark();
     }
     case kAtisCode: return "?";
     case kType: return argument.empty() ? kNoData : OrNoData(PlanOf(ToUpper(argument)).typeCode);

@@ -168,8 +168,14 @@ void PYMFlightPlanEditor::FieldsLoaded()
     window->SetTitle(platform::FromCp1252(GetTitle().empty() ? "Flight Strip" : GetTitle()));
     callsignField->ChangeValue(platform::FromCp1252(GetCallsign()));
     // ChangeValue raises no edit events: a load dirties nothing.
-    for (auto& [field, control] : fields)
-        control->ChangeValue(platform::FromCp1252(FlightPlanForm::GetField(field)));
+    for (auto& [field, control] : fields) {
+        const std::string text = FlightPlanForm::GetField(field);
+        // Typing stops where the text would no longer be sent whole; a longer
+        // text that came in stays to be seen.
+        if (!control->IsMultiLine())
+            control->SetMaxLength(static_cast<unsigned long>(std::max(FieldLength(field), text.size())));
+        control->ChangeValue(platform::FromCp1252(text));
+    }
     flightRules->SetSelection(GetFlightRulesIndex());
     AssignSquawkEnabledChanged();
 }

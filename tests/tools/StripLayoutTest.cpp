@@ -4,6 +4,8 @@
 // remarks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/tools/StripBayTestSupport.h"
 
 namespace {
@@ -62,7 +64,7 @@ TEST_F(StripLayoutTest, AircraftStripTextsStandInTheirFields)
     host.scratchpads["BAW1"] = "R27";
     PYMFlightStripPYM strip("BAW1");
     strip.SetAnnotation(0, "FL3");
-    strip.SetAnnotation(8, "LONGER");
+    strip.SetAnnotation(8, "LONG");
     const std::vector<PlacedText> expected = {
         {105, 49, "BAW1"},
         {105, 28, "H/B744/F"},
@@ -77,12 +79,75 @@ TEST_F(StripLayoutTest, AircraftStripTextsStandInTheirFields)
         {271, 49, "DVR UL9 KONAN"},
         {271, 7, "/v/"},
         {100 + 452 + (31 - 21) / 2, 49, "FL3"},  // three characters are centred
-        {100 + 518 + 2, 7, "LONGER"},             // longer ones start 2 from the left
+        {100 + 518 + 2, 7, "LONG"},               // longer ones start 2 from the left
     };
     EXPECT_EQ(Texts(Lay(strip, 100, 0)), expected);
     EXPECT_EQ(strip.GetBounds(), (StripBox{100, 63, 650, 0}));
     EXPECT_EQ(strip.GetAnnotationBoxes()[4], (StripBox{100 + 485, 41, 100 + 516, 23}));
     EXPECT_EQ(strip.GetAnnotationBoxes()[6], (StripBox{100 + 452, 20, 100 + 483, 1}));
+}
+
+// A text too long for its field stops at the field's edge, so that it never
+// runs over the next field or out of its annotation box.
+TEST_F(StripLayoutTest, LongTextsStopAtTheirFieldsEdges)
+{
+    FlightPlan plan = FlightPlan::Placeholder();
+    plan.aircraftType = "B738/M-SDE2E3FGHIJ1RWXY";
+    plan.departure = "EDDFXYZ";
+    plan.destination = "EDDS";
+    host.plans["DLH1234AB"] = plan;
+    host.scratchpads["DLH1234AB"] = "ILS26RIGHT";
+    PYMFlightStripPYM strip("DLH1234AB");
+    strip.SetAnnotation(2, "ABCDEFGHIJ");
+    const std::vector<PlacedText> texts = Texts(Lay(strip));
+    auto shown = [&texts](int x, int y) {
+        for (const PlacedText& placed : texts) {
+            if (placed.x == x && placed.y == y)
+                return placed.text;
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(shown(5, 49), "DLH1234AB") << "nine characters fit the callsign's field";
+    EXPECT_EQ(shown(5, 28), "B738/M-SD") << "the type stops before the code's field";
+    EXPECT_EQ(shown(129, 49), "EDDFX");
+    EXPECT_EQ(shown(129, 35), "EDDS");
+    EXPECT_EQ(shown(129, 7), "ILS26");
+    EXPECT_EQ(shown(518 + 2, 49), "ABCD") << "an annotation stays in its box";
+}
+
+// A strip keeps what it showed of the flight once the flight is gone from the
+// program (the pilot disconnected), and follows the flight again when it is
+// back.
+TEST_F(StripLayoutTest, AStripKeepsItsDataWhenThePilotDisconnects)
+{
+    FlightPlan plan = FlightPlan::Placeholder();
+    plan.aircraftType = "A320/L";
+    plan.departure = "EDDF";
+    plan.destination = "EDDS";
+    plan.cruiseAltitude = "24000";
+    plan.route = "TOBAK";
+    host.plans["DLH9"] = plan;
+    host.squawks["DLH9"] = 4521;
+    host.temporaryAltitudes["DLH9"] = 7000;
+    host.scratchpads["DLH9"] = "R25";
+    host.targetNumbers["DLH9"] = 12;
+    PYMFlightStripPYM strip("DLH9");
+    const std::vector<PlacedText> before = Texts(Lay(strip));
+    ASSERT_NE(std::find(before.begin(), before.end(), PlacedText{80, 49, "4521"}), before.end());
+
+    host.plans.clear();
+    host.squawks.clear();
+    host.temporaryAltitudes.clear();
+    host.scratchpads.clear();
+    host.targetNumbers.clear();
+    EXPECT_EQ(Texts(Lay(strip)), before);
+    EXPECT_EQ(Texts(Lay(*strip.Clone())), before) << "a copy keeps them too";
+
+    plan.destination = "EDDM";
+    host.plans["DLH9"] = plan;
+    const std::vector<PlacedText> after = Texts(Lay(strip));
+    EXPECT_NE(std::find(after.begin(), after.end(), PlacedText{129, 35, "EDDM"}), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), PlacedText{80, 49, "0000"}), after.end());
 }
 
 TEST_F(StripLayoutTest, LevelsAndRulesFromThePlan)

@@ -1,5 +1,6 @@
-// The logic of the SELCAL panel, the arrivals and departures list and the
-// flight plan editor, without their windows, on the model's recorders.
+// The logic of the SELCAL panel, the arrivals and departures list, the
+// flight plan editor and a flight strip's facts, without their windows, on
+// the model's recorders.
 #include <gtest/gtest.h>
 
 #include "model/PYMAircraftDB.h"
@@ -7,6 +8,9 @@
 #include "tools/AircraftListRows.h"
 #include "tools/FlightPlanForm.h"
 #include "tools/SelcalCodes.h"
+#include "tools/strips/FlightStrip.h"
+#include "tools/strips/ProgramStripBayHost.h"
+#include "tests/tools/StripBayTestSupport.h"
 
 namespace {
 
@@ -121,19 +125,21 @@ TEST_F(AircraftListTest, DeparturesNearTheFieldAndArrivalsFarEnough)
 {
     Add("DLH1", 2.0, 0, "EDDF", "EGLL");   // on the ground at EDDF
     Add("DLH2", 6.0, 0, "EDDF", "EGLL");   // too far from it
+    Add("DLH7", 5.0, 50, "EDDF", "EGLL");  // at the edge of the field, as fast as still on the ground
     Add("BAW3", 40.0, 280, "EGLL", "EDDF");
     Add("BAW4", 2.9, 140, "EGLL", "EDDF");  // too close in
-    Add("BAW5", 3.05, 140, "EGLL", "EDDF");
+    Add("BAW5", 3.0, 140, "EGLL", "EDDF");  // just far enough
     Add("AFR6", 20.0, 250, "LFPG", "LOWW");  // neither
     db().SetBeaconCode("DLH1", "EDDF_TWR", 4521);
     list.Refresh();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"[Departures]", "A D DLH1 EDDF 4521", "[Arrivals]",
-                                                 "B A BAW5 EDDF 3", "C A BAW3 EDDF 40"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"[Departures]", "A D DLH1 EDDF 4521", "B D DLH7 EDDF ", "[Arrivals]",
+                                                 "C A BAW5 EDDF 3", "D A BAW3 EDDF 40"}));
 
     // Once airborne DLH1 leaves the departures; it arrives nowhere listed.
     Add("DLH1", 2.0, 160, "EDDF", "EGLL");
     list.Refresh();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"[Arrivals]", "A A BAW5 EDDF 3", "B A BAW3 EDDF 40"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"[Departures]", "A D DLH7 EDDF ", "[Arrivals]", "B A BAW5 EDDF 3",
+                                                 "C A BAW3 EDDF 40"}));
     EXPECT_TRUE(list.IsArrivalField("EDDF"));
     EXPECT_FALSE(list.IsArrivalField("EDDM"));
     EXPECT_TRUE(list.IsDepartureField("EDDM"));
@@ -219,6 +225,12 @@ TEST_F(AircraftListTest, TheSummaryPadsTheCruiseWithZeros)
     Add("DLH1", 2.0, 0, "EDDF", "", 4521);
     EXPECT_EQ(AircraftListRows::SummaryText("DLH1"), "DLH1  B738/L  4521\r\nEDDF - ????  350\r\nDCT");
     EXPECT_EQ(AircraftListRows::SummaryText("NOBODY"), "");
+
+    // An amended route reads without the wire's mark.
+    FlightPlan amended = db().GetFlightPlan("DLH1");
+    amended.route = "+DCT ROKI";
+    db().OnFlightPlan("DLH1", amended);
+    EXPECT_EQ(AircraftListRows::SummaryText("DLH1"), "DLH1  B738/L  4521\r\nEDDF - ????  350\r\nDCT ROKI");
 }
 
 // ---- Flight plan editor ----
@@ -370,6 +382,50 @@ TEST_F(FlightPlanFormTest, PlotJoinsDepartureRouteAndDestination)
     EXPECT_EQ(form.PlotText(), "KBOS KBOS DCT EGLL");
     form.EditField(PlanField::Departure, "kjfkx");
     EXPECT_EQ(form.PlotText(), "KJFK KBOS DCT EGLL") << "four characters of an airport";
+}
+
+// ---- Flight strips ----
+
+class StripFactsTest : public test::ModelTest {
+protected:
+    std::vector<std::string> StripTexts(PYMFlightStrip& strip)
+    {
+        StripDrawList list;
+        strip.Draw(0, 0, -4, StripDrawContext{host, measure}, list);
+        std::vector<std::string> texts;
+        for (const StripDrawItem& item : list) {
+            if (item.kind == StripDrawItem::Kind::Text)
+                texts.push_back(item.text);
+        }
+        return texts;
+    }
+
+    ProgramStripBayHost host;
+    test::FixedMeasure measure;
+};
+
+// When the pilot disconnects, the flight leaves the aircraft database; its
+// strip keeps what it showed instead of turning to 0000, 000 and 000.
+TEST_F(StripFactsTest, AStripKeepsItsFlightWhenThePilotDisconnects)
+{
+    AddTarget("DLH9");
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "A320/L";
+    plan.departure = "EDDF";
+    plan.destination = "EDDS";
+    plan.cruiseAltitude = "24000";
+    plan.route = "TOBAK";
+    db().OnFlightPlan("DLH9", plan);
+    db().SetBeaconCode("DLH9", "EDDF_TWR", 4521);
+    PYMFlightStripPYM strip("DLH9");
+    const std::vector<std::string> shown = StripTexts(strip);
+    ASSERT_EQ(shown[3], "4521");
+    ASSERT_EQ(shown[5], "240");
+
+    db().RemoveAircraft("DLH9", /*keepIfMine=*/false);
+    ASSERT_FALSE(db().HasFiledFlightPlan("DLH9"));
+    EXPECT_EQ(StripTexts(strip), shown);
 }
 
 }  // namespace

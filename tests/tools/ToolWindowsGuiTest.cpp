@@ -336,6 +336,16 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     EXPECT_TRUE(editor.IsSquawkDirty());
     EXPECT_TRUE(editor.GetButton(PYMFlightPlanEditor::kAssignSquawkId)->IsEnabled());
 
+    // The scratchpad takes the four characters that go out, and no fifth.
+    wxTextCtrl& scratchpad = *editor.GetField(PlanField::Scratchpad);
+    Click(scratchpad, 10, scratchpad.GetSize().y / 2);
+    EXPECT_TRUE(Shell("xdotool key ctrl+a BackSpace"));
+    EXPECT_TRUE(Shell("xdotool type ils26"));
+    // The click comes after the keys: once the code field has the focus, they are all in.
+    Click(squawk, 10, squawk.GetSize().y / 2);
+    ASSERT_TRUE(test::PumpUntil([&] { return squawk.HasFocus(); }));
+    EXPECT_EQ(platform::ToCp1252(scratchpad.GetValue()), "ils2");
+
     // A change to the route greys "Assign Squawk"; "Refresh Plan" brings the plan back.
     wxTextCtrl& route = *editor.GetField(PlanField::Route);
     Click(route, 20, 10);

@@ -72,6 +72,15 @@ StripDrawItem Text(int x, int y, int z, StripFont font, StripColor color, std::s
     return item;
 }
 
+// The text as far as it fits into width pixels of the strip font: a field's
+// text stops at the field's edge instead of running over its neighbour.
+std::string FitToWidth(const StripTextMeasure& measure, std::string text, int width)
+{
+    while (!text.empty() && measure.TextWidth(StripFont::Strip, text) > width)
+        text.pop_back();
+    return text;
+}
+
 StripDrawItem Rect(const StripBox& box, int z, StripColor color)
 {
     return {StripDrawItem::Kind::FilledRect, color, z, {{box.left, box.bottom}, {box.right, box.top}}, {}, {}};
@@ -138,13 +147,26 @@ std::unique_ptr<PYMFlightStrip> PYMFlightStripPYM::Clone() const
 {
     auto copy = std::make_unique<PYMFlightStripPYM>(callsign);
     copy->SetAnnotations(annotations);
+    copy->lastKnown = lastKnown;
     return copy;
+}
+
+PYMFlightStripPYM::FlightFacts PYMFlightStripPYM::CurrentFacts(StripBayHost& host)
+{
+    if (!host.HasFiledFlightPlan(callsign) && lastKnown.has_value())
+        return *lastKnown;
+    FlightFacts facts{host.GetFlightPlan(callsign), host.GetTargetNumber(callsign), host.GetAssignedSquawk(callsign),
+                      host.GetTemporaryAltitude(callsign), host.GetScratchpad(callsign)};
+    if (host.HasFiledFlightPlan(callsign))
+        lastKnown = facts;
+    return facts;
 }
 
 void PYMFlightStripPYM::Draw(int x, int y, int z, const StripDrawContext& context, StripDrawList& out)
 {
     StripBayHost& host = context.host;
-    const FlightPlan plan = host.GetFlightPlan(callsign);
+    const FlightFacts facts = CurrentFacts(host);
+    const FlightPlan& plan = facts.plan;
     const StripColor background = StripColorOf(host.GetColor(BackgroundKey(plan, host)));
 
     RecordBounds(x, y);
@@ -171,46 +193,45 @@ void PYMFlightStripPYM::Draw(int x, int y, int z, const StripDrawContext& contex
     out.push_back(std::move(grid));
 
     const int textZ = z + 1;
-    auto text = [&](int dx, int dy, std::string content) {
-        out.push_back(Text(x + dx, y + dy, textZ, StripFont::Strip, textColor, std::move(content)));
+    // Each field ends before the line that closes it on the right.
+    auto text = [&](int dx, int dy, int fieldRight, std::string content) {
+        out.push_back(Text(x + dx, y + dy, textZ, StripFont::Strip, textColor,
+                           FitToWidth(context.measure, std::move(content), fieldRight - 1 - dx)));
     };
     const std::string cruise = FlightLevelText(plan.cruiseAltitude);
-    const int temporary = host.GetTemporaryAltitude(callsign);
+    const int temporary = facts.temporaryAltitude;
     char squawk[32];
-    std::snprintf(squawk, sizeof squawk, "%04d", host.GetAssignedSquawk(callsign));
-    text(5, 49, callsign);
-    text(5, 28, plan.aircraftType);
-    text(5, 7, TargetNumberAndRules(host.GetTargetNumber(callsign), plan.flightRules));
-    text(80, 49, squawk);
-    text(84, 28, temporary != 0 ? Printf3(temporary / 100) : cruise);
-    text(84, 7, cruise);
-    text(129, 49, plan.departure);
-    text(129, 35, plan.destination);
-    text(129, 21, plan.alternate);
-    text(129, 7, host.GetScratchpad(callsign));
+    std::snprintf(squawk, sizeof squawk, "%04d", facts.assignedSquawk);
+    text(5, 49, 69, callsign);
+    text(5, 28, 69, plan.aircraftType);
+    text(5, 7, 69, TargetNumberAndRules(facts.targetNumber, plan.flightRules));
+    text(80, 49, 118, squawk);
+    text(84, 28, 118, temporary != 0 ? Printf3(temporary / 100) : cruise);
+    text(84, 7, 118, cruise);
+    text(129, 49, 167, plan.departure);
+    text(129, 35, 167, plan.destination);
+    text(129, 21, 167, plan.alternate);
+    text(129, 7, 167, facts.scratchpad);
 
-    std::string route = plan.route;
-    if (!route.empty() && route[0] == '+')
-        route.erase(0, 1);
-    std::vector<std::string> routeLines = WrapText(route, 7, 274);
+    std::vector<std::string> routeLines = WrapText(plan.RouteWithoutMark(), 7, 274);
     if (routeLines.size() > 3)
         routeLines[2] = EndWithEllipsis(routeLines[2]);
     for (size_t i = 0; i < routeLines.size() && i < 3; ++i)
-        text(171, 49 - 12 * static_cast<int>(i), routeLines[i]);
+        text(171, 49 - 12 * static_cast<int>(i), 451, routeLines[i]);
     std::vector<std::string> remarkLines = WrapText(plan.remarks, 7, 274);
     if (!remarkLines.empty()) {
         std::string first = remarkLines[0];
         size_t space = first.rfind(' ');
         if (remarkLines.size() > 1 && space != std::string::npos)
             first = first.substr(0, space) + " ...";
-        text(171, 7, first);
+        text(171, 7, 451, first);
     }
 
     for (size_t k = 0; k < annotations.size() && k < annotationBoxes.size(); ++k) {
-        const std::string& note = annotations[k];
-        if (note.empty())
+        if (annotations[k].empty())
             continue;
         const StripBox& box = annotationBoxes[k];
+        const std::string note = FitToWidth(context.measure, annotations[k], box.right - box.left - 2);
         int left = box.left + 2;
         if (note.size() <= 3)
             left = box.left + (box.right - box.left - context.measure.TextWidth(StripFont::Strip, note)) / 2;

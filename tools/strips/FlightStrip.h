@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/FlightPlan.h"
 #include "tools/strips/StripDrawList.h"
 
 class StripBayHost;
@@ -96,7 +98,24 @@ public:
     // Upper-cases the callsign; nine empty annotations.
     explicit PYMFlightStripPYM(const std::string& callsign);
     void Draw(int x, int y, int z, const StripDrawContext& context, StripDrawList& out) override;
+    // The copy also keeps what this strip last knew of the flight.
     std::unique_ptr<PYMFlightStrip> Clone() const override;
+
+private:
+    // What the strip shows of the flight besides its own text.
+    struct FlightFacts {
+        FlightPlan plan;
+        int targetNumber = 0;
+        int assignedSquawk = 0;
+        int temporaryAltitude = 0;
+        std::string scratchpad;
+    };
+    // The program's facts while it has a plan for the callsign; once the
+    // flight is gone from it (the pilot disconnected), the last ones it had,
+    // so that a strip keeps its data.
+    FlightFacts CurrentFacts(StripBayHost& host);
+
+    std::optional<FlightFacts> lastKnown;
 };
 
 class PYMFlightStripSeparator : public PYMFlightStrip {
