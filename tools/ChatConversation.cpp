@@ -6,6 +6,7 @@
 
 #include "tools/ChatHost.h"
 #include "tools/PYMChatManager.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace {
@@ -36,11 +37,6 @@ static_assert(std::size(kInterpreterWords) == 109);
 
 // A word of one or two characters in a member list is a sector ID.
 constexpr size_t kLongestSectorId = 2;
-
-bool IsAbsolutePath(const std::string& path)
-{
-    return !path.empty() && path[0] == '/';
-}
 
 }  // namespace
 
@@ -151,11 +147,14 @@ void ChatConversation::AddOrRemoveMembers(bool add, const std::string& memberTex
         std::string callsign = word;
         if (word.size() <= kLongestSectorId) {
             callsign = host.CallsignOfSectorId(word);
-            if (callsign.empty())
+            if (callsign.empty()) {
+                host.ShowError("No controller holds the sector ID " + word + ".");
                 continue;
+            }
         }
         if (!add) {
-            members.erase(callsign);
+            if (members.erase(callsign) == 0)
+                host.ShowError(callsign + " is not a member of this group.");
             continue;
         }
         members[callsign] = true;
@@ -198,7 +197,11 @@ void ChatConversation::ProcessDotCommand(const std::string& text, bool expandAli
     const std::string rest = text.size() > words[0].size() + 1 ? text.substr(words[0].size() + 1) : std::string();
 
     if (word == ".a" || word == ".r") {
-        if (count >= 1)
+        if (!groupFlag)
+            host.ShowError("Members can be added and removed only in a group chat.");
+        else if (count == 0)
+            host.ShowError("Must specify callsign.");
+        else
             AddOrRemoveMembers(word == ".a", ToUpper(rest));
     } else if (word == ".x") {
         // The window goes once the handler that runs this has returned.
@@ -211,14 +214,20 @@ void ChatConversation::ProcessDotCommand(const std::string& text, bool expandAli
     } else if (word == ".copy") {
         CopyTranscript();
     } else if (word == ".log") {
-        if (count == 1)
-            SaveLog(IsAbsolutePath(words[1]) ? words[1] : host.DataFolder() + "/" + words[1]);
-        else
+        if (count != 1) {
             host.ShowError("Must specify filename as a single parameter.");
+        } else if (const Result<std::string> path = LogFilePath(host.DataFolder(), words[1]); !path) {
+            host.ShowError(path.error());
+        } else {
+            SaveLog(path.value());
+        }
     } else if (IsInterpreterWordForChat(word)) {
         host.ProcessCommand(text);
     } else if (expandAliases) {
         ExpandAlias(text);
+    } else {
+        // Neither a command here nor, after expansion, an alias.
+        host.ShowError("Unknown command: " + words[0]);
     }
 }
 

@@ -304,3 +304,12 @@ bool WriteTextFile(const std::string& path, const std::string& text)
     std::fclose(file);
     return true;
 }
+
+Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name)
+{
+    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                       name.find("..") == std::string::npos;
+    if (!plain)
+        return Error{"Must specify a plain file name; the log is saved in the data folder."};
+    return dataFolder + "/" + name;
+}

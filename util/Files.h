@@ -34,3 +34,8 @@ int RemoveStaleTemporaryFiles(const std::string& path);
 Result<std::string> ResolveWriteTarget(const std::string& path);
 // Writes the text with CR LF line ends; false only when the file cannot be written.
 bool WriteTextFile(const std::string& path, const std::string& text);
+
+// Where a log that the user names by command is written: the data folder and
+// the name, which must be a plain file name (no folder part, no way up and
+// out of the folder); otherwise an error text that says so.
+Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name);

@@ -3,6 +3,7 @@
 // handler, and the conventions the command families share (target
 // arguments, me, the services). Private to the interpreter's files.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ struct CommandRow {
     CommandAccess access;
     CommandHandler handler;
 };
+
+// The error lines that several commands share.
+inline constexpr const char* kMustSpecifyCallsign = "Must specify callsign.";
+inline constexpr const char* kMustSpecifyFix = "Must specify fix.";
+inline constexpr const char* kNotEnoughParameters = "Not enough parameters.";
+inline constexpr const char* kNoTextEntered = "No text entered.";
+
+// No upper limit to a command's argument count.
+inline constexpr int kAnyCount = std::numeric_limits<int>::max();
+// Whether the command has from fewest to most arguments. Otherwise the
+// command does nothing, but says why: the error line `missing` for too few,
+// "Too many parameters." for too many.
+bool CheckArgumentCount(const CommandCall& call, int fewest, int most, const char* missing);
 
 // The shared services; null while they do not exist.
 PYMAircraftDB* Traffic();

@@ -76,6 +76,19 @@ bool RequireConnected()
     return false;
 }
 
+bool CheckArgumentCount(const CommandCall& call, int fewest, int most, const char* missing)
+{
+    if (call.Count() < fewest) {
+        ShowErrorLine(missing);
+        return false;
+    }
+    if (call.Count() > most) {
+        ShowErrorLine("Too many parameters.");
+        return false;
+    }
+    return true;
+}
+
 bool IsValidAtc()
 {
     return NetworkManager() != nullptr && NetworkManager()->IsValidAtc();
@@ -197,8 +210,12 @@ void CommandProcessor::RunDotCommand(CommandTarget& display, const std::string& 
         row->handler(call);
         return;
     }
+    // An unknown word is first tried as an alias; what is still unknown after
+    // that (no alias, or an alias that names no command) is said so.
     if (expandAliases)
         ExpandAlias(display, text);
+    else
+        ShowErrorLine("Unknown command: " + call.tokens[0]);
 }
 
 void CommandProcessor::ExpandAlias(CommandTarget& display, const std::string& text)
@@ -211,7 +228,7 @@ void CommandProcessor::ExpandAlias(CommandTarget& display, const std::string& te
         ShowErrorLine("Error parsing alias. It may contain an alias loop.");
     }
     Tools().SetAliasSubjectCallsign(saved);
-    // Run once, unexpanded: a word that is no command after expansion is ignored.
+    // Run once, unexpanded: a word that is no command after expansion is reported there.
     if (!expanded.empty())
         ProcessCommand(display, expanded, /*expandAliases=*/false, /*addToHistory=*/false);
 }

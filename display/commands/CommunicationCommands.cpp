@@ -28,6 +28,7 @@ namespace commands {
 namespace {
 
 constexpr const char* kDefaultBusyReply = "I am not currently accepting private messages.";
+constexpr const char* kMustSpecifyStation = "Must specify weather station or aircraft callsign.";
 // A weather station is an ICAO code of four characters.
 constexpr size_t kStationLength = 4;
 
@@ -107,7 +108,7 @@ void ShowOwnAtis(CommandCall& call)
 
 void CommandQd(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyStation) || !RequireConnected())
         return;
     const std::string& first = call.Target(1);
     if (AircraftOf(first) != nullptr) {
@@ -124,7 +125,7 @@ void CommandQd(CommandCall& call)
 
 void CommandWx(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyStation) || !RequireConnected())
         return;
     const std::string& first = call.Target(1);
     if (AircraftOf(first) != nullptr) {
@@ -141,7 +142,7 @@ void CommandWx(CommandCall& call)
 
 void CommandOw(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || !RequireConnected())
         return;
     const std::string& aircraft = call.Target(1);
     if (AircraftOf(aircraft) == nullptr) {
@@ -157,7 +158,7 @@ void CommandOw(CommandCall& call)
 
 void CommandContactMe(CommandCall& call)
 {
-    if (call.Count() < 1)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign))
         return;
     if (!IsValidAtc()) {
         ShowErrorLine("Observers cannot use this function.");
@@ -182,7 +183,7 @@ void CommandContactMe(CommandCall& call)
 
 void CommandGroup(CommandCall& call)
 {
-    if (call.Count() < 1)
+    if (!CheckArgumentCount(call, 1, kAnyCount, "Must specify group name."))
         return;
     const std::string& name = call.Upper(1);
     call.host.OpenChatWindow(":" + name, call.Count() == 1 ? std::string() : call.RemainderAfterFirst(), true);
@@ -190,14 +191,14 @@ void CommandGroup(CommandCall& call)
 
 void CommandChat(CommandCall& call)
 {
-    if (call.Count() < 1 || !CheckTypedCallsign(call.Upper(1)))
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || !CheckTypedCallsign(call.Upper(1)))
         return;
     call.host.OpenChatWindow(call.Upper(1), "", true);
 }
 
 void CommandWallop(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered) || !RequireConnected())
         return;
     NetworkManager()->SendWallop(call.remainder);
     call.host.AddOwnText(call.remainder, "", OwnTextKind::Wallop);
@@ -205,7 +206,7 @@ void CommandWallop(CommandCall& call)
 
 void CommandWall(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered) || !RequireConnected())
         return;
     NetworkManager()->SendBroadcastMessage(call.remainder);
     call.host.AddOwnText(call.remainder, "", OwnTextKind::Broadcast);
@@ -213,7 +214,7 @@ void CommandWall(CommandCall& call)
 
 void CommandInfo(CommandCall& call)
 {
-    if (call.Count() < 1 || !RequireConnected())
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || !RequireConnected())
         return;
     const std::string& callsign = call.Upper(1);
     if (!CheckTypedCallsign(callsign))
@@ -224,7 +225,9 @@ void CommandInfo(CommandCall& call)
 
 void CommandMsg(CommandCall& call)
 {
-    if (call.Count() < 2 || !RequireConnected() || !CheckTypedCallsign(call.Arg(1)))
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) ||
+        !CheckArgumentCount(call, 2, kAnyCount, kNoTextEntered) || !RequireConnected() ||
+        !CheckTypedCallsign(call.Arg(1)))
         return;
     // The recipient keeps the case it was typed in.
     const std::string text = call.RemainderAfterFirst();
@@ -248,7 +251,7 @@ void CommandAtis(CommandCall& call)
 
 void CommandSetAtis(CommandCall& call)
 {
-    if (call.Count() < 1 || gProfile == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered) || gProfile == nullptr)
         return;
     gProfile->SetString("ATIS", call.remainder);
     // The ATIS is a setting of the session profile: saving must not forget it.
@@ -376,7 +379,7 @@ void CommandFrequencyQuery(CommandCall& call)
 
 void CommandFindAc(CommandCall& call)
 {
-    if (call.Count() < 1 || NetworkManager() == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || NetworkManager() == nullptr)
         return;
     const std::string& callsign = call.Upper(1);
     if (!CheckTypedCallsign(callsign))

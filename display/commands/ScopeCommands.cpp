@@ -22,7 +22,7 @@ constexpr int kHighestVisRange = 600;
 void ToggleShown(CommandCall& call, int kind)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() < 1 || scope == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNotEnoughParameters) || scope == nullptr)
         return;
     scope->ToggleShownItems(call.remainder, kind, /*addOnly=*/false);
 }
@@ -35,10 +35,8 @@ void ClearShown(CommandCall& call, int kind)
 
 void SetOneVisibilityCenter(CommandCall& call, int index)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Must specify fix.");
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix))
         return;
-    }
     if (CommandScope* scope = call.Scope())
         scope->SetVisibilityCenterByName(index, call.Upper(1));
 }
@@ -75,21 +73,21 @@ void SetCameraFeet(CommandCall& call, void (CommandScope::*set)(int))
 void CommandQu(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) && scope != nullptr)
         scope->ShowFiledRoute(call.Target(1), /*showPoints=*/false);
 }
 
 void CommandQr(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) && scope != nullptr)
         scope->ShowFiledRoute(call.Target(1), /*showPoints=*/true);
 }
 
 void CommandRings(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix) && scope != nullptr)
         scope->SetRangeRingCenterByName(NameArgument(call));
 }
 
@@ -109,7 +107,7 @@ void CommandShowAirways(CommandCall& call) { ToggleShown(call, kAirways); }
 void CommandShowDiagrams(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kNotEnoughParameters) && scope != nullptr)
         scope->ToggleDiagram(call.remainder);
 }
 
@@ -129,14 +127,14 @@ void CommandNoDiagrams(CommandCall& call)
 void CommandCenter(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix) && scope != nullptr)
         scope->CenterOnNamedPoint(NameArgument(call));
 }
 
 void CommandCenter2(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() < 1 || scope == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix) || scope == nullptr)
         return;
     const std::string name = NameArgument(call);
     scope->CenterOnNamedPoint(name);
@@ -145,10 +143,8 @@ void CommandCenter2(CommandCall& call)
 
 void CommandVis(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("Must specify fix.");
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix))
         return;
-    }
     CommandScope* scope = call.Scope();
     if (scope == nullptr)
         return;
@@ -198,7 +194,7 @@ void CommandVisRange(CommandCall& call)
 void CommandFind(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix) && scope != nullptr)
         scope->MarkNamedPoint(NameArgument(call));
 }
 
@@ -282,7 +278,7 @@ void CommandSetTerrainAlt(CommandCall& call)
 void CommandSet3DCenter(CommandCall& call)
 {
     CommandScope* scope = call.Scope();
-    if (call.Count() >= 1 && scope != nullptr)
+    if (CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyFix) && scope != nullptr)
         scope->Set3DCenter(NameArgument(call));
 }
 
@@ -323,10 +319,8 @@ void CommandReloadSector(CommandCall& call)
 
 void CommandSepLink(CommandCall& call)
 {
-    if (call.Count() < 2) {
-        ShowErrorLine("Not enough parameters.");
+    if (!CheckArgumentCount(call, 2, kAnyCount, kNotEnoughParameters))
         return;
-    }
     CommandScope* scope = call.Scope();
     if (scope == nullptr)
         return;
@@ -344,10 +338,8 @@ void CommandNoSepLinks(CommandCall& call)
 
 void CommandSticky(CommandCall& call)
 {
-    if (call.Count() < 1) {
-        ShowErrorLine("No text entered.");
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered))
         return;
-    }
     if (CommandScope* scope = call.Scope())
         scope->AddStickyNote(scope->GetCenter(), call.remainder);
 }

@@ -19,16 +19,14 @@ namespace {
 // Typed altitudes are in hundreds of feet; what a flight plan can carry.
 constexpr int kHighestAltitudeHundreds = 999;
 
-// A typed altitude in feet: 0 for nothing to do (0 or no number), -1 when the
-// number cannot be an altitude (refused with an error).
+// A typed altitude in feet; 0, with the error line, when the text is no
+// altitude (0, no number, or out of range).
 int TypedAltitudeFeet(const std::string& text)
 {
     const int hundreds = ReadNumber(text);
-    if (hundreds == 0)
-        return 0;
-    if (hundreds < 0 || hundreds > kHighestAltitudeHundreds) {
+    if (hundreds < 1 || hundreds > kHighestAltitudeHundreds) {
         ShowErrorLine("Invalid altitude. Must be between 1 and 999 hundreds of feet.");
-        return -1;
+        return 0;
     }
     return hundreds * 100;
 }
@@ -42,6 +40,8 @@ bool IsOctalCode(const std::string& text)
 
 void CommandQp(CommandCall& call)
 {
+    if (!CheckArgumentCount(call, 1, 2, kMustSpecifyCallsign))
+        return;
     if (call.Count() == 1) {
         const std::string& argument = call.Upper(1);
         const std::string controller = ControllerBySectorId(argument);
@@ -54,8 +54,6 @@ void CommandQp(CommandCall& call)
             scope->ToggleFullDataBlock(call.Target(1));
         return;
     }
-    if (call.Count() != 2)
-        return;
     const std::string& aircraft = call.Target(2);
     const std::string& sectorId = call.Upper(1);
     if (!IsValidAtc()) {
@@ -75,21 +73,19 @@ void CommandQp(CommandCall& call)
 
 void CommandQt(CommandCall& call)
 {
-    if (call.Count() < 1 || Traffic() == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || Traffic() == nullptr)
         return;
     Traffic()->StartTrack(call.Target(1));
 }
 
 void CommandQx(CommandCall& call)
 {
-    if (Traffic() == nullptr)
+    if (!CheckArgumentCount(call, 1, 2, kMustSpecifyCallsign) || Traffic() == nullptr)
         return;
     if (call.Count() == 1) {
         Traffic()->DropTrack(call.Target(1), Me());
         return;
     }
-    if (call.Count() != 2)
-        return;
     const std::string& aircraft = call.Target(2);
     const std::string& choice = call.Upper(1);
     if (choice == "/OK") {
@@ -117,13 +113,15 @@ void CommandQz(CommandCall& call)
     }
     const std::string& aircraft = call.Target(2);
     const int feet = TypedAltitudeFeet(call.Arg(1));
-    if (feet <= 0 || Traffic() == nullptr)
+    if (feet == 0 || Traffic() == nullptr)
         return;
     Traffic()->AssignCruiseAltitude(aircraft, feet);
 }
 
 void CommandSs(CommandCall& call)
 {
+    if (!CheckArgumentCount(call, 0, 2, ""))
+        return;
     if (call.Count() == 0) {
         call.host.HideFlightPlanEditor();
         return;
@@ -139,8 +137,6 @@ void CommandSs(CommandCall& call)
         call.host.ActivateMainWindow();
         return;
     }
-    if (call.Count() != 2)
-        return;
     const std::string& aircraft = call.Target(2);
     const std::string controller = ControllerBySectorId(call.Upper(1));
     if (controller.empty()) {
@@ -159,24 +155,22 @@ void CommandSs(CommandCall& call)
 
 void CommandQq(CommandCall& call)
 {
-    if (Traffic() == nullptr)
+    if (!CheckArgumentCount(call, 1, 2, kMustSpecifyCallsign) || Traffic() == nullptr)
         return;
     if (call.Count() == 1) {
         Traffic()->SetTemporaryAltitude(call.Target(1), Me(), 0);
         return;
     }
-    if (call.Count() != 2)
-        return;
     const std::string& aircraft = call.Target(2);
     const int feet = TypedAltitudeFeet(call.Arg(1));
-    if (feet <= 0)
+    if (feet == 0)
         return;
     Traffic()->SetTemporaryAltitude(aircraft, Me(), feet);
 }
 
 void CommandQb(CommandCall& call)
 {
-    if (Traffic() == nullptr || (call.Count() != 1 && call.Count() != 2))
+    if (!CheckArgumentCount(call, 1, 2, kMustSpecifyCallsign) || Traffic() == nullptr)
         return;
     const std::string& aircraft = call.Target(call.Count());
     // The control check comes first, so a refusal is reported once whatever was typed.
@@ -194,21 +188,21 @@ void CommandQb(CommandCall& call)
         return;
     }
     // A transponder code is four octal digits; anything else would be a code no aircraft can squawk.
-    if (!IsOctalCode(choice))
+    if (!IsOctalCode(choice)) {
+        ShowErrorLine("Invalid code. Must be four digits from 0 to 7, or V, R or T for the voice type.");
         return;
+    }
     Traffic()->SetBeaconCode(aircraft, Me(), static_cast<int16_t>(ReadNumber(choice)));
 }
 
 void CommandQs(CommandCall& call)
 {
-    if (Traffic() == nullptr)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kMustSpecifyCallsign) || Traffic() == nullptr)
         return;
     if (call.Count() == 1) {
         Traffic()->SetScratchpad(call.Target(1), Me(), "", /*refreshEditor=*/true);
         return;
     }
-    if (call.Count() < 2)
-        return;
     // Only two positions are read: further words after the aircraft are ignored.
     Traffic()->SetScratchpad(call.Target(2), Me(), call.Arg(1), /*refreshEditor=*/true);
 }
@@ -242,7 +236,7 @@ void CommandAm(CommandCall& call)
 
 void CommandTransfer(CommandCall& call)
 {
-    if (call.Count() != 1)
+    if (!CheckArgumentCount(call, 1, 1, kNotEnoughParameters))
         return;
     const std::string& sectorId = call.Upper(1);
     const std::string controller = ControllerBySectorId(sectorId);

@@ -12,20 +12,13 @@
 #include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
 #include "util/DebugFlags.h"
+#include "util/Files.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
 
 namespace commands {
 
 namespace {
-
-// A log name names a file in the data folder and nothing else: no folder
-// part, no way up and out of it.
-bool IsPlainFileName(const std::string& name)
-{
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix)
 {
@@ -52,12 +45,12 @@ void CommandLog(CommandCall& call)
         ShowErrorLine("Must specify filename as a single parameter.");
         return;
     }
-    const std::string& name = call.Arg(1);
-    if (!IsPlainFileName(name)) {
-        ShowErrorLine("Must specify a plain file name; the log is saved in the data folder.");
+    const Result<std::string> path = LogFilePath(DataFolder(), call.Arg(1));
+    if (!path) {
+        ShowErrorLine(path.error());
         return;
     }
-    call.host.SaveRadioLog(DataFolder() + "/" + name);
+    call.host.SaveRadioLog(path.value());
 }
 
 void CommandNoMsgs(CommandCall& call)
@@ -67,7 +60,7 @@ void CommandNoMsgs(CommandCall& call)
 
 void CommandDebug(CommandCall& call)
 {
-    if (call.Count() < 1)
+    if (!CheckArgumentCount(call, 1, kAnyCount, kNotEnoughParameters))
         return;
     // Only "off" as typed clears; any other word reads as a number, so "OFF" is 0 and changes nothing.
     if (call.Arg(1) == "off")

@@ -53,7 +53,11 @@ TEST_F(ChatConversationTest, TypedLinesGoWhereTheyBelong)
         {".atis EDDF_GND", {"command|.atis EDDF_GND"}, "ATIS of a named controller"},
         {".atis", {"atis|EDDF_TWR"}, "ATIS of the correspondent"},
         {".ov BAW1", {"command|.ov BAW1"}, "a word the interpreter ignores"},
-        {".qp BAW1", {"subject|BAW1", "expand|.qp BAW1|BAW1", "subject|NOBODY"}, "not for chat: tried as an alias"},
+        {".qp BAW1", {"subject|BAW1", "expand|.qp BAW1|BAW1", "subject|NOBODY", "error|Unknown command: .qp"},
+         "not for chat: tried as an alias, and said so when it is none"},
+        {".foo bar", {"subject|BAW1", "expand|.foo bar|BAW1", "subject|NOBODY", "error|Unknown command: .foo"},
+         "neither a command nor an alias"},
+        {".a EDDF_GND", {"error|Members can be added and removed only in a group chat."}, "no members here"},
         {".hi", {"subject|BAW1", "expand|.hi|BAW1", "subject|NOBODY", "send|EDDF_TWR|hello there"},
          "an alias of plain text goes to the correspondent"},
         {".cmd", {"subject|BAW1", "expand|.cmd|BAW1", "subject|NOBODY", "command|.qt BAW1"},
@@ -124,7 +128,7 @@ TEST_F(ChatConversationTest, MembersBySectorIdAndCallsignWithTheirQueuedMessages
                      "--- End of queued messages ---", "--- Queued messages for EDDF_GND: ---",
                      "[12:34:56] EDDF_GND: taxi request", "--- End of queued messages ---"}));
     EXPECT_FALSE(world->manager->HasQueuedMessages("EDDF_GND"));
-    EXPECT_EQ(Host().Take(), (Lines{"rebuildlist"}));
+    EXPECT_EQ(Host().Take(), (Lines{"error|No controller holds the sector ID X.", "rebuildlist"}));
 
     // A member who logs off stays, drawn grey.
     Host().controllers.erase("EDDF_CTR");
@@ -134,8 +138,12 @@ TEST_F(ChatConversationTest, MembersBySectorIdAndCallsignWithTheirQueuedMessages
 
     Group().ProcessInput(".r EDDF_CTR", true, true);
     EXPECT_EQ(Group().GetMembers(), (Lines{"EDDF_GND"}));
+    Host().Take();
+    Group().ProcessInput(".r NOBODY", true, true);
     Group().ProcessInput(".a", true, true);
     EXPECT_EQ(Group().GetMembers(), (Lines{"EDDF_GND"}));
+    EXPECT_EQ(Host().Take(), (Lines{"error|NOBODY is not a member of this group.", "rebuildlist",
+                                    "error|Must specify callsign."}));
 
     // A private window has no member list.
     Private().AddOrRemoveMembers(true, "EDDF_GND");
@@ -166,12 +174,25 @@ TEST_F(ChatConversationTest, LogsAreWrittenWithWindowsLineEnds)
     Host().Take();
     Private().ProcessInput(".log chat.txt", true, true);
     EXPECT_EQ(Host().files["/data/chat.txt"], "[12:34:56] EDDF_TWR: one\r\n[12:34:56] EDDF_APP: two");
-    Private().ProcessInput(".log missing/chat.txt", true, true);
+    Private().ProcessInput(".log unwritable.txt", true, true);
     Private().ProcessInput(".copy", true, true);
     EXPECT_EQ(world->View("EDDF_TWR")->clipboard, "[12:34:56] EDDF_TWR: one\r\n[12:34:56] EDDF_APP: two");
     Lines lines = Host().Take();
     EXPECT_EQ(lines.front(), "info|Chat log saved.");
     EXPECT_EQ(lines.back(), "error|Error saving chat log to specified file.");
+}
+
+TEST_F(ChatConversationTest, ALogGoesIntoTheDataFolderOnly)
+{
+    Private().ProcessInput("something to save", true, true);
+    Host().Take();
+    Host().files.clear();
+    for (const char* name : {"/tmp/elsewhere.txt", "../up.txt", "logs/chat.txt", "..\\up.txt"}) {
+        SCOPED_TRACE(name);
+        Private().ProcessInput(std::string(".log ") + name, true, true);
+        EXPECT_EQ(Host().Take(), (Lines{"error|Must specify a plain file name; the log is saved in the data folder."}));
+    }
+    EXPECT_TRUE(Host().files.empty());
 }
 
 TEST_F(ChatConversationTest, ChatWindowsHandTheInterpretersWordsOn)

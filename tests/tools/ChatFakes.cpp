@@ -22,8 +22,8 @@ bool FakeChatHost::ExpandAliases(const std::string& text, std::string& output)
     if (text.find("LOOP") != std::string::npos)
         return false;
     auto alias = aliases.find(text);
-    // An unknown word expands to nothing, as the alias language leaves it.
-    output = alias != aliases.end() ? alias->second : std::string();
+    // A text without an alias comes back as it was, as the alias language leaves it.
+    output = alias != aliases.end() ? alias->second : text;
     return true;
 }
 
@@ -57,7 +57,7 @@ bool FakeChatHost::GetBool(const std::string& key)
 
 bool FakeChatHost::WriteTextFile(const std::string& path, const std::string& text)
 {
-    if (path.find("missing/") != std::string::npos)
+    if (path.find("unwritable") != std::string::npos)
         return false;
     files[path] = text;
     return true;

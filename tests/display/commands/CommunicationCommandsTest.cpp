@@ -141,7 +141,7 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".wx BAW2", {}, {"Error: No destination airport filed."}, {}, "no destination"},
         {".ow KSEA", {}, {"Error: Aircraft not found."}, {}, "a station is no aircraft"},
         {".ow BAW2", {}, {"Error: No departure airport filed."}, {}, "no departure"},
-        {".msg BAW1", {}, {}, {}, "a message without text"},
+        {".msg BAW1", {}, {"Error: No text entered."}, {}, "a message without text"},
         {".showname", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
         {".kill", {}, {"Error: Not enough parameters."}, {}, "no callsign"},
         {".ver", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
@@ -149,7 +149,7 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".com? BAW1", {}, {restricted}, {}, "supervisors only"},
         {".findac BAW1", {}, {restricted}, {}, "supervisors only"},
         {".ghost BAW1", {}, {restricted}, {}, "supervisors only"},
-        {".setatis", {}, {}, {}, "no ATIS text"},
+        {".setatis", {}, {"Error: No text entered."}, {}, "no ATIS text"},
         // A typed callsign goes into a packet's callsign field only when it
         // is made of letters, digits, '_' and '-': a ':' would split the packet.
         {".msg BA:W1 hello", {}, {badCallsign}, {}, "a message to a callsign with a colon"},
@@ -182,13 +182,14 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".com?", {}, {"Error: Must specify a single callsign."}, {}, "no callsign"},
         {".com? BAW1 BAW2", {}, {"Error: Must specify a single callsign."}, {}, "two callsigns"},
         {".ghost", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
-        {".findac", {}, {}, {}, "no callsign"},
+        {".findac", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
     });
 }
 
 TEST_F(CommunicationCommandsTest, OfflineOnlyTheOwnStateChanges)
 {
     const std::string notConnected = "Error: Not connected.";
+    const std::string station = "Error: Must specify weather station or aircraft callsign.";
     const std::vector<Row> rows = {
         {".wallop hi", {}, {notConnected}, {}, "wallop"},
         {".wall hi", {}, {notConnected}, {}, "broadcast"},
@@ -202,12 +203,12 @@ TEST_F(CommunicationCommandsTest, OfflineOnlyTheOwnStateChanges)
         {".break", {}, {notConnected}, {}, "break"},
         {".nobreak", {}, {notConnected}, {}, "no break"},
         {".contactme BAW1", {}, {"Error: Observers cannot use this function."}, {}, "contact request"},
-        {".qd", {}, {}, {}, "no argument: ignored"},
-        {".wx", {}, {}, {}, "no argument: ignored"},
-        {".wallop", {}, {}, {}, "no argument: ignored"},
-        {".msg", {}, {}, {}, "no argument: ignored"},
-        {".group", {}, {}, {}, "no argument: ignored"},
-        {".chat", {}, {}, {}, "no argument: ignored"},
+        {".qd", {}, {station}, {}, "no station"},
+        {".wx", {}, {station}, {}, "no station"},
+        {".wallop", {}, {"Error: No text entered."}, {}, "no text"},
+        {".msg", {}, {"Error: Must specify callsign."}, {}, "no recipient"},
+        {".group", {}, {"Error: Must specify group name."}, {}, "no group"},
+        {".chat", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
         {".chat baw1", {}, {}, {"host|OpenChatWindow|BAW1||activate"}, "chat windows open offline"},
         {".busy", {}, {"You are now rejecting private messages from pilots and out of range ATC."}, {}, "busy"},
         {".logofftime 2200", {}, {"Your logoff time is now set to: 2200"}, {}, "logoff time"},

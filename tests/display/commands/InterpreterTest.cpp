@@ -55,9 +55,10 @@ TEST_F(InterpreterTest, WordsMatchInAnyCaseAndBlanksCollapse)
     EXPECT_EQ(TakeCalls(), (Lines{"scope1|ToggleFullDataBlock|ABC"}));
     EXPECT_EQ(host->history, (Lines{".QP abc"}));
     Run(".");
+    EXPECT_EQ(TakeHistory(), Lines{}) << "a lone dot does nothing";
     Run(".unknownword BAW1");
     EXPECT_EQ(TakeCalls(), Lines{});
-    EXPECT_EQ(TakeHistory(), Lines{});
+    EXPECT_EQ(TakeHistory(), (Lines{"Error: Unknown command: .unknownword"}));
 }
 
 TEST_F(InterpreterTest, DisplayRouting)
@@ -70,7 +71,7 @@ TEST_F(InterpreterTest, DisplayRouting)
     };
     const Row rows[] = {
         {".qp /2 AB", {"scope2|ToggleFullDataBlock|AB"}, {}, "runs .qp AB on display 2"},
-        {".qp /2", {}, {}, "runs .qp alone on display 2, which ignores it"},
+        {".qp /2", {}, {"Error: Must specify callsign."}, "runs .qp alone on display 2, which asks for more"},
         {".qp /9", {}, {"Error: Specified display does not exist."}, "no display 9"},
         {".sticky /2 a  b c", {"scope2|AddStickyNote|1.50,-2.50|a b c"}, {}, "the rest keeps its blanks"},
         {".qp /x AB", {}, {"Error: Invalid control."}, "not a display number: a pointout to sector /X"},
@@ -126,6 +127,7 @@ TEST_F(InterpreterTest, AliasFallback)
 
     Run(".twice");
     EXPECT_EQ(TakeCalls(), Lines{}) << "an expansion is not expanded again";
+    EXPECT_EQ(TakeHistory(), (Lines{"Error: Unknown command: .hi"})) << "and what it names is no command";
 
     Run(".LOOP");
     EXPECT_EQ(TakeHistory(), (Lines{"Error: Error parsing alias. It may contain an alias loop."}));
@@ -133,7 +135,13 @@ TEST_F(InterpreterTest, AliasFallback)
     EXPECT_EQ(TakeCalls(), Lines{});
 
     Run(".hi", /*expandAliases=*/false);
-    EXPECT_EQ(TakeCalls(), Lines{}) << "without expansion an unknown word is ignored";
+    EXPECT_EQ(TakeCalls(), Lines{}) << "without expansion an unknown word runs nothing";
+    EXPECT_EQ(TakeHistory(), (Lines{"Error: Unknown command: .hi"}));
+
+    // A word that is neither a command nor an alias is said so, once.
+    Run(".foo  bar");
+    EXPECT_EQ(TakeCalls(), Lines{});
+    EXPECT_EQ(TakeHistory(), (Lines{"Error: Unknown command: .foo"}));
 
     // A command word is never tried as an alias, even one the alias file names.
     const size_t subjects = me->tools.aliasSubjects.size();

@@ -92,7 +92,7 @@ TEST_F(UtilityCommandsTest, EachCommandGivesItsLine)
         {".typeinfo zzzz", {}, {"Error: Type code not found in database."}, "unknown type"},
         {".modelinfo", {}, {"Error: Must specify callsign."}, "no callsign"},
         {".modelinfo baw1", {}, {"Error: Model info not found for callsign BAW1."}, "no model information"},
-        {".debug", {}, {}, "no argument: ignored"},
+        {".debug", {}, {"Error: Not enough parameters."}, "no argument"},
     };
     RunRows(rows);
     EXPECT_EQ(me->profile.GetStringList("ScratchpadPresets"), (Lines{"RW25", "RW07", "H"}));
