@@ -67,6 +67,9 @@ TEST(AircraftMenuItems, TheTrackItemsFollowTheTrackState)
         {true, false, false,
          {"Toggle FDB", "Assign Squawk", "Handoff >", "Drop Track", "Pointout >"}, "mine"},
         {true, false, true, {"Toggle FDB", "Assign Squawk", "Cancel Handoff", "Pointout >"}, "mine, handing off"},
+        {true, true, false,
+         {"Toggle FDB", "Assign Squawk", "Handoff >", "Drop Track", "Pointout >", "Refuse Handoff"},
+         "mine and offered to me: the offer can still be refused"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.note);

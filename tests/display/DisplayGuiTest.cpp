@@ -257,6 +257,32 @@ TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
     EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
 }
 
+// A profile load resets the manager before it opens the new displays. The
+// manager owns its displays, so a display still open then goes with the
+// reset, and nothing may keep naming it as the main display: the message
+// outputs and the frame tick would reach a deleted display before the new
+// main display exists.
+TEST_F(DisplayGuiTest, AResetLetsGoOfADisplayStillOpen)
+{
+    ASSERT_NE(Open(10, 10, 400, 300), nullptr);
+    ASSERT_TRUE(gDisplayManager->IsFrameTimerRunning());
+    gDisplayManager->Reset();
+    EXPECT_EQ(gDisplayManager->GetDisplayCount(), 0);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainWindow(), nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainScope(), nullptr);
+    EXPECT_FALSE(gDisplayManager->IsFrameTimerRunning()) << "no ticks without a main display";
+    wxTheApp->ProcessPendingEvents();  // the old display is deleted now
+    gDisplayManager->ShowError("between two sessions");
+    gDisplayManager->RunFrameTick();
+
+    PYMDisplay* next = Open(10, 10, 300, 200);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(gDisplayManager->GetMainDisplay(), next);
+    EXPECT_EQ(gDisplayManager->GetDisplayNumber(next), 1);
+    EXPECT_TRUE(gDisplayManager->IsFrameTimerRunning());
+}
+
 // The displays draw through one GL context, which outlives a display that
 // closes: the closed display's own 3D model list is deleted from it, while
 // the fonts it shared with the main display stay and draw on there.

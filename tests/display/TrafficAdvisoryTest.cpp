@@ -142,6 +142,15 @@ TEST(TrafficAdvisoryTest, Calls)
         rows.push_back({selected, traffic, 0, 1,
                         "DLH1, traffic nine o'clock and 1 miles, east bound, type unknown, at 4500.",
                         "the traffic moving: no give-way"});
+        traffic.groundSpeed = 50;
+        rows.push_back({selected, traffic, 0, 1,
+                        "DLH1, traffic nine o'clock and 1 miles, east bound, type unknown, at 4500.",
+                        "the traffic at 50 knots is no longer taxiing"});
+        traffic.groundSpeed = 49;
+        selected.groundSpeed = 50;
+        rows.push_back({selected, traffic, 0, 1,
+                        "DLH1, traffic nine o'clock and 1 miles, east bound, type unknown, at 4500.",
+                        "nor is the selected aircraft at 50 knots"});
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);

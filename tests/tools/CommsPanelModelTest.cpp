@@ -176,6 +176,7 @@ TEST_F(CommsPanelModelTest, TheEditorChecksNamesAndFrequencies)
         {5, "Feeder-2 W_x", "199.999", 0, "", "Feeder-2 W_x", 199999, "letters, digits, '-', '_' and blanks"},
         {5, "EDDF:APP", "118.100", 1084, badName, "", 0, "a colon in the name"},
         {5, "EDDF", "100.000", 0, "", "EDDF", 100000, "100.000"},
+        {5, "EDDF", "128.010", 0, "", "EDDF", 128010, "a frequency whose double lies just below it"},
         {5, "EDDF", "99.000", 1085, badFrequency, "", 0, "two digits before the point"},
         {5, "EDDF", "118.7", 1085, badFrequency, "", 0, "one decimal"},
         {5, "EDDF", "218.000", 1085, badFrequency, "", 0, "not beginning with 1"},
