@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -179,22 +180,51 @@ void PYMCommsPanel::ShowEditor(bool open)
 {
     if (window == nullptr || model.IsEditorOpen() == open)
         return;
-    if (open) {
-        SetWindowHeight(expandedHeight);
-        if (nameEdit != nullptr) {
-            nameEdit->SetFocus();
-            nameEdit->SelectAll();
-        }
-    } else {
-        expandedHeight = window->GetSize().y;
-        const wxButton* last = rows.empty() ? nullptr : rows.back().name;
-        if (last != nullptr) {
-            // The caption and frame, then the client area down to below the last row.
-            const int frameHeight = window->GetSize().y - window->GetClientSize().y;
-            SetWindowHeight(frameHeight + last->GetRect().GetBottom() + 1 + kCollapsedMargin);
-        }
-    }
     model.SetEditorOpen(open);
+    // Collapsed, the editor is hidden as well as cut off, so that the
+    // panel's layout never squeezes it into the rows' place.
+    for (const char* name : {"CommsNameLabel", "CommsEditName", "CommsFrequencyLabel", "CommsEditFrequency",
+                             "CommsSave", "CommsClear", "CommsCancel"}) {
+        if (wxWindow* control = window->FindWindow(wxXmlResource::GetXRCID(name)))
+            control->Show(open);
+    }
+    if (content != nullptr)
+        content->Layout();
+    FitHeight();
+    // A hidden button stops being the default one: Enter saves again.
+    if (open && saveButton != nullptr)
+        saveButton->SetDefault();
+    if (open && nameEdit != nullptr) {
+        nameEdit->SetFocus();
+        nameEdit->SelectAll();
+    }
+}
+
+int PYMCommsPanel::WantedClientHeight() const
+{
+    // Open: everything the panel holds; collapsed: down to below the last row.
+    if (model.IsEditorOpen())
+        return content != nullptr && content->GetSizer() != nullptr ? content->GetSizer()->GetMinSize().y : 0;
+    const wxButton* last = rows.empty() ? nullptr : rows.back().name;
+    return last != nullptr ? last->GetRect().GetBottom() + 1 + kCollapsedMargin : 0;
+}
+
+void PYMCommsPanel::FitHeight()
+{
+    if (window == nullptr || rolledUp)
+        return;
+    const int wanted = WantedClientHeight();
+    const int client = window->GetClientSize().y;
+    if (wanted <= 0 || client == wanted)
+        return;
+    // The frame as it is now: it is known only once the window manager has
+    // decorated the window, and it then comes again through OnLayout.
+    SetWindowHeight(window->GetSize().y - client + wanted);
+}
+
+void PYMCommsPanel::OnLayout()
+{
+    FitHeight();
 }
 
 void PYMCommsPanel::SaveEntry()

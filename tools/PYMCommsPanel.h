@@ -49,6 +49,9 @@ public:
     void ShowEditor(bool open);
     // The names on the twelve buttons from the profile.
     void LoadEntryNames();
+    // Keeps the client area at the height the editor's state asks for,
+    // also when the window manager's frame turns out other than assumed.
+    void OnLayout() override;
 
 private:
     enum class Box { Primary, Transmit, Receive };
@@ -65,9 +68,12 @@ private:
     // The boxes and the editor's enabled state as the model has them.
     void ShowBoxes();
     void UpdateEditorEnabled();
+    // The client height with the editor open (the whole panel) or collapsed
+    // (below the twelfth entry), from the controls' places.
+    int WantedClientHeight() const;
+    void FitHeight();
 
     CommsPanelModel model;
-    int expandedHeight = 0;
     // Control id -> row, per kind of control.
     std::map<int, int> primaryRows;
     std::map<int, int> nameRows;

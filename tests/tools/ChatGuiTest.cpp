@@ -326,6 +326,59 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     EXPECT_EQ(static_cast<wxButton*>(empty)->GetLabel(), "-----");
 }
 
+// The panel takes its layout from its controls and their texts, whatever
+// font the desktop gives: every control lies whole inside the window and
+// none overlaps another, collapsed (down to the twelfth entry) and with the
+// editor open (down to its buttons).
+TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
+{
+    ChatClient client("EDDF_APP");
+    client.Activate();
+    PYMCommsPanel& panel = client.panel;
+    panel.MoveResize(10, 10, 0);
+    panel.Show();
+    wxWindow* window = panel.GetHwnd();
+    ASSERT_TRUE(test::PumpUntil([&] { return window->IsShownOnScreen(); }));
+    auto expectWhole = [window](const char* state) {
+        SCOPED_TRACE(state);
+        const wxRect client(wxPoint(0, 0), window->GetClientSize());
+        std::vector<std::pair<wxString, wxRect>> shown;
+        std::vector<wxWindow*> pending(window->GetChildren().begin(), window->GetChildren().end());
+        while (!pending.empty()) {
+            wxWindow* control = pending.back();
+            pending.pop_back();
+            if (!control->GetChildren().empty()) {
+                pending.insert(pending.end(), control->GetChildren().begin(), control->GetChildren().end());
+                continue;
+            }
+            if (!control->IsShown())
+                continue;  // the collapsed editor
+            const wxRect rect(window->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+            EXPECT_TRUE(client.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
+                                               << rect.width << "x" << rect.height;
+            for (const auto& [name, other] : shown)
+                EXPECT_FALSE(rect.Intersects(other)) << control->GetName() << " overlaps " << name;
+            shown.emplace_back(control->GetName(), rect);
+        }
+        EXPECT_GE(shown.size(), 52u) << "the headings and the twelve rows";
+    };
+    expectWhole("collapsed");
+    Click(window->FindWindow(XRCID("CommsName11")));
+    ASSERT_TRUE(test::PumpUntil([&] { return window->FindWindow(XRCID("CommsCancel"))->GetScreenRect().GetBottom() <
+                                             window->GetScreenRect().GetBottom(); }));
+    expectWhole("with the editor");
+    test::ScreenPicture(PYM_BUILD_DIR, "comms-panel-editor.png");
+
+    // Enter in the editor saves, through the default button it shows again.
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name Communications windowfocus --sync type --delay 5 "
+                      "KARLSRUHE"));
+    EXPECT_TRUE(Shell("xdotool key --delay 5 Tab ctrl+a"));
+    EXPECT_TRUE(Shell("xdotool type --delay 5 126.000"));
+    EXPECT_TRUE(Shell("xdotool key Return"));
+    EXPECT_TRUE(test::PumpUntil([&] { return client.world.profile.GetInt("CommsEntryFreq11") == 126000; }));
+    EXPECT_EQ(client.world.profile.GetString("CommsEntryName11"), "KARLSRUHE");
+}
+
 TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
 {
     ChatClient client("EDDF_APP");
@@ -338,7 +391,7 @@ TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
     auto* frequency = static_cast<wxTextCtrl*>(panel.GetHwnd()->FindWindow(XRCID("CommsEditFrequency")));
     auto* save = panel.GetHwnd()->FindWindow(XRCID("CommsSave"));
     const int collapsed = panel.GetWindowRect().height;
-    EXPECT_GT(name->GetRect().y, panel.GetHwnd()->GetClientSize().y) << "the editor is below the window's edge";
+    EXPECT_FALSE(name->IsShownOnScreen()) << "the editor is collapsed";
 
     // A click on an empty entry's name opens the editor with its values.
     Click(panel.GetHwnd()->FindWindow(XRCID("CommsName4")));
