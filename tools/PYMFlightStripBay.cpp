@@ -163,6 +163,11 @@ void PYMFlightStripBay::OnLayout()
 {
     if (window == nullptr || canvas == nullptr)
         return;
+    // The width was set from the frame as it was known then; once the window
+    // manager has decorated the window, the frame may differ, and the
+    // client area must still hold the columns whole.
+    if (window->GetClientSize().x != ClientWidthForColumns())
+        ApplyWidth();
     // Rolled up, the strip left is the window's own background, where a
     // double-click rolls it down again; the surface waits hidden.
     canvas->Show(!rolledUp);

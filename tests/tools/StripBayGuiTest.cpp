@@ -288,6 +288,53 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     EXPECT_GT(DarkPixels(shot, *bay, 486, 24, 515, 40), 10) << "box 4";
 }
 
+// A strip with a long plan on the screen: each text ends inside its field,
+// the airports stand one under the other without touching, and the strip
+// keeps all of it once the pilot has gone from the aircraft database.
+TEST_F(StripBayGuiTest, AStripsTextsStayInTheirFieldsAndOutliveThePilot)
+{
+    test::ManagerWorld world("EDDF_APP");
+    SetStripColors(world.profile);
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "B738/M-SDE2E3FGHIJ1RWXY";
+    plan.departure = "EDDF";
+    plan.destination = "EDDS";
+    plan.alternate = "EDDM";
+    plan.cruiseAltitude = "24000";
+    plan.route = "OBOKA UZ29 TOBAK T161 RASPU DCT SUL DCT DENEB";
+    plan.remarks = "PBN/A1B1C1D1 DOF/261213 REG/DAIBC";
+    world.aircraft->OnFlightPlan("DLH4", plan);
+    auto bay = MakeBay(40, 40, 180);
+    bay->AddStrip("DLH4");
+    bay->AddStrip("DLH4");
+    TickUntilIdle(*bay);
+    bay->GetBay().GetSlots().begin()->second.strip->SetAnnotation(0, "ABCDEFGH");
+    bay->Render(false);
+    test::Pump(std::chrono::milliseconds(100));
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-plan.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(DarkPixels(shot, *bay, 5, 22, 66, 38), 20) << "the type";
+    EXPECT_EQ(DarkPixels(shot, *bay, 71, 22, 82, 38), 0) << "nothing of the type beyond its field";
+    EXPECT_GT(DarkPixels(shot, *bay, 129, 47, 160, 58), 10) << "the departure";
+    EXPECT_GT(DarkPixels(shot, *bay, 129, 33, 160, 44), 10) << "the destination";
+    EXPECT_EQ(DarkPixels(shot, *bay, 129, 45, 160, 46), 0) << "a row of space between the two";
+    EXPECT_EQ(DarkPixels(shot, *bay, 519, 45, 548, 61), 0) << "nothing of box 0 in box 2";
+
+    // The pilot disconnects: both strips keep what they showed.
+    world.aircraft->RemoveAircraft("DLH4", /*keepIfMine=*/false);
+    bay->Render(false);
+    test::Pump(std::chrono::milliseconds(100));
+    const wxImage gone = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-pilot-gone.png");
+    ASSERT_TRUE(gone.IsOk());
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(DarkPixels(gone, *bay, 129, 64 * row + 47, 160, 64 * row + 58),
+                  DarkPixels(shot, *bay, 129, 64 * row + 47, 160, 64 * row + 58))
+            << "the departure is still there";
+    }
+}
+
 // The bay on the tool-window base: rolled up it draws nothing and shows its
 // own background to be rolled down again; its width follows the columns.
 TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
@@ -297,8 +344,12 @@ TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
     auto bay = MakeBay(40, 40, 320);
     bay->AddStrip("A1");
     TickUntilIdle(*bay);
-    const int height = bay->GetWindowRect().height;
     const int margin = bay->GetBay().GetMargin();
+    // Whatever frame the window manager gives the window, the surface holds
+    // a whole strip.
+    EXPECT_TRUE(test::PumpUntil([&] { return bay->GetGLWindow()->GetSize().x == kStripColumnWidth; }))
+        << bay->GetGLWindow()->GetSize().x;
+    const int height = bay->GetWindowRect().height;
     EXPECT_EQ(bay->GetGLWindow()->GetPosition(), wxPoint(margin, margin)) << "the background shows round the surface";
 
     bay->ToggleRollUp();
