@@ -71,11 +71,13 @@ void ColorSwatchButton::OnPaint(wxPaintEvent&)
     dc.SetBrush(wxBrush(wxColour(bytes[0], bytes[1], bytes[2])));
     dc.DrawRectangle(rect);
 
-    // A sunken edge: dark above and left, light below and right, two pixels.
-    wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW);
+    // A sunken edge, two pixels: the outer ring in a grey that stands out on
+    // any desktop's background (many themes give the light edge colours of
+    // the background itself, and the swatch then looked cut off), the inner
+    // one dark above and left, light below and right.
+    const wxColour frame = kColorSwatchFrame;
     wxColour darkShadow = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
     wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT);
-    wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT);
     int right = rect.GetRight();
     int bottom = rect.GetBottom();
     auto edge = [&dc, right, bottom](int inset, const wxColour& topLeft, const wxColour& bottomRight) {
@@ -86,7 +88,7 @@ void ColorSwatchButton::OnPaint(wxPaintEvent&)
         dc.DrawLine(inset, bottom - inset, right - inset + 1, bottom - inset);
         dc.DrawLine(right - inset, inset, right - inset, bottom - inset);
     };
-    edge(0, shadow, highlight);
+    edge(0, frame, frame);
     edge(1, darkShadow, light);
     if (HasFocus() || m_pressed) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -1,6 +1,6 @@
 #pragma once
 // A colour swatch: a button that shows one colour as a solid box with a
-// sunken edge. A click, or Space while it has the focus, sends the ordinary
+// sunken edge that shows on any desktop theme. A click, or Space while it has the focus, sends the ordinary
 // button event; the dialog that owns it then runs the colour chooser. The
 // resources name it by class "ColorSwatchButton" (see
 // RegisterColorSwatchResources).
@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/colour.h>
 #include <wx/control.h>
+
+// The colour of a swatch's outer edge.
+inline const wxColour kColorSwatchFrame(128, 128, 128);
 
 class ColorSwatchButton : public wxControl {
 public:

@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Text.h"
 #include "util/Format.h"
+#include "util/Text.h"
 
 namespace {
 
@@ -25,8 +26,25 @@ NumberBox::NumberBox(wxTextCtrl* box, wxSpinButton* arrows, const NumberField& f
         arrows->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) { OnSpin(event, +1); });
         arrows->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) { OnSpin(event, -1); });
     }
-    if (m_box != nullptr)
+    if (m_box != nullptr) {
+        // The box looks like one to type in, so typing works: digits set the
+        // number, which is brought into the range when the box is left.
+        m_box->SetEditable(true);
         m_box->Bind(wxEVT_KEY_DOWN, &NumberBox::OnKeyDown, this);
+        m_box->Bind(wxEVT_CHAR, &NumberBox::OnChar, this);
+        m_box->Bind(wxEVT_TEXT, &NumberBox::OnText, this);
+        m_box->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            ShowNumber();
+        });
+    }
+}
+
+void NumberBox::ShowNumber()
+{
+    const wxString shown = FieldText(m_value);
+    if (m_box != nullptr && m_box->GetValue() != shown)
+        m_box->ChangeValue(shown);
 }
 
 void NumberBox::SetNumber(int value)
@@ -49,6 +67,23 @@ void NumberBox::Step(int direction)
     m_value = next;
     if (m_box != nullptr)
         m_box->SetValue(FieldText(m_value));
+}
+
+void NumberBox::OnChar(wxKeyEvent& event)
+{
+    const int key = event.GetUnicodeKey();
+    // Digits, and the editing and clipboard keys; no other character.
+    const bool digit = key >= '0' && key <= '9';
+    const bool control = key == WXK_NONE || key < WXK_SPACE || key == WXK_DELETE || event.ControlDown();
+    if (digit || control)
+        event.Skip();
+}
+
+void NumberBox::OnText(wxCommandEvent& event)
+{
+    // The dialog hears of the change as well.
+    event.Skip();
+    m_value = ClampToField(m_field, AtoI(platform::ToCp1252(m_box->GetValue())));
 }
 
 void NumberBox::OnSpin(wxSpinEvent& event, int direction)

@@ -1,7 +1,7 @@
 #pragma once
 // Behaviour that the settings dialogs add to plain controls of their
-// resources: a read-only number box driven by its up-down arrows, and a
-// box that records the key pressed in it as a hotkey.
+// resources: a number box with its up-down arrows, and a box that records
+// the key pressed in it as a hotkey.
 
 #include <chrono>
 #include <functional>
@@ -9,16 +9,19 @@
 
 #include "display/dialogs/NumberField.h"
 
+class wxCommandEvent;
 class wxKeyEvent;
 class wxSpinButton;
 class wxSpinEvent;
 class wxTextCtrl;
 
-// A read-only number box and its arrows. The arrows, and Up and Down in the
-// box, change the number by the field's step (its larger step once held for
+// A number box and its arrows. The arrows, and Up and Down in the box,
+// change the number by the field's step (its larger step once held for
 // three seconds) within its range; each change sets the box's text the way
-// typing would, so the dialog hears of it. The windows belong to the dialog,
-// which keeps this object no longer than them.
+// typing would, so the dialog hears of it. Digits typed into the box set the
+// number as well, brought into the range at once and shown so once the box
+// loses the focus. The windows belong to the dialog, which keeps this object
+// no longer than them.
 class NumberBox {
 public:
     NumberBox(wxTextCtrl* box, wxSpinButton* arrows, const NumberField& field);
@@ -35,6 +38,10 @@ public:
 private:
     void OnSpin(wxSpinEvent& event, int direction);
     void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnText(wxCommandEvent& event);
+    // The box's text becomes the number as it stands.
+    void ShowNumber();
 
     wxTextCtrl* m_box;
     NumberField m_field;

@@ -57,6 +57,16 @@ protected:
         int inside = (rect.width - 6) * (rect.height - 6);
         EXPECT_LT(off, inside / 4) << swatch.GetName();
         EXPECT_GT(inside, 100) << swatch.GetName();
+        // The whole box shows: its right-hand and bottom edges stand out
+        // from the background as its left-hand and top edges do.
+        const int middleX = rect.x + rect.width / 2;
+        const int middleY = rect.y + rect.height / 2;
+        auto at = [&picture](int x, int y) {
+            return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+        };
+        EXPECT_EQ(at(rect.GetRight(), middleY), kColorSwatchFrame) << swatch.GetName() << ", right";
+        EXPECT_EQ(at(middleX, rect.GetBottom()), kColorSwatchFrame) << swatch.GetName() << ", bottom";
+        EXPECT_EQ(at(rect.x, middleY), kColorSwatchFrame) << swatch.GetName() << ", left";
     }
 
     // Something is drawn on the dialog: its picture is not one flat colour.
@@ -161,6 +171,42 @@ TEST_F(SettingsScreenshotTest, HotkeyBoxesTakeRealKeys)
     });
     EXPECT_EQ(profile->GetInt("ASELKey"), 0x74);
     EXPECT_EQ(profile->GetInt("CSELKey"), 220);
+}
+
+// Digits typed through the X server go into a number box and set its
+// number; a letter does not go in, and a number outside the field's range
+// is brought into it when the box is left.
+TEST_F(SettingsScreenshotTest, NumberBoxesTakeTypedDigits)
+{
+    profile->SetInt("RingSpacing", 5);
+    profile->SetInt("CenterlineLength", 10);
+    GeneralSettingsSheet sheet(nullptr, *profile);
+    sheet.SetPosition(wxPoint(40, 40));
+    test::RunModal(sheet, [&] {
+        sheet.SelectPage(SettingsPage::Miscellaneous);
+        auto* spacing = FindControl<wxTextCtrl>(&sheet, "RingSpacing");
+        auto* centerline = FindControl<wxTextCtrl>(&sheet, "CenterlineLength");
+        ASSERT_NE(spacing, nullptr);
+        ASSERT_NE(centerline, nullptr);
+        sheet.Raise();
+        wxUIActionSimulator keys;
+        auto typeInto = [&](wxTextCtrl* box, const char* text) {
+            box->SetFocus();
+            ASSERT_TRUE(test::PumpUntil([&] { return box->HasFocus(); }));
+            box->SelectAll();
+            keys.Text(text);
+        };
+        typeInto(spacing, "1x2");
+        EXPECT_TRUE(test::PumpUntil([&] { return spacing->GetValue() == "12"; })) << spacing->GetValue();
+        typeInto(centerline, "75");
+        EXPECT_TRUE(test::PumpUntil([&] { return centerline->GetValue() == "75"; })) << centerline->GetValue();
+        spacing->SetFocus();
+        EXPECT_TRUE(test::PumpUntil([&] { return centerline->GetValue() == "50"; })) << centerline->GetValue();
+        Picture("number-boxes-typed");
+        test::Click(sheet.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(profile->GetInt("RingSpacing"), 12);
+    EXPECT_EQ(profile->GetInt("CenterlineLength"), 50);
 }
 
 }  // namespace
