@@ -252,12 +252,12 @@ TEST_F(CommandLineEndToEndTest, StripAliasAndUnknownCommands)
     EXPECT_EQ(gFlightStripBay->GetSeparatorTexts(0).size(), 2u) << "separators stay";
     EXPECT_EQ(Enter(".strip"), Strings{"Error: Must specify callsign."});
 
-    // A word that is neither a command nor an alias: recorded, nothing shown.
-    EXPECT_EQ(Enter(".nosuchword a b"), Strings{});
+    // A word that is neither a command nor an alias: recorded, and said so.
+    EXPECT_EQ(Enter(".nosuchword a b"), Strings{"Error: Unknown command: .nosuchword"});
     // ".hi" is an alias of the file: its expansion is radio text.
     EXPECT_EQ(Enter(".hi DLH1"), Strings{"Error: Not connected."});
     EXPECT_EQ(Enter("/hello"), Strings{"Error: Not connected."});
-    EXPECT_EQ(Enter(".QP  /2"), Strings{}) << "routed and ignored for lack of an argument";
+    EXPECT_EQ(Enter(".QP  /2"), Strings{"Error: Must specify callsign."}) << "routed, and short of an argument";
 }
 
 // Chat commands open the chat windows of the running program, and a chat
