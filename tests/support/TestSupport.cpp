@@ -69,4 +69,26 @@ std::string FixturePath(const std::string& relative)
     return std::string(root ? root : ".") + "/tests/" + relative;
 }
 
+std::string ProgramFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string FileOfAddress(const std::string& address)
+{
+    static const std::string kScheme = "file://";
+    if (address.compare(0, kScheme.size(), kScheme) != 0)
+        return {};
+    std::string path;
+    for (size_t i = kScheme.size(); i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size()) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
 }  // namespace test

@@ -45,4 +45,10 @@ bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadli
 // A fixture file under the source tree (tests/<path>).
 std::string FixturePath(const std::string& relative);
 
+// The folder of the running test program.
+std::string ProgramFolder();
+// The path of a "file://" address with its percent-escapes decoded; empty
+// for any other address.
+std::string FileOfAddress(const std::string& address);
+
 }  // namespace test
