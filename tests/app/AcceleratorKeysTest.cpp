@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -517,16 +516,7 @@ TEST_F(AcceleratorKeysTest, MenuKeepsTicksGreyStatesAndColourProfilesCurrent)
     for (int command : {181, 170, 117, 182, 171})
         Choose(*main, command);
     // The pages that ship beside the program; only the forum is on the web.
-    ASSERT_EQ(opened.size(), 5u);
-    const std::string help = test::ProgramFolder() + "/help/";
-    Lines pages;
-    for (const std::string& address : opened)
-        pages.push_back(test::FileOfAddress(address));
-    EXPECT_EQ(pages, (Lines{help + "quick_start_guide.html", help + "command_reference.html", help + "index.html", "",
-                            help + "index.html"}));
-    for (const std::string& page : pages)
-        EXPECT_TRUE(page.empty() || std::filesystem::is_regular_file(page)) << page;
-    EXPECT_EQ(opened[3], "https://forums.vatsim.net/c/11");
+    ASSERT_NO_FATAL_FAILURE(test::ExpectHelpItemAddresses(opened));
     const size_t lines = main->GetRadioHistory()->Lines().size();
     browserStarts = false;
     Choose(*main, 181);

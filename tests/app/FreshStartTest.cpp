@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -18,6 +17,7 @@
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
+#include "display/ProgramState.h"
 #include "display/RadioHistory.h"
 #include "display/WindowActions.h"
 #include "net/HttpClient.h"
@@ -131,11 +131,17 @@ TEST_F(FreshStartTest, ProfileLoadAsksOnlyTheNetworksHosts)
         EXPECT_EQ(network.count(host), 1u) << host << " is not one of the network's hosts";
 
     // No version check and no line of one; the server list goes on as before.
+    // The lines carry the time first.
     const Lines lines = main->GetRadioHistory()->Lines();
-    EXPECT_EQ(lines.front(), "Loading network information...");
+    auto shown = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+        });
+    };
+    EXPECT_TRUE(shown("Loading network information...")) << lines.front();
+    EXPECT_TRUE(shown("Network info loaded. 0 servers found."));
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("ersion"), std::string::npos) << line;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Network info loaded. 0 servers found."), lines.end());
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text.rfind("Could not retrieve server list from network.", 0), 0u);
 }
@@ -152,16 +158,7 @@ TEST_F(FreshStartTest, LauncherHelpItemsOpenThePagesBesideTheProgram)
     Command(118, wxEVT_MENU);
     SetWebBrowserOpener(nullptr);
 
-    ASSERT_EQ(opened.size(), 5u);
-    const std::string help = test::ProgramFolder() + "/help/";
-    Lines pages;
-    for (const std::string& address : opened)
-        pages.push_back(test::FileOfAddress(address));
-    EXPECT_EQ(pages, (Lines{help + "quick_start_guide.html", help + "command_reference.html", help + "index.html", "",
-                            help + "index.html"}));
-    for (const std::string& page : pages)
-        EXPECT_TRUE(page.empty() || std::filesystem::is_regular_file(page)) << page;
-    EXPECT_EQ(opened[3], "https://forums.vatsim.net/c/11");
+    ASSERT_NO_FATAL_FAILURE(test::ExpectHelpItemAddresses(opened));
     // The about box names the same documentation index as the maker's site.
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].caption, "About PYM");

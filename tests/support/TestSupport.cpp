@@ -91,4 +91,18 @@ std::string FileOfAddress(const std::string& address)
     return path;
 }
 
+void ExpectHelpItemAddresses(const std::vector<std::string>& opened)
+{
+    ASSERT_EQ(opened.size(), 5u);
+    const std::string help = ProgramFolder() + "/help/";
+    std::vector<std::string> pages;
+    for (const std::string& address : opened)
+        pages.push_back(FileOfAddress(address));
+    EXPECT_EQ(pages, (std::vector<std::string>{help + "quick_start_guide.html", help + "command_reference.html",
+                                               help + "index.html", "", help + "index.html"}));
+    for (const std::string& page : pages)
+        EXPECT_TRUE(page.empty() || std::filesystem::is_regular_file(page)) << page;
+    EXPECT_EQ(opened[3], "https://forums.vatsim.net/c/11");
+}
+
 }  // namespace test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,5 +51,9 @@ std::string ProgramFolder();
 // The path of a "file://" address with its percent-escapes decoded; empty
 // for any other address.
 std::string FileOfAddress(const std::string& address);
+// Checks the addresses that the Help items 181, 170, 117, 182 and 171 opened,
+// in this order: pages that exist in the folder "help" beside the test
+// program, and the network's forum.
+void ExpectHelpItemAddresses(const std::vector<std::string>& opened);
 
 }  // namespace test
