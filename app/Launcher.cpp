@@ -6,7 +6,6 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
-#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/ProfileTransfer.h"

@@ -62,8 +62,16 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::mutex g_gateLock;
-HttpRequestGate g_gate;
+struct GateCell {
+    std::mutex lock;
+    HttpRequestGate gate;
+};
+
+GateCell& Gate()
+{
+    static GateCell cell;
+    return cell;
+}
 
 // The host as libcurl itself will read it, so that the gate sees the host the
 // request would reach, whatever the URL's spelling.
@@ -87,8 +95,8 @@ bool PassesGate(const std::string& url)
 {
     HttpRequestGate gate;
     {
-        std::lock_guard<std::mutex> lock(g_gateLock);
-        gate = g_gate;
+        std::lock_guard<std::mutex> lock(Gate().lock);
+        gate = Gate().gate;
     }
     return !gate || gate(HostOf(url), url);
 }
@@ -97,8 +105,8 @@ bool PassesGate(const std::string& url)
 
 void SetHttpRequestGate(HttpRequestGate gate)
 {
-    std::lock_guard<std::mutex> lock(g_gateLock);
-    g_gate = std::move(gate);
+    std::lock_guard<std::mutex> lock(Gate().lock);
+    Gate().gate = std::move(gate);
 }
 
 std::string UrlEncode(std::string_view text)
