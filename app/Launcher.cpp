@@ -6,7 +6,6 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
-#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/ProfileTransfer.h"
@@ -145,10 +144,11 @@ private:
         }
     }
 
-    static void OpenPage(int command)
+    void OpenPage(int command)
     {
-        if (std::optional<std::string> address = HelpPageAddress(command))
-            wxLaunchDefaultBrowser(platform::FromCp1252(*address));
+        // The launcher has no radio history: a page that cannot open says so in a box.
+        if (Status opened = OpenHelpPage(command); !opened)
+            ShowMessageBox({opened.error(), "Error", MessageButtons::Ok, MessageIcon::Error, m_frame});
     }
 
     void Refill()

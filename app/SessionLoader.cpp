@@ -9,6 +9,7 @@
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
+#include "net/VersionCheck.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "tools/PYMToolManagers.h"
@@ -44,13 +45,16 @@ void Place(PYMToolWindow& window, const std::string& prefix, bool withHeight)
 
 // The version check and the server list are fetched once per process: at
 // every load until a download has finished (well or not), and again while
-// one is still running.
+// one is still running. The version check runs only with a version host
+// set; without one it leaves no line either.
 void StartNetworkInformation()
 {
     if (gNetworkManager == nullptr || gNetworkManager->IsServerListLoaded())
         return;
-    gDisplayManager->ShowInfo("Performing version check...");
-    gNetworkManager->StartVersionCheck();
+    if (HasVersionHost(ReadWebServiceSettings(*gProfile))) {
+        gDisplayManager->ShowInfo("Performing version check...");
+        gNetworkManager->StartVersionCheck();
+    }
     gDisplayManager->ShowInfo("Loading network information...");
     gNetworkManager->StartServerListDownload();
 }

@@ -13,7 +13,8 @@
 void CascadeAllWindows();
 
 // Opens the address in the user's default web browser; false when none
-// could be started. Callers pass only http and https addresses.
+// could be started. Callers pass only http and https addresses and the
+// file addresses of the help pages.
 bool OpenInWebBrowser(const std::string& address);
 // Tests open addresses with an opener of their own; an empty one restores
 // the browser.

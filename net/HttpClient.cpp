@@ -62,7 +62,52 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+struct GateCell {
+    std::mutex lock;
+    HttpRequestGate gate;
+};
+
+GateCell& Gate()
+{
+    static GateCell cell;
+    return cell;
+}
+
+// The host as libcurl itself will read it, so that the gate sees the host the
+// request would reach, whatever the URL's spelling.
+std::string HostOf(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return {};
+    std::string host;
+    char* text = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &text, 0) == CURLUE_OK && text != nullptr) {
+        host = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(parsed);
+    return host;
+}
+
+bool PassesGate(const std::string& url)
+{
+    HttpRequestGate gate;
+    {
+        std::lock_guard<std::mutex> lock(Gate().lock);
+        gate = Gate().gate;
+    }
+    return !gate || gate(HostOf(url), url);
+}
+
 }  // namespace
+
+void SetHttpRequestGate(HttpRequestGate gate)
+{
+    std::lock_guard<std::mutex> lock(Gate().lock);
+    Gate().gate = std::move(gate);
+}
 
 std::string UrlEncode(std::string_view text)
 {
@@ -131,6 +176,8 @@ Result<HttpResponse> HttpClient::Impl::Perform(const HttpRequest& request, Metho
     const bool secure = StartsWith(request.url, "https://");
     if (!secure && !StartsWith(request.url, "http://"))
         return Error{"not an http or https address: " + request.url};
+    if (!PassesGate(request.url))
+        return Error{"the request to " + request.url + " was stopped"};
 
     // Reset keeps the live connections, so a second request to the same host reuses one.
     curl_easy_reset(handle);

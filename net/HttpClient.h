@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,15 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Sees every request before it goes out: the host as the transfer engine
+// reads it from the URL (empty when the URL does not parse) and the URL
+// without its query. A gate that answers false stops the request, which then
+// fails with an error and makes no connection. Tests record with it where
+// the program would connect; the program sets none. It may be called from
+// any thread at once, and is replaced or cleared only while no request runs.
+using HttpRequestGate = std::function<bool(const std::string& host, const std::string& url)>;
+void SetHttpRequestGate(HttpRequestGate gate);
 
 // Percent-encoding for query strings and form bodies (RFC 3986 unreserved
 // characters stay as they are).

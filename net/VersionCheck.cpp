@@ -55,8 +55,21 @@ bool IsNewerVersion(const std::string& latest)
     return major > 1 || (major == 1 && minor > 3) || (major == 1 && minor == 3 && patch > 0);
 }
 
+bool HasVersionHost(const WebServiceSettings& settings)
+{
+    return !settings.versionHost.empty();
+}
+
+std::string MakerSiteAddress(const WebServiceSettings& settings)
+{
+    return WebBaseUrl(settings.versionHost, "https") + "/";
+}
+
 Result<std::string> FetchLatestVersion(const VersionCheckSettings& settings, const std::atomic<bool>* cancel)
 {
+    // Without a host nothing is asked, so the callsign and serial stay here.
+    if (!HasVersionHost(settings.web))
+        return Error{"no version host is set"};
     HttpRequest request;
     request.url = WebBaseUrl(settings.web.versionHost, "https") + "/api/version_check.php";
     request.query = {{"ver", kWebProductVersion},
@@ -82,6 +95,8 @@ VersionChecker::~VersionChecker()
 
 void VersionChecker::StartVersionCheckThread(VersionCheckSettings settings, UiTaskPoster post)
 {
+    if (!HasVersionHost(settings.web))
+        return;
     if (!post)
         post = [](UiTask) {};
     std::lock_guard<std::mutex> lock(m_threadsLock);
@@ -101,7 +116,7 @@ void VersionChecker::StartVersionCheckThread(VersionCheckSettings settings, UiTa
             post([] { Display().ShowInfo(kVersionUpToDateText); });
             return;
         }
-        post([version = latest.value(), site = settings.web.makerSite, sounds = settings.sounds] {
+        post([version = latest.value(), site = MakerSiteAddress(settings.web), sounds = settings.sounds] {
             PlaySettingSound(sounds, "SoundReminder", /*interrupt=*/true);
             std::string line = "There is a new version of ";
             line.append(kWebProductName).append(" available! Latest version: ").append(version);

@@ -27,6 +27,13 @@ struct VersionCheckSettings {
 // Reads the settings, the serial number and the sound settings. User-interface thread.
 VersionCheckSettings ReadVersionCheckSettings(PYMProfile& profile);
 
+// Whether a version host is set. Without one there is no version check:
+// nothing is asked and nothing is shown.
+bool HasVersionHost(const WebServiceSettings& settings);
+// The maker's web site that the new-version line names: the version host's
+// own address.
+std::string MakerSiteAddress(const WebServiceSettings& settings);
+
 // The first "latest_ver=" followed by three single digits with dots between
 // them ("1.3.0"), anywhere in the text.
 std::optional<std::string> FindLatestVersion(std::string_view body);
@@ -45,7 +52,8 @@ public:
     VersionChecker& operator=(const VersionChecker&) = delete;
 
     // Starts a worker that runs one check and posts its line (and, for a newer
-    // version, the reminder sound) to the user-interface thread.
+    // version, the reminder sound) to the user-interface thread. Without a
+    // version host it starts nothing.
     void StartVersionCheckThread(VersionCheckSettings settings, UiTaskPoster post);
     // Waits until every started check has ended (for shutdown and tests).
     void WaitForChecks();

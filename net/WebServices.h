@@ -26,9 +26,10 @@ struct WebServiceSettings {
     std::string statusHost = "status.vatsim.net";
     std::string authHost = "auth.vatsim.net";
     std::string locatorHost = "fsd.vatsim.net";
-    std::string versionHost = "www.pymaris.net";
-    // The maker's web site, named in the new-version line.
-    std::string makerSite = "https://www.pymaris.net/";
+    // The maker's version check, with the maker's web site at the same
+    // address. None by default: the check sends the callsign and a machine
+    // identifier, which go only to a host the user names.
+    std::string versionHost;
     // Certificate authorities to trust instead of the system's (a PEM file).
     std::string caFile;
     std::chrono::milliseconds connectTimeout{10000};

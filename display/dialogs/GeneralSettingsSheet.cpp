@@ -8,16 +8,17 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "display/dialogs/ColorProfileRules.h"
 #include "display/dialogs/ColorSwatchButton.h"
 #include "display/dialogs/DialogChoosers.h"
 #include "display/dialogs/DialogControls.h"
 #include "display/dialogs/DialogLookup.h"
+#include "display/menus/HelpPages.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "util/MessageBox.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ GeneralSettingsSheet::GeneralSettingsSheet(wxWindow* owner, PYMProfile& profile)
     if (wxWindow* apply = FindWindow(wxID_APPLY); apply != nullptr)
         apply->Disable();
     Bind(wxEVT_BUTTON, &GeneralSettingsSheet::OnApply, this, wxID_APPLY);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { wxLaunchDefaultBrowser(kConfigurationHelpPage); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelp(); }, wxID_HELP);
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         int index = event.GetSelection();
         if (index >= 0 && index < kSettingsPageCount)
@@ -228,6 +229,12 @@ bool GeneralSettingsSheet::TransferDataFromWindow()
     }
     m_state.ApplyShownPages();
     return true;
+}
+
+void GeneralSettingsSheet::OpenHelp()
+{
+    if (Status opened = OpenHelpPage(kDocumentationCommand); !opened)
+        ShowMessageBox({opened.error(), "Error", MessageButtons::Ok, MessageIcon::Error, this});
 }
 
 void GeneralSettingsSheet::OnApply(wxCommandEvent&)

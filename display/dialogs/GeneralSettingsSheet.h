@@ -17,9 +17,6 @@ class HotkeyBox;
 class NumberBox;
 class PYMProfile;
 
-// Where the Help button leads.
-inline constexpr const char* kConfigurationHelpPage = "https://www.pymaris.net/help/settings/";
-
 class GeneralSettingsSheet : public wxPropertySheetDialog {
 public:
     // The store is borrowed and must outlive the sheet.
@@ -43,6 +40,8 @@ private:
     void BindPage(SettingsPage page);
     void MarkChanged();
     void OnApply(wxCommandEvent& event);
+    // The Help button: the documentation index, which covers the settings.
+    void OpenHelp();
     // "Select..." of the alias file (true) or the position file: the chosen
     // file's full path goes into its box. True when a file was chosen.
     bool ChooseSettingsFile(bool aliasFile);

@@ -255,13 +255,10 @@ void ToggleIncomingChatLog(PYMDisplay&, int)
 
 // ---- Help (main display only) ----
 
-void OpenHelpPage(PYMDisplay& self, int id)
+void OpenHelpItem(PYMDisplay& self, int id)
 {
-    std::optional<std::string> address = HelpPageAddress(id);
-    if (!address)
-        return;
-    if (!OpenInWebBrowser(*address))
-        self.ShowError("No web browser could be started for " + *address + ".");
+    if (Status opened = OpenHelpPage(id); !opened)
+        self.ShowError(opened.error());
 }
 
 void ShowAbout(PYMDisplay& self, int)
@@ -369,9 +366,9 @@ constexpr CommandRow kCommands[] = {
     {243, 243, Reach::Menu, ToggleToolWindow},
     {40063, 40063, Reach::Menu, ToggleIncomingChatLog},
     // Help
-    {181, 182, Reach::Menu, OpenHelpPage},
-    {170, 171, Reach::Menu, OpenHelpPage},
-    {117, 117, Reach::Menu, OpenHelpPage},
+    {181, 182, Reach::Menu, OpenHelpItem},
+    {170, 171, Reach::Menu, OpenHelpItem},
+    {117, 117, Reach::Menu, OpenHelpItem},
     {118, 118, Reach::Menu, ShowAbout},
     // The accelerator keys' own commands
     {40003, 40003, Reach::AcceleratorOnly, ClearRadioHistoryFlash},

@@ -515,21 +515,21 @@ TEST_F(AcceleratorKeysTest, MenuKeepsTicksGreyStatesAndColourProfilesCurrent)
     });
     for (int command : {181, 170, 117, 182, 171})
         Choose(*main, command);
-    EXPECT_EQ(opened, (Lines{"https://www.pymaris.net/docs/quick_start_guide.shtml",
-                             "https://www.pymaris.net/docs/command_reference.shtml", "https://www.pymaris.net/docs/",
-                             "https://forums.vatsim.net/c/11", "https://www.pymaris.net/"}));
+    // The pages that ship beside the program; only the forum is on the web.
+    ASSERT_NO_FATAL_FAILURE(test::ExpectHelpItemAddresses(opened));
     const size_t lines = main->GetRadioHistory()->Lines().size();
     browserStarts = false;
     Choose(*main, 181);
     ASSERT_EQ(main->GetRadioHistory()->Lines().size(), lines + 1);
     EXPECT_EQ(main->GetRadioHistory()->Lines().back(),
-              "Error: No web browser could be started for https://www.pymaris.net/docs/quick_start_guide.shtml.");
+              "Error: No web browser could be started for " + opened[0] + ".");
     SetWebBrowserOpener(nullptr);
     boxes.asked.clear();
     Choose(*main, 118);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].caption, "About PYM");
     EXPECT_EQ(boxes.asked[0].text.rfind("Pymaris\r\n\r\nVersion: 1.3.0", 0), 0u);
+    EXPECT_NE(boxes.asked[0].text.find("Visit " + opened[2] + " for"), std::string::npos) << boxes.asked[0].text;
 }
 
 }  // namespace

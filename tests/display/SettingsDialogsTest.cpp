@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <filesystem>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -25,11 +27,13 @@
 #include "display/dialogs/FiltersDialog.h"
 #include "display/dialogs/GeneralSettingsSheet.h"
 #include "display/dialogs/SoundsDialog.h"
+#include "display/WindowActions.h"
 #include "platform/Sound.h"
 #include "resources/Resources.h"
 #include "settings/Sounds.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/support/DialogTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/PYMAliasParser.h"
 
 namespace {
@@ -379,6 +383,29 @@ TEST_F(SettingsDialogsTest, CancelKeepsOnlyTheStripColours)
     EXPECT_TRUE(Holds(saved, "ColorStripVFR=255")) << saved;
     EXPECT_TRUE(Holds(saved, "DispBtnClock=1")) << saved;
     EXPECT_EQ(CustomColors()[3], 0x00FF00u);
+}
+
+// Help opens the documentation index that lies beside the program.
+TEST_F(SettingsDialogsTest, HelpOpensTheDocumentationBesideTheProgram)
+{
+    PYMDisplay* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> opened;
+    SetWebBrowserOpener([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    GeneralSettingsSheet sheet(main->GetWindow(), *profile);
+    test::RunModal(sheet, [&] {
+        test::Click(sheet.FindWindow(wxID_HELP));
+        test::Click(sheet.FindWindow(wxID_CANCEL));
+    });
+    SetWebBrowserOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = test::FileOfAddress(opened[0]);
+    EXPECT_EQ(page, test::ProgramFolder() + "/help/index.html");
+    EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 // The list dialog's refusals, Add with the editor on the new profile, a

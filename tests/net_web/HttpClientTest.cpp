@@ -4,6 +4,8 @@
 
 #include "net/HttpClient.h"
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "tests/net_web/WebTestSupport.h"
@@ -165,6 +167,45 @@ TEST(HttpClient, TrustsTheGivenAuthorityAndRefusesAnUnknownOne)
     HttpClient systemStore(ShortLimits());
     answer = systemStore.Get(request);
     ASSERT_FALSE(answer.ok()) << "a certificate of an unknown authority was accepted";
+}
+
+TEST(HttpClient, GateSeesEachRequestsHostAndAStoppedRequestReachesNoOne)
+{
+    auto http = test::StartService("127.0.61.5");
+    ASSERT_TRUE(http);
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> seen;
+    bool allow = false;
+    SetHttpRequestGate([&](const std::string& host, const std::string& url) {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.emplace_back(host, url);
+        return allow;
+    });
+    HttpClient client(ShortLimits());
+    HttpRequest request;
+    request.url = http->BaseUrl() + "/status.json";
+    request.query = {{"cs", "EDDF_TWR"}};
+    auto answer = client.Get(request);
+    ASSERT_FALSE(answer.ok());
+    // The host is read as the transfer would read it, past a user name.
+    request.url = "https://someone@Status.Example.test:8443/api";
+    EXPECT_FALSE(client.Post(request).ok());
+
+    allow = true;
+    request.url = http->BaseUrl() + "/servers.json";
+    answer = client.Get(request);
+    SetHttpRequestGate(nullptr);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    ASSERT_TRUE(http->WaitForRequest("GET", "/servers.json"));
+    const std::vector<std::string> events = http->Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.find("/status.json") != std::string::npos; }),
+              0)
+        << "a stopped request reached the service";
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("127.0.61.5"), http->BaseUrl() + "/status.json"));
+    EXPECT_EQ(seen[1].first, "Status.Example.test");
+    EXPECT_EQ(seen[2].first, "127.0.61.5");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "net/VersionCheck.h"
 
+#include "net/HttpClient.h"
+
 #include "tests/net_web/WebTestSupport.h"
 #include "util/DisplayServices.h"
 
@@ -48,7 +50,6 @@ TEST_F(VersionCheckTest, AsksWithVersionSerialAndCallsignAndTellsTheUser)
     ASSERT_TRUE(https);
     VersionCheckSettings settings;
     settings.web = test::SettingsFor(*https);
-    settings.web.makerSite = "https://maker.test/";
     settings.callsign = "EDDF_TWR";
     settings.volumeSerial = 4000000000u;
 
@@ -60,14 +61,18 @@ TEST_F(VersionCheckTest, AsksWithVersionSerialAndCallsignAndTellsTheUser)
         const char* note;
     };
     const std::string upToDate = kVersionUpToDateText;
-    const std::string newer = "There is a new version of PYM available! Latest version: 1.4.0. Please visit "
-                              "https://maker.test/ to download a copy.";
+    // The new-version line names the version host as the maker's site.
+    const std::string site = https->BaseUrl() + "/";
+    const std::string newer = "There is a new version of PYM available! Latest version: 1.4.0. Please visit " +
+                              site + " to download a copy.";
     const Row rows[] = {
         {0, "1.3.0", upToDate, "", "the same version"},
         {0, "0.9.9", upToDate, "", "an older version"},
         {0, "1.4.0", newer, "", "a newer version"},
-        {200, "latest_ver=1.3.1 and more", "There is a new version of PYM available! Latest version: 1.3.1. "
-                                           "Please visit https://maker.test/ to download a copy.", "", "a patch"},
+        {200, "latest_ver=1.3.1 and more",
+         "There is a new version of PYM available! Latest version: 1.3.1. Please visit " + site +
+             " to download a copy.",
+         "", "a patch"},
         {200, "hello", "", kVersionCheckFailedText, "no version in the answer"},
         {500, "latest_ver=1.4.0", "", kVersionCheckFailedText, "HTTP 500"},
     };
@@ -118,6 +123,32 @@ TEST_F(VersionCheckTest, NoAnswerFailsTheCheckAndShutdownStopsAWaitingOne)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_EQ(RunPosted(), 0);
+}
+
+TEST_F(VersionCheckTest, WithoutAVersionHostNothingIsAskedOrShown)
+{
+    // The default: no host, so the callsign and the serial number stay here.
+    VersionCheckSettings settings;
+    EXPECT_EQ(settings.web.versionHost, "");
+    EXPECT_FALSE(HasVersionHost(settings.web));
+    settings.callsign = "EDDF_TWR";
+    settings.volumeSerial = 1234;
+    std::vector<std::string> hosts;
+    std::mutex lock;
+    SetHttpRequestGate([&](const std::string& host, const std::string&) {
+        std::lock_guard<std::mutex> guard(lock);
+        hosts.push_back(host);
+        return false;
+    });
+    {
+        VersionChecker checker;
+        checker.StartVersionCheckThread(settings, Poster());
+        checker.WaitForChecks();
+    }
+    EXPECT_FALSE(FetchLatestVersion(settings).ok());
+    SetHttpRequestGate(nullptr);
+    EXPECT_EQ(hosts, std::vector<std::string>{});
+    EXPECT_EQ(RunPosted(), 0) << "no line, not even a failure";
 }
 
 }  // namespace

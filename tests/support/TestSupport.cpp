@@ -69,4 +69,40 @@ std::string FixturePath(const std::string& relative)
     return std::string(root ? root : ".") + "/tests/" + relative;
 }
 
+std::string ProgramFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string FileOfAddress(const std::string& address)
+{
+    static const std::string kScheme = "file://";
+    if (address.compare(0, kScheme.size(), kScheme) != 0)
+        return {};
+    std::string path;
+    for (size_t i = kScheme.size(); i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size()) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
+void ExpectHelpItemAddresses(const std::vector<std::string>& opened)
+{
+    ASSERT_EQ(opened.size(), 5u);
+    const std::string help = ProgramFolder() + "/help/";
+    std::vector<std::string> pages;
+    for (const std::string& address : opened)
+        pages.push_back(FileOfAddress(address));
+    EXPECT_EQ(pages, (std::vector<std::string>{help + "quick_start_guide.html", help + "command_reference.html",
+                                               help + "index.html", "", help + "index.html"}));
+    for (const std::string& page : pages)
+        EXPECT_TRUE(page.empty() || std::filesystem::is_regular_file(page)) << page;
+    EXPECT_EQ(opened[3], "https://forums.vatsim.net/c/11");
+}
+
 }  // namespace test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,15 @@ bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadli
 
 // A fixture file under the source tree (tests/<path>).
 std::string FixturePath(const std::string& relative);
+
+// The folder of the running test program.
+std::string ProgramFolder();
+// The path of a "file://" address with its percent-escapes decoded; empty
+// for any other address.
+std::string FileOfAddress(const std::string& address);
+// Checks the addresses that the Help items 181, 170, 117, 182 and 171 opened,
+// in this order: pages that exist in the folder "help" beside the test
+// program, and the network's forum.
+void ExpectHelpItemAddresses(const std::vector<std::string>& opened);
 
 }  // namespace test
