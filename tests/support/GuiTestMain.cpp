@@ -44,12 +44,15 @@ bool XServerAnswers()
     return true;
 }
 
-// An Xvfb of the program's own, for a run that names no X display; it ends
-// with the program.
+// An Xvfb of the program's own, for a run that names no X display. It ends
+// with the program: asked to, or by itself once the program's connections
+// are gone (-terminate), so that a program killed leaves no server behind.
 class OwnXServer {
 public:
     ~OwnXServer()
     {
+        if (m_keepAlive != nullptr)
+            XCloseDisplay(m_keepAlive);
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
@@ -68,8 +71,8 @@ public:
         }
         // Xvfb picks a free number itself and writes it once it takes connections.
         const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                              nullptr};
+        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+                              "-nolisten", "tcp",        "-terminate", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The write end must survive the exec; dup2 onto itself clears close-on-exec.
@@ -106,11 +109,18 @@ public:
             return false;
         }
         displayOrReason = ":" + number.substr(0, number.find('\n'));
+        // The server ends when its last client goes: this one stays until the end.
+        m_keepAlive = XOpenDisplay(displayOrReason.c_str());
+        if (m_keepAlive == nullptr) {
+            displayOrReason = "Xvfb took no connection on " + displayOrReason;
+            return false;
+        }
         return true;
     }
 
 private:
     pid_t m_pid = -1;
+    Display* m_keepAlive = nullptr;
 };
 
 }  // namespace
