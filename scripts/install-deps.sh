@@ -18,6 +18,8 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
+  # the window manager of scripts/test-under-load.sh
+  openbox
 )
 
 missing=()

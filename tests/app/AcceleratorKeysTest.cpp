@@ -38,6 +38,7 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/MenuLines.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
@@ -49,7 +50,6 @@
 
 namespace {
 
-using test::Shell;
 
 // A title as an xdotool search pattern (an extended regular expression).
 std::string ExactTitlePattern(const wxString& title)
@@ -83,7 +83,7 @@ public:
 
 // One key of the table: what is made ready before it, and what shows that
 // its command arrived: asked until it holds, so it must not change anything;
-// with settle, asked once after the command had time to arrive.
+// with settle, asked once, after the keys' handlers have run.
 struct KeyCase {
     std::string keys;
     int command;
@@ -119,8 +119,7 @@ protected:
                       displays);
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_APP"));
         ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
-        test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); });
-        test::Pump(std::chrono::milliseconds(100));
+        ASSERT_TRUE(test::WaitUntilOnScreen(GetLauncher()));
     }
 
     void TearDown() override { test::EndSession(); }
@@ -132,11 +131,10 @@ protected:
         second = gDisplayManager->GetDisplayByNumber(2);
         ASSERT_NE(second, nullptr);
         gDisplayManager->StopFrameTimer();
+        ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
         ASSERT_TRUE(test::PumpUntil([&] {
-            return main->GetWindow()->IsShownOnScreen() && gControllerList->GetHwnd() != nullptr &&
-                   gControllerList->GetHwnd()->IsShownOnScreen();
+            return gControllerList->GetHwnd() != nullptr && test::IsOnScreen(gControllerList->GetHwnd());
         }));
-        test::Pump(std::chrono::milliseconds(200));
     }
 
     // Gives the X focus to the window and the toolkit's focus to the control
@@ -154,7 +152,7 @@ protected:
         });
         if (id.empty())
             return false;
-        Shell("xdotool windowfocus --sync " + id);
+        test::SendInput("windowfocus --sync " + id);
         return test::PumpUntil([&] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus != nullptr && wxGetTopLevelParent(focus) == top;
@@ -168,7 +166,8 @@ protected:
         return window != nullptr ? static_cast<wxWindow*>(window->GetInput()) : nullptr;
     }
 
-    static void Keys(const std::string& keys) { EXPECT_TRUE(Shell("xdotool key " + keys)) << keys; }
+    // The keys through the X server; their handlers have run when it returns.
+    static void Keys(const std::string& keys) { EXPECT_TRUE(test::SendInput("key " + keys)) << keys; }
 
     bool MenuTick(int command) const
     {
@@ -348,7 +347,6 @@ TEST_F(AcceleratorKeysTest, KeysDoNothingWhileOnlyTheLauncherIsOpen)
 {
     ASSERT_TRUE(Focus(GetLauncher()));
     Keys("alt+2 ctrl+t F2 ctrl+alt+f");
-    test::Pump(std::chrono::milliseconds(300));
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), nullptr);
     EXPECT_EQ(gControllerList->GetHwnd(), nullptr);
     EXPECT_NE(GetLauncher(), nullptr) << "the launcher is still open";
@@ -397,16 +395,13 @@ TEST_F(AcceleratorKeysTest, EveryKeyReachesItsActionFromTheMainDisplayAToolWindo
             ModalCloser closer;
             Keys(key.keys);
             if (key.settle) {
-                test::Pump(std::chrono::milliseconds(400));
                 EXPECT_TRUE(key.done());
             } else {
-                EXPECT_TRUE(test::PumpUntil(
-                    [&] {
-                        if (!closer.title.empty())
-                            modalTitle = closer.title;
-                        return key.done();
-                    },
-                    std::chrono::seconds(3)));
+                EXPECT_TRUE(test::PumpUntil([&] {
+                    if (!closer.title.empty())
+                        modalTitle = closer.title;
+                    return key.done();
+                }));
             }
             if (key.command == 145)
                 main->GetScope()->CloseDiagramsDialog();
@@ -454,11 +449,14 @@ TEST_F(AcceleratorKeysTest, MenuKeepsTicksGreyStatesAndColourProfilesCurrent)
 
     // A picture of the open Tools menu for a person to look at.
     ASSERT_TRUE(Focus(main->GetCommandLine()));
-    Keys("alt+t");
-    test::Pump(std::chrono::milliseconds(400));
-    test::ScreenPicture(PYM_BUILD_DIR, "display-menu-tools.png");
-    Keys("Escape");
-    test::Pump(std::chrono::milliseconds(200));
+    {
+        test::MenuWatch menus;
+        Keys("alt+t");
+        EXPECT_TRUE(test::PumpUntil([&] { return menus.IsOpen(); }));
+        test::ScreenPicture(PYM_BUILD_DIR, "display-menu-tools.png");
+        Keys("Escape");
+        EXPECT_TRUE(test::PumpUntil([&] { return !menus.IsOpen(); }));
+    }
 
     // Connect and Disconnect greyed by the connection; Disconnect without the prompt.
     wxMenuBar& bar = *main->GetWindow()->GetMenuBar();

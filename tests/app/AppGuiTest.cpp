@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/WindowHelpers.h"
@@ -42,7 +43,7 @@ protected:
     {
         if (GetLauncher() != nullptr)
             GetLauncher()->Destroy();
-        test::Pump(std::chrono::milliseconds(30));
+        test::RunPendingEvents();
         DeleteManagers();
         SetQuitHandler(nullptr);
         Launcher() = LauncherHandlers{};
@@ -224,8 +225,9 @@ TEST_F(AppGuiTest, ToolWindowsAreMadeShownMovedAndHidden)
     EXPECT_EQ(gControllerList->GetHwnd()->GetLabel(), "Controllers & Chat");
     gControllerList->MoveResize(4000, 4000, 300);
     gControllerList->Show();
-    test::Pump(std::chrono::milliseconds(50));
+    ASSERT_TRUE(test::WaitUntilOnScreen(gControllerList->GetHwnd()));
     EXPECT_TRUE(gControllerList->IsVisible());
+    EXPECT_TRUE(test::PumpUntil([] { return gControllerList->GetWindowRect() == wxRect(15, 15, 212, 300); }));
     EXPECT_EQ(gControllerList->GetWindowRect(), wxRect(15, 15, 212, 300));
     gControllerList->MoveResize(40, 50, 0);
     EXPECT_EQ(gControllerList->GetWindowRect(), wxRect(40, 50, 212, 300));

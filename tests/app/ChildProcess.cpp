@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include "tests/support/TestSupport.h"
 
 namespace test {
 
@@ -37,16 +38,10 @@ pid_t StartChild(const std::vector<std::string>& arguments, const std::vector<st
 
 int WaitChild(pid_t child, int seconds)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(child, SIGKILL);
     int status = 0;
+    if (WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(seconds)))
+        return status;
+    kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;
 }

@@ -31,6 +31,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/display/KeyInput.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
@@ -86,7 +87,8 @@ protected:
         ASSERT_NE(second, nullptr);
         ASSERT_FALSE(main->GetScope()->GetSectorName().empty());
         ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
-        test::Pump(std::chrono::milliseconds(100));
+        ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
+        ASSERT_TRUE(test::WaitUntilOnScreen(second->GetWindow()));
     }
 
     void TearDown() override { test::EndSession(); }
@@ -149,8 +151,7 @@ protected:
     void Connect()
     {
         test::ConnectThroughDialog(*main);
-        ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsConnected() && gNetworkManager->IsValidAtc(); },
-                                    std::chrono::seconds(10)))
+        ASSERT_TRUE(test::PumpUntil([&] { return gNetworkManager->IsConnected() && gNetworkManager->IsValidAtc(); }))
             << ::testing::PrintToString(peer->Events());
     }
 
@@ -375,7 +376,8 @@ TEST_F(CommandLineEndToEndTest, TrackCommandReachesTheServer)
     Enter(".fa LSAA LSAB LSAC");
     Enter(".vis LSAA");
     main->SetCommandLineText(".qx 45");
-    test::Pump(std::chrono::milliseconds(500));
+    ASSERT_TRUE(test::DrawOnScreen(*main));
+    ASSERT_TRUE(test::DrawAnew(main->GetCommandLine()));
     ASSERT_NO_FATAL_FAILURE(Picture("commands-screenshot.png"));
     // The newest line of the radio history, at its foot, in the information
     // colour; the controllers' channel echo above it in its own.

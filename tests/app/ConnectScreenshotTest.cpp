@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
@@ -72,7 +73,7 @@ TEST(ConnectScreenshotTest, ConnectDialogLogsInAndTheRadioHistoryShowsIt)
         EXPECT_EQ(dialog.FieldOf(ConnectField::Callsign)->GetValue(), "EDDF_APP");
         EXPECT_EQ(dialog.FieldOf(ConnectField::Password)->GetValue(), "secret");
         EXPECT_EQ(dialog.GetServerList()->GetStringSelection(), "TEST-PEER");
-        test::Pump(std::chrono::milliseconds(300));
+        EXPECT_TRUE(test::DrawAnew(&dialog));
         Picture("connect-dialog-screenshot.png");
     });
     EXPECT_TRUE(dialogSeen);
@@ -83,10 +84,9 @@ TEST(ConnectScreenshotTest, ConnectDialogLogsInAndTheRadioHistoryShowsIt)
         auto events = peer.Events();
         return std::find(events.begin(), events.end(), "LOGIN 1 EDDF_APP") != events.end();
     };
-    ASSERT_TRUE(test::PumpUntil(loggedIn, std::chrono::seconds(10))) << ::testing::PrintToString(peer.Events());
+    ASSERT_TRUE(test::PumpUntil(loggedIn)) << ::testing::PrintToString(peer.Events());
     const int conn = 1;
-    ASSERT_TRUE(test::PumpUntil([&] { return HasLineEnding(history->Lines(), "Connected."); },
-                                std::chrono::seconds(10)))
+    ASSERT_TRUE(test::PumpUntil([&] { return HasLineEnding(history->Lines(), "Connected."); }))
         << ::testing::PrintToString(history->Lines());
     EXPECT_TRUE(HasLineEnding(history->Lines(), "Connecting to network..."));
     peer.Send(conn, "#TMDLH123:@21500:DLH123 mayday, engine fire");
@@ -96,7 +96,8 @@ TEST(ConnectScreenshotTest, ConnectDialogLogsInAndTheRadioHistoryShowsIt)
     EXPECT_TRUE(HasLineEnding(history->Lines(), "[GUARD] DLH123: DLH123 mayday, engine fire"));
     EXPECT_TRUE(HasLineEnding(history->Lines(), "[ATC] EDDF_CTR: EDDF_APP, release DLH4AB when ready"));
     main->SetCommandLineText(".qd 45");
-    test::Pump(std::chrono::milliseconds(700));
+    EXPECT_TRUE(test::DrawOnScreen(*main));
+    EXPECT_TRUE(test::DrawAnew(main->GetCommandLine()));
     Picture("connect-screenshot.png");
 
     test::EndSession();

@@ -35,12 +35,10 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
     ASSERT_GT(first, 0);
     test::ChildGuard firstGuard(first);
     std::vector<unsigned long> launcher;
-    test::PumpUntil(
-        [&] {
-            launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
-            return !launcher.empty();
-        },
-        std::chrono::seconds(20));
+    test::PumpUntil([&] {
+        launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
+        return !launcher.empty();
+    });
     ASSERT_EQ(launcher.size(), 1u) << home.Read("first.txt");
     EXPECT_TRUE(std::filesystem::exists(home.File("PYM")));
     EXPECT_TRUE(std::filesystem::exists(home.File("run/PYM.lock")));
@@ -54,7 +52,7 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
                                   home.File("second.txt"), home.Read("first.txt"));
 
     kill(first, SIGTERM);
-    test::WaitChild(first, 10);
+    test::WaitChild(first, 30);
 }
 
 }  // namespace

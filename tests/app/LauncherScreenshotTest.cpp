@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/display/GlTestSupport.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
 #include "tests/support/ScreenPictures.h"
@@ -58,19 +59,18 @@ TEST(LauncherScreenshotTest, LoadedSessionShowsItsDisplaysAndGlText)
     // The workers' answers from the loopback services reach the radio history.
     gNetworkManager->WaitForWorkers();
     EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->Lines().size() >= 4; }));
-    test::Pump(std::chrono::milliseconds(300));
     gDisplayManager->StopFrameTimer();
     EXPECT_TRUE(boxes.asked.empty());
 
     // The lines of the load, drawn from the foot up.
-    main->Render(true, 1);
+    ASSERT_TRUE(test::DrawOnScreen(*main));
     ASSERT_TRUE(main->MakeCurrent());
     EXPECT_GT(test::Count(test::ReadBlock(12, 8, 300, 60)), 200);
 
     EXPECT_TRUE(test::ScreenPicture(PYM_BUILD_DIR, "launcher-load-screenshot.png").IsOk());
 
     DeleteManagers();
-    test::Pump(std::chrono::milliseconds(30));
+    test::RunPendingEvents();
     platform::SetRegistryFileForTesting("");
 }
 

@@ -32,6 +32,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
@@ -187,7 +188,8 @@ protected:
         wxPoint topLeft = Screen(rect.left, height - rect.top);
         return wxRect(topLeft.x, topLeft.y, rect.right - rect.left + 1, rect.top - rect.bottom + 1);
     }
-    void Frames() { test::Pump(std::chrono::milliseconds(500)); }
+    // A frame of what the test did so far, on the screen.
+    void Frames() { ASSERT_TRUE(test::DrawOnScreen(*display)); }
     void Menu(int command)
     {
         wxCommandEvent event(wxEVT_MENU, MenuIdOfCommand(command));
@@ -276,7 +278,7 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
     ASSERT_NE(display, nullptr);
     ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
     test::ConnectThroughDialog(*display);
-    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }));
 
     // LON_CTR, the pilots' first reports line by line (so that the server
     // counts them as clients elsewhere) and their plans, then five more
@@ -293,13 +295,10 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
     auto sendRound = [&](int round) {
         ASSERT_TRUE(peer.Command("RAW 1 " + Hex(Reports(round))));
         double longitude = LongitudeOf(kPilots - 1, round);
-        ASSERT_TRUE(test::PumpUntil(
-            [&] {
-                const PYMAircraft* aircraft = gAircraftDB->FindAircraft(last);
-                return aircraft != nullptr && std::abs(aircraft->GetPosition(0, 0).x - longitude) < 1e-6;
-            },
-            std::chrono::seconds(20)))
-            << round;
+        ASSERT_TRUE(test::PumpUntil([&] {
+            const PYMAircraft* aircraft = gAircraftDB->FindAircraft(last);
+            return aircraft != nullptr && std::abs(aircraft->GetPosition(0, 0).x - longitude) < 1e-6;
+        })) << round;
     };
     for (int round = 1; round < 6; ++round)
         sendRound(round);
@@ -312,19 +311,18 @@ TEST_F(RadarModesScreenshotTest, EveryModeOverTheSameTraffic)
             ASSERT_TRUE(peer.Send(1, "#PCLON_CTR:@94835:CCP:IT:" + Callsign(i)));
         }
     }
-    ASSERT_TRUE(test::PumpUntil(
-        [&] {
-            bool all = true;
-            for (int i = 0; i < kGridPilots; ++i) {
-                if (!IsMine(i) || gAircraftDB->GetOwner(Callsign(i)) == "EDDF_APP")
-                    continue;
-                gAircraftDB->StartTrack(Callsign(i));
-                all = false;
-            }
-            test::Pump(std::chrono::milliseconds(50));
-            return all;
-        },
-        std::chrono::seconds(10)));
+    // A track can start once the server has said who owns the aircraft;
+    // until then the call does nothing.
+    ASSERT_TRUE(test::PumpUntil([&] {
+        bool all = true;
+        for (int i = 0; i < kGridPilots; ++i) {
+            if (!IsMine(i) || gAircraftDB->GetOwner(Callsign(i)) == "EDDF_APP")
+                continue;
+            gAircraftDB->StartTrack(Callsign(i));
+            all = all && gAircraftDB->GetOwner(Callsign(i)) == "EDDF_APP";
+        }
+        return all;
+    }));
     ASSERT_TRUE(test::PumpUntil([&] {
         return gAircraftDB->GetOwner(Callsign(kEmergency)) == kOther && gAircraftDB->GetOwner(Callsign(55)) == kOther;
     }));

@@ -42,12 +42,10 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     ASSERT_GT(first, 0);
     test::ChildGuard firstGuard(first);
     std::vector<unsigned long> launcher;
-    test::PumpUntil(
-        [&] {
-            launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
-            return !launcher.empty();
-        },
-        std::chrono::seconds(20));
+    test::PumpUntil([&] {
+        launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
+        return !launcher.empty();
+    });
     ASSERT_EQ(launcher.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
 
     // Enter in the launcher's list loads the only, selected profile, and the
@@ -61,24 +59,28 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     };
     for (int attempt = 0; attempt < 5 && launcherShown(); ++attempt) {
         test::CommandOutput("xdotool windowfocus --sync " + std::to_string(launcher[0]) + " key Return 2>/dev/null");
-        test::PumpUntil([&] { return !launcherShown(); }, std::chrono::seconds(4));
+        test::PumpUntil([&] { return !launcherShown(); });
     }
-    test::PumpUntil(
-        [&] {
-            display = WindowIds(pattern);
-            return !display.empty();
-        },
-        std::chrono::seconds(10));
+    test::PumpUntil([&] {
+        display = WindowIds(pattern);
+        return !display.empty();
+    });
     ASSERT_EQ(display.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
     EXPECT_TRUE(web.value()->WaitForRequest("GET", test::HttpService::kStatusPath));
 
-    // The load raises the new main display; let that settle before covering it.
-    test::Pump(std::chrono::milliseconds(300));
+    // The load raises the new main display; that is done before it is covered.
+    {
+        Display* x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        EXPECT_TRUE(test::PumpUntil([&] { return test::IsTopmost(x, display[0]); }))
+            << test::CommandOutput("xwininfo -root -children");
+        XCloseDisplay(x);
+    }
     test::ExpectSecondStartRaises(display[0], "session cover " + std::to_string(getpid()), environment,
                                   home.File("second.txt"), home.Read("first.txt"));
 
     kill(first, SIGTERM);
-    test::WaitChild(first, 10);
+    test::WaitChild(first, 30);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ void EndSession()
     if (gNetworkManager != nullptr)
         gNetworkManager->Disconnect();
     DeleteManagers();
-    Pump(std::chrono::milliseconds(30));
+    RunPendingEvents();
     platform::SetSecretStore(nullptr);
     platform::SetRegistryFileForTesting("");
 }

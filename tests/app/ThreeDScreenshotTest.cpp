@@ -26,6 +26,7 @@
 #include "platform/SecretStore.h"
 #include "scope/PYMDisplayScope.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
@@ -132,7 +133,8 @@ protected:
                     size.height - static_cast<int>((clip[1] + 1.0) * 0.5 * size.height));
         return true;
     }
-    void Frames() { test::Pump(std::chrono::milliseconds(400)); }
+    // A frame of what the test did so far, on the screen.
+    void Frames() { ASSERT_TRUE(test::DrawOnScreen(*display)); }
     void Enter(const std::string& line) { test::EnterCommand(*display, line); }
 
     PYMDisplay* display = nullptr;
@@ -172,25 +174,24 @@ TEST_F(ThreeDScreenshotTest, FreeLockedAndOrbitingCamerasOverTraffic)
     ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
 
     test::ConnectThroughDialog(*display);
-    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }));
 
     // The reports line by line, so that the server counts the pilots as
     // clients and answers the client's queries about them.
     for (int i = 0; i < kPilots; ++i)
         ASSERT_TRUE(peer.Send(1, Report(i)));
     const std::string last = Callsign(kPilots - 1);
-    ASSERT_TRUE(test::PumpUntil([&] { return gAircraftDB->FindAircraft(last) != nullptr; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::PumpUntil([&] { return gAircraftDB->FindAircraft(last) != nullptr; }));
     ASSERT_EQ(gAircraftDB->Count(), static_cast<size_t>(kPilots));
     // My track shows its cylinder.
     const std::string spotted = Callsign(kSpotted);
     const std::string mine = Callsign(kMine);
-    ASSERT_TRUE(test::PumpUntil(
-        [&] {
-            gAircraftDB->StartTrack(mine);
-            test::Pump(std::chrono::milliseconds(50));
-            return gAircraftDB->GetOwner(mine) == "EDDF_APP";
-        },
-        std::chrono::seconds(10)));
+    // The track can start once the server has said who owns the aircraft;
+    // until then the call does nothing.
+    ASSERT_TRUE(test::PumpUntil([&] {
+        gAircraftDB->StartTrack(mine);
+        return gAircraftDB->GetOwner(mine) == "EDDF_APP";
+    }));
     Enter(".seprings");
     // Looking 4 degrees down, by the right button.
     Scope()->OnRButtonDown(MouseMessage{MouseFlags::RightButton, 100, 100});

@@ -14,6 +14,7 @@
 
 #include "tests/app/ChildProcess.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use.
 #include <X11/Xlib.h>
@@ -30,22 +31,65 @@ inline std::vector<unsigned long> WindowIds(const std::string& xdotoolArguments)
     return ids;
 }
 
-// The place of a top-level window in the stacking order of the root's children.
+// The child of the root that holds the window: the window itself, or the
+// frame a window manager put around it.
+inline unsigned long TopLevelOf(Display* x, unsigned long window)
+{
+    while (window != 0) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// The place of a top-level window (through its frame, under a window
+// manager) in the stacking order of the root's children.
 inline int StackIndex(Display* x, unsigned long window)
 {
+    const unsigned long top = TopLevelOf(x, window);
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     int index = -1;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    if (top != 0 && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
         for (unsigned int i = 0; i < count; ++i) {
-            if (children[i] == window)
+            if (children[i] == top)
                 index = static_cast<int>(i);
         }
         XFree(children);
     }
     return index;
+}
+
+// Whether the window stands above every other window shown on the screen
+// (for a test that has the X server to itself).
+inline bool IsTopmost(Display* x, unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
+        return false;
+    int topmost = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.c_class == InputOutput)
+            topmost = static_cast<int>(i);
+    }
+    XFree(children);
+    return topmost >= 0 && topmost == StackIndex(x, window);
 }
 
 // A window of the test over one of the program's: shown, then raised with
@@ -76,7 +120,7 @@ public:
             XSync(m_x, False);
             return StackIndex(m_x, m_id) > StackIndex(m_x, window);
         });
-        Pump(std::chrono::milliseconds(100));
+        SyncWithXServer();
         return above && StackIndex(m_x, m_id) > StackIndex(m_x, window);
     }
 
@@ -104,8 +148,7 @@ inline void ExpectSecondStartRaises(unsigned long window, const std::string& cov
         int status = WaitChild(second, 20);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(PumpUntil([&] { return StackIndex(x, window) > StackIndex(x, cover.id()); },
-                              std::chrono::seconds(10)))
+        EXPECT_TRUE(PumpUntil([&] { return StackIndex(x, window) > StackIndex(x, cover.id()); }))
             << StackIndex(x, window) << " " << StackIndex(x, cover.id()) << " " << window << " "
             << CommandOutput("xwininfo -root -children") << firstOutput;
         EXPECT_TRUE(WindowIds("--pid " + std::to_string(second)).empty());

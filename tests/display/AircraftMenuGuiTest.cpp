@@ -23,6 +23,7 @@
 #include "model/PYMController.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/support/MenuLines.h"
 #include "tests/support/ScreenPictures.h"
@@ -30,9 +31,9 @@
 
 namespace {
 
-using test::Later;
 using test::MenuLines;
-using test::Shell;
+using test::SendInput;
+using test::When;
 
 using Lines = std::vector<std::string>;
 
@@ -74,8 +75,7 @@ protected:
         SetCommandRunner(&runner);
         display = Open(100, 100, 700, 500);
         ASSERT_NE(display, nullptr);
-        test::PumpUntil([&] { return display->GetWindow()->IsShownOnScreen(); });
-        test::Pump(std::chrono::milliseconds(200));
+        ASSERT_TRUE(test::DrawOnScreen(*display));
     }
 
     void TearDown() override
@@ -108,18 +108,16 @@ protected:
         return MenuLines(*menu);
     }
 
-    // Whether a picture of the screen shows the menu's light background where
-    // a menu opened for the click stands (just below its top, 38 pixels above
-    // the click), rather than the black scope. With a name the picture stays
-    // in the build folder.
-    static bool MenuShownAbove(const wxPoint& click, const std::string& name = "aircraft-menu-probe.png")
+    // Whether the screen shows the menu's light background where a menu
+    // opened for the click stands (just below its top, 38 pixels above the
+    // click), rather than the black scope.
+    static bool MenuShownAbove(const wxPoint& click)
     {
-        const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, name);
-        if (!shot.IsOk())
-            return false;
-        const wxPoint probe(click.x + 30, click.y - 38 + 10);
-        return shot.GetRed(probe.x, probe.y) + shot.GetGreen(probe.x, probe.y) + shot.GetBlue(probe.x, probe.y) > 450;
+        const test::Rgb probe = test::ScreenPixel(click.x + 30, click.y - 38 + 10);
+        return probe.r + probe.g + probe.b > 450;
     }
+    // Escape for a menu that never came, so that its loop ends.
+    static void CloseMenu() { SendInput("key Escape"); }
 
     // The screen point of a display's client point.
     wxPoint Screen(int x, int y) { return display->GetWindow()->ClientToScreen(wxPoint(x, y)); }
@@ -165,16 +163,16 @@ TEST_F(AircraftMenuGuiTest, TheChosenItemsCommandReachesTheDisplay)
 {
     const wxPoint click = Screen(300, 60);
     EXPECT_FALSE(MenuShownAbove(click)) << "the scope is black there before";
-    bool shown = false;
-    Later choose([&] {
-        shown = MenuShownAbove(click, "aircraft-menu.png");
-        // The title is no choice: the first Down selects "Toggle FDB", the
-        // second "Assign Squawk".
-        EXPECT_TRUE(Shell("xdotool key Down Down Return"));
-    });
-    choose.StartOnce(600);
+    When choose([&] { return MenuShownAbove(click); },
+                [&] {
+                    test::ScreenPicture(PYM_BUILD_DIR, "aircraft-menu.png");
+                    // The title is no choice: the first Down selects "Toggle
+                    // FDB", the second "Assign Squawk".
+                    EXPECT_TRUE(SendInput("key Down Down Return"));
+                },
+                CloseMenu);
     ShowAircraftMenu(*display, click.x, click.y, "BAW1");
-    EXPECT_TRUE(shown) << "the menu stood 38 pixels above the click";
+    EXPECT_TRUE(choose.Held()) << "the menu stood 38 pixels above the click";
     EXPECT_EQ(runner.runs, Lines{".QB BAW1"}) << "neither alias-expanded nor recorded";
     EXPECT_EQ(PopupMenuTitle, "BAW1");
 }
@@ -183,17 +181,12 @@ TEST_F(AircraftMenuGuiTest, TheTimerOpensTheMenuUnlessTheRightButtonDraggedOrDou
 {
     const wxPoint click = Screen(300, 60);
     // A plain click: the menu opens when the timer fires; Escape closes it unchosen.
-    bool opened = false;
-    Later escape([&] {
-        opened = MenuShownAbove(click);
-        EXPECT_TRUE(Shell("xdotool key Escape"));
-    });
-    escape.StartOnce(kPopupDelayMs + 400);
+    When escape([&] { return MenuShownAbove(click); }, CloseMenu);
     ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
     EXPECT_TRUE(IsPopupTimerArmed(*display));
-    test::PumpUntil([&] { return opened && !IsPopupTimerArmed(*display); }, std::chrono::seconds(3));
-    EXPECT_TRUE(opened);
-    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::PumpUntil([&] { return escape.Held() && !IsPopupTimerArmed(*display); }));
+    EXPECT_TRUE(escape.Held()) << "the menu opened";
+    // The menu's loop ended with the Escape, before the wait above did.
     EXPECT_TRUE(runner.runs.empty()) << "an Escape chooses nothing";
 
     // A double-click (drag state 2) or a drag (1) before the timer fires: no menu.
@@ -201,17 +194,19 @@ TEST_F(AircraftMenuGuiTest, TheTimerOpensTheMenuUnlessTheRightButtonDraggedOrDou
         SCOPED_TRACE(state);
         ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
         RightButtonDragState = state;
-        test::PumpUntil([&] { return !IsPopupTimerArmed(*display); }, std::chrono::seconds(2));
+        EXPECT_TRUE(test::PumpUntil([&] { return !IsPopupTimerArmed(*display); }));
         EXPECT_EQ(RightButtonDragState, 0);
         EXPECT_EQ(PopupMenuTitle, "") << "the title is emptied";
     }
 
-    // A second arming restarts the time and replaces the title.
-    Later choose([&] { EXPECT_TRUE(Shell("xdotool key Down Return")); });
-    choose.StartOnce(kPopupDelayMs + 500);
+    // A second arming restarts the time and replaces the title. The scope is
+    // drawn anew first, so that no pixel of the first menu is taken for it.
+    ASSERT_TRUE(test::DrawOnScreen(*display));
+    ASSERT_FALSE(MenuShownAbove(click));
+    When choose([&] { return MenuShownAbove(click); }, [] { EXPECT_TRUE(SendInput("key Down Return")); }, CloseMenu);
     ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
     ArmAircraftMenuTimer(*display, click.x, click.y, "DLH3");
-    test::PumpUntil([&] { return !runner.runs.empty(); }, std::chrono::seconds(3));
+    EXPECT_TRUE(test::PumpUntil([&] { return !runner.runs.empty(); }));
     EXPECT_EQ(runner.runs, Lines{".QP DLH3"});
 }
 
@@ -222,18 +217,23 @@ TEST_F(AircraftMenuGuiTest, SetScratchpadOpensTheTextEntryBoxWithTheCurrentText)
     const wxPoint click = Screen(300, 60);
     std::string shownText = "(no box)";
     // Eleven items down the menu of a track of mine: "Set Scratchpad".
-    Later choose([&] { EXPECT_TRUE(Shell("xdotool key Down Down Down Down Down Down Down Down Down Down Down Return")); });
-    Later type([&] {
-        if (auto* edit = wxDynamicCast(wxWindow::FindWindowById(kTextEntryEditId), wxTextCtrl); edit != nullptr)
-            shownText = platform::ToCp1252(edit->GetValue());
-        // The text is selected: typing replaces it.
-        EXPECT_TRUE(Shell("xdotool type --delay 20 ABC"));
-        EXPECT_TRUE(Shell("xdotool key Return"));
-    });
-    choose.StartOnce(600);
-    type.StartOnce(1600);
+    When choose([&] { return MenuShownAbove(click); },
+                [] { EXPECT_TRUE(SendInput("key Down Down Down Down Down Down Down Down Down Down Down Return")); },
+                CloseMenu);
+    // Once the box is up with the keyboard focus in its edit.
+    auto edit = [] {
+        auto* box = wxDynamicCast(wxWindow::FindWindowById(kTextEntryEditId), wxTextCtrl);
+        return box != nullptr && wxWindow::FindFocus() == box && test::IsOnScreen(box) ? box : nullptr;
+    };
+    When type([&] { return edit() != nullptr; },
+              [&] {
+                  shownText = platform::ToCp1252(edit()->GetValue());
+                  // The text is selected: typing replaces it.
+                  EXPECT_TRUE(SendInput("type --delay 20 ABC"));
+                  EXPECT_TRUE(SendInput("key Return"));
+              });
     ShowAircraftMenu(*display, click.x, click.y, "AFR5");
-    test::PumpUntil([&] { return aircraft->GetScratchpad("AFR5") == "ABC"; }, std::chrono::seconds(3));
+    EXPECT_TRUE(test::PumpUntil([&] { return aircraft->GetScratchpad("AFR5") == "ABC"; }));
     EXPECT_EQ(shownText, "RW");
     EXPECT_EQ(aircraft->GetScratchpad("AFR5"), "ABC");
     EXPECT_TRUE(runner.runs.empty()) << "the box acts itself, no command";
@@ -243,21 +243,15 @@ TEST_F(AircraftMenuGuiTest, ANotesMenuAndAnAircraftsMenuShareOneTimer)
 {
     const wxPoint click = Screen(300, 60);
     // An aircraft's right click, then a note's before the delay ends: only the note's menu opens.
-    bool noteMenuOpened = false;
-    Later escape([&] {
-        noteMenuOpened = MenuShownAbove(click);
-        EXPECT_TRUE(Shell("xdotool key Escape"));
-    });
-    escape.StartOnce(kPopupDelayMs + 400);
+    When escape([&] { return MenuShownAbove(click); }, CloseMenu);
     ArmAircraftMenuTimer(*display, click.x, click.y, "BAW1");
     const wxPoint client = display->GetGLWindow()->ScreenToClient(click);
     display->ArmStickyNoteMenuTimer(client.x, client.y, 7);
     EXPECT_TRUE(display->IsPopupMenuArmed());
     EXPECT_EQ(display->GetPopupMenuTitle(), "Sticky Note");
     EXPECT_EQ(popupNoteId, 7);
-    test::PumpUntil([&] { return noteMenuOpened && !IsPopupTimerArmed(*display); }, std::chrono::seconds(3));
-    test::Pump(std::chrono::milliseconds(300));
-    EXPECT_TRUE(noteMenuOpened);
+    EXPECT_TRUE(test::PumpUntil([&] { return escape.Held() && !IsPopupTimerArmed(*display); }));
+    EXPECT_TRUE(escape.Held()) << "the note's menu opened";
     EXPECT_TRUE(runner.runs.empty()) << "no aircraft menu after the note's";
 }
 

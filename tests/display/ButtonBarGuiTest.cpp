@@ -12,6 +12,7 @@
 
 #include "display/ButtonBar.h"
 #include "scope/PYMDisplayScope.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -50,9 +51,7 @@ protected:
         PYMToolWindow::SetOwnerQuery([] { return static_cast<wxWindow*>(gDisplayManager->GetMainFrame()); });
         gCommsPanel = new PYMCommsPanel();
         gCommsPanel->Create();
-        ASSERT_TRUE(PumpUntil([&] { return main->GetGLWindow()->IsShownOnScreen(); }));
-        Pump(std::chrono::milliseconds(150));
-        Draw();
+        ASSERT_TRUE(DrawOnScreen(*main));
     }
 
     void TearDown() override
@@ -63,7 +62,7 @@ protected:
         DisplayWindowsTest::TearDown();
     }
 
-    void Draw() { main->Render(true, 1); }
+    void Draw() { ASSERT_TRUE(DrawOnScreen(*main)); }
     int BarBottom() const { return main->GetGLWindow()->GetClientSize().y - 47; }
 
     // The screen point of a GL point of the canvas (y up from its foot).
@@ -77,13 +76,10 @@ protected:
     void ClickBar(int x)
     {
         const wxPoint at = ScreenOf(x, BarBottom() + 20);
-        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        Pump(std::chrono::milliseconds(60));
-        ASSERT_TRUE(Shell("xdotool click 1"));
-        Pump(std::chrono::milliseconds(120));
+        ASSERT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        ASSERT_TRUE(SendInput("click 1"));
         // The pointer leaves the bar so that it does not cover the picture.
-        ASSERT_TRUE(Shell("xdotool mousemove 5 700"));
-        Pump(std::chrono::milliseconds(30));
+        ASSERT_TRUE(SendInput("mousemove 5 700"));
         Draw();
     }
 
@@ -146,7 +142,6 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     ClickBar(60);
     EXPECT_TRUE(PumpUntil([] { return gCommsPanel->IsVisible(); }));
     gCommsPanel->Hide();
-    Pump(std::chrono::milliseconds(60));
     Draw();
     ClickBar(292 + 60);  // the timer's three-minute box
     main->GetScope()->SetRulerData(90, 12.5);
@@ -237,12 +232,8 @@ TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
     EXPECT_GT(CountColour(shot, 380, bar.Bottom(), 760, bar.Bottom() + 43, wxColour(0, 90, 0)), 200)
         << "the frequency button's filled boxes on the screen";
     // The chat light blinks in the second half of each second.
-    bool chatLight = false;
-    for (int n = 0; n < 12 && !chatLight; ++n) {
-        chatLight = HasFill(bar.Layout(size.x, size.y), {90, 172, 255, 255});
-        Pump(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(chatLight) << "unread chat lights the C box";
+    EXPECT_TRUE(PumpUntil([&] { return HasFill(bar.Layout(size.x, size.y), {90, 172, 255, 255}); }))
+        << "unread chat lights the C box";
 
     // A click on the changed station clears the marks; the next shows its report.
     const int clickY = bar.Bottom() + 20 - 2;

@@ -96,7 +96,7 @@ protected:
 
 TEST_F(ConnectDialogTest, WaitsForTheServerListThenSelectsTheStoredServer)
 {
-    ASSERT_TRUE(http->SetDelay(test::HttpService::kFeedPath, std::chrono::milliseconds(800)));
+    ASSERT_TRUE(http->Hold(test::HttpService::kFeedPath));
     gNetworkManager->StartServerListDownload();
     ConnectDialog dialog(nullptr, profile);
     EXPECT_EQ(dialog.GetTitle(), "Connect to VATSIM");
@@ -110,6 +110,7 @@ TEST_F(ConnectDialogTest, WaitsForTheServerListThenSelectsTheStoredServer)
         EXPECT_TRUE(dialog.IsModal());
         EXPECT_EQ(profile.GetString("Callsign"), "EDDF_APP");
 
+        EXPECT_TRUE(http->Release(test::HttpService::kFeedPath));
         EXPECT_TRUE(test::PumpUntil([&] { return dialog.GetConnectButton()->IsEnabled(); }));
         // The stored "test-west" matches whatever its case.
         EXPECT_EQ(Choices(dialog.GetServerList()), (Strings{"TEST-EAST", "TEST-WEST"}));

@@ -239,7 +239,8 @@ TEST_F(DisplayInputTest, ResizingLaysTheWindowOutForItsNewSize)
     PYMDisplay* main = Open(10, 10, 600, 420);
     PYMDisplay* second = Open(640, 10, 400, 300);
     ASSERT_NE(second, nullptr);
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
+    ASSERT_TRUE(test::WaitUntilOnScreen(second->GetWindow()));
     wxTextCtrl* line = main->GetCommandLine();
     wxWindow* asel = main->GetWindow()->FindWindow(1091);
     ASSERT_NE(asel, nullptr);
@@ -254,10 +255,18 @@ TEST_F(DisplayInputTest, ResizingLaysTheWindowOutForItsNewSize)
         wxFrame* frame = row.display->GetWindow();
         row.display->OnIconize(!row.drawn);
         frame->SetSize(row.size);
-        ASSERT_TRUE(test::PumpUntil([&] { return frame->GetSize() == row.size; }));
-        test::Pump(std::chrono::milliseconds(50));
-        wxSize client = frame->GetClientSize();
         wxWindow* canvas = row.display->GetGLWindow();
+        // What the layout must be once the toolkit has sized the frame's client.
+        auto canvasRect = [&] {
+            const wxSize client = frame->GetClientSize();
+            return row.display == main ? wxRect(3, 3, client.x - 6, client.y - line->GetSize().y - 7)
+                                       : wxRect(3, 3, client.x - 6, client.y - 6);
+        };
+        EXPECT_TRUE(test::PumpUntil([&] {
+            return frame->GetSize() == row.size && canvas->GetParent()->GetSize() == frame->GetClientSize() &&
+                   canvas->GetRect() == canvasRect();
+        }));
+        wxSize client = frame->GetClientSize();
         EXPECT_EQ(canvas->GetParent()->GetSize(), client);
         if (row.display == main) {
             int h = line->GetSize().y;

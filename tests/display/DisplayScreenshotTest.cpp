@@ -64,7 +64,9 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     gDisplayManager->ShowError("Not connected.");
     gDisplayManager->ShowServer("Welcome to the test server");
     gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
-    test::Pump(std::chrono::milliseconds(300));
+    for (int number : {1, 2})
+        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    RunPendingEvents();
     gDisplayManager->StopFrameTimer();
     // The glyphs are read against the background: the scope's range rings
     // would cross them.
@@ -158,9 +160,10 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
     scope->OnLButtonDblClk(MouseMessage{MouseFlags::LeftButton, 200, 300});
     scope->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 330, 230});
     gDisplayManager->ShowInfo("Sector file loaded. Visibility center(s) reset.");
-    test::Pump(std::chrono::milliseconds(200));
+    for (int number : {1, 2})
+        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    RunPendingEvents();
     gDisplayManager->RedrawAll(false);
-    test::Pump(std::chrono::milliseconds(100));
 
     EXPECT_TRUE(ScreenPicture(PYM_BUILD_DIR, "display-scope-screenshot.png").IsOk());
 }
@@ -203,13 +206,18 @@ TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackgro
     PYMDisplay* dusk = open("Dusk", 460, 700, 560, 0.05);
     ASSERT_NE(night, nullptr);
     ASSERT_NE(dusk, nullptr);
-    test::Pump(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntilOnScreen(night->GetGLWindow()));
+    ASSERT_TRUE(WaitUntilOnScreen(dusk->GetGLWindow()));
     gDisplayManager->StopFrameTimer();
+    RunPendingEvents();
+    const int nightFrames = night->GetFramesDrawn();
+    const int duskFrames = dusk->GetFramesDrawn();
     for (PYMDisplay* display : {night, dusk, night, dusk, night})
         display->Render(false, 0);
     // The last frame of each was drawn right after a frame of the other.
     dusk->Render(false, 0);
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(night->GetFramesDrawn() - nightFrames, 3);
+    ASSERT_EQ(dusk->GetFramesDrawn() - duskFrames, 3);
 
     const wxImage shot = ScreenPicture(PYM_BUILD_DIR, "display-shared-context.png");
     ASSERT_TRUE(shot.IsOk());

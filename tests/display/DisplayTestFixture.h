@@ -56,7 +56,7 @@ protected:
         gProfile = nullptr;
         Seams() = SessionSeams{};
         SetQuitHandler(nullptr);
-        Pump(std::chrono::milliseconds(30));
+        RunPendingEvents();
     }
 
     void SetDisplay(int n, int left, int top, int width, int height, int mode = 3)

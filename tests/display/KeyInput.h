@@ -2,7 +2,6 @@
 // Keys as the toolkit delivers them to a window, for the display-window
 // tests: the key-down and, when the handler lets it go on, the char event.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include <wx/window.h>
 
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 
 namespace test {
 
@@ -55,10 +55,11 @@ inline void Type(wxWindow* window, const std::string& text)
         Press(window, wxToupper(c), static_cast<wxChar>(c));
 }
 
-// The posted keys are handled once the event loop runs.
+// What the keys' handlers posted, and what the X server has for the
+// windows since (a focus moved, a window shown), is handled.
 inline void Settle()
 {
-    Pump(std::chrono::milliseconds(30));
+    SyncWithXServer();
 }
 
 }  // namespace test

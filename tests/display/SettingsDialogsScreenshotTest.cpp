@@ -3,7 +3,9 @@
 // It runs alone, so that no other test's window covers the screen.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/textctrl.h>
@@ -31,17 +33,18 @@ protected:
         InitPYMResources();
     }
 
-    // A picture of the whole screen, named after what it shows.
-    static wxImage Picture(const std::string& name)
+    // A picture of the whole screen, named after what it shows, once the
+    // window in it is drawn.
+    static wxImage Picture(const std::string& name, wxWindow& shown)
     {
-        test::Pump(std::chrono::milliseconds(250));
+        EXPECT_TRUE(test::PumpUntil([&] { return HasContent(test::ScreenImage(), shown); })) << name;
         return test::ScreenPicture(PYM_BUILD_DIR, "settings-" + name + ".png");
     }
 
-    // The swatch's inside, two pixels in from the sunken edge, is its colour.
-    static void ExpectSwatchShows(const wxImage& picture, ColorSwatchButton& swatch)
+    // The swatch's inside, two pixels in from the sunken edge, is its colour;
+    // the focus frame may cross it.
+    static int OffPixels(const wxImage& picture, ColorSwatchButton& swatch)
     {
-        ASSERT_TRUE(picture.IsOk());
         wxRect rect = swatch.GetScreenRect();
         uint32_t color = swatch.GetColor();
         wxColour expected(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -49,16 +52,29 @@ protected:
         for (int y = rect.y + 3; y < rect.GetBottom() - 2; ++y) {
             for (int x = rect.x + 3; x < rect.GetRight() - 2; ++x) {
                 wxColour seen(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
-                // The focus frame may cross the inside.
                 if (seen != expected)
                     ++off;
             }
         }
-        int inside = (rect.width - 6) * (rect.height - 6);
-        EXPECT_LT(off, inside / 4) << swatch.GetName();
-        EXPECT_GT(inside, 100) << swatch.GetName();
+        return off;
+    }
+    static int Inside(ColorSwatchButton& swatch)
+    {
+        wxRect rect = swatch.GetScreenRect();
+        return (rect.width - 6) * (rect.height - 6);
+    }
+    static bool SwatchShows(const wxImage& picture, ColorSwatchButton& swatch)
+    {
+        return picture.IsOk() && OffPixels(picture, swatch) < Inside(swatch) / 4;
+    }
+    static void ExpectSwatchShows(const wxImage& picture, ColorSwatchButton& swatch)
+    {
+        ASSERT_TRUE(picture.IsOk());
+        EXPECT_LT(OffPixels(picture, swatch), Inside(swatch) / 4) << swatch.GetName();
+        EXPECT_GT(Inside(swatch), 100) << swatch.GetName();
         // The whole box shows: its right-hand and bottom edges stand out
         // from the background as its left-hand and top edges do.
+        const wxRect rect = swatch.GetScreenRect();
         const int middleX = rect.x + rect.width / 2;
         const int middleY = rect.y + rect.height / 2;
         auto at = [&picture](int x, int y) {
@@ -68,18 +84,37 @@ protected:
         EXPECT_EQ(at(middleX, rect.GetBottom()), kColorSwatchFrame) << swatch.GetName() << ", bottom";
         EXPECT_EQ(at(rect.x, middleY), kColorSwatchFrame) << swatch.GetName() << ", left";
     }
-
-    // Something is drawn on the dialog: its picture is not one flat colour.
-    static void ExpectContent(const wxImage& picture, wxWindow& window)
+    // Waits until every swatch shows its colour on the screen.
+    template <typename Keys, typename Find>
+    static void AwaitSwatches(const Keys& keys, const Find& find)
     {
-        ASSERT_TRUE(picture.IsOk());
-        wxRect rect = window.GetScreenRect();
+        EXPECT_TRUE(test::PumpUntil([&] {
+            const wxImage screen = test::ScreenImage();
+            for (const auto& key : keys) {
+                if (!SwatchShows(screen, *find(key)))
+                    return false;
+            }
+            return true;
+        }));
+    }
+
+    // Something is drawn on the window: its picture is not one flat colour.
+    static bool HasContent(const wxImage& picture, wxWindow& window)
+    {
+        if (!picture.IsOk())
+            return false;
+        wxRect rect = window.GetScreenRect().Intersect(wxRect(0, 0, picture.GetWidth(), picture.GetHeight()));
         std::set<uint32_t> colours;
         for (int y = rect.y; y < rect.GetBottom(); y += 3) {
             for (int x = rect.x; x < rect.GetRight(); x += 3)
                 colours.insert(picture.GetRed(x, y) | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y) << 16);
         }
-        EXPECT_GT(colours.size(), 3u);
+        return colours.size() > 3u;
+    }
+    static void ExpectContent(const wxImage& picture, wxWindow& window)
+    {
+        ASSERT_TRUE(picture.IsOk());
+        EXPECT_TRUE(HasContent(picture, window));
     }
 };
 
@@ -100,7 +135,12 @@ TEST_F(SettingsScreenshotTest, EveryDialogAndPage)
     test::RunModal(sheet, [&] {
         for (const SettingsPageSpec& spec : SettingsPages()) {
             sheet.SelectPage(spec.page);
-            wxImage picture = Picture(std::string("general-") + spec.panelName);
+            if (spec.page == SettingsPage::FlightStrips) {
+                AwaitSwatches(StripColorSwatches(), [&](const ColorSwatch& swatch) {
+                    return FindControl<ColorSwatchButton>(&sheet, swatch.key);
+                });
+            }
+            wxImage picture = Picture(std::string("general-") + spec.panelName, *sheet.GetPageWindow(spec.page));
             ExpectContent(picture, *sheet.GetPageWindow(spec.page));
             if (spec.page == SettingsPage::FlightStrips) {
                 for (const ColorSwatch& swatch : StripColorSwatches())
@@ -113,15 +153,17 @@ TEST_F(SettingsScreenshotTest, EveryDialogAndPage)
     profiles.SetPosition(wxPoint(40, 40));
     test::RunModal(profiles, [&] {
         profiles.GetList()->SetStringSelection("Night");
-        ExpectContent(Picture("color-profiles"), profiles);
+        ExpectContent(Picture("color-profiles", profiles), profiles);
     });
 
     EditedColorProfileName() = "Night";
     ModifyColorProfileDialog editor(nullptr, *profile);
     editor.SetPosition(wxPoint(40, 40));
     test::RunModal(editor, [&] {
-        wxImage picture = Picture("modify-color-profile");
-        for (const char* key : {"ColorAirport", "ColorTracked", "ColorBackground", "ColorStickyBorder"})
+        const std::vector<const char*> keys = {"ColorAirport", "ColorTracked", "ColorBackground", "ColorStickyBorder"};
+        AwaitSwatches(keys, [&](const char* key) { return FindControl<ColorSwatchButton>(&editor, key); });
+        wxImage picture = Picture("modify-color-profile", editor);
+        for (const char* key : keys)
             ExpectSwatchShows(picture, *FindControl<ColorSwatchButton>(&editor, key));
         EXPECT_EQ(FindControl<ColorSwatchButton>(&editor, "ColorAirport")->GetColor(), 0x3080F0u);
     });
@@ -131,11 +173,11 @@ TEST_F(SettingsScreenshotTest, EveryDialogAndPage)
     gDisplayManager->StopFrameTimer();
     FiltersDialog filters(main->GetWindow(), *main->GetScope(), *profile);
     filters.SetPosition(wxPoint(40, 40));
-    test::RunModal(filters, [&] { ExpectContent(Picture("filters"), filters); });
+    test::RunModal(filters, [&] { ExpectContent(Picture("filters", filters), filters); });
 
     SoundsDialog sounds(main->GetWindow(), *profile);
     sounds.SetPosition(wxPoint(40, 40));
-    test::RunModal(sounds, [&] { ExpectContent(Picture("sounds"), sounds); });
+    test::RunModal(sounds, [&] { ExpectContent(Picture("sounds", sounds), sounds); });
 }
 
 // Real key presses through the X server reach a hotkey box: a held left

@@ -149,11 +149,11 @@ protected:
 
 // Ticks the worlds (each activated in turn) until done() or the deadline.
 bool TickUntil(const std::vector<ManagerWorld*>& worlds, const std::function<bool()>& done,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+               std::chrono::milliseconds deadline = kWaitDeadline);
 
 // Ticks the worlds until the peer has printed the event (exactly that line).
 bool TickUntilEvent(const std::vector<ManagerWorld*>& worlds, const PeerProcess& peer, const std::string& event,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                    std::chrono::milliseconds deadline = kWaitDeadline);
 
 // The lines a client sends the peer, taken step by step: each step ends with
 // a text to SERVER that the peer logs and nobody answers, so a step holds

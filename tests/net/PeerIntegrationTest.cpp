@@ -56,7 +56,7 @@ protected:
 
     // Polls every client while waiting for a peer event.
     std::optional<std::string> PollUntilEvent(const std::function<bool(const std::string&)>& match,
-                                              std::chrono::milliseconds deadline = 5s)
+                                              std::chrono::milliseconds deadline = test::kWaitDeadline)
     {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
@@ -72,7 +72,7 @@ protected:
         const std::string wanted = "RECV " + std::to_string(conn) + " " + line;
         return PollUntilEvent([&](const std::string& event) { return event == wanted; });
     }
-    bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 5s)
+    bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = test::kWaitDeadline)
     {
         return test::WaitFor(
             [&] {
@@ -444,10 +444,11 @@ TEST_F(PeerTest, GarbageDoesNotBreakTheSession)
     SKIP_WITHOUT_PEER();
     ASSERT_TRUE(StartPeer("garbage"));
     Client& client = LogIn("EGLL_TWR");
-    PollUntil([] { return false; }, 1s);
+    // The burst came before the login; the text comes after it.
     peer->Send(1, "#TMSERVER:EGLL_TWR:still here");
     PollUntil([&] {
-        return std::find(client.recorder.calls.begin(), client.recorder.calls.end(),
+        return client.session->GetState() != State::Connected ||
+               std::find(client.recorder.calls.begin(), client.recorder.calls.end(),
                          "TextMessage|SERVER|EGLL_TWR|still here") != client.recorder.calls.end();
     });
     // Random packets may include a wrong answer from "SERVER"; that ends the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/ZOLTSession.h"
+#include "tests/support/TestSupport.h"
 
 namespace test {
 
@@ -34,9 +35,9 @@ public:
     void Send(const std::string& bytes);
     // Polls the session until a whole line arrives; the line without CR LF.
     std::optional<std::string> ReadLine(ZOLTSession& session,
-                                        std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                        std::chrono::milliseconds deadline = kWaitDeadline);
     // Polls the session until the client has closed its sending direction.
-    bool WaitForClientClose(ZOLTSession& session, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    bool WaitForClientClose(ZOLTSession& session, std::chrono::milliseconds deadline = kWaitDeadline);
     void CloseClient();
 
 private:

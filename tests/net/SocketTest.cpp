@@ -74,7 +74,7 @@ public:
             if (n == 0 && endOfStream != nullptr)
                 *endOfStream = true;
             return got.size() >= wanted && (endOfStream == nullptr || *endOfStream);
-        }, std::chrono::seconds(3));
+        });
         return got;
     }
     void CloseSending() { ::shutdown(peer, SHUT_WR); }

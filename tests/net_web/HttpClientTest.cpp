@@ -15,12 +15,14 @@ namespace {
 using namespace std::chrono_literals;
 using test::HttpService;
 
-HttpOptions ShortLimits(std::string caFile = {})
+// Time limits that a loaded machine does not reach, unless a test of a limit
+// asks for a short one.
+HttpOptions Limits(std::string caFile = {}, std::chrono::milliseconds total = test::kWaitDeadline)
 {
     HttpOptions options;
     options.caFile = std::move(caFile);
-    options.connectTimeout = 2000ms;
-    options.totalTimeout = 3000ms;
+    options.connectTimeout = total;
+    options.totalTimeout = total;
     return options;
 }
 
@@ -48,7 +50,7 @@ TEST(HttpClient, SendsQueryHeadersAndFormAndReadsAnyStatus)
 {
     auto http = test::StartService("127.0.61.1");
     ASSERT_TRUE(http);
-    HttpClient client(ShortLimits());
+    HttpClient client(Limits());
 
     HttpRequest get;
     get.url = http->BaseUrl() + "/api/version_check.php";
@@ -94,7 +96,7 @@ TEST(HttpClient, EndsWithAnErrorWhenThereIsNoAnswer)
     auto http = test::StartService("127.0.61.2");
     ASSERT_TRUE(http);
     ASSERT_TRUE(http->SetHangUp("/hangup"));
-    ASSERT_TRUE(http->SetDelay("/slow", 10s));
+    ASSERT_TRUE(http->Hold("/slow"));
     ASSERT_TRUE(http->SetResponse("/huge", 200, std::string(kHttpMaxBodyBytes + 1, 'x')));
 
     struct Row {
@@ -104,19 +106,17 @@ TEST(HttpClient, EndsWithAnErrorWhenThereIsNoAnswer)
     };
     const Row rows[] = {
         {http->BaseUrl() + "/hangup", "", "the service hangs up without an answer"},
-        {http->BaseUrl() + "/slow", "", "the answer does not come within the time limit"},
+        {http->BaseUrl() + "/slow", "", "the answer never comes: the time limit ends the request"},
         {http->BaseUrl() + "/huge", "larger than", "an answer too large to keep"},
         {"http://127.0.61.2:1/", "", "nobody listens"},
         {"ftp://127.0.61.2/", "not an http or https address", "another scheme"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        HttpClient client(ShortLimits());
+        HttpClient client(Limits({}, 3000ms));
         HttpRequest request;
         request.url = row.url;
-        auto started = std::chrono::steady_clock::now();
         auto answer = client.Get(request);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
         ASSERT_FALSE(answer.ok()) << answer->status;
         EXPECT_FALSE(answer.error().empty());
         EXPECT_NE(answer.error().find(row.expectedPart), std::string::npos) << answer.error();
@@ -127,21 +127,21 @@ TEST(HttpClient, StopsAWaitingRequestWhenCancelled)
 {
     auto http = test::StartService("127.0.61.3");
     ASSERT_TRUE(http);
-    ASSERT_TRUE(http->SetDelay("/slow", 20s));
+    // The answer never comes: only the cancel ends the request.
+    ASSERT_TRUE(http->Hold("/slow"));
     std::atomic<bool> cancel{false};
     HttpOptions options;
     options.cancel = &cancel;  // the default time limits, far longer than the test waits
     HttpClient client(options);
+    // Cancelled once the request waits at the service.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(http->WaitForRequest("GET", "/slow"));
         cancel = true;
     });
     HttpRequest request;
     request.url = http->BaseUrl() + "/slow";
-    auto started = std::chrono::steady_clock::now();
     auto answer = client.Get(request);
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), "the request was cancelled");
 }
@@ -154,7 +154,7 @@ TEST(HttpClient, TrustsTheGivenAuthorityAndRefusesAnUnknownOne)
     HttpRequest request;
     request.url = https->BaseUrl() + "/api/version_check.php";
 
-    HttpClient trusting(ShortLimits(https->CaFile()));
+    HttpClient trusting(Limits(https->CaFile()));
     auto answer = trusting.Get(request);
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer->status, 200);
@@ -164,7 +164,7 @@ TEST(HttpClient, TrustsTheGivenAuthorityAndRefusesAnUnknownOne)
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer->status, 200);
 
-    HttpClient systemStore(ShortLimits());
+    HttpClient systemStore(Limits());
     answer = systemStore.Get(request);
     ASSERT_FALSE(answer.ok()) << "a certificate of an unknown authority was accepted";
 }

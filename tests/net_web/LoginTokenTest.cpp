@@ -119,10 +119,9 @@ TEST_F(LoginTokenTest, NoAnswerInTimeOrOverPlainHttpGivesAReasonAndSendsNoPasswo
     ASSERT_TRUE(https);
     WebServiceSettings settings = test::SettingsFor(*https);
     settings.totalTimeout = 500ms;
-    ASSERT_TRUE(https->SetDelay("/api/fsd-jwt", 3s));
-    auto started = std::chrono::steady_clock::now();
+    // The answer never comes: only the time limit ends the request.
+    ASSERT_TRUE(https->Hold("/api/fsd-jwt"));
     auto token = RequestLoginToken(kGood, settings);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().rfind("Could not reach the authentication service: ", 0), 0u) << token.error();
 

@@ -183,16 +183,18 @@ TEST_F(ServerListTest, AListBeingDownloadedIsNotLoadedAndShutdownDoesNotWaitForT
     auto http = test::StartService("127.0.63.4");
     ASSERT_TRUE(http);
     WebServiceSettings settings = test::SettingsFor(*http);
-    settings.totalTimeout = 60s;
-    ASSERT_TRUE(http->SetDelay("/status.json", 30s));
-    auto started = std::chrono::steady_clock::now();
+    settings.totalTimeout = 2 * test::kWaitDeadline;
+    // The answer never comes: only stopping the download ends it before its time limit.
+    ASSERT_TRUE(http->Hold("/status.json"));
+    std::chrono::steady_clock::time_point stopping;
     {
         ServerList list;
         list.StartServerListThread(settings, Poster());
         ASSERT_TRUE(http->WaitForRequest("GET", "/status.json"));
         EXPECT_FALSE(list.IsServerListLoaded());
+        stopping = std::chrono::steady_clock::now();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, test::kWaitDeadline);
     EXPECT_EQ(RunPosted(), 0) << "a cancelled download said something";
 }
 

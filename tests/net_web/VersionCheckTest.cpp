@@ -113,15 +113,17 @@ TEST_F(VersionCheckTest, NoAnswerFailsTheCheckAndShutdownStopsAWaitingOne)
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{kVersionCheckFailedText});
 
     ASSERT_TRUE(http->Reset("*"));
-    ASSERT_TRUE(http->SetDelay("/api/version_check.php", 30s));
-    settings.web.totalTimeout = 60s;
-    auto started = std::chrono::steady_clock::now();
+    // The answer never comes: only stopping the check ends it before its time limit.
+    ASSERT_TRUE(http->Hold("/api/version_check.php"));
+    settings.web.totalTimeout = 2 * test::kWaitDeadline;
+    std::chrono::steady_clock::time_point stopping;
     {
         VersionChecker checker;
         checker.StartVersionCheckThread(settings, Poster());
         ASSERT_TRUE(http->WaitForRequest("GET", "/api/version_check.php"));
+        stopping = std::chrono::steady_clock::now();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, test::kWaitDeadline);
     EXPECT_EQ(RunPosted(), 0);
 }
 

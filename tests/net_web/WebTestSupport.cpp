@@ -89,8 +89,9 @@ WebServiceSettings SettingsFor(const HttpService& service)
     settings.locatorHost = service.BaseUrl();
     settings.versionHost = service.BaseUrl();
     settings.caFile = service.CaFile();
-    settings.connectTimeout = std::chrono::milliseconds(2000);
-    settings.totalTimeout = std::chrono::milliseconds(3000);
+    // Time limits that a loaded machine does not reach; a test of a limit sets its own.
+    settings.connectTimeout = kWaitDeadline;
+    settings.totalTimeout = kWaitDeadline;
     return settings;
 }
 

@@ -27,7 +27,7 @@ protected:
     // Runs the tasks posted so far, in order; returns how many ran.
     int RunPosted();
     // Waits until at least count tasks are queued.
-    bool WaitForPosted(size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    bool WaitForPosted(size_t count, std::chrono::milliseconds deadline = kWaitDeadline);
 
     std::vector<std::string> InfoLines() const;
     std::vector<std::string> ErrorLines() const;

@@ -80,6 +80,7 @@ class Routes:
         self.base_url = None
         self.overrides = {}
         self.delays = {}
+        self.holds = {}  # path -> Event, set once the held answers may go
         self.lock = threading.Lock()
 
     def default_feed(self):
@@ -118,7 +119,8 @@ class Routes:
         with self.lock:
             override = self.overrides.get(path)
             delay = self.delays.get(path, 0)
-        return (override or self.default_answer(method, path, query, body)), delay
+            hold = self.holds.get(path)
+        return (override or self.default_answer(method, path, query, body)), delay, hold
 
     def set(self, path, status, body):
         content_type = "application/json" if path.endswith(".json") or path == self.TOKEN else "text/plain"
@@ -129,7 +131,21 @@ class Routes:
         with self.lock:
             self.delays[path] = milliseconds / 1000.0
 
+    def hold(self, path):
+        with self.lock:
+            if path not in self.holds:
+                self.holds[path] = threading.Event()
+
+    def release(self, path):
+        with self.lock:
+            paths = list(self.holds) if path == "*" else [path]
+            for held in paths:
+                event = self.holds.pop(held, None)
+                if event is not None:
+                    event.set()
+
     def reset(self, path):
+        self.release(path)
         with self.lock:
             if path == "*":
                 self.overrides.clear()
@@ -165,7 +181,9 @@ def make_handler(routes):
             else:
                 emit("REQUEST", method, self.path)
             parsed = urllib.parse.urlsplit(self.path)
-            answer, delay = routes.answer(method, parsed.path, parsed.query, body)
+            answer, delay, hold = routes.answer(method, parsed.path, parsed.query, body)
+            if hold is not None:
+                hold.wait()
             if delay:
                 time.sleep(delay)
             if answer.status == "close":
@@ -214,6 +232,10 @@ def run_command(routes, line):
             routes.set(words[0], status, read_body(words[2]) if len(words) > 2 else b"")
         elif verb == "DELAY" and len(words) == 2:
             routes.set_delay(words[0], int(words[1]))
+        elif verb == "HOLD" and len(words) == 1 and words[0]:
+            routes.hold(words[0])
+        elif verb == "RELEASE" and len(words) == 1 and words[0]:
+            routes.release(words[0])
         elif verb == "RESET" and len(words) == 1 and words[0]:
             routes.reset(words[0])
         else:
@@ -268,6 +290,7 @@ def main():
             break
         if line.strip():
             run_command(routes, line)
+    routes.release("*")
     server.shutdown()
     server.server_close()
     if own_folder is not None:

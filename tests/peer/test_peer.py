@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PEER = os.path.join(HERE, "peer.py")
 KEY = "5f1c2a9b7e3d4c8a1b6e0f9d2c7a4b3e"
 CLIENT_ID = "7a31"
-TIMEOUT = 5.0
+TIMEOUT = 30.0
 
 
 def md5(text):
@@ -84,8 +84,8 @@ class PeerProcess:
             self.process.stdin.close()
         except (OSError, ValueError):
             pass
-        self.process.wait(timeout=5)
-        self.reader.join(timeout=5)
+        self.process.wait(timeout=TIMEOUT)
+        self.reader.join(timeout=TIMEOUT)
         self.process.stdout.close()
 
 
@@ -395,7 +395,7 @@ class PeerTest(unittest.TestCase):
     def test_stops_when_stdin_closes(self):
         peer = PeerProcess()
         peer.process.stdin.close()
-        self.assertEqual(peer.process.wait(timeout=5), 0)
+        self.assertEqual(peer.process.wait(timeout=TIMEOUT), 0)
         peer.stop()
 
 

@@ -1,9 +1,12 @@
 // The test harnesses themselves: the loopback peer logs in a client whose
 // challenge answers are computed here with OpenSSL, and the web service
 // answers plain and TLS requests made over raw sockets.
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -54,7 +57,8 @@ public:
     LineClient(const std::string& host, int port)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval timeout{5, 0};
+        // Only a broken harness reaches it; a loaded machine does not.
+        timeval timeout{std::chrono::duration_cast<std::chrono::seconds>(test::kWaitDeadline).count(), 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -301,6 +305,31 @@ TEST(HttpService, AnswersTheRoutesAndScriptedAnswers)
     ASSERT_TRUE(http.SetHangUp("/"));
     EXPECT_EQ(Fetch(http, "GET", "/").status, 0);
     EXPECT_EQ(Fetch(http, "GET", "/nowhere").status, 404);
+}
+
+// A held path answers only once released: other paths answer meanwhile.
+TEST(HttpService, AHeldPathAnswersOnceReleased)
+{
+    test::HttpService::Options options;
+    options.host = "127.0.0.16";
+    auto service = test::HttpService::Start(options);
+    ASSERT_TRUE(service.ok()) << service.error();
+    auto& http = *service.value();
+
+    ASSERT_TRUE(http.Hold("/servers.json"));
+    std::atomic<bool> answered{false};
+    HttpAnswer held;
+    std::thread asker([&] {
+        held = Fetch(http, "GET", "/servers.json");
+        answered = true;
+    });
+    EXPECT_TRUE(http.WaitForRequest("GET", "/servers.json"));
+    EXPECT_EQ(Fetch(http, "GET", "/status.json").status, 200) << "another path answers";
+    EXPECT_FALSE(answered) << "the held one does not";
+    ASSERT_TRUE(http.Release("/servers.json"));
+    asker.join();
+    EXPECT_EQ(held.status, 200);
+    EXPECT_EQ(Fetch(http, "GET", "/servers.json").status, 200) << "released for good";
 }
 
 TEST(HttpService, ServesTlsWithACertificateOfItsOwnAuthority)

@@ -87,7 +87,7 @@ protected:
         if (host.dialog != nullptr)
             host.dialog->CloseDialog();
         owner->Destroy();
-        test::Pump(std::chrono::milliseconds(30));
+        test::RunPendingEvents();
         wxLog::SetActiveTarget(previousLog);
         EXPECT_TRUE(log.messages.empty()) << log.messages.front();
     }
@@ -131,7 +131,7 @@ TEST_F(DiagramsDialogTest, ListsTheSectorsDiagramsWithTheShownOnesSelected)
     EXPECT_EQ(stars->GetSelections(selected), 0);
     EXPECT_EQ(host.rebuilds, 0) << "opening changes nothing";
     EXPECT_EQ(host.modified, 0);
-    EXPECT_TRUE(test::PumpUntil([sids] { return wxWindow::FindFocus() == sids; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(test::PumpUntil([sids] { return wxWindow::FindFocus() == sids; }));
 }
 
 TEST_F(DiagramsDialogTest, SelectionChangesShowTheSelectedInListOrderAndMarkTheProfile)
@@ -181,9 +181,9 @@ TEST_F(DiagramsDialogTest, OpeningTwiceActivatesTheOpenDialogAndEscapeClosesIt)
     escape.m_keyCode = WXK_ESCAPE;
     escape.SetEventObject(sids);
     sids->GetEventHandler()->ProcessEvent(escape);
-    EXPECT_TRUE(test::PumpUntil([this] { return host.dialog == nullptr; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(test::PumpUntil([this] { return host.dialog == nullptr; }));
     EXPECT_EQ(host.closed, 1);
-    test::Pump(std::chrono::milliseconds(30));
+    test::RunPendingEvents();
     EXPECT_EQ(host.closed, 1) << "told once";
 
     host.Open(owner);
@@ -200,7 +200,7 @@ TEST_F(DiagramsDialogTest, DialogDestroyedWithItsOwnerTellsTheHost)
     ASSERT_NE(host.dialog, nullptr);
     owner->Destroy();
     owner = new wxFrame(nullptr, wxID_ANY, "Display");
-    EXPECT_TRUE(test::PumpUntil([this] { return host.dialog == nullptr; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(test::PumpUntil([this] { return host.dialog == nullptr; }));
     EXPECT_EQ(host.closed, 1);
 }
 

@@ -29,6 +29,7 @@
 #include "scope/ShownItems.h"
 #include "settings/DisplaySettings.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -68,8 +69,7 @@ protected:
         m_canvas = new wxGLCanvas(m_frame, attributes, wxID_ANY);
         m_frame->SetClientSize(ClientSize());
         m_frame->Show();
-        ASSERT_TRUE(test::PumpUntil([this] { return m_canvas->IsShownOnScreen(); }));
-        test::Pump(std::chrono::milliseconds(30));
+        ASSERT_TRUE(test::PumpUntil([this] { return test::IsOnScreen(m_canvas) && Size() == ClientSize(); }));
         m_context = std::make_unique<wxGLContext>(m_canvas);
         ASSERT_TRUE(m_canvas->SetCurrent(*m_context));
         m_fonts[1] = BitmapFontLists::Build({1, "Terminal", 10, 32, 127});
@@ -99,7 +99,7 @@ protected:
         }
         m_context.reset();
         m_frame->Destroy();
-        test::Pump(std::chrono::milliseconds(20));
+        test::RunPendingEvents();
     }
 
     wxSize Size() const { return m_canvas->GetClientSize(); }

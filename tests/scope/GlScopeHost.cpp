@@ -10,6 +10,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/TextImages.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 
 namespace test {
 
@@ -31,9 +32,7 @@ GlScopeHost::GlScopeHost(int width, int height, int left, int top)
     canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(width, height));
     frame->SetClientSize(width, height);
     frame->Show(true);
-    PumpUntil([this, width, height] {
-        return canvas->IsShownOnScreen() && canvas->GetClientSize() == wxSize(width, height);
-    });
+    PumpUntil([this, width, height] { return IsOnScreen(canvas) && canvas->GetClientSize() == wxSize(width, height); });
     auto made = std::make_unique<wxGLContext>(canvas);
     if (!made->IsOK() || !canvas->SetCurrent(*made))
         return;

@@ -1,9 +1,18 @@
 #include "tests/support/GuiTestMain.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -13,6 +22,9 @@
 #include <X11/Xlib.h>
 
 #include "resources/Resources.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
 
 namespace {
 class TestApp : public wxApp {
@@ -32,6 +44,85 @@ bool XServerAnswers()
     return true;
 }
 
+// An Xvfb of the program's own, for a run that names no X display. It ends
+// with the program: asked to, or by itself once the program's connections
+// are gone (-terminate), so that a program killed leaves no server behind.
+class OwnXServer {
+public:
+    ~OwnXServer()
+    {
+        if (m_keepAlive != nullptr)
+            XCloseDisplay(m_keepAlive);
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+    // The display's name (":N"), or the reason it could not start.
+    bool Start(std::string& displayOrReason)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            displayOrReason = std::string("pipe2: ") + std::strerror(errno);
+            return false;
+        }
+        // Xvfb picks a free number itself and writes it once it takes connections.
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+                              "-nolisten", "tcp",        "-terminate", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The write end must survive the exec; dup2 onto itself clears close-on-exec.
+        posix_spawn_file_actions_adddup2(&actions, ready[1], ready[1]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        int spawned =
+            ::posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) {
+            m_pid = -1;
+            ::close(ready[0]);
+            displayOrReason = std::string("cannot run Xvfb: ") + std::strerror(spawned);
+            return false;
+        }
+        std::string number;
+        const bool read = test::WaitFor(
+            [&] {
+                pollfd descriptor{ready[0], POLLIN, 0};
+                if (::poll(&descriptor, 1, 100) <= 0)
+                    return false;
+                char buffer[32];
+                ssize_t got = ::read(ready[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    return true;  // Xvfb ended without a number
+                number.append(buffer, static_cast<size_t>(got));
+                return number.find('\n') != std::string::npos;
+            },
+            std::chrono::seconds(60));
+        ::close(ready[0]);
+        if (!read || number.find('\n') == std::string::npos) {
+            displayOrReason = read ? "Xvfb ended before it took connections" : "Xvfb gave no display within 60 s";
+            return false;
+        }
+        displayOrReason = ":" + number.substr(0, number.find('\n'));
+        // The server ends when its last client goes: this one stays until the end.
+        m_keepAlive = XOpenDisplay(displayOrReason.c_str());
+        if (m_keepAlive == nullptr) {
+            displayOrReason = "Xvfb took no connection on " + displayOrReason;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    pid_t m_pid = -1;
+    Display* m_keepAlive = nullptr;
+};
+
 }  // namespace
 
 namespace test {
@@ -46,23 +137,42 @@ int RunGuiTests(int argc, char** argv)
     // Listing the tests needs no X server.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    // The one X server of a parallel run now and then refuses a connection
-    // while it is busy; a test program tries again before it gives up.
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
-        if (!XServerAnswers())
-            continue;
-        // A failed start logs its reason; the default log target would show
-        // it in a modal box that nobody closes, and the program would hang.
-        // A failed start also deletes the target, so each try sets its own.
-        delete wxLog::SetActiveTarget(new wxLogStderr());
-        wxApp::SetInstance(new TestApp());
-        started = wxEntryStart(argc, argv);
+
+    OwnXServer ownServer;
+    const char* given = std::getenv("DISPLAY");
+    std::string display;
+    if (given != nullptr && *given != '\0') {
+        display = given;
+    } else if (ownServer.Start(display)) {
+        setenv("DISPLAY", display.c_str(), 1);
+        std::fprintf(stderr, "no X display given (DISPLAY is unset): the tests run on an Xvfb of their own, %s\n",
+                     display.c_str());
+    } else {
+        std::fprintf(stderr, "no X display given (DISPLAY is unset), and no Xvfb of our own: %s\n", display.c_str());
+        return 2;
     }
+
+    // The one X server of a parallel run now and then refuses a connection
+    // while it is busy; a test program tries again until a deadline.
+    bool answered = false;
+    bool started = test::WaitFor(
+        [&] {
+            if (!XServerAnswers())
+                return false;
+            answered = true;
+            // A failed start logs its reason; the default log target would show
+            // it in a modal box that nobody closes, and the program would hang.
+            // A failed start also deletes the target, so each try sets its own.
+            delete wxLog::SetActiveTarget(new wxLogStderr());
+            wxApp::SetInstance(new TestApp());
+            return wxEntryStart(argc, argv);
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(200));
     if (!started) {
-        std::fprintf(stderr, "cannot start wx (no X display?)\n");
+        if (answered)
+            std::fprintf(stderr, "the X display %s answers, but GTK cannot start on it\n", display.c_str());
+        else
+            std::fprintf(stderr, "the X display %s does not answer\n", display.c_str());
         return 2;
     }
     wxTheApp->CallOnInit();

@@ -5,11 +5,12 @@ include_guard(GLOBAL)
 
 add_library(pym_testsupport_gui STATIC
   ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/GuiMain.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/support/GuiMain.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/OnScreen.cpp)
 target_include_directories(pym_testsupport_gui PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(X11 REQUIRED)
 target_link_libraries(pym_testsupport_gui PUBLIC pym_testsupport pym_resources pym_wx_gui)
-target_link_libraries(pym_testsupport_gui PRIVATE ${X11_LIBRARIES})
+target_link_libraries(pym_testsupport_gui PRIVATE ${X11_LIBRARIES} ${CMAKE_DL_LIBS})
 target_include_directories(pym_testsupport_gui PRIVATE ${X11_INCLUDE_DIR})
 pym_set_warnings(pym_testsupport_gui)
 pym_sanitize(pym_testsupport_gui)

@@ -8,7 +8,8 @@ namespace test {
 namespace {
 
 // Certificates are made with the openssl tool, which takes a moment on a busy machine.
-constexpr auto kStartDeadline = std::chrono::seconds(30);
+// A loaded machine can take long to start Python and make the certificates.
+constexpr auto kStartDeadline = std::chrono::seconds(60);
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -92,6 +93,16 @@ bool HttpService::SetHangUp(const std::string& path)
 bool HttpService::SetDelay(const std::string& path, std::chrono::milliseconds delay)
 {
     return Command("DELAY " + path + " " + std::to_string(delay.count()));
+}
+
+bool HttpService::Hold(const std::string& path)
+{
+    return Command("HOLD " + path);
+}
+
+bool HttpService::Release(const std::string& path)
+{
+    return Command("RELEASE " + path);
 }
 
 bool HttpService::Reset(const std::string& path)

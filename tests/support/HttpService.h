@@ -47,7 +47,7 @@ public:
     // The CA certificate (PEM) that signed the server's certificate; empty without tls.
     const std::string& CaFile() const { return m_caFile; }
 
-    // A raw stdin command ("SET", "DELAY", "RESET"); waits for its acknowledgement.
+    // A raw stdin command ("SET", "DELAY", "HOLD", "RELEASE", "RESET"); waits for its acknowledgement.
     bool Command(const std::string& line);
     // The answer for a path (no query) until Reset: any bytes as body.
     bool SetResponse(const std::string& path, int status, const std::string& body);
@@ -55,15 +55,19 @@ public:
     bool SetHangUp(const std::string& path);
     // Answers on that path come after the delay.
     bool SetDelay(const std::string& path, std::chrono::milliseconds delay);
+    // Answers on that path wait until Release (or Reset) of the path; "*"
+    // releases every path.
+    bool Hold(const std::string& path);
+    bool Release(const std::string& path);
     // Back to the default answer; "*" resets every path.
     bool Reset(const std::string& path);
 
     std::optional<std::string> WaitForEvent(const EventPredicate& matches,
-                                            std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                            std::chrono::milliseconds deadline = kWaitDeadline);
     // The next "REQUEST <method> <path-with-query>[ <body>]" for that path
     // (the query not compared); returns the whole event line.
     std::optional<std::string> WaitForRequest(const std::string& method, const std::string& path,
-                                              std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                              std::chrono::milliseconds deadline = kWaitDeadline);
     std::vector<std::string> Events() const;
 
 private:

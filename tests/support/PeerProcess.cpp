@@ -22,7 +22,8 @@ namespace test {
 
 namespace {
 
-constexpr auto kStartDeadline = std::chrono::seconds(20);
+// A loaded machine can take long to start Python and its imports.
+constexpr auto kStartDeadline = std::chrono::seconds(60);
 constexpr auto kQuitGrace = std::chrono::seconds(2);
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -87,12 +88,8 @@ EventProcess::~EventProcess()
 {
     Write("QUIT");
     ::shutdown(m_input, SHUT_WR);
-    auto end = std::chrono::steady_clock::now() + kQuitGrace;
     int status = 0;
-    pid_t reaped = 0;
-    while ((reaped = ::waitpid(m_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (reaped == 0) {
+    if (!WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) != 0; }, kQuitGrace)) {
         ::kill(m_pid, SIGKILL);
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -236,7 +233,8 @@ Result<std::unique_ptr<PeerProcess>> PeerProcess::Start(const Options& options)
     auto listening = process.value()->WaitForEvent(
         [](const std::string& event) { return StartsWith(event, "LISTENING "); }, kStartDeadline);
     if (!listening)
-        return Error{"the peer did not start listening on " + options.host};
+        return Error{process.value()->Running() ? "the peer did not start listening on " + options.host + " within 60 s"
+                                                : "the peer ended before it listened on " + options.host};
     int port = std::atoi(listening->c_str() + std::strlen("LISTENING "));
     return std::unique_ptr<PeerProcess>(new PeerProcess(std::move(process.value()), options.host, port));
 }

@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include "tests/support/TestSupport.h"
 #include "util/Result.h"
 
 namespace test {
@@ -39,12 +40,12 @@ public:
     bool Write(const std::string& line);
     // Writes a command and waits for its acknowledgement ("OK <verb>"); an
     // "ERROR ..." answer or no answer fails the running test and returns false.
-    bool Command(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    bool Command(const std::string& line, std::chrono::milliseconds deadline = kWaitDeadline);
 
     // The oldest unclaimed event that matches; it is claimed, the others stay
     // for later waits. Empty when the deadline passes or the child has ended.
     std::optional<std::string> WaitForEvent(const EventPredicate& matches,
-                                            std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                            std::chrono::milliseconds deadline = kWaitDeadline);
     // Every event line so far, claimed or not, in order.
     std::vector<std::string> Events() const;
     // Whether the child is still running (it has not closed its stdout).
@@ -93,14 +94,14 @@ public:
     bool Challenge(int conn);
 
     std::optional<std::string> WaitForEvent(const EventPredicate& matches,
-                                            std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                            std::chrono::milliseconds deadline = kWaitDeadline);
     // The next line received from conn that begins with prefix, without the
     // "RECV <conn> " in front.
     std::optional<std::string> WaitForReceived(int conn, const std::string& prefix,
-                                               std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                               std::chrono::milliseconds deadline = kWaitDeadline);
     // The connection number of the next login (of that callsign, when given).
     std::optional<int> WaitForLogin(const std::string& callsign = {},
-                                    std::chrono::milliseconds deadline = std::chrono::seconds(5));
+                                    std::chrono::milliseconds deadline = kWaitDeadline);
     std::vector<std::string> Events() const;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the whole X screen for the GUI tests: a shell command with its
-// errors silenced (xdotool, import), a picture taken and read back, and
-// pixels near a colour counted in a box of it.
+// errors silenced (xdotool), a picture taken and left for a person to look
+// at, and pixels near a colour counted in a box of it.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +12,8 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include "tests/support/OnScreen.h"
+
 namespace test {
 
 // Runs a shell command with its error output dropped; true when it exits 0.
@@ -21,24 +23,22 @@ inline bool Shell(const std::string& command)
 }
 
 // A picture of the screen left as `folder`/`name` (a PNG, replacing one left
-// from before) for a person to look at, and read back. A failed `import` fails
-// the test; a picture that could not be read is not IsOk().
+// from before) for a person to look at, and returned; what the windows drew
+// before the call is in it. A picture that could not be taken fails the test
+// and is not IsOk().
 inline wxImage ScreenPicture(const std::string& folder, const std::string& name)
 {
+    SyncWithXServer();
     const std::filesystem::path picture = std::filesystem::path(folder) / name;
     std::filesystem::remove(picture);
-    EXPECT_TRUE(Shell("import -window root '" + picture.string() + "'")) << name;
+    wxImage image = ScreenImage();
+    EXPECT_TRUE(image.IsOk()) << name;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler());
-    wxImage image;
-    if (std::filesystem::exists(picture))
-        image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG);
+    if (image.IsOk())
+        EXPECT_TRUE(image.SaveFile(picture.string(), wxBITMAP_TYPE_PNG)) << name;
     return image;
 }
-
-struct Rgb {
-    int r, g, b;
-};
 
 // The colour as a profile stores it (red in the low byte).
 inline std::string ColourRef(Rgb c)

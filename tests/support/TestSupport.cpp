@@ -47,7 +47,7 @@ ScopedManualClock::~ScopedManualClock()
     platform::SetClockSource(nullptr);
 }
 
-bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline)
+bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline, std::chrono::milliseconds interval)
 {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (true) {
@@ -55,7 +55,7 @@ bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadli
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(interval);
     }
 }
 

@@ -40,8 +40,16 @@ private:
     platform::ManualClock m_clock;
 };
 
-// Calls poll until it returns true or the deadline passes; returns the last result.
-bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+// How long a test waits for something that should happen: generous, since
+// it costs time only when the test fails, and a loaded machine with two
+// cores is slow.
+inline constexpr std::chrono::milliseconds kWaitDeadline = std::chrono::seconds(30);
+
+// The one way a test waits for something to happen: calls poll every
+// `interval` until it returns true or the deadline passes; returns the last
+// result. Never wait a fixed time instead.
+bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline = kWaitDeadline,
+             std::chrono::milliseconds interval = std::chrono::milliseconds(2));
 
 // A fixture file under the source tree (tests/<path>).
 std::string FixturePath(const std::string& relative);

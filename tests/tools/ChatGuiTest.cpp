@@ -34,7 +34,6 @@
 
 namespace {
 
-using test::Shell;
 
 using Lines = std::vector<std::string>;
 
@@ -165,7 +164,7 @@ protected:
     }
 
     // Both clients tick, and the windows get their events, until done.
-    bool Settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    bool Settle(const std::function<bool()>& done, std::chrono::milliseconds limit = test::kWaitDeadline)
     {
         return test::PumpUntil(
             [&] {
@@ -184,20 +183,21 @@ protected:
         ASSERT_NE(control, nullptr);
         wxRect rect = control->GetScreenRect();
         wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        EXPECT_TRUE(Shell("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
-                          " click 1"));
-        test::Pump(std::chrono::milliseconds(100));
+        ASSERT_TRUE(test::WaitUntilOnScreen(control));
+        EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                                    " click 1"));
     }
 
-    // Typed with the real keyboard into the window of that title, then Enter.
-    // The window's client must be the active one: both clients' windows
-    // live in this process, on the globals of the client activated last.
-    void Type(const std::string& title, const std::string& text)
+    // Typed with the real keyboard into the window of that title, once it is
+    // on the screen, then Enter. The window's client must be the active one:
+    // both clients' windows live in this process, on the globals of the
+    // client activated last.
+    void Type(PYMChatWindow& window, const std::string& title, const std::string& text)
     {
+        ASSERT_TRUE(test::WaitUntilOnScreen(window.GetHwnd()));
         const std::string find = "$(xdotool search --onlyvisible --name " + Quoted(title) + " | head -1)";
-        EXPECT_TRUE(Shell("xdotool windowfocus --sync " + find + " type --delay 5 " + Quoted(text)));
-        EXPECT_TRUE(Shell("xdotool key --delay 5 Return"));
-        test::Pump(std::chrono::milliseconds(100));
+        EXPECT_TRUE(test::SendInput("windowfocus --sync " + find + " type --delay 5 " + Quoted(text)));
+        EXPECT_TRUE(test::SendInput("key --delay 5 Return"));
     }
 
     static wxCheckBox* Box(PYMCommsPanel& panel, const char* kind, int row)
@@ -219,8 +219,8 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     b->Activate();
     b->panel.MoveResize(10, 520, 0);
     b->panel.Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return a->panel.GetHwnd()->IsShownOnScreen(); }));
-    test::Pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::WaitUntilOnScreen(a->panel.GetHwnd()));
+    ASSERT_TRUE(test::WaitUntilOnScreen(b->panel.GetHwnd()));
 
     // A's PRIM box on FRANKFURT: the next position packet carries 118.500.
     size_t before = test::ReceivedLines(*peer, 1).size();
@@ -267,8 +267,7 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     a->Activate();
     a->chat->OpenChatWindow("EDDF_TWR", "", true);
     a->Window("EDDF_TWR").Move(400, 10);
-    test::Pump(std::chrono::milliseconds(200));
-    Type("Private Chat: EDDF_TWR", "hello tower");
+    Type(a->Window("EDDF_TWR"), "Private Chat: EDDF_TWR", "hello tower");
     EXPECT_EQ(a->Transcript("EDDF_TWR"), (Lines{"EDDF_APP: hello tower"}));
     // B has no window yet: queued and marked unread.
     ASSERT_TRUE(Settle([&] { return b->chat->HasQueuedMessages("EDDF_APP"); }));
@@ -278,8 +277,7 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     b->Window("EDDF_APP").Move(900, 520);
     EXPECT_EQ(b->Transcript("EDDF_APP"), (Lines{"EDDF_APP: hello tower"}));
     EXPECT_FALSE(b->list.IsUnread("EDDF_APP"));
-    test::Pump(std::chrono::milliseconds(200));
-    Type("Private Chat: EDDF_APP", "go ahead");
+    Type(b->Window("EDDF_APP"), "Private Chat: EDDF_APP", "go ahead");
     ASSERT_TRUE(Settle([&] { return a->Transcript("EDDF_TWR").size() == 2; }));
     EXPECT_EQ(a->Transcript("EDDF_TWR"), (Lines{"EDDF_APP: hello tower", "EDDF_TWR: go ahead"}));
 
@@ -299,9 +297,8 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     EXPECT_EQ(a->chat->FindWindow(":FEEDER")->GetMembers(), (Lines{"EDDF_TWR"}));
     b->Activate();
     b->chat->OpenChatWindow(":FEEDER", "EDDF_APP", false);
-    test::Pump(std::chrono::milliseconds(200));
     a->Activate();
-    Type("Group Chat: FEEDER", "all stations standby");
+    Type(a->Window(":FEEDER"), "Group Chat: FEEDER", "all stations standby");
     ASSERT_TRUE(Settle([&] { return b->Transcript("EDDF_APP").size() == 3; }));
     EXPECT_EQ(b->Transcript("EDDF_APP").back(), "EDDF_APP: all stations standby");
     EXPECT_EQ(b->Transcript(":FEEDER"), (Lines{"EDDF_APP: all stations standby"}));
@@ -312,7 +309,8 @@ TEST_F(ChatGuiTest, TwoClientsExchangeFrequencyTextPrivateAndGroupMessages)
     // The pictures: A's comms panel with its primary entry, and the chat windows.
     a->Activate();
     EXPECT_TRUE(Box(a->panel, "CommsPrim", 0)->GetValue());
-    test::Pump(std::chrono::milliseconds(300));
+    ASSERT_TRUE(test::DrawAnew(a->panel.GetHwnd()));
+    ASSERT_TRUE(test::DrawAnew(a->Window("EDDF_TWR").GetHwnd()));
     wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "comms-panel-and-chat.png");
     ASSERT_TRUE(shot.IsOk());
     wxTextCtrl* transcript = a->Window("EDDF_TWR").GetTranscript();
@@ -386,7 +384,7 @@ TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
     PYMCommsPanel& panel = client.panel;
     panel.MoveResize(10, 10, 0);
     panel.Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return panel.GetHwnd()->IsShownOnScreen(); }));
+    ASSERT_TRUE(test::WaitUntilOnScreen(panel.GetHwnd()));
     auto* name = static_cast<wxTextCtrl*>(panel.GetHwnd()->FindWindow(XRCID("CommsEditName")));
     auto* frequency = static_cast<wxTextCtrl*>(panel.GetHwnd()->FindWindow(XRCID("CommsEditFrequency")));
     auto* save = panel.GetHwnd()->FindWindow(XRCID("CommsSave"));
@@ -395,6 +393,9 @@ TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
 
     // A click on an empty entry's name opens the editor with its values.
     Click(panel.GetHwnd()->FindWindow(XRCID("CommsName4")));
+    EXPECT_TRUE(test::PumpUntil([&] {
+        return panel.GetWindowRect().height > collapsed && name->GetRect().GetBottom() < panel.GetHwnd()->GetClientSize().y;
+    }));
     EXPECT_GT(panel.GetWindowRect().height, collapsed);
     EXPECT_LT(name->GetRect().GetBottom(), panel.GetHwnd()->GetClientSize().y);
     EXPECT_EQ(frequency->GetValue(), "000.000");
@@ -417,6 +418,7 @@ TEST_F(ChatGuiTest, TheCommsPanelEditorOpensOnANameAndStoresWhatIsValid)
     EXPECT_EQ(client.world.profile.GetString("CommsEntryName4"), "LANGEN");
     EXPECT_TRUE(client.world.profile.IsModified());
     EXPECT_EQ(static_cast<wxButton*>(panel.GetHwnd()->FindWindow(XRCID("CommsName4")))->GetLabel(), "LANGEN");
+    EXPECT_TRUE(test::PumpUntil([&] { return panel.GetWindowRect().height == collapsed; }));
     EXPECT_EQ(panel.GetWindowRect().height, collapsed);
 
     // An entry that is received cannot be edited.

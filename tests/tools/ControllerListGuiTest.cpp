@@ -8,11 +8,14 @@
 // screen is left in the build folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/vlbox.h>
@@ -22,6 +25,7 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
@@ -32,8 +36,8 @@
 
 namespace {
 
-using test::Later;
-using test::Shell;
+using test::SendInput;
+using test::When;
 
 using Lines = std::vector<std::string>;
 
@@ -75,7 +79,7 @@ protected:
         gControllerList = nullptr;
         SetToolServices(nullptr);
         SetDisplayServices(nullptr);
-        test::Pump(std::chrono::milliseconds(20));
+        test::RunPendingEvents();
     }
 
     // The program's globals on this client, with the real tool windows'
@@ -96,8 +100,7 @@ protected:
                 Activate();
                 world.manager->OnTick();
                 return done();
-            },
-            std::chrono::seconds(10));
+            });
     }
 
     void Connect()
@@ -113,8 +116,7 @@ protected:
         ASSERT_NE(list.GetHwnd(), nullptr);
         list.MoveResize(40, 40, 420);
         list.Show();
-        EXPECT_TRUE(test::PumpUntil([&] { return list.GetHwnd()->IsShownOnScreen(); }));
-        test::Pump(std::chrono::milliseconds(200));
+        EXPECT_TRUE(test::WaitUntilOnScreen(list.GetHwnd()));
     }
 
     wxVListBox& ListBox() const { return *static_cast<wxVListBox*>(list.GetList()); }
@@ -132,15 +134,21 @@ protected:
     }
 
     // The mouse to a screen point and a click of a button ("1" left, "3"
-    // right; "--repeat 2 --delay 80 1" for a double-click). Clicks wait out
-    // the double-click time, so that two clicks stay two clicks.
+    // right; "--repeat 2 --delay 80 1" for a double-click). A click on the
+    // spot of the one before first waits out the toolkit's double-click
+    // time, so that two clicks stay two clicks.
     static void ClickAt(const wxPoint& at, const std::string& button = "1")
     {
-        test::Pump(std::chrono::milliseconds(500));
-        EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        test::Pump(std::chrono::milliseconds(60));
-        EXPECT_TRUE(Shell("xdotool click " + button));
-        test::Pump(std::chrono::milliseconds(200));
+        static wxPoint lastAt(-100, -100);
+        static std::chrono::steady_clock::time_point lastTime;
+        const int doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+        const auto doubleClick = std::chrono::milliseconds((doubleClickMs > 0 ? doubleClickMs : 500) + 100);
+        if (std::abs(at.x - lastAt.x) <= 5 && std::abs(at.y - lastAt.y) <= 5)
+            test::PumpUntil([&] { return std::chrono::steady_clock::now() - lastTime > doubleClick; });
+        EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        EXPECT_TRUE(SendInput("click " + button));
+        lastAt = at;
+        lastTime = std::chrono::steady_clock::now();
     }
 
     // A click at a point of the list's row.
@@ -211,8 +219,7 @@ TEST_F(ControllerListGuiTest, ShowsThePeersControllersByCategoryAndActsOnClicks)
 
     // What a user sees: headings grey, the unread chat blue, the help request
     // in orange and the busy controller in pink.
-    ListBox().Refresh();
-    test::Pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::DrawAnew(list.GetHwnd()));
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "controller-list.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(CountInRow(shot, RowOf("Tower"), wxColour(210, 210, 210)), 200);
@@ -240,22 +247,17 @@ TEST_F(ControllerListGuiTest, ShowsThePeersControllersByCategoryAndActsOnClicks)
 
     // The context menu of a controller: "Open Chat" chosen with the keyboard
     // runs ".chat" on the main display.
-    // The pointer leaves the menu first, so that no item is chosen under it.
-    // The keys wait until the menu is being shown (its title is set just
-    // before), since on a loaded machine the click may take longer than any
-    // fixed delay; a click that never arrived is given once more.
-    Later choose([&] {
-        if (PYMControllerList::GetMenuTitle() != "EDDF_TWR") {
-            choose.StartOnce(200);
-            return;
-        }
-        EXPECT_TRUE(Shell("xdotool mousemove 1200 900 sleep 0.4 key Down Down Return"));
-    });
-    choose.StartOnce(600);
+    // The pointer leaves the menu first, so that no item is chosen under it;
+    // the keys follow once the menu has seen it go.
+    test::MenuWatch menus;
+    When choose([&] { return menus.IsOpen() && PYMControllerList::GetMenuTitle() == "EDDF_TWR"; },
+                [] {
+                    EXPECT_TRUE(SendInput("mousemove 1200 900"));
+                    EXPECT_TRUE(SendInput("key Down Down Return"));
+                },
+                [] { SendInput("key Escape"); });
     ClickRow(RowOf("EDDF_TWR"), 60, 6, "3");
-    if (!test::PumpUntil([&] { return PYMControllerList::GetMenuTitle() == "EDDF_TWR"; }, std::chrono::seconds(3)))
-        ClickRow(RowOf("EDDF_TWR"), 60, 6, "3");
-    EXPECT_TRUE(test::PumpUntil([&] { return display.Has("command|.chat EDDF_TWR"); }, std::chrono::seconds(3)))
+    EXPECT_TRUE(test::PumpUntil([&] { return display.Has("command|.chat EDDF_TWR"); }))
         << ::testing::PrintToString(display.lines);
     EXPECT_EQ(PYMControllerList::GetMenuTitle(), "EDDF_TWR");
 

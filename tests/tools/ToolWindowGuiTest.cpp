@@ -4,10 +4,13 @@
 // off every monitor, and Escape.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <wx/dialog.h>
 
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tools/PYMToolWindow.h"
 #include "tools/WindowSnapManager.h"
 
@@ -33,19 +36,41 @@ protected:
         SetDisplayServices(nullptr);
     }
 
-    // Places the window and waits until the X server reports it there.
+    // Waits until the window's place, as the toolkit reports it, stays the
+    // same over a round trip to the X server: the moves that follow a move
+    // of its own (a snap) have come back. Its place then.
+    static wxRect Settled(TestToolWindow& window)
+    {
+        auto place = [&] {
+            return std::make_tuple(window.GetWindowRect(), window.Dialog()->GetRect(), window.Dialog()->GetClientSize());
+        };
+        EXPECT_TRUE(test::PumpUntil([&] {
+            const auto last = place();
+            test::SyncWithXServer();
+            return place() == last;
+        }));
+        return window.GetWindowRect();
+    }
+
+    // Places the window and waits until it has settled there.
     static void Place(TestToolWindow& window, int x, int y, int width, int height)
     {
         window.Dialog()->SetSize(x, y, width, height);
-        test::Pump(std::chrono::milliseconds(150));
+        Settled(window);
     }
 
-    // Moves the window as a drag would and waits for the toolkit's events.
+    // Moves the window as a drag would and waits until it has settled.
     static wxRect MoveTo(TestToolWindow& window, int x, int y)
     {
         window.Move(x, y);
-        test::Pump(std::chrono::milliseconds(150));
-        return window.GetWindowRect();
+        return Settled(window);
+    }
+
+    static void Show(TestToolWindow& window)
+    {
+        window.Show();
+        ASSERT_TRUE(test::WaitUntilOnScreen(window.Dialog()));
+        Settled(window);
     }
 
     test::RecordingDisplay display;
@@ -57,10 +82,8 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     TestToolWindow moving("Moving");
     Place(fixed, 100, 100, 240, 200);  // right edge 340
     Place(moving, 700, 100, 200, 150);
-    fixed.Show();
-    moving.Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return moving.Dialog()->IsShownOnScreen(); }));
-    test::Pump(std::chrono::milliseconds(150));
+    Show(fixed);
+    Show(moving);
     ASSERT_EQ(fixed.GetWindowRect(), wxRect(100, 100, 240, 200));
 
     EXPECT_EQ(MoveTo(moving, 355, 120), wxRect(340, 120, 200, 150)) << "15 px away: against the edge, size kept";
@@ -75,7 +98,7 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     MoveTo(moving, 700, 120);
     fixed.Hide();
     EXPECT_EQ(MoveTo(moving, 350, 120).x, 350);
-    fixed.Show();
+    Show(fixed);
     MoveTo(moving, 700, 120);
     WindowSnapManager::Disable();
     EXPECT_EQ(MoveTo(moving, 350, 120).x, 350);
@@ -85,11 +108,9 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     // Resized by its right edge to 12 px short of the other's left edge
     // (100): only that edge moves.
     EXPECT_EQ(MoveTo(moving, 0, 150), wxRect(0, 150, 200, 150));
-    moving.Dialog()->SetSize(0, 150, 80, 150);
-    test::Pump(std::chrono::milliseconds(150));
+    Place(moving, 0, 150, 80, 150);
     EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 80, 150)) << "20 px short";
-    moving.Dialog()->SetSize(0, 150, 88, 150);
-    test::Pump(std::chrono::milliseconds(150));
+    Place(moving, 0, 150, 88, 150);
     EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 100, 150));
 }
 
@@ -97,25 +118,21 @@ TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)
 {
     TestToolWindow list("List", /*fixedWidth=*/212);
     list.MoveResize(50, 60, 300);
-    list.Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return list.Dialog()->IsShownOnScreen(); }));
-    test::Pump(std::chrono::milliseconds(150));
+    ASSERT_NO_FATAL_FAILURE(Show(list));
     EXPECT_EQ(list.GetWindowRect(), wxRect(50, 60, 212, 300));
-    list.Dialog()->SetSize(50, 60, 320, 340);
-    test::Pump(std::chrono::milliseconds(150));
+    Place(list, 50, 60, 320, 340);
     EXPECT_EQ(list.GetWindowRect().width, 212) << "only the height may change";
     EXPECT_EQ(list.GetWindowRect().height, 340);
 
     // Rolled up: a strip; the saved placement keeps the full height.
     list.ToggleRollUp();
-    test::Pump(std::chrono::milliseconds(150));
+    Settled(list);
     EXPECT_TRUE(list.IsRolledUp());
     EXPECT_EQ(list.Dialog()->GetClientSize().y, PYMToolWindow::kRolledUpStripHeight);
     EXPECT_EQ(list.GetWindowRect(), wxRect(50, 60, 212, 340));
     // Hidden and shown again: unrolled to its height.
     list.Hide();
-    list.Show();
-    test::Pump(std::chrono::milliseconds(150));
+    ASSERT_NO_FATAL_FAILURE(Show(list));
     EXPECT_FALSE(list.IsRolledUp());
     EXPECT_EQ(list.Dialog()->GetSize().y, 340);
 
@@ -129,8 +146,7 @@ TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)
     // A corner that no monitor shows: at 15,15 when shown, size kept.
     list.Hide();
     list.Move(5000, 5000);
-    list.Show();
-    test::Pump(std::chrono::milliseconds(150));
+    ASSERT_NO_FATAL_FAILURE(Show(list));
     EXPECT_EQ(list.GetWindowRect(), wxRect(15, 15, 212, 340));
 
     // Escape hides the window and renews the menus' check marks.

@@ -32,8 +32,8 @@
 
 namespace {
 
-using test::Later;
-using test::Shell;
+using test::SendInput;
+using test::When;
 
 using Lines = std::vector<std::string>;
 
@@ -70,7 +70,7 @@ protected:
         gSELCALPanel = nullptr;
         gAircraftList = nullptr;
         gFlightPlanEditor = nullptr;
-        test::Pump(std::chrono::milliseconds(20));
+        test::RunPendingEvents();
     }
 
     template <typename Window>
@@ -80,8 +80,7 @@ protected:
         ASSERT_NE(tool.GetHwnd(), nullptr);
         tool.MoveResize(x, y, height);
         tool.Show();
-        EXPECT_TRUE(test::PumpUntil([&] { return tool.GetHwnd()->IsShownOnScreen(); }));
-        test::Pump(std::chrono::milliseconds(200));
+        EXPECT_TRUE(test::WaitUntilOnScreen(tool.GetHwnd()));
     }
 
     // A target latitudeOffset degrees north of EDDF with a plan.
@@ -132,10 +131,8 @@ protected:
     static void Click(wxWindow& window, int x, int y, const std::string& button = "1")
     {
         const wxPoint at = window.ClientToScreen(wxPoint(x, y));
-        EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        test::Pump(std::chrono::milliseconds(60));
-        EXPECT_TRUE(Shell("xdotool click " + button));
-        test::Pump(std::chrono::milliseconds(150));
+        EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        EXPECT_TRUE(SendInput("click " + button));
     }
 
     // A point in line n of a list box, x pixels from its left.
@@ -172,8 +169,7 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
     EXPECT_EQ(panel.GetSelectedStation(), "KJFK");
     EXPECT_EQ(platform::ToCp1252(panel.GetReportBox()->GetValue()), "KJFK 121551Z VRB03KT 10SM CLR 20/10 A2992");
 
-    list.Refresh();
-    test::Pump(std::chrono::milliseconds(150));
+    ASSERT_TRUE(test::DrawAnew(panel.GetHwnd()));
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "weather-panel.png");
     ASSERT_TRUE(shot.IsOk());
     // Text in each column of the EDDF line (the selected line is KJFK's), and
@@ -189,11 +185,13 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
 
     // The menu of a line: "Request METAR" runs ".WX" on the main display.
     // The pointer leaves the menu first, so that no item is selected under it.
-    Later choose([] { EXPECT_TRUE(Shell("xdotool mousemove 1500 950 key Down Down Return")); });
-    choose.StartOnce(500);
+    test::MenuWatch menus;
+    When choose([&] { return menus.IsOpen(); },
+                [] { EXPECT_TRUE(SendInput("mousemove 1500 950 key Down Down Return")); },
+                [] { SendInput("key Escape"); });
     const wxPoint lfpg = InLine(list, 2, 20);
     Click(list, lfpg.x, lfpg.y, "3");
-    test::PumpUntil([&] { return !display.Texts("command").empty(); }, std::chrono::seconds(3));
+    EXPECT_TRUE(test::PumpUntil([&] { return !display.Texts("command").empty(); }));
     EXPECT_EQ(display.Texts("command"), Lines{".WX LFPG"});
 
     // A double-click asks for the station's report again.
@@ -213,7 +211,7 @@ TEST_F(ToolWindowsGuiTest, TheSelcalPanelListsCodesAndADoubleClickCalls)
     EXPECT_EQ(list.GetLine(0), "\tBAW117\tABCD");
     EXPECT_EQ(panel.GetHwnd()->GetSize().x, 148);
 
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(test::DrawAnew(panel.GetHwnd()));
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "selcal-panel.png");
     ASSERT_TRUE(shot.IsOk());
     const wxRect first = list.GetItemRect(0);
@@ -247,7 +245,7 @@ TEST_F(ToolWindowsGuiTest, TheArrivalsListDrawsItsSectionsAndAnswersClicks)
     list.LoadFields();
     ASSERT_NO_FATAL_FAILURE(Open(list, 40, 380, 320));
     list.Refresh();
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(test::DrawAnew(list.GetHwnd()));
     ASSERT_EQ(list.GetRows().size(), 7u);
     EXPECT_EQ(list.GetRows()[0].callsign, "Request List");
     EXPECT_EQ(list.GetRows()[3].callsign, "DLH1");
@@ -330,8 +328,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     // Typed into the code field: only the octal digits stay.
     wxTextCtrl& squawk = *editor.GetField(PlanField::Squawk);
     Click(squawk, 10, squawk.GetSize().y / 2);
-    EXPECT_TRUE(Shell("xdotool key ctrl+a BackSpace 4 8 5 9 1"));
-    test::Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(SendInput("key ctrl+a BackSpace 4 8 5 9 1"));
     EXPECT_EQ(platform::ToCp1252(squawk.GetValue()), "451");
     EXPECT_TRUE(editor.IsSquawkDirty());
     EXPECT_TRUE(editor.GetButton(PYMFlightPlanEditor::kAssignSquawkId)->IsEnabled());
@@ -349,12 +346,11 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     // A change to the route greys "Assign Squawk"; "Refresh Plan" brings the plan back.
     wxTextCtrl& route = *editor.GetField(PlanField::Route);
     Click(route, 20, 10);
-    EXPECT_TRUE(Shell("xdotool type ' dct'"));
-    test::Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(SendInput("type ' dct'"));
     EXPECT_EQ(platform::ToCp1252(route.GetValue()).find(" DCT") != std::string::npos, true) << "upper-cased";
     EXPECT_FALSE(editor.GetButton(PYMFlightPlanEditor::kAssignSquawkId)->IsEnabled());
 
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(test::DrawAnew(editor.GetHwnd()));
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "flight-plan-editor.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(Count(shot, route, wxRect(4, 4, 120, 12), Dark), 20) << "the route's text";
@@ -370,8 +366,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
 
     // Not connected as a controller: "Amend Plan" is refused and the edit stays.
     Click(route, 20, 10);
-    EXPECT_TRUE(Shell("xdotool type ' X'"));
-    test::Pump(std::chrono::milliseconds(150));
+    EXPECT_TRUE(SendInput("type ' X'"));
     Click(*editor.GetButton(PYMFlightPlanEditor::kAmendPlanId), 10, 10);
     EXPECT_EQ(display.Texts("error"), Lines{"Invalid control."});
     EXPECT_TRUE(editor.IsPlanDirty());

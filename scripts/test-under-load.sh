@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the whole `make test` the way a controller's busy desktop would meet
+# it: every core kept busy by a CPU-bound job of this script's own, and the
+# GUI tests on an Xvfb with the openbox window manager. CI runs the plain
+# `make test`; run this one before a change lands.
+#
+#   scripts/test-under-load.sh [make arguments, e.g. JOBS=2]
+#
+# LOAD_JOBS busy jobs (default: one per core this shell may run on); each one
+# also stops by itself after LOAD_SECONDS (default 3 hours), so that none is
+# left behind if this script is killed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/xserver.sh
+bash scripts/install-deps.sh
+
+busy_jobs=${LOAD_JOBS:-$(nproc)}
+busy_seconds=${LOAD_SECONDS:-10800}
+folder=$(mktemp -d)
+children=()
+stop_children() {
+  local pid
+  for pid in "${children[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap stop_children EXIT
+trap 'exit 130' INT TERM
+
+start_xvfb "$folder"
+children+=("$XVFB_PID")
+start_openbox "$folder"
+children+=("$OPENBOX_PID")
+
+for ((i = 0; i < busy_jobs; i++)); do
+  bash -c 'end=$((SECONDS + $1)); while ((SECONDS < end)); do :; done' busy "$busy_seconds" &
+  children+=("$!")
+done
+
+echo "make test with $busy_jobs busy jobs, GUI tests on $XVFB_DISPLAY under openbox"
+PYM_TEST_DISPLAY=$XVFB_DISPLAY make test "$@"

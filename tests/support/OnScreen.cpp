@@ -1,0 +1,173 @@
+#include "tests/support/OnScreen.h"
+
+#include <cstdlib>
+
+#include <dlfcn.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "tests/support/GuiTestSupport.h"
+
+// Last: Xlib defines short macro names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace test {
+
+namespace {
+
+// The toolkit's own calls that wx does not wrap, found in the libraries wx
+// has loaded (the build has no GTK headers). Each is null if not found.
+template <typename Function>
+Function Toolkit(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The GdkWindow of a wx window, or null.
+void* GdkWindowOf(wxWindow* window)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    if (window == nullptr || widgetWindow == nullptr || window->GetHandle() == nullptr)
+        return nullptr;
+    return widgetWindow(window->GetHandle());
+}
+
+// The X window of a wx window (wx names it only for GL canvases), or 0.
+unsigned long XWindowOf(wxWindow* window)
+{
+    static auto windowXid = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    void* gdkWindow = GdkWindowOf(window);
+    return gdkWindow != nullptr && windowXid != nullptr ? windowXid(gdkWindow) : 0;
+}
+
+// How many frames the toolkit has begun for the window's top level: it
+// draws what was asked to be drawn anew in the next frame it begins. -1 when
+// unknown.
+long long FrameCounterOf(wxWindow* window)
+{
+    static auto frameClock = Toolkit<void* (*)(void*)>("gdk_window_get_frame_clock");
+    static auto frameCounter = Toolkit<long long (*)(void*)>("gdk_frame_clock_get_frame_counter");
+    void* gdkWindow = GdkWindowOf(window);
+    if (gdkWindow == nullptr || frameClock == nullptr || frameCounter == nullptr)
+        return -1;
+    void* clock = frameClock(gdkWindow);
+    return clock != nullptr ? frameCounter(clock) : -1;
+}
+
+}  // namespace
+
+bool IsOnScreen(wxWindow* window)
+{
+    Display* display = wxGetX11Display();
+    const unsigned long id = XWindowOf(window);
+    if (display == nullptr || id == 0)
+        return false;
+    // IsViewable: the window and every ancestor up to the root are mapped.
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, id, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline)
+{
+    return PumpUntil([window] { return IsOnScreen(window); }, deadline);
+}
+
+bool DrawFrameOnScreen(wxWindow* canvas, const std::function<int()>& frames, const std::function<void()>& draw,
+                       std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    if (!WaitUntilOnScreen(canvas, deadline))
+        return false;
+    const int before = frames();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const bool drawn = PumpUntil(
+        [&] {
+            draw();
+            return frames() > before;
+        },
+        left);
+    SyncWithXServer();
+    return drawn;
+}
+
+bool DrawAnew(wxWindow* window, std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    if (!WaitUntilOnScreen(window, deadline))
+        return false;
+    const long long before = FrameCounterOf(window);
+    if (before < 0)
+        return false;
+    window->Refresh();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const bool drawn = PumpUntil([&] { return FrameCounterOf(window) > before; }, left);
+    SyncWithXServer();
+    return drawn;
+}
+
+void SyncWithXServer()
+{
+    if (Display* display = wxGetX11Display())
+        XSync(display, False);
+    RunPendingEvents();
+}
+
+bool SendInput(const std::string& xdotoolArguments)
+{
+    // What the windows asked of the server before (a grab, a map) comes first.
+    if (Display* display = wxGetX11Display())
+        XSync(display, False);
+    const bool sent = std::system(("xdotool " + xdotoolArguments + " 2>/dev/null").c_str()) == 0;
+    SyncWithXServer();
+    return sent;
+}
+
+Rgb ScreenPixel(int x, int y)
+{
+    Display* display = wxGetX11Display();
+    if (display == nullptr)
+        return {0, 0, 0};
+    const int screen = DefaultScreen(display);
+    // A point outside the root window would be an X error, which ends the program.
+    if (x < 0 || y < 0 || x >= DisplayWidth(display, screen) || y >= DisplayHeight(display, screen))
+        return {0, 0, 0};
+    XImage* image = XGetImage(display, RootWindow(display, screen), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {0, 0, 0};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    // The test servers are TrueColor of depth 24: eight bits a channel.
+    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+            static_cast<int>(pixel & 0xff)};
+}
+
+wxImage ScreenImage()
+{
+    Display* display = wxGetX11Display();
+    if (display == nullptr)
+        return wxImage();
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int height = DisplayHeight(display, screen);
+    XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return wxImage();
+    wxImage picture(width, height, /*clear=*/false);
+    unsigned char* rgb = picture.GetData();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            rgb[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+            rgb[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+            rgb[2] = static_cast<unsigned char>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+}  // namespace test

@@ -1,0 +1,61 @@
+#pragma once
+// What the X server shows, for the GUI tests that look at the screen or send
+// real input: whether a window is on the screen, and a round trip that lets
+// what the server did before now (a map, input sent by xdotool) reach the
+// windows. Each waits for the condition with a deadline, never a fixed time.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+class wxImage;
+class wxWindow;
+
+namespace test {
+
+// Whether the window is viewable on the X server now: it, its top-level
+// window and any frame a window manager put around that are mapped.
+bool IsOnScreen(wxWindow* window);
+// Runs events until IsOnScreen(window); false when the deadline passed first.
+bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline = kWaitDeadline);
+
+// Draws a frame of a GL surface through `draw` once `canvas` is on the
+// screen, until `frames` counts one more, and waits until the frame has
+// reached the X server; false when that does not happen. `draw` forces a
+// redraw, whether anything changed or not.
+bool DrawFrameOnScreen(wxWindow* canvas, const std::function<int()>& frames, const std::function<void()>& draw,
+                       std::chrono::milliseconds deadline = kWaitDeadline);
+
+// Asks the window to be drawn anew, once it is on the screen, and waits until
+// the toolkit has drawn a frame of its top-level window since and that frame
+// has reached the X server; false when that does not happen. For the
+// toolkit's own drawing (controls, lists, dialogs), not for GL canvases.
+bool DrawAnew(wxWindow* window, std::chrono::milliseconds deadline = kWaitDeadline);
+
+// A round trip to the X server on the toolkit's own connection, then the
+// events it brought are run: what the server did before the call (a window
+// mapped, input sent by another client such as xdotool) has reached the
+// windows, and what the windows drew before it is on the screen.
+void SyncWithXServer();
+
+// Real input through the X server: runs `xdotool <arguments>` (its errors
+// dropped), then SyncWithXServer, so that the windows have had the input
+// when it returns; false when xdotool fails. xdotool ends with a round trip
+// of its own, so its input is through the server before ours starts.
+bool SendInput(const std::string& xdotoolArguments);
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The colour of one pixel of the screen as the X server has it now (quicker
+// than a picture, for a wait that looks for something to appear); black
+// outside the screen.
+Rgb ScreenPixel(int x, int y);
+// The whole screen as the X server has it now, in screen coordinates; not
+// IsOk() when it cannot be read.
+wxImage ScreenImage();
+
+}  // namespace test
