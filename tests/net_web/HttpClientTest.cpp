@@ -181,7 +181,7 @@ TEST(HttpClient, GateSeesEachRequestsHostAndAStoppedRequestReachesNoOne)
         seen.emplace_back(host, url);
         return allow;
     });
-    HttpClient client(ShortLimits());
+    HttpClient client(Limits());
     HttpRequest request;
     request.url = http->BaseUrl() + "/status.json";
     request.query = {{"cs", "EDDF_TWR"}};
