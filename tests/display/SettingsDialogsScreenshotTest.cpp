@@ -244,7 +244,7 @@ TEST_F(SettingsScreenshotTest, NumberBoxesTakeTypedDigits)
         EXPECT_TRUE(test::PumpUntil([&] { return centerline->GetValue() == "75"; })) << centerline->GetValue();
         spacing->SetFocus();
         EXPECT_TRUE(test::PumpUntil([&] { return centerline->GetValue() == "50"; })) << centerline->GetValue();
-        Picture("number-boxes-typed");
+        Picture("number-boxes-typed", sheet);
         test::Click(sheet.FindWindow(wxID_OK));
     });
     EXPECT_EQ(profile->GetInt("RingSpacing"), 12);
