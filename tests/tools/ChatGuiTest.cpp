@@ -368,11 +368,11 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
     test::ScreenPicture(PYM_BUILD_DIR, "comms-panel-editor.png");
 
     // Enter in the editor saves, through the default button it shows again.
-    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name Communications windowfocus --sync type --delay 5 "
+    EXPECT_TRUE(test::Shell("xdotool search --onlyvisible --name Communications windowfocus --sync type --delay 5 "
                       "KARLSRUHE"));
-    EXPECT_TRUE(Shell("xdotool key --delay 5 Tab ctrl+a"));
-    EXPECT_TRUE(Shell("xdotool type --delay 5 126.000"));
-    EXPECT_TRUE(Shell("xdotool key Return"));
+    EXPECT_TRUE(test::Shell("xdotool key --delay 5 Tab ctrl+a"));
+    EXPECT_TRUE(test::Shell("xdotool type --delay 5 126.000"));
+    EXPECT_TRUE(test::Shell("xdotool key Return"));
     EXPECT_TRUE(test::PumpUntil([&] { return client.world.profile.GetInt("CommsEntryFreq11") == 126000; }));
     EXPECT_EQ(client.world.profile.GetString("CommsEntryName11"), "KARLSRUHE");
 }

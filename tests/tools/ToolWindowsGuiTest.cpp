@@ -336,8 +336,8 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     // The scratchpad takes the four characters that go out, and no fifth.
     wxTextCtrl& scratchpad = *editor.GetField(PlanField::Scratchpad);
     Click(scratchpad, 10, scratchpad.GetSize().y / 2);
-    EXPECT_TRUE(Shell("xdotool key ctrl+a BackSpace"));
-    EXPECT_TRUE(Shell("xdotool type ils26"));
+    EXPECT_TRUE(test::Shell("xdotool key ctrl+a BackSpace"));
+    EXPECT_TRUE(test::Shell("xdotool type ils26"));
     // The click comes after the keys: once the code field has the focus, they are all in.
     Click(squawk, 10, squawk.GetSize().y / 2);
     ASSERT_TRUE(test::PumpUntil([&] { return squawk.HasFocus(); }));
