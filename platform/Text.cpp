@@ -2,32 +2,16 @@
 
 #include <wx/string.h>
 
+#include "platform/Cp1252.h"
+
 namespace {
-
-// Unicode code points of the bytes 0x80 to 0x9F; 0 marks the five bytes that
-// Windows-1252 leaves undefined (they map to the C1 control of the same value).
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char32_t ByteToCodePoint(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F) {
-        char32_t mapped = kHighControls[byte - 0x80];
-        return mapped != 0 ? mapped : byte;
-    }
-    return byte;
-}
 
 char CodePointToByte(char32_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return static_cast<char>(code);
     for (int i = 0; i < 32; ++i) {
-        char32_t mapped = kHighControls[i];
+        char32_t mapped = platform::kCp1252HighControls[i];
         if (mapped == code || (mapped == 0 && code == char32_t(0x80 + i)))
             return static_cast<char>(0x80 + i);
     }
@@ -57,7 +41,7 @@ wxString FromCp1252(std::string_view text)
     wxString result;
     result.reserve(text.size());
     for (unsigned char byte : text)
-        result += wxUniChar(static_cast<wxUint32>(ByteToCodePoint(byte)));
+        result += wxUniChar(static_cast<wxUint32>(Cp1252CodePoint(byte)));
     return result;
 }
 
@@ -75,7 +59,7 @@ std::string Cp1252ToUtf8(std::string_view text)
     std::string result;
     result.reserve(text.size());
     for (unsigned char byte : text)
-        AppendUtf8(result, ByteToCodePoint(byte));
+        AppendUtf8(result, Cp1252CodePoint(byte));
     return result;
 }
 

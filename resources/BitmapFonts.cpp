@@ -7,12 +7,8 @@
 #include <vector>
 
 #include <GL/gl.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/font.h>
-#include <wx/image.h>
 
-#include "platform/Text.h"
+#include "resources/BakedFonts.h"
 #include "resources/PymTerminalFont.h"
 
 namespace {
@@ -27,60 +23,16 @@ std::map<GlyphKey, std::optional<BitmapGlyph>>& GlyphCache()
 }
 int g_rasterised = 0;
 
-bool IsDrawable(unsigned char c)
+// The face a font asks for, from the program itself: "PYM Terminal" drawn by
+// our code, the other faces baked at build time; a face or height we do not
+// carry draws in "PYM Terminal" at that height.
+std::optional<BitmapGlyph> DrawGlyph(const std::string& face, int height, unsigned char c)
 {
-    wxUniChar u = platform::FromCp1252(std::string_view(reinterpret_cast<const char*>(&c), 1))[0];
-    wxUint32 code = u.GetValue();
-    return code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
-}
-
-// The font system's face by name; fontconfig substitutes a face it lacks.
-const wxFont& SystemFont(const std::string& face, int height)
-{
-    static std::map<std::pair<std::string, int>, wxFont> fonts;
-    auto [entry, added] = fonts.try_emplace({face, height});
-    if (added) {
-        entry->second = wxFont(wxFontInfo(wxSize(0, height)).FaceName(face).AntiAliased(false));
-        if (!entry->second.IsOk())
-            entry->second = wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN));
+    if (face != kPymTerminalFaceName) {
+        if (const BakedFace* baked = FindBakedFace(face, height))
+            return BakedGlyph(*baked, c);
     }
-    return entry->second;
-}
-
-// Draws one character of a font-system face in white on black and keeps the
-// pixels that are more than about 40% lit: the displays draw unsmoothed text.
-std::optional<BitmapGlyph> RasteriseSystemGlyph(const std::string& face, int height, unsigned char c)
-{
-    if (!IsDrawable(c))
-        return std::nullopt;
-    const wxFont& font = SystemFont(face, height);
-    wxString text = platform::FromCp1252(std::string_view(reinterpret_cast<const char*>(&c), 1));
-    wxMemoryDC measure;
-    measure.SetFont(font);
-    wxCoord width = 0;
-    wxCoord lineHeight = 0;
-    wxCoord descent = 0;
-    measure.GetTextExtent(text, &width, &lineHeight, &descent);
-    if (width <= 0 || lineHeight <= 0)
-        return std::nullopt;
-    wxBitmap bitmap(width, lineHeight, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    dc.SetFont(font);
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetTextBackground(*wxBLACK);
-    dc.DrawText(text, 0, 0);
-    dc.SelectObject(wxNullBitmap);
-    wxImage image = bitmap.ConvertToImage();
-    BitmapGlyph glyph{width, lineHeight, descent, width, std::vector<uint8_t>(static_cast<size_t>(width * lineHeight))};
-    for (int y = 0; y < lineHeight; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int level = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
-            glyph.pixels[static_cast<size_t>(y * width + x)] = level > 300 ? 1 : 0;
-        }
-    }
-    return glyph;
+    return PymTerminalGlyph(c, height);
 }
 
 const std::optional<BitmapGlyph>& Glyph(const std::string& face, int height, unsigned char c)
@@ -90,9 +42,7 @@ const std::optional<BitmapGlyph>& Glyph(const std::string& face, int height, uns
     if (found != GlyphCache().end())
         return found->second;
     ++g_rasterised;
-    std::optional<BitmapGlyph> glyph =
-        face == kPymTerminalFaceName ? PymTerminalGlyph(c, height) : RasteriseSystemGlyph(face, height, c);
-    return GlyphCache().emplace(key, std::move(glyph)).first->second;
+    return GlyphCache().emplace(key, DrawGlyph(face, height, c)).first->second;
 }
 
 // One glBitmap list: rows bottom-up, eight pixels a byte, leftmost in the high bit.
@@ -253,6 +203,12 @@ wxSize BitmapFontLists::Measure(std::string_view text) const
     for (unsigned char c : text)
         width += m_advance[c];
     return wxSize(width, m_lineHeight);
+}
+
+const BitmapGlyph* FindGlyph(const std::string& face, int height, unsigned char c)
+{
+    const std::optional<BitmapGlyph>& glyph = Glyph(face, height, c);
+    return glyph ? &*glyph : nullptr;
 }
 
 int RasterisedGlyphCount()

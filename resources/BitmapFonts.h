@@ -1,7 +1,9 @@
 #pragma once
-// Bitmap fonts for OpenGL: each glyph of a face is rasterised once per process
-// into a bitmap, and each GL window (the displays, the strip bay) builds one
-// display list per character from those bitmaps (glBitmap) in its own context. A font covers a range of
+// Bitmap fonts for OpenGL: each glyph of a face is made once per process into
+// a bitmap from the program's own faces (never from the machine's font
+// system, so that every machine draws the same pixels), and each GL window
+// (the displays, the strip bay) builds one display list per character from
+// those bitmaps (glBitmap) in its own context. A font covers a range of
 // characters; every byte outside the range draws as '?', never as a list of
 // another font, whichever way the caller sets the list base. The same glyphs
 // also come in one texture for drawing many texts in one batch.
@@ -17,7 +19,7 @@ struct BitmapGlyph;
 
 struct BitmapFontDefinition {
     int id = 0;
-    std::string face;   // "PYM Terminal" is the program's own face; others go to the font system
+    std::string face;   // "PYM Terminal" or a face baked at build time (BakedFonts.h)
     int pixelHeight = 0;  // character height
     int firstChar = 32;
     int lastChar = 255;   // first == last makes a font of that one character
@@ -89,6 +91,10 @@ private:
     int m_lineHeight = 0;
     int m_advance[kBlockSize] = {};
 };
+
+// The glyph that a face's lists draw for a byte of their range; null where the
+// face has none (the lists then draw the face's '?').
+const BitmapGlyph* FindGlyph(const std::string& face, int height, unsigned char c);
 
 // The number of glyph rasterisations so far (each face, height and character once).
 int RasterisedGlyphCount();

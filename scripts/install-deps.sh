@@ -13,8 +13,9 @@ packages=(
   # network, JSON, regular expressions, MD5, sound, secret store
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev libabsl-dev libssl-dev libsdl2-dev
   libsecret-1-dev
-  # fonts asked for by name
-  fonts-liberation xfonts-base
+  # the font files the build draws the bitmap fonts from, by path, and the
+  # library that reads them (a build step only; the program needs neither)
+  fonts-liberation xfonts-base libfreetype-dev
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl

@@ -171,7 +171,7 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
     EXPECT_GT(Count(mark), 60);
     EXPECT_NE(mark, ReadBlock(20, 290, 30, 30));
 
-    // The font system's faces draw text too.
+    // The faces baked at build time draw text too.
     BeginPixelDrawing(*display);
     DrawBytes(display->GetFontListBase(3) - 32, 20, 400, "Courier text");
     DrawBytes(display->GetFontListBase(1) - 32, 20, 380, "Terminal text");
