@@ -135,7 +135,8 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
 bool ZOLTSession::AcceptCallsigns(std::initializer_list<const char*> callsigns)
 {
     for (const char* callsign : callsigns) {
-        if (!IsReceivableCallsign(callsign)) {
+        // Servers write their own name in either case.
+        if (!IsReceivableCallsign(callsign) && !EqualNoCase(callsign, kServer)) {
             ++m_refusedPackets;
             return false;
         }
@@ -199,7 +200,8 @@ void ZOLTSession::OnAtcPositionLine(Fields fields)
 
 void ZOLTSession::OnKillLine(Fields fields)
 {
-    if (!AcceptFromServer(fields[0]))
+    // The server relays the kills of supervisors with their own callsigns.
+    if (!AcceptCallsigns({fields[0]}))
         return;
     Call(*this, m_callbacks.Kill, At(fields, 2));
 }
