@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -292,6 +293,9 @@ private:
     int m_lastSentAltitude = 0;
 
     ZOLTConnectionState m_state = ZOLTConnectionState::Idle;
+    // An end of the connection not yet reported: lines received before it
+    // are delivered first.
+    std::optional<ZOLTConnectionState> m_pendingEnd;
     ZOLTConnectionState m_reportedState = ZOLTConnectionState::Idle;
     bool m_loginComplete = false;
     std::unique_ptr<ZOLTBufferedSocket> m_connection;

@@ -321,6 +321,42 @@ TEST_F(NetworkManagerTest, APeerThatClosesEndsTheConnection)
     EXPECT_FALSE(client.manager->IsConnected());
 }
 
+TEST_F(NetworkManagerTest, TheReasonComesBeforeTheEndOfTheConnection)
+{
+    peer = test::StartPeer();
+    ASSERT_TRUE(peer);
+    test::ManagerWorld victim("VIC_APP");
+    test::ManagerWorld supervisor("SUP_CTR");
+    supervisor.profile.SetInt("Rating", 11);
+    victim.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&victim}, *peer, "LOGIN 1 VIC_APP"));
+    supervisor.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&supervisor}, *peer, "LOGIN 2 SUP_CTR"));
+    ASSERT_TRUE(test::TickUntil({&victim, &supervisor}, [&] { return victim.manager->IsValidAtc(); }));
+    victim.display.Take();
+
+    // The server relays a supervisor's kill and hangs up at once, so the
+    // reason and the end of the connection arrive in one read.
+    supervisor.Activate();
+    supervisor.manager->SendKill("VIC_APP", "rule violation");
+    ASSERT_TRUE(test::TickUntilEvent({&supervisor}, *peer, "CLOSED 1"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->GetConnectionState() == State::Disconnected; }));
+    EXPECT_EQ(victim.display.Take(),
+              (std::vector<std::string>{"error|You were forcibly disconnected from the network. Reason: rule violation",
+                                        "info|Disconnected."}));
+
+    // An error that ends the connection, sent with the close.
+    victim.Activate();
+    victim.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&victim}, *peer, "LOGIN 3 VIC_APP"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->IsValidAtc(); }));
+    victim.display.Take();
+    ASSERT_TRUE(peer->Send(3, "$ERSERVER:VIC_APP:013::CID suspended"));
+    ASSERT_TRUE(peer->Command("CLOSE 3"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->GetConnectionState() == State::Disconnected; }));
+    EXPECT_EQ(victim.display.Take(), (std::vector<std::string>{"error|CID suspended", "info|Disconnected."}));
+}
+
 TEST_F(NetworkManagerTest, ADisconnectDoesNotWaitForeverForTheServer)
 {
     test::ScopedManualClock clock;
