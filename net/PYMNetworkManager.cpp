@@ -521,10 +521,20 @@ void PYMNetworkManager::SendTrackState(const std::string& aircraft, const std::s
                             asker);
 }
 
-void PYMNetworkManager::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
+bool PYMNetworkManager::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
 {
     const FlightPlan prepared = PrepareAmendment(plan);
-    m_session->SendFlightPlanAmendment(aircraft, FieldsOfPlan(prepared));
+    const FlightPlanFields fields = FieldsOfPlan(prepared);
+    // A server cuts a longer line, which would lose the end of the plan.
+    const size_t length = m_session->FlightPlanAmendmentLength(aircraft, fields);
+    if (length > ZOLTSession::kMaxLineLength) {
+        Display().ShowError("The flight plan of " + aircraft + " was not amended: it takes " + FormatInt(length) +
+                            " characters as one network line, and servers take " +
+                            FormatInt(ZOLTSession::kMaxLineLength) + ".");
+        return false;
+    }
+    m_session->SendFlightPlanAmendment(aircraft, fields);
+    return true;
 }
 
 void PYMNetworkManager::SendStripPush(const std::string& aircraft, const std::string& controller, int stripType,
@@ -627,9 +637,22 @@ bool PYMNetworkManager::SendVersionQuery(const std::string& callsign)
 
 // ---- Text ----
 
-void PYMNetworkManager::SendTextMessage(const std::string& to, const std::string& text)
+bool PYMNetworkManager::SendTextMessage(const std::string& to, const std::string& text)
 {
-    m_session->SendText(to, text);
+    if (m_session->SendText(to, text) >= 0)
+        return true;
+    const size_t room = m_session->TextRoom(to);
+    if (text.size() <= room) {
+        Display().ShowError("The message to " + to + " was not sent: that is no callsign of the network.");
+        return false;
+    }
+    // The text is shown from its start, so the user knows which one stayed.
+    constexpr size_t kShownStart = 40;
+    const std::string start = text.size() > kShownStart ? text.substr(0, kShownStart) + "..." : text;
+    Display().ShowError("The message to " + to + " was not sent: one network line takes at most " +
+                        FormatInt(static_cast<int64_t>(room)) + " characters of text (\"" + start +
+                        "\").");
+    return false;
 }
 
 void PYMNetworkManager::SendBroadcastMessage(const std::string& text)

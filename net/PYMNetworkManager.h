@@ -133,7 +133,9 @@ public:
     // The answer to a who-has about my track: "IH", "TA", "VT", "BC" (the
     // assigned code, when there is one) and "SC" to the asker.
     void SendTrackState(const std::string& aircraft, const std::string& asker) override;
-    void SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
+    // The plan as one line; a plan too long for one line is refused with
+    // the reason shown (false).
+    bool SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
     void SendStripPush(const std::string& aircraft, const std::string& controller, int stripType,
                        const std::vector<std::string>& annotations);
 
@@ -155,8 +157,9 @@ public:
 
     // ---- Text ----
 
-    // To a callsign, "*" (everyone), "*S" (supervisors) or "FP".
-    void SendTextMessage(const std::string& to, const std::string& text) override;
+    // To a callsign, "*" (everyone), "*S" (supervisors) or "FP". A text too
+    // long for one line is not sent: the error says so (false).
+    bool SendTextMessage(const std::string& to, const std::string& text) override;
     void SendBroadcastMessage(const std::string& text);
     void SendWallop(const std::string& text);
     // On every transmit frequency of the comms panel; only as valid ATC.

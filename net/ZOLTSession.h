@@ -154,6 +154,8 @@ public:
     int SendAtcPosition(const ATCPositionReport& report);
     int SendSecondaryCentre(int index, double latitude, double longitude);
     int SendText(std::string_view to, std::string_view text);
+    // The longest text that SendText to that addressee can carry.
+    size_t TextRoom(std::string_view to) const;
     // Radio text to frequencies in kHz; nothing for an empty list.
     int SendFrequencyText(std::span<const int> frequencies, std::string_view text);
     // The callsign asked about (FlightPlan, Atc: empty for none) or asked.
@@ -184,7 +186,11 @@ public:
     // line within their limits), whether connected or not.
     bool StripPushFits(std::string_view controller, std::string_view aircraft, int stripType,
                        std::span<const std::string> annotations) const;
+    // The amendment goes as one line of up to kMaxLineLength characters; its
+    // fields may be longer than a piece.
     int SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan);
+    // The characters of that line, CR LF included, whether connected or not.
+    size_t FlightPlanAmendmentLength(std::string_view aircraft, const FlightPlanFields& plan) const;
     int SendMetarRequest(std::string_view station);
     int SendPlaneInfoRequest(std::string_view pilot);
     int SendPing(std::string_view callsign);
@@ -212,6 +218,7 @@ private:
                 int protocolRevision, const ClientIdentity& identity, std::string capabilities);
 
     int Queue(Line& line, LineKind kind = LineKind::Normal);
+    Line AmendmentLine(std::string_view aircraft, const FlightPlanFields& plan) const;
     Line StripPushLine(std::string_view controller, std::string_view aircraft, int stripType,
                        std::span<const std::string> annotations) const;
     int SendIdentification(std::string_view ownChallenge);
