@@ -228,8 +228,9 @@ void CommandMsg(CommandCall& call)
         return;
     // The recipient keeps the case it was typed in.
     const std::string text = call.RemainderAfterFirst();
-    NetworkManager()->SendTextMessage(call.Arg(1), text);
-    call.host.AddOwnText(text, call.Arg(1), OwnTextKind::Private);
+    // A text that did not go is not shown as sent; the error says why.
+    if (NetworkManager()->SendTextMessage(call.Arg(1), text))
+        call.host.AddOwnText(text, call.Arg(1), OwnTextKind::Private);
 }
 
 void CommandAtis(CommandCall& call)
