@@ -210,6 +210,15 @@ void ZOLTSession::OnPingLine(Fields fields)
 {
     if (!AcceptCallsigns({fields[0]}))
         return;
+    // The value goes back unchanged or not at all: a control byte in it
+    // would reach the asker's screen as sent by us.
+    for (const char* c = fields[2]; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < ' ' || byte == 0x7F) {
+            ++m_refusedPackets;
+            return;
+        }
+    }
     SendPong(fields[0], fields[2]);
 }
 

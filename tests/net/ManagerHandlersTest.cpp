@@ -239,6 +239,12 @@ TEST_F(ManagerHandlersTest, QueriesAreAnsweredAsTheStateSays)
     EXPECT_EQ(sent->Take().front(), "#PCEDDF_APP:LON_CTR:CCP:IH:BAW1");
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$CQLON_CTR:@94835:WH:BAW2"));
     EXPECT_EQ(sent->Take(), Lines{});
+    // A ping's value goes back unchanged, or nothing does; only callsigns are answered.
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:1700000000"));
+    EXPECT_EQ(sent->Take(), (Lines{"$POEDDF_APP:LON_CTR:1700000000"}));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x07" "00"));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PI*S:EDDF_APP:1700000000"));
+    EXPECT_EQ(sent->Take(), Lines{});
 }
 
 TEST_F(ManagerHandlersTest, TheInformationReplyRecentresTheScopeOnce)
