@@ -88,8 +88,10 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
     ASSERT_NO_FATAL_FAILURE(StartServices());
     auto client = MakeClient();
     test::ScopedManualClock clock;
-    client->display.centres[1] = {9.0, 51.0};
-    client->display.centres[2] = {0.0, 0.0};  // unset: never sent
+    // On the equator and on the prime meridian: sent; only (0, 0) is unset.
+    client->display.centres[1] = {9.0, 0.0};
+    client->display.centres[2] = {0.0, 51.0};
+    client->display.centres[3] = {0.0, 0.0};
 
     client->manager->Connect();
     ASSERT_TRUE(test::TickUntil({client.get()}, [&] {
@@ -112,8 +114,9 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
               (std::vector<std::string>{"%EDDF_APP:18500:5:150:5:50.000000:8.500000:0", "$CQEDDF_APP:SERVER:IP",
                                         "$CQEDDF_APP:SERVER:CAPS", "$CQEDDF_APP:SERVER:ATC:EDDF_APP"}));
     // The server takes secondary centres: the first tick sends the set ones.
-    EXPECT_EQ(CountStarting(lines, "'EDDF_APP:"), 1u);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:0:51.000000:9.000000"), lines.end());
+    EXPECT_EQ(CountStarting(lines, "'EDDF_APP:"), 2u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:0:0.000000:9.000000"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:1:51.000000:0.000000"), lines.end());
     EXPECT_EQ(CountStarting(lines, "%EDDF_APP:"), 1u);
 
     // The own position: after more than 15 whole seconds, so every 16.
@@ -127,10 +130,10 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
     Mark(*client, 1);
     EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "%EDDF_APP:"), 3u);
     // The secondary centres after more than 60 seconds.
-    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 1u);
+    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 2u);
     clock.clock().AdvanceSeconds(29);
     Mark(*client, 1);
-    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 2u);
+    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 4u);
     EXPECT_EQ(client->manager->GetConnectedSeconds(), 61);
 
     client->display.Take();
