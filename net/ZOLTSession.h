@@ -156,6 +156,8 @@ public:
     int SendText(std::string_view to, std::string_view text);
     // The longest text that SendText to that addressee can carry.
     size_t TextRoom(std::string_view to) const;
+    // The longest text that SendFrequencyText can carry.
+    static size_t FrequencyTextRoom() { return kMaxPieceLength - 3; }
     // Radio text to frequencies in kHz; nothing for an empty list.
     int SendFrequencyText(std::span<const int> frequencies, std::string_view text);
     // The callsign asked about (FlightPlan, Atc: empty for none) or asked.

@@ -199,16 +199,16 @@ void CommandWallop(CommandCall& call)
 {
     if (call.Count() < 1 || !RequireConnected())
         return;
-    NetworkManager()->SendWallop(call.remainder);
-    call.host.AddOwnText(call.remainder, "", OwnTextKind::Wallop);
+    if (NetworkManager()->SendWallop(call.remainder))
+        call.host.AddOwnText(call.remainder, "", OwnTextKind::Wallop);
 }
 
 void CommandWall(CommandCall& call)
 {
     if (call.Count() < 1 || !RequireConnected())
         return;
-    NetworkManager()->SendBroadcastMessage(call.remainder);
-    call.host.AddOwnText(call.remainder, "", OwnTextKind::Broadcast);
+    if (NetworkManager()->SendBroadcastMessage(call.remainder))
+        call.host.AddOwnText(call.remainder, "", OwnTextKind::Broadcast);
 }
 
 void CommandInfo(CommandCall& call)

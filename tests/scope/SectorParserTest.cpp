@@ -196,6 +196,16 @@ struct FatalCase {
     const char* note;
 };
 
+// Parses the row's text, which must fail with the row's error.
+void ExpectFailure(ParseRun& run, const FatalCase& row)
+{
+    EXPECT_FALSE(run.ParseText(row.text, row.fileName));
+    ParseError last = run.parser.GetLastError();
+    EXPECT_EQ(last.message, row.message);
+    EXPECT_EQ(last.lineNumber, row.lineNumber);
+    EXPECT_EQ(last.lineText, row.lineText);
+}
+
 TEST(SectorParser, FatalErrorsStopTheLoadWithoutReport)
 {
     const FatalCase cases[] = {
@@ -209,11 +219,7 @@ TEST(SectorParser, FatalErrorsStopTheLoadWithoutReport)
     for (const FatalCase& row : cases) {
         SCOPED_TRACE(row.note);
         ParseRun run;
-        EXPECT_FALSE(run.ParseText(row.text, row.fileName));
-        ParseError last = run.parser.GetLastError();
-        EXPECT_EQ(last.message, row.message);
-        EXPECT_EQ(last.lineNumber, row.lineNumber);
-        EXPECT_EQ(last.lineText, row.lineText);
+        ExpectFailure(run, row);
         EXPECT_EQ(run.Report(), "<no report>");
     }
 }
@@ -254,11 +260,7 @@ TEST(SectorParser, UnusableInfoNamesItsLineAndIsReported)
     for (const FatalCase& row : cases) {
         SCOPED_TRACE(row.note);
         ParseRun run;
-        EXPECT_FALSE(run.ParseText(row.text, row.fileName));
-        ParseError last = run.parser.GetLastError();
-        EXPECT_EQ(last.message, row.message);
-        EXPECT_EQ(last.lineNumber, row.lineNumber);
-        EXPECT_EQ(last.lineText, row.lineText);
+        ExpectFailure(run, row);
         const std::string report = ReplaceAll(run.Report(), "\r\n", "\n");
         EXPECT_NE(report.find("Line " + std::to_string(row.lineNumber) + ": " + row.message + ":\n" + row.lineText),
                   std::string::npos)

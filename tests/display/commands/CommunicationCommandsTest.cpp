@@ -195,6 +195,26 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
     });
 }
 
+TEST_F(CommunicationCommandsTest, TextTooLongForOneLineIsNotShownAsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectBoth());
+    host->asel = "";
+    const std::string wallop = ".wallop " + std::string(1014, 'w');
+    const std::string broadcast = ".wall " + std::string(1014, 'b');
+    const std::string radio(1021, 'r');
+    const std::string channel = "/" + std::string(1021, 'c');
+    auto refusal = [](const std::string& what, int room, char letter) {
+        return "Error: " + what + " was not sent: one network line takes at most " + std::to_string(room) +
+               " characters of text (\"" + std::string(40, letter) + "...\").";
+    };
+    RunRows({
+        {wallop.c_str(), {}, {refusal("The wallop", 1006, 'w')}, {}, "wallop"},
+        {broadcast.c_str(), {}, {refusal("The broadcast", 1007, 'b')}, {}, "broadcast"},
+        {radio.c_str(), {}, {refusal("The radio text", 1020, 'r')}, {}, "radio text"},
+        {channel.c_str(), {}, {refusal("The text on the controllers' channel", 1020, 'c')}, {}, "controllers' channel"},
+    });
+}
+
 TEST_F(CommunicationCommandsTest, OfflineOnlyTheOwnStateChanges)
 {
     const std::string notConnected = "Error: Not connected.";
