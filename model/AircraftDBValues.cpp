@@ -129,9 +129,10 @@ void PYMAircraftDB::AmendFlightPlan(const std::string& callsign, FlightPlan plan
     if (!CheckControl(callsign))
         return;
     plan.noPlan = false;
+    if (!Network().SendAmendedFlightPlan(callsign, plan))
+        return;
     StorePlan(callsign, plan);
     amendedSet.insert(callsign);
-    Network().SendAmendedFlightPlan(callsign, plan);
     // "FL350" typed into the cruise altitude is 35000 ft, not 0.
     Network().SendFinalAltitude(callsign, CruiseAltitudeFeet(plan.cruiseAltitude));
 }
@@ -145,8 +146,9 @@ void PYMAircraftDB::AssignCruiseAltitude(const std::string& callsign, int32_t al
     plan.cruiseAltitude = FormatInt(altitude);
     if (!plan.IsAmended())
         plan.route = "+" + plan.route;
+    if (!Network().SendAmendedFlightPlan(callsign, plan))
+        return;
     ++counters.cruiseAltitudesAssigned;
-    Network().SendAmendedFlightPlan(callsign, plan);
     StorePlan(callsign, plan);
     Network().SendFinalAltitude(callsign, altitude);
     ReloadEditorIfShowing(callsign);
@@ -159,8 +161,9 @@ void PYMAircraftDB::AmendRoute(const std::string& callsign, const std::string& r
     FlightPlan plan = StoredPlanOrEmpty(callsign);
     plan.noPlan = false;
     plan.route = "+" + ReplaceChar(route, ':', ' ');
+    if (!Network().SendAmendedFlightPlan(callsign, plan))
+        return;
     amendedSet.insert(callsign);
-    Network().SendAmendedFlightPlan(callsign, plan);
     StorePlan(callsign, plan);
     ReloadEditorIfShowing(callsign);
 }
@@ -174,8 +177,9 @@ void PYMAircraftDB::AmendRemarks(const std::string& callsign, const std::string&
     if (!plan.IsAmended())
         plan.route = "+" + plan.route;
     plan.remarks = ReplaceChar(remarks, ':', ' ');
+    if (!Network().SendAmendedFlightPlan(callsign, plan))
+        return;
     amendedSet.insert(callsign);
-    Network().SendAmendedFlightPlan(callsign, plan);
     StorePlan(callsign, plan);
     ReloadEditorIfShowing(callsign);
 }

@@ -109,9 +109,10 @@ void RecordingModelNetwork::SendTrackState(const std::string& aircraft, const st
     Add("SendTrackState", {aircraft, asker});
 }
 
-void RecordingModelNetwork::SendTextMessage(const std::string& to, const std::string& text)
+bool RecordingModelNetwork::SendTextMessage(const std::string& to, const std::string& text)
 {
     Add("SendTextMessage", {to, text});
+    return true;
 }
 
 void RecordingModelNetwork::SendScratchpad(const std::string& aircraft, const std::string& text)
@@ -139,8 +140,9 @@ void RecordingModelNetwork::SendVoiceType(const std::string& aircraft, const std
     Add("SendVoiceType", {aircraft, letter});
 }
 
-void RecordingModelNetwork::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
+bool RecordingModelNetwork::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
 {
     amendedPlans.push_back(plan);
     Add("SendAmendedFlightPlan", {aircraft, plan.route});
+    return amendmentsFit;
 }

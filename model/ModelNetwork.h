@@ -45,7 +45,8 @@ public:
     virtual void SendDropTrack(const std::string& aircraft) = 0;
     // The answer to a who-has about one of my tracks ("IH" and the values).
     virtual void SendTrackState(const std::string& aircraft, const std::string& asker) = 0;
-    virtual void SendTextMessage(const std::string& to, const std::string& text) = 0;
+    // False when the text cannot go as one line (the reason has been shown).
+    virtual bool SendTextMessage(const std::string& to, const std::string& text) = 0;
 
     // Coordination values.
     virtual void SendScratchpad(const std::string& aircraft, const std::string& text) = 0;
@@ -54,7 +55,9 @@ public:
     virtual void SendBeaconCode(const std::string& aircraft, int16_t code) = 0;
     // letter is "t", "r" or "v".
     virtual void SendVoiceType(const std::string& aircraft, const std::string& letter) = 0;
-    virtual void SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) = 0;
+    // False when the plan cannot go as one line: the reason has been shown,
+    // and the plan must stay as it was.
+    [[nodiscard]] virtual bool SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) = 0;
 };
 
 // One recorded call: the method's name and its arguments as text (numbers in
@@ -85,13 +88,13 @@ public:
     void SendInitiateTrack(const std::string& aircraft) override;
     void SendDropTrack(const std::string& aircraft) override;
     void SendTrackState(const std::string& aircraft, const std::string& asker) override;
-    void SendTextMessage(const std::string& to, const std::string& text) override;
+    bool SendTextMessage(const std::string& to, const std::string& text) override;
     void SendScratchpad(const std::string& aircraft, const std::string& text) override;
     void SendTempAltitude(const std::string& aircraft, int32_t altitude) override;
     void SendFinalAltitude(const std::string& aircraft, int32_t altitude) override;
     void SendBeaconCode(const std::string& aircraft, int16_t code) override;
     void SendVoiceType(const std::string& aircraft, const std::string& letter) override;
-    void SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
+    bool SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
 
     const std::vector<ModelNetworkCall>& Calls() const { return calls; }
     // The calls of one method, in order.
@@ -101,6 +104,8 @@ public:
     const FlightPlan* LastAmendedPlan() const;
 
     bool validAtc = false;
+    // What SendAmendedFlightPlan answers.
+    bool amendmentsFit = true;
     int64_t connectTime = 0;
     int32_t connectedSeconds = 0;
     int resetConnectedTimeCount = 0;

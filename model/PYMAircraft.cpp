@@ -1,5 +1,8 @@
 #include "model/PYMAircraft.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <cmath>
 
 #include "platform/Clock.h"
@@ -56,8 +59,11 @@ void PYMAircraft::Update(const PositionReport& report, bool coast, bool tilde)
 
     int32_t newAltitude = report.altitude;
     int32_t transitionLevel = SettingInt("TransLevel");
-    if (newAltitude >= transitionLevel)
-        newAltitude += report.pressureDifference;
+    if (newAltitude >= transitionLevel) {
+        // Both come from the pilot's client: the sum stays within the range.
+        const int64_t corrected = int64_t(newAltitude) + report.pressureDifference;
+        newAltitude = static_cast<int32_t>(std::clamp<int64_t>(corrected, INT32_MIN, INT32_MAX));
+    }
     previousAltitude = altitude;
     altitude = newAltitude;
 

@@ -521,10 +521,20 @@ void PYMNetworkManager::SendTrackState(const std::string& aircraft, const std::s
                             asker);
 }
 
-void PYMNetworkManager::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
+bool PYMNetworkManager::SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan)
 {
     const FlightPlan prepared = PrepareAmendment(plan);
-    m_session->SendFlightPlanAmendment(aircraft, FieldsOfPlan(prepared));
+    const FlightPlanFields fields = FieldsOfPlan(prepared);
+    // A server cuts a longer line, which would lose the end of the plan.
+    const size_t length = m_session->FlightPlanAmendmentLength(aircraft, fields);
+    if (length > ZOLTSession::kMaxLineLength) {
+        Display().ShowError("The flight plan of " + aircraft + " was not amended: it takes " + FormatInt(length) +
+                            " characters as one network line, and servers take " +
+                            FormatInt(ZOLTSession::kMaxLineLength) + ".");
+        return false;
+    }
+    m_session->SendFlightPlanAmendment(aircraft, fields);
+    return true;
 }
 
 void PYMNetworkManager::SendStripPush(const std::string& aircraft, const std::string& controller, int stripType,
@@ -627,36 +637,59 @@ bool PYMNetworkManager::SendVersionQuery(const std::string& callsign)
 
 // ---- Text ----
 
-void PYMNetworkManager::SendTextMessage(const std::string& to, const std::string& text)
+bool PYMNetworkManager::SendTextMessage(const std::string& to, const std::string& text)
 {
-    m_session->SendText(to, text);
+    if (m_session->SendText(to, text) >= 0)
+        return true;
+    const size_t room = m_session->TextRoom(to);
+    if (text.size() <= room) {
+        Display().ShowError("The message to " + to + " was not sent: that is no callsign of the network.");
+        return false;
+    }
+    const std::string what = to == "*" ? "The broadcast" : to == "*S" ? "The wallop" : "The message to " + to;
+    ShowTextNotSent(what, room, text);
+    return false;
 }
 
-void PYMNetworkManager::SendBroadcastMessage(const std::string& text)
+void PYMNetworkManager::ShowTextNotSent(const std::string& where, size_t room, const std::string& text)
 {
-    SendTextMessage("*", text);
+    // The text is shown from its start, so the user knows which one stayed.
+    constexpr size_t kShownStart = 40;
+    const std::string start = text.size() > kShownStart ? text.substr(0, kShownStart) + "..." : text;
+    Display().ShowError(where + " was not sent: one network line takes at most " +
+                        FormatInt(static_cast<int64_t>(room)) + " characters of text (\"" + start + "\").");
 }
 
-void PYMNetworkManager::SendWallop(const std::string& text)
+bool PYMNetworkManager::SendBroadcastMessage(const std::string& text)
 {
-    SendTextMessage("*S", text);
+    return SendTextMessage("*", text);
 }
 
-void PYMNetworkManager::SendRadioText(const std::string& text)
+bool PYMNetworkManager::SendWallop(const std::string& text)
+{
+    return SendTextMessage("*S", text);
+}
+
+bool PYMNetworkManager::SendRadioText(const std::string& text)
 {
     if (text.empty() || !validAtc)
-        return;
+        return true;
     const std::vector<int> frequencies = Tools().TransmitFrequencies();
-    if (!frequencies.empty())
-        m_session->SendFrequencyText(frequencies, text);
+    if (frequencies.empty() || m_session->SendFrequencyText(frequencies, text) >= 0)
+        return true;
+    ShowTextNotSent("The radio text", m_session->FrequencyTextRoom(), text);
+    return false;
 }
 
-void PYMNetworkManager::SendAtcChannelMessage(const std::string& text)
+bool PYMNetworkManager::SendAtcChannelMessage(const std::string& text)
 {
     if (text.empty())
-        return;
+        return true;
     const int channel[] = {149999};
-    m_session->SendFrequencyText(channel, text);
+    if (m_session->SendFrequencyText(channel, text) >= 0)
+        return true;
+    ShowTextNotSent("The text on the controllers' channel", m_session->FrequencyTextRoom(), text);
+    return false;
 }
 
 void PYMNetworkManager::SendSelcal(const std::string& code)

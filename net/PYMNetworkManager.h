@@ -133,7 +133,9 @@ public:
     // The answer to a who-has about my track: "IH", "TA", "VT", "BC" (the
     // assigned code, when there is one) and "SC" to the asker.
     void SendTrackState(const std::string& aircraft, const std::string& asker) override;
-    void SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
+    // The plan as one line; a plan too long for one line is refused with
+    // the reason shown (false).
+    bool SendAmendedFlightPlan(const std::string& aircraft, const FlightPlan& plan) override;
     void SendStripPush(const std::string& aircraft, const std::string& controller, int stripType,
                        const std::vector<std::string>& annotations);
 
@@ -155,14 +157,17 @@ public:
 
     // ---- Text ----
 
-    // To a callsign, "*" (everyone), "*S" (supervisors) or "FP".
-    void SendTextMessage(const std::string& to, const std::string& text) override;
-    void SendBroadcastMessage(const std::string& text);
-    void SendWallop(const std::string& text);
+    // To a callsign, "*" (everyone), "*S" (supervisors) or "FP". A text too
+    // long for one line is not sent: the error says so (false).
+    bool SendTextMessage(const std::string& to, const std::string& text) override;
+    // These four are false, like SendTextMessage, only when the text was too
+    // long for one line (the error says so).
+    bool SendBroadcastMessage(const std::string& text);
+    bool SendWallop(const std::string& text);
     // On every transmit frequency of the comms panel; only as valid ATC.
-    void SendRadioText(const std::string& text);
+    bool SendRadioText(const std::string& text);
     // On the controllers' channel.
-    void SendAtcChannelMessage(const std::string& text);
+    bool SendAtcChannelMessage(const std::string& text);
     // "SELCAL AB-CD" as radio text, while connected.
     void SendSelcal(const std::string& code);
     // The ATIS of the settings to the asking callsign.
@@ -241,6 +246,9 @@ private:
     // Whether a refused message from the sender gets the automatic reply.
     bool TakeAutoReplyTurn(const std::string& sender);
     void SendSecondaryCentres();
+    // The error for a text that one line cannot carry, which names where it
+    // was to go and shows its start.
+    void ShowTextNotSent(const std::string& where, size_t room, const std::string& text);
     // The session's disconnect, keeping a reconnect the server asked for.
     void EndConnection();
     void PostToUi(UiTask task);

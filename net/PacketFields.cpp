@@ -31,15 +31,19 @@ bool IsCSpace(char c)
 
 }  // namespace
 
+bool IsCallsignByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
 bool IsReceivableCallsign(const char* callsign)
 {
     size_t length = 0;
     for (const char* c = callsign; *c != '\0'; ++c, ++length) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte <= ' ' || byte == 0x7F || byte == ':' || length == kMaxCallsignLength)
+        if (!IsCallsignByte(*c) || length == kMaxCallsignLength)
             return false;
     }
-    return true;
+    return length > 0;
 }
 
 bool SplitFields(char* text, size_t length, int minimum, int maximum, int splitLimit, std::vector<char*>& fields)
@@ -429,13 +433,22 @@ char* CallsignEnd(char* callsign, const char* end, int& receivable)
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(callsign));
         const auto colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
         if (colons != 0) {
-            // The first byte that is a control byte, a blank, DEL or the
-            // separator: the callsign is receivable if it is its end.
-            const __m128i controlOrBlank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
-            const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x7F'));
-            const auto stops = colons | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controlOrBlank, del)));
-            const char stop = callsign[std::countr_zero(stops)];
-            receivable = stop == ':' || stop == '\0' ? 1 : 0;
+            // The bytes a callsign may hold; the compares are signed, so
+            // bytes from 128 on fall outside every range.
+            auto within = [&](char low, char high) {
+                return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+            };
+            const __m128i allowed =
+                _mm_or_si128(_mm_or_si128(within('A', 'Z'), within('0', '9')),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+            const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(allowed)) & 0xFFFFu;
+            // Receivable when the first byte not allowed ends the text (the
+            // separator, or a NUL that ends it early) and something comes
+            // before it.
+            const int stop = std::countr_zero(others);
+            receivable = stop > 0 && (callsign[stop] == ':' || callsign[stop] == '\0') ? 1 : 0;
             return callsign + std::countr_zero(colons);
         }
     }

@@ -38,9 +38,11 @@ int32_t ReadTruncated(const char* field);
 // strtoul of a 32-bit unsigned long: a minus sign wraps, overflow saturates.
 uint32_t ReadUnsigned(const char* field);
 
-// Whether a callsign from a received packet may be used and sent back: at most
-// kMaxCallsignLength bytes, without control bytes, blanks or ':'.
+// Whether a callsign from a received packet may be used and sent back: one
+// to kMaxCallsignLength capitals, digits, '_' and '-', as the network's
+// servers take them at login.
 bool IsReceivableCallsign(const char* callsign);
+bool IsCallsignByte(char c);
 
 // Reads a pilot position line in place: text is the line after its prefix
 // (CR LF included in length), and its ten fields, from the transponder mode to

@@ -132,6 +132,7 @@ bool ZOLTSession::Connect()
     if (address == 0)
         return false;
     m_forcedEndDelayMs = 0;
+    m_pendingEnd.reset();
     ResetLogin();
     m_connectStartMs = MonotonicMs();
     m_connection = std::make_unique<ZOLTBufferedSocket>();
@@ -189,6 +190,8 @@ void ZOLTSession::Poll()
     }
     if (m_connection)
         m_connection->Poll(kLinesPerPoll);
+    if (m_connection && m_pendingEnd && !m_connection->HasCompleteLine())
+        OnStateChange(*m_connection, m_state, *m_pendingEnd);
     m_inPoll = false;
     m_retired.clear();
     // An ended connection goes once every whole line it holds has been
@@ -230,6 +233,14 @@ void ZOLTSession::OnStateChange(ZOLTBufferedSocket& socket, ZOLTConnectionState,
         newState = ZOLTConnectionState::Failed;
     if (newState == m_state)
         return;
+    // What the server sent before it closed (a kill's reason, an error) is
+    // heard before the end of the connection.
+    if ((newState == ZOLTConnectionState::Disconnected || newState == ZOLTConnectionState::Failed) &&
+        socket.HasCompleteLine()) {
+        m_pendingEnd = newState;
+        return;
+    }
+    m_pendingEnd.reset();
     m_state = newState;
     if (newState == ZOLTConnectionState::Disconnected || newState == ZOLTConnectionState::Failed)
         m_loginComplete = false;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -153,6 +154,10 @@ public:
     int SendAtcPosition(const ATCPositionReport& report);
     int SendSecondaryCentre(int index, double latitude, double longitude);
     int SendText(std::string_view to, std::string_view text);
+    // The longest text that SendText to that addressee can carry.
+    size_t TextRoom(std::string_view to) const;
+    // The longest text that SendFrequencyText can carry.
+    static size_t FrequencyTextRoom() { return kMaxPieceLength - 3; }
     // Radio text to frequencies in kHz; nothing for an empty list.
     int SendFrequencyText(std::span<const int> frequencies, std::string_view text);
     // The callsign asked about (FlightPlan, Atc: empty for none) or asked.
@@ -183,7 +188,11 @@ public:
     // line within their limits), whether connected or not.
     bool StripPushFits(std::string_view controller, std::string_view aircraft, int stripType,
                        std::span<const std::string> annotations) const;
+    // The amendment goes as one line of up to kMaxLineLength characters; its
+    // fields may be longer than a piece.
     int SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan);
+    // The characters of that line, CR LF included, whether connected or not.
+    size_t FlightPlanAmendmentLength(std::string_view aircraft, const FlightPlanFields& plan) const;
     int SendMetarRequest(std::string_view station);
     int SendPlaneInfoRequest(std::string_view pilot);
     int SendPing(std::string_view callsign);
@@ -211,6 +220,7 @@ private:
                 int protocolRevision, const ClientIdentity& identity, std::string capabilities);
 
     int Queue(Line& line, LineKind kind = LineKind::Normal);
+    Line AmendmentLine(std::string_view aircraft, const FlightPlanFields& plan) const;
     Line StripPushLine(std::string_view controller, std::string_view aircraft, int stripType,
                        std::span<const std::string> annotations) const;
     int SendIdentification(std::string_view ownChallenge);
@@ -292,6 +302,9 @@ private:
     int m_lastSentAltitude = 0;
 
     ZOLTConnectionState m_state = ZOLTConnectionState::Idle;
+    // An end of the connection not yet reported: lines received before it
+    // are delivered first.
+    std::optional<ZOLTConnectionState> m_pendingEnd;
     ZOLTConnectionState m_reportedState = ZOLTConnectionState::Idle;
     bool m_loginComplete = false;
     std::unique_ptr<ZOLTBufferedSocket> m_connection;

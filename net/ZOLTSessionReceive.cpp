@@ -135,7 +135,8 @@ void ZOLTSession::DispatchLine(char* line, size_t length)
 bool ZOLTSession::AcceptCallsigns(std::initializer_list<const char*> callsigns)
 {
     for (const char* callsign : callsigns) {
-        if (!IsReceivableCallsign(callsign)) {
+        // Servers write their own name in either case.
+        if (!IsReceivableCallsign(callsign) && !EqualNoCase(callsign, kServer)) {
             ++m_refusedPackets;
             return false;
         }
@@ -199,7 +200,8 @@ void ZOLTSession::OnAtcPositionLine(Fields fields)
 
 void ZOLTSession::OnKillLine(Fields fields)
 {
-    if (!AcceptFromServer(fields[0]))
+    // The server relays the kills of supervisors with their own callsigns.
+    if (!AcceptCallsigns({fields[0]}))
         return;
     Call(*this, m_callbacks.Kill, At(fields, 2));
 }
@@ -208,6 +210,15 @@ void ZOLTSession::OnPingLine(Fields fields)
 {
     if (!AcceptCallsigns({fields[0]}))
         return;
+    // The value goes back unchanged or not at all: a control byte in it
+    // would reach the asker's screen as sent by us.
+    for (const char* c = fields[2]; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < ' ' || byte == 0x7F) {
+            ++m_refusedPackets;
+            return;
+        }
+    }
     SendPong(fields[0], fields[2]);
 }
 

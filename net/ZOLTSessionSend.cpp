@@ -66,11 +66,12 @@ public:
         return *this;
     }
     // Text from outside: a line break or NUL inside it would end the packet
-    // early and start another, so those become blanks.
+    // early and start another, and other control bytes mean nothing to the
+    // receivers (a bell, an escape), so all of them become blanks.
     Line& Text(std::string_view text)
     {
         for (char c : text)
-            m_text.push_back(c == '\r' || c == '\n' || c == '\0' ? ' ' : c);
+            m_text.push_back(IsControl(c) ? ' ' : c);
         return *this;
     }
     Line& Char(char c) { return Text(std::string_view(&c, 1)); }
@@ -79,18 +80,18 @@ public:
     Line& Callsign(std::string_view callsign)
     {
         for (char c : callsign) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == ':' || byte < ' ' || byte == 0x7F)
+            if (c == ':' || IsControl(c))
                 m_refused = true;
         }
         m_text.append(callsign);
         return *this;
     }
-    // Text for a field of its own: a ':' inside it would split the field.
+    // Text for a field that others follow, in the line as the receivers
+    // split it: a ':' inside it would split the field.
     Line& Field(std::string_view text)
     {
         for (char c : text)
-            m_text.push_back(c == '\r' || c == '\n' || c == '\0' || c == ':' ? ' ' : c);
+            m_text.push_back(IsControl(c) || c == ':' ? ' ' : c);
         return *this;
     }
     Line& Int(int64_t value)
@@ -121,22 +122,35 @@ public:
     // Ends one piece; the limit applies to each piece on its own.
     Line& EndPiece()
     {
-        if (m_text.size() - m_pieceStart > kMaxPieceLength)
+        if (m_text.size() - m_pieceStart > kMaxPieceLength && !m_wholeLineOnly)
             m_tooLong = true;
         m_pieceStart = m_text.size();
         return *this;
     }
     Line& End() { return Raw("\r\n").EndPiece(); }
+    // Only the whole line's limit applies, not the pieces'.
+    Line& WholeLineOnly()
+    {
+        m_wholeLineOnly = true;
+        return *this;
+    }
 
     bool tooLong() const { return m_tooLong || m_text.size() > kMaxLineLength; }
     bool refused() const { return m_refused; }
     const std::string& text() const { return m_text; }
 
 private:
+    static bool IsControl(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < ' ' || byte == 0x7F;
+    }
+
     std::string m_text;
     size_t m_pieceStart = 0;
     bool m_tooLong = false;
     bool m_refused = false;
+    bool m_wholeLineOnly = false;
 };
 
 int ZOLTSession::Queue(Line& line, LineKind kind)
@@ -221,6 +235,13 @@ int ZOLTSession::SendText(std::string_view to, std::string_view text)
     return Queue(line);
 }
 
+size_t ZOLTSession::TextRoom(std::string_view to) const
+{
+    // "#TM" me ":" to ":" text CR LF, all in one piece.
+    const size_t frame = 3 + m_callsign.size() + 1 + to.size() + 1 + 2;
+    return frame < kMaxPieceLength ? kMaxPieceLength - frame : 0;
+}
+
 int ZOLTSession::SendFrequencyText(std::span<const int> frequencies, std::string_view text)
 {
     if (frequencies.empty())
@@ -265,13 +286,13 @@ int ZOLTSession::SendClientResponse(ClientQueryType type, std::string_view to, s
     Line line;
     switch (type) {
     case ClientQueryType::Frequency:
-        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":C?:").Text(text).End();
+        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":C?:").Field(text).End();
         break;
     case ClientQueryType::Atis:
         line.Raw("#TM").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":").Text(text).End();
         break;
     case ClientQueryType::RealName:
-        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":RN:").Text(m_realName).Raw(":").Text(text);
+        line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":RN:").Text(m_realName).Raw(":").Field(text);
         line.Raw(":").Int(m_rating).End();
         break;
     case ClientQueryType::Capabilities:
@@ -286,7 +307,7 @@ int ZOLTSession::SendClientResponse(ClientQueryType type, std::string_view to, s
 int ZOLTSession::SendAtisLine(std::string_view to, char kind, std::string_view text)
 {
     Line line;
-    line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":ATIS:").Char(kind).Raw(":").Text(text).End();
+    line.Raw("$CR").Callsign(m_callsign).Raw(":").Callsign(to).Raw(":ATIS:").Char(kind).Raw(":").Field(text).End();
     return Queue(line);
 }
 
@@ -347,7 +368,7 @@ int ZOLTSession::SendCcpValue(CcpValueKey key, std::string_view aircraft, std::s
         line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:");
     else
         line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(":");
-    line.Raw(ValueKeyword(key)).Raw(":").Callsign(aircraft).Raw(":").Text(value).End();
+    line.Raw(ValueKeyword(key)).Raw(":").Callsign(aircraft).Raw(":").Field(value).End();
     return Queue(line);
 }
 
@@ -362,7 +383,7 @@ int ZOLTSession::SendHelpRequest(bool on, std::string_view message)
 {
     Line line;
     line.Raw("$CQ").Callsign(m_callsign).Raw(":").Raw(kCoordinationAddress).Raw(on ? ":HLP:" : ":NOHLP:");
-    line.Text(message).End();
+    line.Field(message).End();
     return Queue(line);
 }
 
@@ -399,7 +420,7 @@ ZOLTSession::Line ZOLTSession::StripPushLine(std::string_view controller, std::s
     line.Raw("#PC").Callsign(m_callsign).Raw(":").Callsign(controller).Raw(":CCP:ST:").Callsign(aircraft).EndPiece();
     line.Raw(":").Int(stripType).EndPiece();
     for (const std::string& annotation : annotations)
-        line.Raw(":").Text(annotation).EndPiece();
+        line.Raw(":").Field(annotation).EndPiece();
     line.End();
     return line;
 }
@@ -417,10 +438,13 @@ bool ZOLTSession::StripPushFits(std::string_view controller, std::string_view ai
     return !StripPushLine(controller, aircraft, stripType, annotations).tooLong();
 }
 
-int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan)
+ZOLTSession::Line ZOLTSession::AmendmentLine(std::string_view aircraft, const FlightPlanFields& plan) const
 {
     auto text = [](const char* value) { return std::string_view(value != nullptr ? value : ""); };
+    // A long-haul plan is longer than a piece; the line goes whole as long
+    // as a server takes it.
     Line line;
+    line.WholeLineOnly();
     line.Raw("$AM").Callsign(m_callsign).Raw(":SERVER:").Callsign(aircraft).Raw(":");
     // A plan without flight rules leaves the field empty (never a NUL byte).
     if (plan.flightRules != 0) {
@@ -436,13 +460,26 @@ int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const Flight
     line.Raw(":").Field(text(plan.alternate)).Raw(":").Field(text(plan.remarks));
     line.Raw(":").Field(text(plan.route));
     line.End();
+    return line;
+}
+
+int ZOLTSession::SendFlightPlanAmendment(std::string_view aircraft, const FlightPlanFields& plan)
+{
+    Line line = AmendmentLine(aircraft, plan);
     return Queue(line);
+}
+
+size_t ZOLTSession::FlightPlanAmendmentLength(std::string_view aircraft, const FlightPlanFields& plan) const
+{
+    return AmendmentLine(aircraft, plan).text().size();
 }
 
 int ZOLTSession::SendMetarRequest(std::string_view station)
 {
     Line line;
-    line.Raw("$AX").Callsign(m_callsign).Raw(":SERVER:METAR:").Text(station).End();
+    // The station is a word of letters and digits; one that could bend the
+    // packet is no station.
+    line.Raw("$AX").Callsign(m_callsign).Raw(":SERVER:METAR:").Callsign(station).End();
     return Queue(line);
 }
 
@@ -470,7 +507,8 @@ int ZOLTSession::SendPong(std::string_view to, std::string_view value)
 int ZOLTSession::SendKill(std::string_view callsign, std::string_view reason)
 {
     Line line;
-    line.Raw("$!!").Callsign(m_callsign).Raw(":").Callsign(callsign).Raw(":").Text(reason).End();
+    // Servers split the whole line: the reason must stay one field.
+    line.Raw("$!!").Callsign(m_callsign).Raw(":").Callsign(callsign).Raw(":").Field(reason).End();
     return Queue(line);
 }
 

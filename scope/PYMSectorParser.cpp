@@ -877,6 +877,40 @@ public:
         return std::isfinite(ratio) && ratio > 0.0;
     }
 
+    // Why HasRequiredInfo is false, for the error: the detail after the
+    // message, and the line it is about (none when there is no [INFO]).
+    void DescribeMissingInfo(std::string& detail, std::string_view& line, int32_t& lineNumber) const
+    {
+        static const char* const kMeaning[kInfoLinesKept] = {
+            "", "", "", "the centre's latitude", "the centre's longitude",
+            "the nautical miles per degree of latitude", "the nautical miles per degree of longitude", "", ""};
+        if (m_infoIndex == 0) {
+            detail = ": the file has no [INFO] section";
+            return;
+        }
+        int32_t index = 6;
+        if (!m_centreRead)
+            index = m_centreLatitude ? 4 : 3;
+        else if (!(m_data.nmPerDegreeLatitude > 0.0) || !std::isfinite(m_data.nmPerDegreeLatitude))
+            index = 5;
+        const std::string which = "its " + std::to_string(index + 1) + "th line (" + kMeaning[index] + ")";
+        if (m_infoIndex <= index) {
+            line = m_lastInfoLine.raw;
+            lineNumber = m_lastInfoLine.number;
+            detail = ": the section ends at line " + std::to_string(lineNumber) + ", before " + which;
+            return;
+        }
+        line = m_infoLines[index].raw;
+        lineNumber = m_infoLines[index].number;
+        // What the line held, without its end, and not more of it than a message shows.
+        constexpr size_t kShown = 60;
+        std::string_view held = line.substr(0, line.find_first_of("\r\n"));
+        std::string shown(held.substr(0, kShown));
+        if (held.size() > kShown)
+            shown += "...";
+        detail = ": line " + std::to_string(lineNumber) + ", " + which + ", holds \"" + shown + "\"";
+    }
+
     int32_t linesInFile = 0;
     int32_t comments = 0;
     int32_t blankLines = 0;
@@ -1234,6 +1268,9 @@ private:
         int32_t index = m_infoIndex;
         if (m_infoIndex < INT32_MAX)
             ++m_infoIndex;
+        m_lastInfoLine = {m_lineNumber, m_raw};
+        if (index < kInfoLinesKept)
+            m_infoLines[index] = m_lastInfoLine;
         switch (index) {
         case 0:
             m_data.name.assign(text);
@@ -1707,6 +1744,15 @@ private:
     int m_sectionPass = 0;
     std::string_view m_unrecognized;
     int32_t m_infoIndex = 0;
+    // The [INFO] lines that hold numbers, and the last one read, for the
+    // error of a section that gives no usable centre or scale.
+    struct InfoLine {
+        int32_t number = 0;
+        std::string_view raw;
+    };
+    static constexpr int32_t kInfoLinesKept = 9;
+    InfoLine m_infoLines[kInfoLinesKept];
+    InfoLine m_lastInfoLine;
     std::optional<double> m_centreLatitude;
     bool m_centreRead = false;
     std::string m_diagramName;
@@ -1805,57 +1851,22 @@ void AppendLineText(std::string& text, std::string_view line)
         text.append(1, '\n');
 }
 
-}  // namespace
+struct ReportTimes {
+    int64_t pass1Start;
+    int64_t pass2Start;
+    int64_t end;
+};
 
-PYMSectorParser::PYMSectorParser() = default;
-
-PYMSectorParser::~PYMSectorParser() = default;
-
-bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string reportPath)
+std::string BuildReport(const std::string& path, const ReportTimes& time, const SectorFileReader& reader,
+                        const std::vector<PYMSectorParser::ErrorRecord>& errors, const PYMSectorData* data,
+                        SectorFormat format)
 {
-    assert(data != nullptr && "Parse needs a record to fill");
-    errors.clear();
-    fileBytes.reset();
-    headerMessage.clear();
-    colorDefines.clear();
-    if (path.empty()) {
-        errors.push_back(ErrorRecord{"Empty filename passed to parser", {}, {}, 0});
-        return false;
-    }
-    int64_t pass1Start = WallSeconds();
-    std::optional<FileBytes> bytes = ReadWholeFile(path);
-    if (!bytes || data == nullptr) {
-        errors.push_back(ErrorRecord{"Error opening sector file for reading", {}, {}, 0});
-        return false;
-    }
-    // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
-    std::string_view content = bytes->View();
-    if (std::optional<size_t> end = bytes->marks.textEnd())
-        content = content.substr(0, *end);
-    std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
-    // The errors point into the bytes, so they stay with the parser.
-    fileBytes = std::move(bytes->buffer);
-
-    SectorFormat format = FormatOfPath(path);
-    SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
-    if (!reader.RunFirstPass(content, bytes->marks))
-        return false;
-    int64_t pass2Start = WallSeconds();
-    reader.RunSecondPass();
-    int64_t end = WallSeconds();
-
-    if (!reader.HasRequiredInfo()) {
-        errors.push_back(ErrorRecord{"Missing required data from [INFO] section", {}, {}, 0});
-        return false;
-    }
-    if (errors.empty())
-        fileBytes.reset();
-    if (reportPath.empty())
-        return true;
-
+    const int64_t pass1Start = time.pass1Start;
+    const int64_t pass2Start = time.pass2Start;
+    const int64_t end = time.end;
     std::string report;
     size_t errorBytes = 0;
-    for (const ErrorRecord& error : errors)
+    for (const PYMSectorParser::ErrorRecord& error : errors)
         errorBytes += 32 + error.messageHead.size() + error.messageTail.size() + error.line.size();
     report.reserve(2048 + path.size() + errorBytes);
     report.append(kRule).append("PYM Sector file parse results:\n").append(kRule).append("\n");
@@ -1888,7 +1899,7 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     report += "\n";
     if (!errors.empty()) {
         report.append(kRule).append("Error details:\n").append(kRule);
-        for (const ErrorRecord& error : errors) {
+        for (const PYMSectorParser::ErrorRecord& error : errors) {
             // Straight from the file's bytes, without a copy first.
             const ShownLine shown = ShowLine(error.line);
             ReportPiece(report) << "\nLine " << error.lineNumber << ": " << error.messageHead << error.messageTail
@@ -1896,8 +1907,64 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
         }
     }
     report.append(kRule).append("End\n").append(kRule);
-    (void)WriteTextFile(reportPath, report);
-    return true;
+    return report;
+}
+
+}  // namespace
+
+PYMSectorParser::PYMSectorParser() = default;
+
+PYMSectorParser::~PYMSectorParser() = default;
+
+bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string reportPath)
+{
+    assert(data != nullptr && "Parse needs a record to fill");
+    errors.clear();
+    fileBytes.reset();
+    headerMessage.clear();
+    infoMessage.clear();
+    colorDefines.clear();
+    if (path.empty()) {
+        errors.push_back(ErrorRecord{"Empty filename passed to parser", {}, {}, 0});
+        return false;
+    }
+    int64_t pass1Start = WallSeconds();
+    std::optional<FileBytes> bytes = ReadWholeFile(path);
+    if (!bytes || data == nullptr) {
+        errors.push_back(ErrorRecord{"Error opening sector file for reading", {}, {}, 0});
+        return false;
+    }
+    // Text mode ends a file at a Ctrl-Z, as DOS editors left one at the end.
+    std::string_view content = bytes->View();
+    if (std::optional<size_t> end = bytes->marks.textEnd())
+        content = content.substr(0, *end);
+    std::memset(bytes->buffer.get() + content.size(), '\n', kLineFeedPadding);
+    // The errors point into the bytes, so they stay with the parser.
+    fileBytes = std::move(bytes->buffer);
+
+    SectorFormat format = FormatOfPath(path);
+    SectorFileReader reader(*data, errors, headerMessage, colorDefines, format);
+    if (!reader.RunFirstPass(content, bytes->marks))
+        return false;
+    int64_t pass2Start = WallSeconds();
+    reader.RunSecondPass();
+    int64_t end = WallSeconds();
+
+    const bool usable = reader.HasRequiredInfo();
+    if (!usable) {
+        // The load fails; the report and the error say which line is at fault.
+        std::string_view line;
+        int32_t lineNumber = 0;
+        reader.DescribeMissingInfo(infoMessage, line, lineNumber);
+        errors.push_back(ErrorRecord{"Missing required data from [INFO] section", infoMessage, line, lineNumber});
+    } else if (errors.empty()) {
+        fileBytes.reset();
+    }
+    if (!reportPath.empty()) {
+        ReportTimes times{pass1Start, pass2Start, end};
+        (void)WriteTextFile(reportPath, BuildReport(path, times, reader, errors, data, format));
+    }
+    return usable;
 }
 
 ParseError PYMSectorParser::ToParseError(const ErrorRecord& record) const

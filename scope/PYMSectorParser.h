@@ -39,7 +39,8 @@ public:
     // to reportPath unless that is empty (a report that cannot be written does
     // not fail the parse). False for an empty path, a file that cannot be
     // opened, an unknown section header or missing [INFO] data; GetLastError
-    // then says which. Line errors never fail the parse.
+    // then says which (for [INFO], the line at fault and what it held, and
+    // the report is written as well). Line errors never fail the parse.
     [[nodiscard]] bool Parse(std::string path, PYMSectorData* data, std::string reportPath);
 
     // The last error of the last parse, or "No errors" (line 0, empty text).
@@ -77,6 +78,7 @@ private:
     std::vector<ErrorRecord> errors;
     std::unique_ptr<char[]> fileBytes;
     std::string headerMessage;  // the text of an unknown section header's error
+    std::string infoMessage;    // what the [INFO] section lacks, after its error's message
     std::map<std::string, std::string, std::less<>> colorDefines;  // upper-cased name -> value text
 };
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "net/ZOLTSession.h"
 #include "tools/ChatHost.h"
 #include "tools/PYMChatManager.h"
 #include "util/Files.h"
@@ -157,6 +158,12 @@ void ChatConversation::AddOrRemoveMembers(bool add, const std::string& memberTex
                 host.ShowError(callsign + " is not a member of this group.");
             continue;
         }
+        // A member's callsign goes into the addressee field of every line
+        // the group sends.
+        if (const Status valid = ZOLTSession::CheckLoginCallsign(callsign); !valid.ok()) {
+            host.ShowError(callsign + " was not added: " + valid.error());
+            continue;
+        }
         members[callsign] = true;
         std::vector<QueuedMessage> queued = manager.TakeQueuedMessages(callsign);
         if (queued.empty())
@@ -273,13 +280,17 @@ void ChatConversation::SendMessage(const std::string& text)
         host.ShowError("Not connected.");
         return;
     }
-    if (groupFlag) {
-        for (const std::string& callsign : GetMembers())
-            host.SendTextMessage(callsign, text);
-    } else {
-        host.SendTextMessage(partyName, text);
+    const std::vector<std::string> recipients = groupFlag ? GetMembers() : std::vector<std::string>{partyName};
+    std::vector<std::string> missed;
+    for (const std::string& callsign : recipients) {
+        if (!host.SendTextMessage(callsign, text))
+            missed.push_back(callsign);
     }
-    AddMessage(host.OwnCallsign(), text);
+    if (missed.size() < recipients.size() || recipients.empty())
+        AddMessage(host.OwnCallsign(), text);
+    // What did not go stays in the window, whole, to be shortened and sent again.
+    if (!missed.empty())
+        AppendText("--- Not sent to " + JoinStrings(missed, ", ") + ": " + text);
 }
 
 void ChatConversation::SaveLog(const std::string& path)

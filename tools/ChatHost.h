@@ -25,7 +25,8 @@ public:
 
     // ---- Network ----
     virtual bool IsConnected() = 0;
-    virtual void SendTextMessage(const std::string& to, const std::string& text) = 0;
+    // False when the text could not go (the network manager says why).
+    virtual bool SendTextMessage(const std::string& to, const std::string& text) = 0;
     virtual void RequestAtis(const std::string& callsign) = 0;
 
     // ---- Main display ----

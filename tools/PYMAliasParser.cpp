@@ -300,6 +300,12 @@ bool PYMAliasParser::Expand(const std::string& input, std::string& output)
     std::vector<std::string> words;
     SplitByChars(input, words, 0, " ");
     int budget = kStepBudget;
+    // Each word with the blank after it, kept up to date with each
+    // replacement: one more than the length of the joined line.
+    size_t joined = 0;
+    for (const std::string& word : words)
+        joined += word.size() + 1;
+    const size_t longest = std::max(kMaxExpandedLength, joined == 0 ? 0 : joined - 1);
     // The scan goes right to left and starts again from the end after every
     // replacement, so aliases inside a replacement are expanded too.
     long position = static_cast<long>(words.size()) - 1;
@@ -326,6 +332,15 @@ bool PYMAliasParser::Expand(const std::string& input, std::string& output)
         std::vector<std::string> replacement =
             alias.argumentCount == 0 ? alias.bodyWords : SubstituteArguments(alias, arguments);
         auto first = words.begin() + position;
+        for (auto word = first; word != first + 1 + static_cast<long>(present); ++word)
+            joined -= word->size() + 1;
+        for (const std::string& word : replacement)
+            joined += word.size() + 1;
+        if (joined > longest + 1) {
+            Display().ShowError("The aliases make the line longer than " + std::to_string(longest) +
+                                " characters; it is not used.");
+            return false;
+        }
         first = words.erase(first, first + 1 + static_cast<long>(present));
         words.insert(first, replacement.begin(), replacement.end());
         position = static_cast<long>(words.size()) - 1;

@@ -48,6 +48,11 @@ public:
     // Argument-variable replacements of one line; the text stops growing
     // there (values from the network may hold further variables).
     static constexpr int kMaxVariableReplacements = 1000;
+    // The longest line the aliases may make, as long as a typed command
+    // line (or the input, when that is longer): an alias that repeats its
+    // argument doubles the line with every step, which the step budget
+    // alone does not stop.
+    static constexpr size_t kMaxExpandedLength = 1022;
 
     // Remembers the path (AliasFilePath) and loads it with LoadAliases.
     bool LoadAliasFile(const std::string& path);
@@ -55,7 +60,8 @@ public:
     // the data folder); false for an empty path or a file that cannot be read.
     bool LoadAliases(const std::string& path);
     // Expands the aliases of the line, then its variables, into output; false
-    // when the step budget runs out, and output is then left as it was.
+    // when the step budget runs out or the aliases make the line longer than
+    // kMaxExpandedLength, and output is then left as it was.
     bool Expand(const std::string& input, std::string& output);
 
     // The steps of Expand.

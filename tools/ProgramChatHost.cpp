@@ -38,10 +38,9 @@ bool ProgramChatHost::IsConnected()
     return gNetworkManager != nullptr && gNetworkManager->IsConnected();
 }
 
-void ProgramChatHost::SendTextMessage(const std::string& to, const std::string& text)
+bool ProgramChatHost::SendTextMessage(const std::string& to, const std::string& text)
 {
-    if (gNetworkManager != nullptr)
-        gNetworkManager->SendTextMessage(to, text);
+    return gNetworkManager != nullptr && gNetworkManager->SendTextMessage(to, text);
 }
 
 void ProgramChatHost::RequestAtis(const std::string& callsign)

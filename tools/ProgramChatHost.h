@@ -9,7 +9,7 @@
 class ProgramChatHost : public ChatHost {
 public:
     bool IsConnected() override;
-    void SendTextMessage(const std::string& to, const std::string& text) override;
+    bool SendTextMessage(const std::string& to, const std::string& text) override;
     void RequestAtis(const std::string& callsign) override;
     void ProcessCommand(const std::string& text) override;
     void ShowInfo(const std::string& text) override;

@@ -1,6 +1,7 @@
 #include "tools/WeatherStations.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
@@ -69,9 +70,22 @@ void WeatherStations::SetStations(const std::vector<std::string>& stations)
     RefreshList();
 }
 
-void WeatherStations::ToggleStation(const std::string& text)
+bool WeatherStations::AcceptTypedStation(const std::string& text)
 {
     if (!IsStationText(text))
+        return false;
+    for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            Display().ShowError(ToUpper(text) + " is no weather station.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void WeatherStations::ToggleStation(const std::string& text)
+{
+    if (!AcceptTypedStation(text))
         return;
     const std::string station = ToUpper(text);
     auto found = monitored.find(station);
@@ -126,7 +140,7 @@ void WeatherStations::RemoveStation(const std::string& text)
 
 void WeatherStations::RequestMetar(const std::string& text)
 {
-    if (!IsStationText(text))
+    if (!AcceptTypedStation(text))
         return;
     ShowReport({});
     const std::string station = ToUpper(text);

@@ -100,6 +100,10 @@ protected:
 private:
     // Whether the text can name a station for the getters: four characters.
     static bool IsStationText(const std::string& text) { return text.size() == 4; }
+    // A station the user names: four characters as ever, and of them only
+    // letters and digits, as the station goes into a request packet's field
+    // (the error says so otherwise).
+    static bool AcceptTypedStation(const std::string& text);
     size_t MonitoredCount() const;
     void SaveStations();
     void EraseTexts(const std::string& station);

@@ -43,13 +43,13 @@ public:
     void SendInitiateTrack(const std::string&) override {}
     void SendDropTrack(const std::string&) override {}
     void SendTrackState(const std::string&, const std::string&) override {}
-    void SendTextMessage(const std::string&, const std::string&) override {}
+    bool SendTextMessage(const std::string&, const std::string&) override { return true; }
     void SendScratchpad(const std::string&, const std::string&) override {}
     void SendTempAltitude(const std::string&, int32_t) override {}
     void SendFinalAltitude(const std::string&, int32_t) override {}
     void SendBeaconCode(const std::string&, int16_t) override {}
     void SendVoiceType(const std::string&, const std::string&) override {}
-    void SendAmendedFlightPlan(const std::string&, const FlightPlan&) override {}
+    bool SendAmendedFlightPlan(const std::string&, const FlightPlan&) override { return true; }
 };
 
 struct Flight {

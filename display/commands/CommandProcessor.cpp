@@ -161,9 +161,10 @@ void CommandProcessor::SendAtcChannelText(const std::string& text)
 {
     if (!RequireConnected())
         return;
-    NetworkManager()->SendAtcChannelMessage(text);
-    // Echoed even when empty, though nothing was sent.
-    m_host.AddOwnText(text, "", OwnTextKind::AtcChannel);
+    // Echoed even when empty, though nothing was sent; not when it was too
+    // long to go (the error says so).
+    if (NetworkManager()->SendAtcChannelMessage(text))
+        m_host.AddOwnText(text, "", OwnTextKind::AtcChannel);
 }
 
 void CommandProcessor::SendRadioText(const std::string& text)
@@ -176,8 +177,8 @@ void CommandProcessor::SendRadioText(const std::string& text)
     }
     const std::string asel = m_host.GetASELCallsign();
     const std::string message = asel.empty() ? text : asel + ", " + text;
-    NetworkManager()->SendRadioText(message);
-    m_host.AddOwnText(message, "", OwnTextKind::Radio);
+    if (NetworkManager()->SendRadioText(message))
+        m_host.AddOwnText(message, "", OwnTextKind::Radio);
 }
 
 void CommandProcessor::RunDotCommand(CommandTarget& display, const std::string& text, bool expandAliases)

@@ -200,16 +200,16 @@ void CommandWallop(CommandCall& call)
 {
     if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered) || !RequireConnected())
         return;
-    NetworkManager()->SendWallop(call.remainder);
-    call.host.AddOwnText(call.remainder, "", OwnTextKind::Wallop);
+    if (NetworkManager()->SendWallop(call.remainder))
+        call.host.AddOwnText(call.remainder, "", OwnTextKind::Wallop);
 }
 
 void CommandWall(CommandCall& call)
 {
     if (!CheckArgumentCount(call, 1, kAnyCount, kNoTextEntered) || !RequireConnected())
         return;
-    NetworkManager()->SendBroadcastMessage(call.remainder);
-    call.host.AddOwnText(call.remainder, "", OwnTextKind::Broadcast);
+    if (NetworkManager()->SendBroadcastMessage(call.remainder))
+        call.host.AddOwnText(call.remainder, "", OwnTextKind::Broadcast);
 }
 
 void CommandInfo(CommandCall& call)
@@ -231,8 +231,9 @@ void CommandMsg(CommandCall& call)
         return;
     // The recipient keeps the case it was typed in.
     const std::string text = call.RemainderAfterFirst();
-    NetworkManager()->SendTextMessage(call.Arg(1), text);
-    call.host.AddOwnText(text, call.Arg(1), OwnTextKind::Private);
+    // A text that did not go is not shown as sent; the error says why.
+    if (NetworkManager()->SendTextMessage(call.Arg(1), text))
+        call.host.AddOwnText(text, call.Arg(1), OwnTextKind::Private);
 }
 
 void CommandAtis(CommandCall& call)

@@ -76,7 +76,7 @@ std::string AltitudeLine(const PYMTargetRecord& target)
     const int raised = HundredsRoundedUp(target.altitude);
     if (target.temporaryAltitude > 0)
         return FormatTagLine(kTagLineLength, "%03dT%03d", target.temporaryAltitude / 100, raised);
-    if (std::abs(target.altitude - target.cruiseAltitude) < 400)
+    if (AltitudeGap(target.altitude, target.cruiseAltitude) < 400)
         return FormatTagLine(kTagLineLength, "%03dC", target.cruiseAltitude / 100);
     const char* trend = " ";
     switch (TrendOf(target)) {

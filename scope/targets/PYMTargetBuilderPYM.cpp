@@ -25,9 +25,9 @@ AltitudeReading ReadAltitude(const PYMTargetRecord& target)
     case AltitudeTrend::Descending: return {"}", false, target.altitude / 100};
     case AltitudeTrend::Level: break;
     }
-    if (std::abs(target.altitude - target.cruiseAltitude) < 400)
+    if (AltitudeGap(target.altitude, target.cruiseAltitude) < 400)
         return {"C", true, target.cruiseAltitude / 100};
-    if (target.temporaryAltitude > 0 && std::abs(target.altitude - target.temporaryAltitude) < 400)
+    if (target.temporaryAltitude > 0 && AltitudeGap(target.altitude, target.temporaryAltitude) < 400)
         return {"T", false, target.altitude / 100};
     return {"?", false, target.altitude / 100};
 }

@@ -30,9 +30,9 @@ bool IsLevelBust(const PYMTargetRecord& target)
     int cleared = ClearedLevel(target);
     if (!target.trackedByMe || cleared <= 0)
         return false;
-    int offNow = std::abs(target.altitude - cleared);
-    int offBefore = std::abs(target.previousAltitude - cleared);
-    return std::abs(target.altitude - target.previousAltitude) > 30 && offNow > 400 && offNow > offBefore;
+    const int64_t offNow = AltitudeGap(target.altitude, cleared);
+    const int64_t offBefore = AltitudeGap(target.previousAltitude, cleared);
+    return AltitudeGap(target.altitude, target.previousAltitude) > 30 && offNow > 400 && offNow > offBefore;
 }
 
 Alert AlertOf(const PYMTargetRecord& target)

@@ -64,9 +64,9 @@ std::string CallsignLine(const PYMTargetRecord& target, size_t maxLength)
 
 AltitudeTrend TrendOf(const PYMTargetRecord& target)
 {
-    if (target.altitude > target.previousAltitude + 30)
+    if (int64_t(target.altitude) > int64_t(target.previousAltitude) + 30)
         return AltitudeTrend::Climbing;
-    if (target.altitude < target.previousAltitude - 30)
+    if (int64_t(target.altitude) < int64_t(target.previousAltitude) - 30)
         return AltitudeTrend::Descending;
     return AltitudeTrend::Level;
 }

@@ -8,6 +8,7 @@
 // Plain layout on the record, the context and the draw list; no GL.
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,11 @@ std::string CallsignLine(const PYMTargetRecord& target, size_t maxLength = kTagL
 inline const char* VFRMark(const PYMTargetRecord& target) { return target.vfr ? "V" : ""; }
 inline const char* HeavyMark(const PYMTargetRecord& target) { return target.heavy ? "H" : ""; }
 // The altitude in hundreds of feet raised to the next hundred: 4501 -> 46.
-inline int HundredsRoundedUp(int32_t feet) { return (feet + 99) / 100; }
+// Altitudes come from pilots' clients and may lie anywhere in their range, so
+// the sums and differences are worked out in 64 bits.
+inline int HundredsRoundedUp(int32_t feet) { return static_cast<int>((int64_t(feet) + 99) / 100); }
+// How far apart two altitudes are, in feet.
+inline int64_t AltitudeGap(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
 
 // Climbing or descending: more than 30 feet away from the previous altitude.
 enum class AltitudeTrend { Level, Climbing, Descending };

@@ -59,9 +59,10 @@ TEST_F(ManagerHandlersTest, ReceivedPacketsReachTheirPlaces)
 
     const HandlerRow rows[] = {
         {"#TMLON_CTR:*:hello all", {"broadcast|LON_CTR|hello all"}, {}, nullptr, "broadcast"},
-        {"#TMlon_ctr:*S:sup: here", {"wallop|LON_CTR|sup: here"}, {}, nullptr, "wallop, sender upper-cased"},
-        {"#TMlon_ctr:EDDF_APP:hi: there", {}, {"chat|lon_ctr|hi: there"}, nullptr,
-         "private text to the chat, sender as received"},
+        {"#TMLON_CTR:*S:sup: here", {"wallop|LON_CTR|sup: here"}, {}, nullptr, "wallop"},
+        {"#TMLON_CTR:EDDF_APP:hi: there", {}, {"chat|LON_CTR|hi: there"}, nullptr, "private text to the chat"},
+        {"#TMlon_ctr:EDDF_APP:hi", {}, {}, nullptr, "a sender in small letters is no callsign of the network"},
+        {"#TMserver:EDDF_APP:hi", {}, {"chat|server|hi"}, nullptr, "the server writes its name in either case"},
         {"#TMLON_CTR:@18500&@21500&@22800:radio", {"radio|LON_CTR|118500|radio", "radio|LON_CTR|121500|radio"}, {},
          nullptr, "radio text once per frequency I receive"},
         {"#TMBAW1:@49999:channel", {"radio|BAW1|149999|channel"}, {}, nullptr, "the controllers' channel"},
@@ -237,6 +238,12 @@ TEST_F(ManagerHandlersTest, QueriesAreAnsweredAsTheStateSays)
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$CQLON_CTR:@94835:WH:BAW1"));
     EXPECT_EQ(sent->Take().front(), "#PCEDDF_APP:LON_CTR:CCP:IH:BAW1");
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$CQLON_CTR:@94835:WH:BAW2"));
+    EXPECT_EQ(sent->Take(), Lines{});
+    // A ping's value goes back unchanged, or nothing does; only callsigns are answered.
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:1700000000"));
+    EXPECT_EQ(sent->Take(), (Lines{"$POEDDF_APP:LON_CTR:1700000000"}));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x07" "00"));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PI*S:EDDF_APP:1700000000"));
     EXPECT_EQ(sent->Take(), Lines{});
 }
 

@@ -254,6 +254,47 @@ TEST_F(ManagerSendersTest, AStripPushTooLongForOneLineHasItsNotesShortened)
     EXPECT_EQ(single[0], head + std::string(1022, 'y'));
 }
 
+TEST_F(ManagerSendersTest, ALongHaulPlanGoesWholeAndOneLongerThanALineIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    client->aircraft->OnTrackedBy("BAW1", "EDDF_APP");
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "B77W";
+    plan.departure = "EGLL";
+    plan.destination = "YSSY";
+    plan.cruiseAltitude = "FL350";
+    plan.route = std::string(719, 'R');
+    plan.remarks = std::string(359, 'M');
+    sent->Take();
+    client->display.Take();
+
+    // Longer than one piece of a line, well within what a server takes.
+    client->aircraft->AmendFlightPlan("BAW1", plan);
+    const Lines lines = sent->Take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "$AMEDDF_APP:SERVER:BAW1:I:B77W:0:EGLL:0:0:FL350:YSSY:0:0:0:0:NONE:" + plan.remarks + ":" +
+                            plan.route);
+    EXPECT_EQ(lines[1], "$CQEDDF_APP:@94835:FA:BAW1:35000");
+    EXPECT_EQ(client->aircraft->GetFlightPlan("BAW1").route, plan.route);
+
+    // A line a server would cut: the plan stays as it was, and the user hears why.
+    FlightPlan longer = plan;
+    longer.route = std::string(4000, 'X');
+    client->aircraft->AmendFlightPlan("BAW1", longer);
+    client->aircraft->AmendRoute("BAW1", std::string(4000, 'Y'));
+    EXPECT_EQ(sent->Take(), Lines{});
+    EXPECT_EQ(client->aircraft->GetFlightPlan("BAW1").route, plan.route);
+    const std::string refusal = "error|The flight plan of BAW1 was not amended: it takes ";
+    const Lines shown = client->display.Take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], refusal + "4428 characters as one network line, and servers take 4096.");
+    EXPECT_EQ(shown[1].rfind(refusal, 0), 0u) << shown[1];
+    const auto events = peer->Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("CUT", 0) == 0; }),
+              0);
+}
+
 TEST_F(ManagerSendersTest, NothingGoesOutWithoutAConnection)
 {
     test::ManagerWorld client("EDDF_APP");

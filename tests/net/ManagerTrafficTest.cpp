@@ -139,6 +139,35 @@ TEST_F(ManagerTrafficTest, TwoThousandPilotsAreTrackedCoastAndAreRemoved)
     EXPECT_GT(kept->GetPosition(0, 0).y, startLatitude);
 }
 
+TEST_F(ManagerTrafficTest, OnlyCallsignsOfTheNetworkBecomeTargets)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    std::string bytes;
+    for (const char* callsign : {"TST\x85" "C1", "TST\xC4L1", "TST?Q", "tst1", "TST-OK_1"})
+        bytes += std::string("@N:") + callsign + ":1200:1:51.5:-0.2:5000:250:0:0\r\n";
+    test::SentLines lines(*client, *peer, 1);
+    lines.Take();
+    ASSERT_NO_FATAL_FAILURE(Feed(bytes));
+    EXPECT_EQ(client->aircraft->Count(), 1u);
+    EXPECT_NE(client->aircraft->FindAircraft("TST-OK_1"), nullptr);
+    // Only the one target was asked about.
+    const auto sent = lines.Take();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& line) { return line.rfind("$CQEDDF_APP:SERVER:FP:", 0) == 0; }),
+              1);
+}
+
+TEST_F(ManagerTrafficTest, AltitudeAtTheEndOfItsRangeStaysThere)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    // Above the transition level the pressure difference is added; any
+    // pilot client can send the largest altitude there is.
+    ASSERT_NO_FATAL_FAILURE(Feed("@N:BAW1:1200:1:51.5:-0.2:2147483647:450:0:1\r\n"));
+    const PYMAircraft* target = client->aircraft->FindAircraft("BAW1");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetAltitude(), 2147483647);
+}
+
 TEST_F(ManagerTrafficTest, ControllersAreDroppedAfter45SecondsOfSilence)
 {
     test::ScopedManualClock clock;

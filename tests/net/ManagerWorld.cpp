@@ -175,7 +175,7 @@ void ManagerWorld::ConnectTo(const PeerProcess& peer)
     manager->SetServerPort(static_cast<uint16_t>(peer.port()));
     ASSERT_TRUE(manager->session()
                     .SetAtcLogin(peer.host(), static_cast<uint16_t>(peer.port()), "1234567", "token.abc",
-                                 {callsign, "Jane Doe", 5})
+                                 {callsign, "Jane Doe", profile.GetInt("Rating")})
                     .ok());
     ASSERT_TRUE(manager->session().Connect());
 }

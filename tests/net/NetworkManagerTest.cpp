@@ -88,8 +88,10 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
     ASSERT_NO_FATAL_FAILURE(StartServices());
     auto client = MakeClient();
     test::ScopedManualClock clock;
-    client->display.centres[1] = {9.0, 51.0};
-    client->display.centres[2] = {0.0, 0.0};  // unset: never sent
+    // On the equator and on the prime meridian: sent; only (0, 0) is unset.
+    client->display.centres[1] = {9.0, 0.0};
+    client->display.centres[2] = {0.0, 51.0};
+    client->display.centres[3] = {0.0, 0.0};
 
     client->manager->Connect();
     ASSERT_TRUE(test::TickUntil({client.get()}, [&] {
@@ -112,8 +114,9 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
               (std::vector<std::string>{"%EDDF_APP:18500:5:150:5:50.000000:8.500000:0", "$CQEDDF_APP:SERVER:IP",
                                         "$CQEDDF_APP:SERVER:CAPS", "$CQEDDF_APP:SERVER:ATC:EDDF_APP"}));
     // The server takes secondary centres: the first tick sends the set ones.
-    EXPECT_EQ(CountStarting(lines, "'EDDF_APP:"), 1u);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:0:51.000000:9.000000"), lines.end());
+    EXPECT_EQ(CountStarting(lines, "'EDDF_APP:"), 2u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:0:0.000000:9.000000"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "'EDDF_APP:1:51.000000:0.000000"), lines.end());
     EXPECT_EQ(CountStarting(lines, "%EDDF_APP:"), 1u);
 
     // The own position: after more than 15 whole seconds, so every 16.
@@ -127,10 +130,10 @@ TEST_F(NetworkManagerTest, ConnectsSendsItsPositionEvery16SecondsAndDisconnects)
     Mark(*client, 1);
     EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "%EDDF_APP:"), 3u);
     // The secondary centres after more than 60 seconds.
-    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 1u);
+    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 2u);
     clock.clock().AdvanceSeconds(29);
     Mark(*client, 1);
-    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 2u);
+    EXPECT_EQ(CountStarting(test::ReceivedLines(*peer, 1), "'EDDF_APP:"), 4u);
     EXPECT_EQ(client->manager->GetConnectedSeconds(), 61);
 
     client->display.Take();
@@ -319,6 +322,42 @@ TEST_F(NetworkManagerTest, APeerThatClosesEndsTheConnection)
     EXPECT_EQ(client.controllers->Count(), 0u);
     EXPECT_EQ(client.aircraft->GetScratchpad("BAW1"), "");
     EXPECT_FALSE(client.manager->IsConnected());
+}
+
+TEST_F(NetworkManagerTest, TheReasonComesBeforeTheEndOfTheConnection)
+{
+    peer = test::StartPeer();
+    ASSERT_TRUE(peer);
+    test::ManagerWorld victim("VIC_APP");
+    test::ManagerWorld supervisor("SUP_CTR");
+    supervisor.profile.SetInt("Rating", 11);
+    victim.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&victim}, *peer, "LOGIN 1 VIC_APP"));
+    supervisor.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&supervisor}, *peer, "LOGIN 2 SUP_CTR"));
+    ASSERT_TRUE(test::TickUntil({&victim, &supervisor}, [&] { return victim.manager->IsValidAtc(); }));
+    victim.display.Take();
+
+    // The server relays a supervisor's kill and hangs up at once, so the
+    // reason and the end of the connection arrive in one read.
+    supervisor.Activate();
+    supervisor.manager->SendKill("VIC_APP", "rule violation");
+    ASSERT_TRUE(test::TickUntilEvent({&supervisor}, *peer, "CLOSED 1"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->GetConnectionState() == State::Disconnected; }));
+    EXPECT_EQ(victim.display.Take(),
+              (std::vector<std::string>{"error|You were forcibly disconnected from the network. Reason: rule violation",
+                                        "info|Disconnected."}));
+
+    // An error that ends the connection, sent with the close.
+    victim.Activate();
+    victim.ConnectTo(*peer);
+    ASSERT_TRUE(test::TickUntilEvent({&victim}, *peer, "LOGIN 3 VIC_APP"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->IsValidAtc(); }));
+    victim.display.Take();
+    ASSERT_TRUE(peer->Send(3, "$ERSERVER:VIC_APP:013::CID suspended"));
+    ASSERT_TRUE(peer->Command("CLOSE 3"));
+    ASSERT_TRUE(test::TickUntil({&victim}, [&] { return victim.manager->GetConnectionState() == State::Disconnected; }));
+    EXPECT_EQ(victim.display.Take(), (std::vector<std::string>{"error|CID suspended", "info|Disconnected."}));
 }
 
 TEST_F(NetworkManagerTest, ADisconnectDoesNotWaitForeverForTheServer)

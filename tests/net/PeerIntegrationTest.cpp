@@ -311,8 +311,10 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
     const RelayCase cases[] = {
         {[](ZOLTSession& s) { s.SendText("LON_CTR", "hello: there"); }, "#TMEGLL_TWR:LON_CTR:hello: there",
          "TextMessage|EGLL_TWR|LON_CTR|hello: there", "", "private text"},
-        {[](ZOLTSession& s) { s.SendText("*", "all"); }, "#TMEGLL_TWR:*:all", "TextMessage|EGLL_TWR|*|all", "",
-         "broadcast"},
+        {[](ZOLTSession& s) { s.SendText("*", "all"); }, "#TMEGLL_TWR:*:all", "", "",
+         "a broadcast from below the supervisor rating goes nowhere"},
+        {[](ZOLTSession& s) { s.SendText("*S", "all"); }, "#TMEGLL_TWR:*S:all", "TextMessage|EGLL_TWR|*S|all", "",
+         "wallop"},
         {[](ZOLTSession& s) { s.SendFrequencyText(std::vector<int>{118500, 149999}, "radio"); },
          "#TMEGLL_TWR:@18500&@49999:radio", "FrequencyMessage|EGLL_TWR|118500,149999|radio", "", "radio text"},
         {[](ZOLTSession& s) { s.SendHandoff("LON_CTR", "BAW123"); }, "$HOEGLL_TWR:LON_CTR:BAW123",
@@ -371,7 +373,7 @@ TEST_F(PeerTest, EveryPacketSentArrivesExactly)
          "AtisLine|EGLL_TWR|84|line", "", "ATIS line"},
         {[](ZOLTSession& s) { s.SendPing("LON_CTR"); }, "", "", "PingReply|LON_CTR|*", "ping and its answer"},
         {[](ZOLTSession& s) { s.SendKill("LON_CTR", "bye"); }, "$!!EGLL_TWR:LON_CTR:bye", "", "",
-         "a kill from a client is refused by the other client"},
+         "a kill from below the supervisor rating goes nowhere"},
         // Lines for the server itself.
         {[](ZOLTSession& s) { s.SendAtcPosition({118500, 4, 50, 5, 51.47, -0.46, 0}); },
          "%EGLL_TWR:18500:4:50:5:51.470000:-0.460000:0", "AtcPosition|EGLL_TWR|118500,4,50,5,51.47,-0.46,0", "",

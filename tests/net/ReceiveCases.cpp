@@ -29,10 +29,11 @@ const std::vector<ReceiveCase> kCases = {
     {"%EGLL_TWR:18500:4:50:5:51.47:-0.46:0", "AtcPosition|EGLL_TWR|118500,4,50,5,51.47,-0.46,0",
      "controller position, frequency plus 100000"},
     {"%EGLL_TWR:18500:4:50:5:51.47:-0.46", "", "controller position with 7 fields"},
-    // Server control: only from SERVER.
+    // Server control: from SERVER only, but for the kills of supervisors.
     {"$!!SERVER:EGLL_TWR:Bad behaviour", "Kill|Bad behaviour", "kill"},
     {"$!!SERVER:EGLL_TWR", "Kill|", "kill without reason"},
-    {"$!!LON_CTR:EGLL_TWR:go away", "", "kill from a client is refused"},
+    {"$!!SUP_CTR:EGLL_TWR:rule violation", "Kill|rule violation", "a supervisor's kill, relayed by the server"},
+    {"$!!*S:EGLL_TWR:go away", "", "a kill from no callsign of the network"},
     {"$ERSERVER:EGLL_TWR:008:BAW123:No flightplan:really", "ServerError|8|No flightplan:really|BAW123",
      "error, the message keeps its colon"},
     {"$ERSERVER:EGLL_TWR:4", "ServerError|4||", "error without parameter and message"},

@@ -35,7 +35,7 @@ TEST(SessionReceive, PingReplyGivesSecondsSinceThePing)
     EXPECT_EQ(recorder.Take(), "PingReply|ABC|3");
 }
 
-TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
+TEST(SessionReceive, CallsignsOutsideTheNetworksRuleAreRefused)
 {
     auto session = test::MakeTestSession();
     test::SessionRecorder recorder(*session);
@@ -61,7 +61,14 @@ TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
         {"$HOLON_CTR:EGLL_TWR:BAW1:X", "", "a colon in the aircraft of a handoff"},
         {"$HALON_CTR:EGLL_TWR:BAW 1", "", "a blank in the aircraft of an accepted handoff"},
         {"$CQLON_CTR:@94835:HT:BAW1:EG LL", "", "a blank in the controller of a handover"},
-        {"#DA\xC9LAN_CTR", "AtcDeleted|\xC9LAN_CTR", "bytes above 127 pass"},
+        {"#DA\xC9LAN_CTR", "", "a byte above 127"},
+        {"#DATST\x85" "C1", "", "a byte above 127 within the sixteen that find the end"},
+        {"#DATST?Q", "", "a question mark"},
+        {"#DAlon_ctr", "", "small letters"},
+        {"#DA:SERVER", "", "an empty callsign"},
+        {"$PI*S:EGLL_TWR:1", "", "a ping from an addressee that is no callsign gets no answer"},
+        {"#DALON-CTR_2", "AtcDeleted|LON-CTR_2", "capitals, digits, '_' and '-' pass"},
+        {"#TMserver:EGLL_TWR:hi", "TextMessage|server|EGLL_TWR|hi", "the server's name in small letters"},
     };
     uint64_t refusedBefore = session->GetCounters().refusedPackets;
     for (const auto& row : rows) {
@@ -70,7 +77,7 @@ TEST(SessionReceive, CallsignsTooLongOrWithBlanksControlBytesOrColonsAreRefused)
         session->DispatchLine(line.data(), line.size());
         EXPECT_EQ(recorder.Take(), row.expected);
     }
-    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 14u);
+    EXPECT_EQ(session->GetCounters().refusedPackets - refusedBefore, 20u);
 }
 
 TEST(SessionReceive, AddressAnswerFromServerBecomesOwnAddress)

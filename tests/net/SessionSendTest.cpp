@@ -199,6 +199,20 @@ TEST(SessionSend, TableOfSenders)
         {[](ZOLTSession& s) { s.SendGhost("x y"); }, "$OBEGLL_TWR:x y", "ghost"},
         {[](ZOLTSession& s) { EXPECT_EQ(s.SendText("BAW123", std::string(1100, 'x')), -1); }, "",
          "an over-long piece sends nothing"},
+        // Control bytes mean nothing to the receivers: blanks go in their place.
+        {[](ZOLTSession& s) { s.SendText("BAW123", "bell\x07 escape\x1b tab\t del\x7f"); },
+         "#TMEGLL_TWR:BAW123:bell  escape  tab  del ", "control bytes in a text"},
+        // A ':' in a field that others follow would split the packet there.
+        {[](ZOLTSession& s) { s.SendHelpRequest(true, "need: a hand"); }, "$CQEGLL_TWR:@94835:HLP:need  a hand",
+         "help message"},
+        {[](ZOLTSession& s) { s.SendKill("BAW123", "rule: 2"); }, "$!!EGLL_TWR:BAW123:rule  2", "kill reason"},
+        {[](ZOLTSession& s) { s.SendCcpValue(CcpValueKey::Scratchpad, "BAW123", "A:B", "LON_CTR"); },
+         "#PCEGLL_TWR:LON_CTR:CCP:SC:BAW123:A B", "coordination value"},
+        {[](ZOLTSession& s) { s.SendAtisLine("BAW123", 'T', "QNH: 1013"); }, "$CREGLL_TWR:BAW123:ATIS:T:QNH  1013",
+         "ATIS line"},
+        {[](ZOLTSession& s) { s.SendStripPush("LON_CTR", "BAW123", 1, std::vector<std::string>{"RW25:L"}); },
+         "#PCEGLL_TWR:LON_CTR:CCP:ST:BAW123:1:RW25 L", "strip annotation"},
+        {[](ZOLTSession& s) { EXPECT_EQ(s.SendMetarRequest("ED:M"), -1); }, "", "a station with a colon is none"},
         // A callsign field holding ':' or a control byte would split or end
         // the packet: such a packet is not sent at all.
         {[](ZOLTSession& s) { EXPECT_EQ(s.SendText("BA:W1", "hello"), -1); }, "", "recipient with a colon"},
@@ -222,6 +236,7 @@ TEST(SessionSend, TableOfSenders)
          "a line of 4097 bytes is not sent, not even cut"},
         // Automatic replies.
         {Receive("$PIABC:EGLL_TWR:12345"), "$POEGLL_TWR:ABC:12345", "ping answered"},
+        {Receive("$PIABC:EGLL_TWR:12\x07" "45"), "", "a ping value with a control byte is not echoed"},
         {Receive("$CQABC:EGLL_TWR:CAPS"),
          "$CREGLL_TWR:ABC:CAPS:VERSION=1:SECPOS=1:ATCINFO=1:MODELDESC=1:OBSPILOT=1", "capabilities answered"},
         {Receive("$CQABC:EGLL_TWR:INF"),

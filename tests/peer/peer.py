@@ -30,8 +30,12 @@ ODD_SPLITS = ("drop", "first", "second")
 
 SERVER_GREETING = "VATSIM FSD V3.43"
 HEX32 = re.compile(r"[0-9a-f]{32}")
-# A callsign as the network takes it: capitals, digits, '_' and '-'.
-CALLSIGN = re.compile(r"[A-Z0-9_\-]{1,31}")
+# A callsign as the network takes it: two to 31 capitals, digits, '_' and
+# '-', and not the server's own name.
+CALLSIGN = re.compile(r"[A-Z0-9_\-]{2,31}")
+RESERVED_CALLSIGNS = frozenset(("SERVER",))
+# Ratings from supervisor on may broadcast to everyone and kill clients.
+SUPERVISOR_RATING = 11
 # A line is cut after this many bytes, its CR LF included.
 MAX_LINE_BYTES = 4096
 
@@ -118,7 +122,8 @@ def split_packet(line):
     if not line:
         return "", []
     size = 3 if line[0] in "$#" else 1
-    return line[:size].upper(), line[size:].split(":")
+    # Prefixes are matched as they are written: "$id" is no "$ID".
+    return line[:size], line[size:].split(":")
 
 
 def show(line):
@@ -135,7 +140,11 @@ class Connection:
         self.sock = sock
         self.address = address
         self.mode = mode
-        self.inbuf = b""
+        self.inbuf = bytearray()
+        self.scanned = 0          # bytes of inbuf already searched for a line end
+        self.overflow = 0         # bytes of the current line dropped past the limit
+        self.dropped_cr = False   # whether the last of them was a CR
+        self.rating = 0           # from the client's "#AA"
         self.outbuf = bytearray()
         self.closed = False
         self.callsign = None      # set by a valid "#AA"
@@ -246,19 +255,47 @@ class Peer:
             self.close(connection)
             return
         connection.inbuf += data
-        while not connection.closed:
-            end = connection.inbuf.find(b"\r\n")
+        # Each byte is looked at once: the search for a line end goes on
+        # where the last one stopped, the lines found are cut off the buffer
+        # together, and a line that grows past the limit keeps only its head,
+        # so no input, however long, costs more than its length in time or
+        # the limit in memory.
+        lines = []
+        start = 0
+        buffer = connection.inbuf
+        while True:
+            end = buffer.find(b"\n", max(start, connection.scanned))
             if end < 0:
                 break
-            line = connection.inbuf[:end].decode("latin-1")
-            connection.inbuf = connection.inbuf[end + 2:]
-            if len(line) + 2 > MAX_LINE_BYTES:
+            cut_here = connection.overflow and end - start == MAX_LINE_BYTES - 2
+            # The byte before the LF: the last one dropped when the line was
+            # cut right there, else the last one kept.
+            ended_by_cr = connection.dropped_cr if cut_here else end > start and buffer[end - 1] == 0x0D
+            kept_end = end - 1 if ended_by_cr and not cut_here else end
+            lines.append((bytes(buffer[start:kept_end]).decode("latin-1"),
+                          end - start + connection.overflow + 1, ended_by_cr))
+            start = end + 1
+            connection.overflow = 0
+        del buffer[:start]
+        connection.scanned = len(buffer)
+        if len(buffer) > MAX_LINE_BYTES - 2:
+            connection.overflow += len(buffer) - (MAX_LINE_BYTES - 2)
+            connection.dropped_cr = buffer[-1] == 0x0D
+            del buffer[MAX_LINE_BYTES - 2:]
+            connection.scanned = len(buffer)
+        for line, length, ended_by_cr in lines:
+            if connection.closed:
+                break
+            if length > MAX_LINE_BYTES:
                 # The server keeps what fits and drops the rest.
-                self.emit("CUT", connection.number, len(line) + 2)
+                self.emit("CUT", connection.number, length)
                 line = line[:MAX_LINE_BYTES - 2]
             self.emit("RECV", connection.number, show(line))
             try:
-                self.handle_line(connection, line)
+                if ended_by_cr:
+                    self.handle_line(connection, line)
+                else:
+                    self.refuse_line(connection, "a line ended by LF alone")
             except Exception:
                 # A fault of the peer must not take the test's server away;
                 # the traceback lands in the test log.
@@ -366,7 +403,7 @@ class Peer:
             return self.refuse_login(connection, ERR_SYNTAX, "$ID has %d fields, not 9" % len(fields))
         callsign, to, client_id, _name, major, minor, cid, _serial, challenge = fields
         connection.claimed_callsign = callsign
-        if not CALLSIGN.fullmatch(callsign):
+        if not CALLSIGN.fullmatch(callsign) or callsign in RESERVED_CALLSIGNS:
             return self.refuse_login(connection, ERR_CALLSIGN_INVALID, "invalid callsign")
         if to.upper() != "SERVER":
             return self.refuse_login(connection, ERR_SYNTAX, "$ID not addressed to SERVER")
@@ -405,6 +442,7 @@ class Peer:
             return self.refuse_login(connection, ERR_CALLSIGN_IN_USE, "callsign in use")
         connection.callsign = callsign
         connection.cid = cid
+        connection.rating = int(rating)
         connection.logged_in = True
         connection.ever_logged_in = True
         connection.delete_announced = False
@@ -508,6 +546,15 @@ class Peer:
         # The others hear of a controller that leaves with its member id.
         self.relay_to_others(connection, "#DA%s:%s" % (connection.callsign, connection.cid))
 
+    def refuse_line(self, connection, reason):
+        """A line no server takes as it stands (one ended by LF alone)."""
+        if connection.mode == "silent":
+            return
+        if not connection.ever_logged_in:
+            return self.refuse_login(connection, ERR_SYNTAX, reason)
+        self.emit("REFUSED", connection.number, reason)
+        self.send_error(connection, ERR_SYNTAX)
+
     def handle_line(self, connection, line):
         if connection.mode == "silent":
             return
@@ -546,6 +593,10 @@ class Peer:
         if len(fields) < 2:
             return self.send_error(connection, ERR_SYNTAX)
         to = fields[1]
+        # Kills and text to everyone are the supervisors' own: anyone else's
+        # goes nowhere.
+        if (prefix == "$!!" or (prefix == "#TM" and to == "*")) and connection.rating < SUPERVISOR_RATING:
+            return self.emit("REFUSED", connection.number, "%s from rating %d" % (prefix, connection.rating))
         if to.upper() == "SERVER":
             return self.answer_server_packet(connection, prefix, fields, line)
         if to.upper() == "FP":
@@ -556,6 +607,9 @@ class Peer:
         if target is not None:
             if self.relays(connection) and self.relays(target):
                 self.send_line(target, line)
+            if prefix == "$!!":
+                # The killed client hears why, then the server hangs up.
+                self.close(target)
             return
         if to.upper() in self.remote_clients:
             return  # on its way to another server of the network

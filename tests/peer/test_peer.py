@@ -120,7 +120,8 @@ class Client:
                 return data
             data += chunk
 
-    def login(self, callsign, client_id=CLIENT_ID, revision="100", cid="1234567", before=(), odd_split="drop"):
+    def login(self, callsign, client_id=CLIENT_ID, revision="100", cid="1234567", before=(), odd_split="drop",
+              rating=5):
         self.greeting = self.line()
         server_challenge = self.greeting.split(":")[3]
         own_challenge = os.urandom(16).hex()
@@ -133,7 +134,7 @@ class Client:
         for line in before:
             self.send(line)
         self.send("$ID%s:SERVER:%s:PYM 1.3.0:1:3:%s:-12345:%s" % (callsign, client_id, cid, own_challenge))
-        self.send("#AA%s:SERVER:Jane Doe:%s:token:5:%s" % (callsign, cid, revision))
+        self.send("#AA%s:SERVER:Jane Doe:%s:token:%d:%s" % (callsign, cid, rating, revision))
 
     def answer_server(self, challenge, right=True):
         reply = answer(self.server_key, challenge, self.odd_split)
@@ -157,10 +158,10 @@ class PeerTest(unittest.TestCase):
         self.addCleanup(peer.stop)
         return peer
 
-    def connect(self, peer, callsign, odd_split="drop"):
+    def connect(self, peer, callsign, odd_split="drop", rating=5):
         client = Client(peer)
         self.addCleanup(client.close)
-        client.login(callsign, odd_split=odd_split)
+        client.login(callsign, odd_split=odd_split, rating=rating)
         peer.wait(lambda e: e.startswith("LOGIN ") and e.endswith(" " + callsign))
         return client
 
@@ -195,9 +196,14 @@ class PeerTest(unittest.TestCase):
             ({"callsign": "LOWW.APP"}, "invalid callsign", "LOWW.APP:002::Invalid callsign"),
             ({"callsign": "LOWW APP"}, "invalid callsign", "LOWW APP:002::Invalid callsign"),
             ({"callsign": "A" * 32}, "invalid callsign", "A" * 32 + ":002::Invalid callsign"),
+            ({"callsign": "A"}, "invalid callsign", "A:002::Invalid callsign"),
+            ({"callsign": "SERVER"}, "invalid callsign", "SERVER:002::Invalid callsign"),
             ({"before": [position]}, "% before the login", "CLIENT:004::Syntax error"),
             ({"before": ["$ZCLOWW_APP:SERVER:" + "ab" * 16]}, "$ZC before the login", "CLIENT:004::Syntax error"),
             ({"before": [""]}, "an empty line before the login", "CLIENT:004::Syntax error"),
+            ({"before": ["$idLOWW_APP:SERVER:7a31:PYM:1:3:1234567:0:" + "ab" * 16]}, "$id before the login",
+             "CLIENT:004::Syntax error"),
+            ({"before": ["$IDLOWW_APP:SERVER\n"]}, "a line ended by LF alone", "CLIENT:004::Syntax error"),
         ]
         peer = self.start()
         for number, (change, reason, error) in enumerate(rows, start=1):
@@ -281,6 +287,65 @@ class PeerTest(unittest.TestCase):
         self.assertEqual(b.line(), "#DAKJFK_APP:1234567")
         self.assertEqual(a.read_to_end(), b"")
         peer.wait(lambda e: e == "CLOSED 1")
+
+    def test_refuses_what_a_server_refuses(self):
+        peer = self.start()
+        a = self.connect(peer, "KJFK_APP")
+        b = self.connect(peer, "KJFK_TWR")
+        supervisor = self.connect(peer, "KZNY_SUP", rating=11)
+
+        def marker(client, number):
+            # A ping answered by the server: everything sent before it is done.
+            client.send("$PI%s:SERVER:%d" % (client.callsign, number))
+            return client.expect("$PO")
+
+        # Text to everyone and kills are for supervisors.
+        a.send("#TMKJFK_APP:*:hello all")
+        peer.wait(lambda e: e == "REFUSED 1 #TM from rating 5")
+        a.send("$!!KJFK_APP:KJFK_TWR:go away")
+        peer.wait(lambda e: e == "REFUSED 1 $!! from rating 5")
+        # A wallop is anyone's.
+        a.send("#TMKJFK_APP:*S:help")
+        self.assertEqual(b.line(), "#TMKJFK_APP:*S:help")
+        # Prefixes count as written.
+        a.send("#tmKJFK_APP:KJFK_TWR:small letters")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:004::Syntax error")
+        # A line ended by LF alone neither goes out nor takes the next one with it.
+        a.send("#TMKJFK_APP:KJFK_TWR:first\n#TMKJFK_APP:KJFK_TWR:second")
+        self.assertEqual(a.line(), "$ERSERVER:KJFK_APP:004::Syntax error")
+        self.assertEqual(b.line(), "#TMKJFK_APP:KJFK_TWR:second")
+        peer.wait(lambda e: e == "REFUSED 1 a line ended by LF alone")
+        marker(a, 1)
+        supervisor.send("#TMKZNY_SUP:*:hello all")
+        self.assertEqual(b.line(), "#TMKZNY_SUP:*:hello all")
+        self.assertEqual(a.line(), "#TMKZNY_SUP:*:hello all")
+        # A supervisor's kill reaches the client, which the server then drops.
+        supervisor.send("$!!KZNY_SUP:KJFK_TWR:rule violation")
+        self.assertEqual(b.line(), "$!!KZNY_SUP:KJFK_TWR:rule violation")
+        self.assertEqual(b.read_to_end(), b"")
+        peer.wait(lambda e: e == "CLOSED 2")
+        self.assertEqual(a.line(), "#DAKJFK_TWR:1234567")
+
+    def test_input_without_line_ends_is_bounded(self):
+        peer = self.start()
+        a = self.connect(peer, "EGKK_APP")
+        b = self.connect(peer, "EGKK_TWR")
+        # 32 MiB that never end a line: the peer keeps the head only.
+        chunk = b"#TMEGKK_APP:EGKK_TWR:" + b"x" * (1 << 20)
+        a.sock.sendall(chunk + b"x" * ((32 << 20) - len(chunk)))
+        a.sock.sendall(b"\r\n")
+        peer.wait(lambda e: e == "CUT 1 %d" % ((32 << 20) + 2), timeout=60)
+        self.assertEqual(b.line(), "#TMEGKK_APP:EGKK_TWR:" + "x" * (4094 - 21))
+        with open("/proc/%d/status" % peer.process.pid) as status:
+            peak = next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+        self.assertLess(peak, 32 << 10, "peak resident memory of the peer in KiB")
+        # A CR LF that is cut in two by the limit still ends the line.
+        a.sock.sendall(b"#TMEGKK_APP:EGKK_TWR:" + b"y" * 5000 + b"\r")
+        b.send("$PIEGKK_TWR:SERVER:1")
+        b.expect("$PO")
+        a.sock.sendall(b"\n")
+        self.assertEqual(b.line(), "#TMEGKK_APP:EGKK_TWR:" + "y" * (4094 - 21))
+        peer.wait(lambda e: e == "CUT 1 5023")
 
     def test_commands(self):
         peer = self.start()

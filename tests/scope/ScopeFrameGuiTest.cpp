@@ -338,6 +338,33 @@ TEST_F(ScopeFrameTest, HeadingTapeInTheThreeDimensionalView)
 
 }  // namespace
 
+// The Park Air mode draws its trail dots with points of 4 pixels, every other
+// 2D mode with 6: a white dot of the trail is about as wide as that.
+TEST_F(ScopeFrameTest, ParkAirTrailDotsAreFourPixelsWide)
+{
+    profile.SetInt("HistoryCount", 5);
+    for (int report = 0; report < 4; ++report)
+        AddAircraft("BAW1", -74.05, 40.05 + 0.1 * report, 250, 0);
+    scope->SetRadarMode(9);
+    const Frame frame = Capture();
+    // The dot of the report before the last, drawn a pixel right of it.
+    const GeoPoint origin = scope->GetSceneOrigin();
+    WindowPoint dot = Window({-74.05 + origin.x, 40.25 + origin.y});
+    dot.x += 1;
+    const int white = frame.CountNear(dot, 5, IsWhite);
+    EXPECT_GE(white, 6) << "a dot is there";
+    EXPECT_LE(white, 16) << "no wider than 4 pixels";
+    // The widest white run through its middle.
+    int run = 0;
+    int widest = 0;
+    for (int x = dot.x - 5; x <= dot.x + 5; ++x) {
+        run = IsWhite(frame.At(x, dot.y)) ? run + 1 : 0;
+        widest = std::max(widest, run);
+    }
+    EXPECT_GE(widest, 2);
+    EXPECT_LE(widest, 4);
+}
+
 // Targets whose symbols go as stamps: a scope keeps its stamps from frame to
 // frame without reading pixels back again, and a second display with a GL
 // context of its own makes its own, drawing the same pixels, not the first

@@ -79,6 +79,12 @@ TEST(ScopeTools, ClosestApproachRefusals)
         {{{0, 0}, 300, -1}, {{1, 0}, 300, 270}, ClosestApproachOutcome::InvalidSpeedOrHeading, "track below 0"},
         {{{0, 0}, 300, 90}, {{1, 0}, 300, 360.5}, ClosestApproachOutcome::InvalidSpeedOrHeading, "track above 360"},
         {{{0, 0}, 10, 90}, {{10, 0}, 10, 270}, ClosestApproachOutcome::NotWithinHour, "closing for hours"},
+        // One behind the other on one track: the first step closes by the
+        // difference of the speeds, 0.0001 degrees being the least that counts.
+        {{{0, 0}, 10, 90}, {{1, 0}, 9, 90}, ClosestApproachOutcome::NotConverging,
+         "closing by 0.000023 degrees a step counts as not converging"},
+        {{{0, 0}, 10, 90}, {{1, 0}, 4, 90}, ClosestApproachOutcome::NotWithinHour,
+         "closing by 0.000139 degrees a step converges, too slowly for the hour"},
         // Closest at step 761: more than 760 steps of closing.
         {{{0, 0}, 360, 90}, {{761.0 / 60.0, 0.05}, 360, 270}, ClosestApproachOutcome::NotWithinHour, "761 steps"},
     };
@@ -101,6 +107,7 @@ TEST(ScopeTools, AnchorTimeText)
 {
     EXPECT_EQ(AnchorTimeText(30.0, 120), "15:00");
     EXPECT_EQ(AnchorTimeText(180.0, 120), "1:30:00");
+    EXPECT_EQ(AnchorTimeText(120.0, 120), "1:00:00") << "exactly one hour counts its hours";
     EXPECT_EQ(AnchorTimeText(1.0, 120), "0:30");
     EXPECT_EQ(AnchorTimeText(119.999, 120), "59:59");
     EXPECT_EQ(AnchorTimeText(30.0, 0), "--:--");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "scope/PYMSectorParser.h"
 #include "tests/support/TestSupport.h"
@@ -194,9 +196,18 @@ struct FatalCase {
     const char* note;
 };
 
+// Parses the row's text, which must fail with the row's error.
+void ExpectFailure(ParseRun& run, const FatalCase& row)
+{
+    EXPECT_FALSE(run.ParseText(row.text, row.fileName));
+    ParseError last = run.parser.GetLastError();
+    EXPECT_EQ(last.message, row.message);
+    EXPECT_EQ(last.lineNumber, row.lineNumber);
+    EXPECT_EQ(last.lineText, row.lineText);
+}
+
 TEST(SectorParser, FatalErrorsStopTheLoadWithoutReport)
 {
-    const std::string missing = "Missing required data from [INFO] section";
     const FatalCase cases[] = {
         {kInfo + "[REGIONS]\n", "a.sct", "Unknown section header encountered: REGIONS", 11, "[REGIONS]\n",
          "regions belong to the extended format"},
@@ -204,40 +215,107 @@ TEST(SectorParser, FatalErrorsStopTheLoadWithoutReport)
          "any other extension reads the basic format"},
         {kInfo + "[VOR]\n[Fixes ]\n", "a.sct2", "Unknown section header encountered: FIXES ", 12, "[Fixes ]\n",
          "blanks inside the brackets belong to the name"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\n", "a.sct", missing, 0, "", "four [INFO] lines give no centre"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n", "a.sct", missing, 0, "",
-         "a centre without scale figures gives no longitude scale"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n0\n45\n", "a.sct", missing, 0, "",
-         "zero miles per degree of latitude"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\nabc\n", "a.sct", missing, 0, "",
-         "miles per degree of longitude that are no number"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\n-45\n", "a.sct", missing, 0, "",
-         "negative miles per degree"},
-        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\n1e999\n", "a.sct", missing, 0, "",
-         "a number beyond any range"},
-        {"[INFO]\nT\nC\nA\nN040.00.00\nW073.00.00.000\n60\n45\n", "a.sct", missing, 0, "",
-         "a malformed centre"},
-        {"[VOR]\nABC 1 N040.00.00.000 W073.00.00.000\n", "a.sct", missing, 0, "", "no [INFO] section at all"},
     };
     for (const FatalCase& row : cases) {
         SCOPED_TRACE(row.note);
         ParseRun run;
-        EXPECT_FALSE(run.ParseText(row.text, row.fileName));
-        ParseError last = run.parser.GetLastError();
-        EXPECT_EQ(last.message, row.message);
-        EXPECT_EQ(last.lineNumber, row.lineNumber);
-        EXPECT_EQ(last.lineText, row.lineText);
+        ExpectFailure(run, row);
         EXPECT_EQ(run.Report(), "<no report>");
     }
 }
 
-TEST(SectorParser, MalformedCentreIsReportedBeforeTheLoadFails)
+// An [INFO] section without a usable centre or scale fails the load: the
+// error names the line at fault and what it held, and the report is written.
+TEST(SectorParser, UnusableInfoNamesItsLineAndIsReported)
 {
+    const std::string missing = "Missing required data from [INFO] section: ";
+    const FatalCase cases[] = {
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\n", "a.sct",
+         missing + "the section ends at line 5, before its 5th line (the centre's longitude)", 5, "N040.00.00.000\n",
+         "four [INFO] lines give no centre"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n", "a.sct",
+         missing + "the section ends at line 6, before its 6th line (the nautical miles per degree of latitude)", 6,
+         "W073.00.00.000\n", "a centre without scale figures gives no longitude scale"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n0\n45\n", "a.sct",
+         missing + "line 7, its 6th line (the nautical miles per degree of latitude), holds \"0\"", 7, "0\n",
+         "zero miles per degree of latitude"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\nabc\n", "a.sct",
+         missing + "line 8, its 7th line (the nautical miles per degree of longitude), holds \"abc\"", 8, "abc\n",
+         "miles per degree of longitude that are no number"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\n-45\r\n", "a.sct",
+         missing + "line 8, its 7th line (the nautical miles per degree of longitude), holds \"-45\"", 8, "-45\n",
+         "negative miles per degree"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\nW073.00.00.000\n60\n1e999\n", "a.sct",
+         missing + "line 8, its 7th line (the nautical miles per degree of longitude), holds \"1e999\"", 8,
+         "1e999\n", "a number beyond any range"},
+        {"[INFO]\nT\nC\nA\nN040.00.00\nW073.00.00.000\n60\n45\n", "a.sct",
+         missing + "line 5, its 4th line (the centre's latitude), holds \"N040.00.00\"", 5, "N040.00.00\n",
+         "a malformed centre"},
+        {"[INFO]\nT\nC\nA\nN040.00.00.000\n" + std::string(100, 'W') + "\n60\n45\n", "a.sct",
+         missing + "line 6, its 5th line (the centre's longitude), holds \"" + std::string(60, 'W') + "...\"", 6,
+         std::string(100, 'W') + "\n", "a long line is shown by its start"},
+        {"[VOR]\nABC 1 N040.00.00.000 W073.00.00.000\n", "a.sct", missing + "the file has no [INFO] section", 0, "",
+         "no [INFO] section at all"},
+    };
+    for (const FatalCase& row : cases) {
+        SCOPED_TRACE(row.note);
+        ParseRun run;
+        ExpectFailure(run, row);
+        const std::string report = ReplaceAll(run.Report(), "\r\n", "\n");
+        EXPECT_NE(report.find("Line " + std::to_string(row.lineNumber) + ": " + row.message + ":\n" + row.lineText),
+                  std::string::npos)
+            << report;
+    }
+
+    // The coordinate's own error comes first.
     ParseRun run;
     EXPECT_FALSE(run.ParseText("[INFO]\nT\nC\nA\nN040.00.00\nW073.00.00.000\n60\n45\n"));
-    EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Invalid coordinate specified: N040.00.00",
-                                                        "Missing required data from [INFO] section"}));
+    EXPECT_EQ(run.Messages(),
+              (std::vector<std::string>{"Invalid coordinate specified: N040.00.00",
+                                        missing + "line 5, its 4th line (the centre's latitude), holds \"N040.00.00\""}));
     EXPECT_EQ(run.parser.GetErrors()[0].lineNumber, 5);
+}
+
+// A wall clock that gives the times of a script, one per reading.
+class ScriptedClock : public platform::ClockSource {
+public:
+    explicit ScriptedClock(std::vector<int64_t> times) : m_times(std::move(times)) {}
+    int64_t MonotonicMs() override { return 0; }
+    int64_t WallSeconds() override { return m_times[std::min(m_readings++, m_times.size() - 1)]; }
+    size_t readings() const { return m_readings; }
+
+private:
+    std::vector<int64_t> m_times;
+    size_t m_readings = 0;
+};
+
+TEST(SectorParser, PassTimesInWholeSecondsSayOneSecondOrSeconds)
+{
+    const int64_t t = 1'700'000'000;
+    const struct {
+        std::vector<int64_t> times;  // start of pass 1, start of pass 2, end
+        const char* expected;
+    } rows[] = {
+        {{t, t + 1, t + 3}, "Pass 1 time:        1 second\nPass 2 time:        2 seconds\n\n"},
+        {{t, t + 2, t + 3}, "Pass 1 time:        2 seconds\nPass 2 time:        1 second\n\n"},
+        {{t, t + 3600, t + 3600}, "Pass 1 time:        3600 seconds\nPass 2 time:        less than 1 second\n\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        test::TempDir dir;
+        dir.Write("timed.sct", kInfo);
+        ScriptedClock clock(row.times);
+        platform::SetClockSource(&clock);
+        PYMSectorParser parser;
+        PYMSectorData data;
+        const bool parsed = parser.Parse(dir.File("timed.sct"), &data, dir.File("report.txt"));
+        platform::SetClockSource(nullptr);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(clock.readings(), 3u);
+        // Written as Windows text: CR LF line ends.
+        const std::string report = ReplaceAll(ReadFileBytes(dir.File("report.txt")).value_or(""), "\r\n", "\n");
+        EXPECT_NE(report.find(row.expected), std::string::npos) << report;
+    }
 }
 
 TEST(SectorParser, FileThatCannotBeRead)

@@ -160,6 +160,27 @@ TEST_F(AliasTest, TheStepBudgetCountsEveryWordVisit)
     EXPECT_EQ(Expanded(words998 + " w"), "FAILED:untouched") << "the 1000th visit fails";
 }
 
+TEST_F(AliasTest, AliasesMakeNoLineLongerThanACommandLine)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadLines(".d .d $1$1\n"
+                                      ".w $1 $1\n"));
+    const std::string tooLong = "The aliases make the line longer than 1022 characters; it is not used.";
+    // Each step doubles the line: the length stops it long before the budget would.
+    EXPECT_EQ(Expanded(".d x"), "FAILED:untouched");
+    EXPECT_EQ(aliasDisplay.Errors(), std::vector<std::string>{tooLong});
+    aliasDisplay.Clear();
+
+    const std::string half(510, 'y');
+    EXPECT_EQ(Expanded(".w " + half), half + " " + half) << "1021 characters are used";
+    EXPECT_EQ(Expanded(".w " + half + "yy"), "FAILED:untouched") << "1025 are not";
+    EXPECT_EQ(aliasDisplay.Errors(), std::vector<std::string>{tooLong});
+    aliasDisplay.Clear();
+    // A line typed longer than that may still hold an alias that keeps within it.
+    const std::string typed(1500, 'z');
+    EXPECT_EQ(Expanded(typed + " .w a"), typed + " a a");
+    EXPECT_TRUE(aliasDisplay.Errors().empty());
+}
+
 TEST_F(AliasTest, EveryVariableWithItsData)
 {
     profile.SetInt("TransLevel", 5000);

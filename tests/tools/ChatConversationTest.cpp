@@ -98,6 +98,28 @@ TEST_F(ChatConversationTest, SentTextIsEchoedOnceAndNeedsAConnection)
     EXPECT_EQ(world->View("EDDF_TWR")->transcript.size(), 1u);
 }
 
+TEST_F(ChatConversationTest, TextThatCouldNotGoStaysInTheWindowAsNotSent)
+{
+    Host().longestText = 10;
+    Private().ProcessInput("far too long a text", true, true);
+    EXPECT_EQ(Host().Take(), (Lines{"send|EDDF_TWR|far too long a text"}));
+    EXPECT_EQ(world->View("EDDF_TWR")->transcript, (Lines{"--- Not sent to EDDF_TWR: far too long a text"}));
+
+    Group().ProcessInput(".a EDDF_GND t", true, true);
+    Host().Take();
+    Host().longestText = 1000;
+    Group().ProcessInput("short", true, true);
+    EXPECT_EQ(world->View(":NORTH")->transcript, (Lines{"[12:34:56] EDDF_APP: short"}));
+}
+
+TEST_F(ChatConversationTest, GroupMembersAreCallsignsOfTheNetwork)
+{
+    const std::string rule = " was not added: Callsign may hold only the letters A to Z, digits, '_' and '-'.";
+    Group().ProcessInput(".a tst:app tst\x01x EDDF_GND", true, true);
+    EXPECT_EQ(Group().GetMembers(), (Lines{"EDDF_GND"}));
+    EXPECT_EQ(Host().Take(), (Lines{"error|TST:APP" + rule, "error|TST\x01X" + rule, "rebuildlist"}));
+}
+
 TEST_F(ChatConversationTest, OnlyAPrivateWindowAsksForItsCorrespondentsAtis)
 {
     // A group's name (with its colon) or the log's is no callsign: refused,

@@ -21,7 +21,11 @@ namespace test {
 class FakeChatHost : public ChatHost {
 public:
     bool IsConnected() override { return connected; }
-    void SendTextMessage(const std::string& to, const std::string& text) override { Add("send|" + to + "|" + text); }
+    bool SendTextMessage(const std::string& to, const std::string& text) override
+    {
+        Add("send|" + to + "|" + text);
+        return text.size() <= longestText;
+    }
     void RequestAtis(const std::string& callsign) override { Add("atis|" + callsign); }
     void ProcessCommand(const std::string& text) override { Add("command|" + text); }
     void ShowInfo(const std::string& text) override { Add("info|" + text); }
@@ -69,6 +73,8 @@ public:
     std::vector<std::string> Take();
 
     bool connected = true;
+    // Longer texts do not go, as one network line would not hold them.
+    size_t longestText = 1000000;
     std::string asel;
     std::string aliasSubject = "NOBODY";
     std::string time = "12:34:56";

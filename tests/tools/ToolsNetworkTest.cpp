@@ -56,6 +56,15 @@ TEST_F(WeatherRequestsTest, RequestsGoToTheServerAndItsAnswerDecodes)
     stations.RequestMetar("kjfk");
     EXPECT_EQ(TakeRequests(me, *peer, seen, 1), std::vector<std::string>{"$AXEDDF_APP:SERVER:METAR:KJFK"});
 
+    // A typed station goes into the request's field: one that would split
+    // the packet is refused aloud, and neither is asked for.
+    me.display.Take();
+    stations.RequestMetar("ed:m");
+    stations.ToggleStation("e\x07" "dm");
+    EXPECT_EQ(me.display.Texts("error"),
+              (std::vector<std::string>{"ED:M is no weather station.", "E\x07" "DM is no weather station."}));
+    EXPECT_TRUE(TakeRequests(me, *peer, seen, 0).empty());
+
     // Every known station once, then not again until 300 s have passed;
     // forced, at once.
     const std::vector<std::string> both{"$AXEDDF_APP:SERVER:METAR:EDDF", "$AXEDDF_APP:SERVER:METAR:KJFK"};

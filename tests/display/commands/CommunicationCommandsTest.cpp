@@ -87,6 +87,8 @@ TEST_F(CommunicationCommandsTest, EveryCommandSendsItsPacketsAndShowsItsLines)
         {".help Need a Hand", {"$CQEDDF_APP:@94835:HLP:Need a Hand"}, {"You are now requesting help. (Need a Hand)"},
          {}, "help"},
         {".help", {"$CQEDDF_APP:@94835:HLP:"}, {"You are now requesting help. (No message.)"}, {}, "help, no message"},
+        {".help need: a hand", {"$CQEDDF_APP:@94835:HLP:need  a hand"}, {"You are now requesting help. (need: a hand)"},
+         {}, "a colon in the message would end it for the receivers: a blank goes in its place"},
         {".nohelp", {"$CQEDDF_APP:@94835:NOHLP:"}, {"You are no longer requesting help."}, {}, "no help"},
         {".logofftime 21:30", {}, {"Your logoff time is now set to: 2130"}, {}, "logoff time",
          [&] { return network.GetLogoffTime() == "2130"; }},
@@ -103,6 +105,7 @@ TEST_F(CommunicationCommandsTest, EveryCommandSendsItsPacketsAndShowsItsLines)
         {".showname BAW2", {}, {"Name not found."}, {}, "a pilot without a name"},
         {".kill baw1 Rude  words", {"$!!EDDF_APP:BAW1:Rude words"}, {}, {}, "kill with a reason"},
         {".kill baw1", {"$!!EDDF_APP:BAW1:"}, {}, {}, "kill without one"},
+        {".kill baw1 Rude: words", {"$!!EDDF_APP:BAW1:Rude  words"}, {}, {}, "the reason stays one field"},
         {".ver baw1", {}, {}, {}, "nothing sent, and no line, for a user who is no supervisor"},
     };
     RunRows(rows);
@@ -136,6 +139,7 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
     FilePlans();
     const std::string restricted = "Error: Command restricted to supervisors and admins.";
     const std::string badCallsign = "Error: Callsign may hold only the letters A to Z, digits, '_' and '-'.";
+    const std::string longMessage = ".msg BAW1 " + std::string(1012, 'x');
     const std::vector<Row> rows = {
         {".qd BAW2 KSEA", {}, {"Error: No destination airport filed."}, {}, "no destination, no other station"},
         {".wx BAW2", {}, {"Error: No destination airport filed."}, {}, "no destination"},
@@ -161,6 +165,11 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".contactme B:1", {}, {badCallsign}, {}, "contact request"},
         {".msg AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA hi", {}, {"Error: Callsign is too long (at most 31 characters)."}, {},
          "longer than any callsign"},
+        // A full command line holds more text than one network line.
+        {longMessage.c_str(), {},
+         {"Error: The message to BAW1 was not sent: one network line takes at most 1004 characters of text (\"" +
+          std::string(40, 'x') + "...\")."},
+         {}, "a message longer than one line is not shown as sent"},
     };
     RunRows(rows);
 
@@ -183,6 +192,26 @@ TEST_F(CommunicationCommandsTest, RefusalsAndIgnoredForms)
         {".com? BAW1 BAW2", {}, {"Error: Must specify a single callsign."}, {}, "two callsigns"},
         {".ghost", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
         {".findac", {}, {"Error: Must specify callsign."}, {}, "no callsign"},
+    });
+}
+
+TEST_F(CommunicationCommandsTest, TextTooLongForOneLineIsNotShownAsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectBoth());
+    host->asel = "";
+    const std::string wallop = ".wallop " + std::string(1014, 'w');
+    const std::string broadcast = ".wall " + std::string(1014, 'b');
+    const std::string radio(1021, 'r');
+    const std::string channel = "/" + std::string(1021, 'c');
+    auto refusal = [](const std::string& what, int room, char letter) {
+        return "Error: " + what + " was not sent: one network line takes at most " + std::to_string(room) +
+               " characters of text (\"" + std::string(40, letter) + "...\").";
+    };
+    RunRows({
+        {wallop.c_str(), {}, {refusal("The wallop", 1006, 'w')}, {}, "wallop"},
+        {broadcast.c_str(), {}, {refusal("The broadcast", 1007, 'b')}, {}, "broadcast"},
+        {radio.c_str(), {}, {refusal("The radio text", 1020, 'r')}, {}, "radio text"},
+        {channel.c_str(), {}, {refusal("The text on the controllers' channel", 1020, 'c')}, {}, "controllers' channel"},
     });
 }
 

@@ -91,7 +91,11 @@ TEST(TerminalTextTest, LinesMarksAndFigures)
         AltitudeTrend trend;
     } trends[] = {{5031, 5000, AltitudeTrend::Climbing},  {5030, 5000, AltitudeTrend::Level},
                   {4970, 5000, AltitudeTrend::Level},     {4969, 5000, AltitudeTrend::Descending},
-                  {12001, 11000, AltitudeTrend::Climbing}};
+                  {12001, 11000, AltitudeTrend::Climbing},
+                  // Any pilot's client may send altitudes at the ends of the range.
+                  {INT32_MAX, INT32_MAX - 10, AltitudeTrend::Level},
+                  {INT32_MIN, INT32_MIN + 10, AltitudeTrend::Level},
+                  {INT32_MAX, INT32_MIN, AltitudeTrend::Climbing}};
     for (const TrendCase& c : trends) {
         PYMTargetRecord target;
         target.altitude = c.altitude;
@@ -103,6 +107,8 @@ TEST(TerminalTextTest, LinesMarksAndFigures)
     EXPECT_EQ(HundredsRoundedUp(4500), 45);
     EXPECT_EQ(HundredsRoundedUp(0), 0);
     EXPECT_EQ(HundredsRoundedUp(12001), 121);
+    EXPECT_EQ(HundredsRoundedUp(INT32_MAX), 21474837);
+    EXPECT_EQ(AltitudeGap(INT32_MAX, INT32_MIN), 4294967295);
 
     PYMTargetRecord target;
     target.callsign = "UAL9";
