@@ -213,7 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         response.status = 200;
         response.body = body.substr(0, split);
         auto token = ReadLoginTokenAnswer(response, password);
-        if (!token && !password.empty() && token.error().find(password) != std::string::npos)
+        // The program's own text, and the asterisks that stand for a
+        // password, may hold a password by chance.
+        const bool ownText = !token && token.error() == kAuthBadResponseText;
+        const bool asterisks = password.find_first_not_of('*') == std::string::npos;
+        if (!token && !ownText && !asterisks && token.error().find(password) != std::string::npos)
             Fail("the authentication service's reason shows the password: " + token.error());
         break;
     }
