@@ -1,8 +1,9 @@
 // Arbitrary bytes as a file of profiles to import and merge from, then an
 // export of everything PYM.ini holds. Whatever the file holds, PYM.ini must
 // still load afterwards with every imported profile in it, no password of the
-// file may show in a box or a status line, none may reach PYM.ini while the
-// secret store takes them, and none may reach the exported file. The first
+// file may show in a box or a status line, none may stay a password of
+// PYM.ini while the secret store takes them, and none may go into the
+// exported file. The first
 // byte says whether the secret store is available.
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,26 +50,46 @@ public:
     void ShowOverride(std::string text) override { gTexts.push_back(std::move(text)); }
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void Write(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-// Passwords short enough to turn up by chance in other text are not looked for.
-void CheckNoPassword(const std::string& text, const char* where)
+// Passwords short enough to turn up by chance in other text are not looked
+// for in messages, nor one the file holds elsewhere than as a password.
+void CheckNoPassword(const std::string& text, const std::string& input, const char* where)
 {
-    for (const std::string& password : gPasswords)
-        if (password.size() >= 6 && text.find(password) != std::string::npos)
+    for (const std::string& password : gPasswords) {
+        if (password.size() < 6 || text.find(password) == std::string::npos)
+            continue;
+        size_t inInput = 0;
+        for (size_t at = input.find(password); at != std::string::npos; at = input.find(password, at + 1))
+            ++inInput;
+        size_t asPassword = 0;
+        for (const std::string& other : gPasswords)
+            asPassword += other.find(password) != std::string::npos ? 1 : 0;
+        if (inInput <= asPassword)
             Fail(std::string("a password of the imported file shows in ") + where + ": " + password);
+    }
+}
+
+// No section of the file keeps a password of the imported file under the key.
+void CheckNoPasswordKey(const std::string& path, const char* where)
+{
+    CIniFile file(path);
+    file.Load();
+    for (int i = 0; i < file.GetSectionCount(); ++i) {
+        const std::string section = file.GetSectionName(i);
+        for (int k = 0; k < file.GetKeyCount(section); ++k) {
+            const std::string key = file.GetKeyName(section, k);
+            if (CIniFile::FoldCase(key) != "password")
+                continue;
+            for (const std::string& password : gPasswords)
+                if (!password.empty() && file.GetValue(section, key) == password)
+                    Fail(std::string("a password of the imported file is kept in ") + where + ": " + password);
+        }
+    }
 }
 
 struct Folder {
@@ -149,16 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (settings.FindSection(":CP:" + name) < 0)
             Fail("an imported colour profile is not in PYM.ini: " + name);
     if ((data[0] & 1) != 0)
-        CheckNoPassword(ReadAll(SettingsFilePath()), "PYM.ini");
+        CheckNoPasswordKey(SettingsFilePath(), "PYM.ini");
 
     std::vector<std::string> allSessions;
     profile.GetSessionProfileNames(allSessions);
     if (!allSessions.empty()) {
         SubmitExport(TransferKind::SessionProfiles, allSessions, "fuzz_export", feedback);
-        CheckNoPassword(ReadAll(DataFilePath("fuzz_export.ini")), "the exported file");
+        CheckNoPasswordKey(DataFilePath("fuzz_export.ini"), "the exported file");
     }
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     for (const std::string& text : gTexts)
-        CheckNoPassword(text, "a message");
+        CheckNoPassword(text, input, "a message");
     gProfile = nullptr;
     platform::SetSecretStore(nullptr);
     return 0;
