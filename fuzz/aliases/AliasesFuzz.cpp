@@ -12,45 +12,29 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/FuzzSupport.h"
 #include "model/FlightPlan.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
 #include "tools/PYMAliasParser.h"
-#include "util/DisplayServices.h"
 
 namespace {
 
 // Far beyond any line a controller sends, far below what a runaway makes.
 constexpr size_t kLongestOutput = 1 << 20;
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_aliases: %s\n", what);
-    std::abort();
-}
-
-class Display : public DisplayServices {
-public:
-    void ShowInfo(std::string) override {}
-    void ShowError(std::string) override {}
-    void ShowServer(std::string) override {}
-    void ShowOverride(std::string) override {}
-};
-
 struct World {
-    std::string folder;
-    Display display;
+    fuzz::TempFolder folder{"aliases"};
+    fuzz::SilentDisplay display;
     PYMProfile profile;
     PYMAircraftDB aircraft;
     PYMControllerDB controllers;
     PYMAliasParser parser;
     World()
     {
-        folder = (std::filesystem::temp_directory_path() / ("pym-fuzz-aliases-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(folder);
-        SetDataFolder(folder);
+        SetDataFolder(folder.path);
         SetDisplayServices(&display);
         profile.SetString("Callsign", "EDDF_APP");
         gProfile = &profile;
@@ -76,11 +60,6 @@ struct World {
         aircraft.OnFlightPlan("BAW1", plan);
         AliasCurrentAircraft() = "BAW1";
     }
-    ~World()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
 };
 
 }  // namespace
@@ -91,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\0');
     {
-        std::ofstream file(world.folder + "/aliases.txt", std::ios::binary | std::ios::trunc);
+        std::ofstream file(world.folder.path + "/aliases.txt", std::ios::binary | std::ios::trunc);
         file << input.substr(0, split);
     }
     world.parser.LoadAliases("aliases.txt");
@@ -105,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string output = "untouched";
         if (!world.parser.Expand(line, output)) {
             if (output != "untouched")
-                Fail("a failed expansion changed the output");
+                fuzz::Fail("a failed expansion changed the output");
             continue;
         }
         if (output.size() > kLongestOutput)
-            Fail("an expansion made a runaway line");
+            fuzz::Fail("an expansion made a runaway line");
     }
     return 0;
 }

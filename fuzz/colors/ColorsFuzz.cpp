@@ -12,32 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzSupport.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
 #include "settings/ProfileTransfer.h"
 #include "settings/SettingsFile.h"
-#include "util/DisplayServices.h"
 #include "util/MessageBox.h"
 
 namespace {
 
 constexpr const char* kBaseSettings = "[Default]\r\nCallsign=EDDF_APP\r\nDisplayCount=1\r\n[:CP:Default]\r\n";
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "fuzz_colors: %s\n", what.c_str());
-    std::abort();
-}
-
-class Display : public DisplayServices {
-public:
-    void ShowInfo(std::string) override {}
-    void ShowError(std::string) override {}
-    void ShowServer(std::string) override {}
-    void ShowOverride(std::string) override {}
-};
 
 void Write(const std::string& path, const std::string& bytes)
 {
@@ -46,21 +32,15 @@ void Write(const std::string& path, const std::string& bytes)
 }
 
 struct Folder {
-    std::string path;
-    Display display;
+    fuzz::TempFolder folder{"colors"};
+    std::string path = folder.path;
+    fuzz::SilentDisplay display;
     Folder()
     {
-        path = (std::filesystem::temp_directory_path() / ("pym-fuzz-colors-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(path);
         SetDataFolder(path);
         platform::SetRegistryFileForTesting(path + "/registry.cfg");
         SetDisplayServices(&display);
         SetMessageBoxHandler([](const MessageBoxRequest&) { return MessageAnswer::Ok; });
-    }
-    ~Folder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
     }
 };
 
@@ -111,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The export reads PYM.ini as the import left it.
     if (SubmitExport(TransferKind::ColorProfiles, names, "fuzz_colors", {}) != TransferOutcome::Done)
-        Fail("the imported colour profiles do not export");
+        fuzz::Fail("the imported colour profiles do not export");
     Colors again = Import(DataFilePath("fuzz_colors.ini"));
     for (const auto& [name, colors] : builtIn)
         again.erase(name);
@@ -124,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const auto& [name, colors] : again)
             if (imported.count(name) == 0)
                 std::fprintf(stderr, "profile \"%s\" only after the round trip\n", name.c_str());
-        Fail("the exported colour profiles import with other colours");
+        fuzz::Fail("the exported colour profiles import with other colours");
     }
     return 0;
 }

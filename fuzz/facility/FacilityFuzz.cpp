@@ -14,45 +14,24 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/support/FuzzSupport.h"
 #include "model/AircraftTypeData.h"
 #include "model/PYMAircraftDB.h"
 #include "model/PositionFile.h"
 #include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
-#include "util/DisplayServices.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "fuzz_facility: %s\n", what.c_str());
-    std::abort();
-}
-
-class Display : public DisplayServices {
-public:
-    void ShowInfo(std::string) override {}
-    void ShowError(std::string) override {}
-    void ShowServer(std::string) override {}
-    void ShowOverride(std::string) override {}
-};
-
 struct World {
-    std::string folder;
-    Display display;
+    fuzz::TempFolder folder{"facility"};
+    fuzz::SilentDisplay display;
     PYMProfile profile;
     World()
     {
-        folder = (std::filesystem::temp_directory_path() / ("pym-fuzz-facility-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(folder);
-        SetDataFolder(folder);
+        SetDataFolder(folder.path);
         SetDisplayServices(&display);
         gProfile = &profile;
-    }
-    ~World()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 };
 
@@ -88,7 +67,7 @@ void CheckSquawks(PYMAircraftDB& aircraft, const PositionEntry& entry, World& wo
         world.profile.SetBool("AssignSquawksRandomly", randomly);
         const int code = aircraft.AssignSquawk(entry.squawkLow, entry.squawkHigh);
         if (code != 0 && (!IsOctalCode(code) || code < low || code > high))
-            Fail("a position's squawk range handed out " + std::to_string(code) + " for " +
+            fuzz::Fail("a position's squawk range handed out " + std::to_string(code) + " for " +
                  std::to_string(entry.squawkLow) + "-" + std::to_string(entry.squawkHigh));
     }
 }
@@ -110,15 +89,15 @@ void CheckPositionFile(std::string_view text, World& world)
     for (const PositionFileError& error : contents.errors) {
         if (error.lineNumber < 1 || error.lineNumber > static_cast<int>(lines.size()) ||
             lines[static_cast<size_t>(error.lineNumber - 1)] != error.lineText)
-            Fail("an error names a line the file does not hold there");
+            fuzz::Fail("an error names a line the file does not hold there");
     }
     if (text.find('\r') == std::string_view::npos) {
         const PositionFileContents crlf = ParsePositionFile(WithCrLf(text));
         if (crlf.entries.size() != contents.entries.size() || crlf.errors.size() != contents.errors.size())
-            Fail("the file reads otherwise with CR LF line ends");
+            fuzz::Fail("the file reads otherwise with CR LF line ends");
         for (size_t i = 0; i < crlf.entries.size(); ++i)
             if (!SameEntry(crlf.entries[i], contents.entries[i]))
-                Fail("an entry reads otherwise with CR LF line ends");
+                fuzz::Fail("an entry reads otherwise with CR LF line ends");
     }
     PYMAircraftDB aircraft;
     for (size_t i = 0; i < contents.entries.size() && i < 8; ++i)
@@ -128,7 +107,7 @@ void CheckPositionFile(std::string_view text, World& world)
 AircraftTypeTable LoadTypes(World& world, std::string_view text)
 {
     {
-        std::ofstream file(world.folder + "/aircraft_info.dat", std::ios::binary | std::ios::trunc);
+        std::ofstream file(world.folder.path + "/aircraft_info.dat", std::ios::binary | std::ios::trunc);
         file << text;
     }
     PYMAircraftDB aircraft;
@@ -150,16 +129,16 @@ void CheckTypeData(std::string_view text, World& world)
         for (const std::string* field : {&code, &row.manufacturer, &row.model, &row.engineType, &row.weightClass,
                                          &row.srsCategory})
             if (field->find('\t') != std::string::npos)
-                Fail("a type row holds a tab");
+                fuzz::Fail("a type row holds a tab");
     }
     if (text.find('\r') != std::string_view::npos)
         return;
     const AircraftTypeTable crlf = LoadTypes(world, WithCrLf(text));
     if (crlf.size() != table.size())
-        Fail("the type data reads otherwise with CR LF line ends");
+        fuzz::Fail("the type data reads otherwise with CR LF line ends");
     for (auto a = table.begin(), b = crlf.begin(); a != table.end(); ++a, ++b)
         if (a->first != b->first || !SameRow(a->second, b->second))
-            Fail("a type row reads otherwise with CR LF line ends");
+            fuzz::Fail("a type row reads otherwise with CR LF line ends");
 }
 
 }  // namespace

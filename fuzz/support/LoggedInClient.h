@@ -33,6 +33,7 @@
 #include "util/DisplayServices.h"
 #include "util/MessageBox.h"
 #include "util/ToolServices.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace fuzz {
 
@@ -40,12 +41,6 @@ inline constexpr const char* kCallsign = "EDDF_APP";
 inline constexpr std::string_view kPassword = "Pw-7q3Kx9zR";
 // The longest line the network's servers take, line end included.
 inline constexpr size_t kServerLineLimit = 4096;
-
-[[noreturn]] inline void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
-    std::abort();
-}
 
 // Off while the input itself holds a piece of the password: the fuzzer
 // learns the password from the check and sends it to be shown back.
@@ -123,10 +118,8 @@ class LoggedInClient {
 public:
     LoggedInClient()
     {
-        m_folder = (std::filesystem::temp_directory_path() / ("pym-fuzz-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(m_folder);
-        SetDataFolder(m_folder);
-        platform::SetRegistryFileForTesting(m_folder + "/registry.cfg");
+        SetDataFolder(m_folder.path);
+        platform::SetRegistryFileForTesting(m_folder.path + "/registry.cfg");
         platform::SetSecretStore(&m_secrets);
         SetMessageBoxHandler([](const MessageBoxRequest& request) {
             CheckText(request.text);
@@ -149,14 +142,8 @@ public:
         gAircraftDB = aircraft.get();
         manager = std::make_unique<PYMNetworkManager>();
         gNetworkManager = manager.get();
-        Listen();
+        m_listener = ListenOnLoopback(m_port);
         Login();
-    }
-
-    ~LoggedInClient()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
 
     // Logs in again when an input ended the connection.
@@ -198,20 +185,6 @@ public:
     std::vector<std::string> sent;
 
 private:
-    void Listen()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listener, 4) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            Fail("no loopback listener");
-        m_port = ntohs(address.sin_port);
-    }
-
     void Login()
     {
         gCheckPassword = true;
@@ -281,7 +254,7 @@ private:
         }
     }
 
-    std::string m_folder;
+    TempFolder m_folder{"client"};
     platform::MemorySecretStore m_secrets;
     int m_listener = -1;
     int m_server = -1;

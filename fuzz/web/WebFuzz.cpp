@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 
+#include "fuzz/support/FuzzSupport.h"
 #include "net/HttpClient.h"
 #include "net/ServerList.h"
 #include "net/VersionCheck.h"
@@ -36,27 +37,14 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "fuzz_web: %s\n", what.c_str());
-    std::abort();
-}
-
 // Answers every request with status 200 and the body its path was given.
 class HttpServer {
 public:
     HttpServer()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listener, 16) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            Fail("no loopback listener");
-        base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        uint16_t port = 0;
+        m_listener = fuzz::ListenOnLoopback(port);
+        base = "http://127.0.0.1:" + std::to_string(port);
         std::thread([this] { Serve(); }).detach();
     }
 
@@ -110,24 +98,17 @@ private:
 };
 
 struct World {
-    std::string folder;
+    fuzz::TempFolder folder{"web"};
     HttpServer server;
     WebServiceSettings settings;
     World()
     {
-        folder = (std::filesystem::temp_directory_path() / ("pym-fuzz-web-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(folder);
-        SetDataFolder(folder);
+        SetDataFolder(folder.path);
         settings.statusHost = server.base;
         settings.locatorHost = server.base;
         settings.versionHost = server.base;
         settings.connectTimeout = std::chrono::milliseconds(5000);
         settings.totalTimeout = std::chrono::milliseconds(5000);
-    }
-    ~World()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 };
 
@@ -146,7 +127,7 @@ void CheckCacheRoundTrip(ServerList& list, const std::string& folder)
 {
     const std::string path = folder + "/cache.txt";
     if (!list.WriteCache(path).ok())
-        Fail("the cache could not be written");
+        fuzz::Fail("the cache could not be written");
     ServerList again;
     again.LoadServerFile(path, ServerFileKind::Cache);
     std::map<std::string, std::string> expected;
@@ -157,7 +138,7 @@ void CheckCacheRoundTrip(ServerList& list, const std::string& folder)
             expected[ident] = address;
     }
     if (again.Servers() != expected)
-        Fail("the server cache reads back as another list");
+        fuzz::Fail("the server cache reads back as another list");
 }
 
 }  // namespace
@@ -173,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.server.SetBody("/", body);
         const std::optional<std::string> host = LocateServer(world.settings);
         if (host && !IsHostText(*host))
-            Fail("the locator's answer is taken as a host: " + *host);
+            fuzz::Fail("the locator's answer is taken as a host: " + *host);
         break;
     }
     case 1:
@@ -187,21 +168,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!servers)
             break;
         if (servers.value().empty())
-            Fail("a feed without a server is taken");
+            fuzz::Fail("a feed without a server is taken");
         ServerList list;
         for (const FeedServer& server : servers.value()) {
             if (server.ident.empty() || server.address.empty())
-                Fail("a feed server without an ident or address is taken");
+                fuzz::Fail("a feed server without an ident or address is taken");
             list.AddServer(server.address, server.ident);
         }
-        CheckCacheRoundTrip(list, world.folder);
+        CheckCacheRoundTrip(list, world.folder.path);
         break;
     }
     case 3: {
         const std::optional<std::string> version = FindLatestVersion(body);
         if (version && (version->size() != 5 || !std::isdigit(static_cast<unsigned char>((*version)[0])) ||
                         (*version)[1] != '.' || (*version)[3] != '.'))
-            Fail("the version check takes a version that is not d.d.d");
+            fuzz::Fail("the version check takes a version that is not d.d.d");
         if (version)
             (void)IsNewerVersion(*version);
         break;
@@ -218,18 +199,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool ownText = !token && token.error() == kAuthBadResponseText;
         const bool asterisks = password.find_first_not_of('*') == std::string::npos;
         if (!token && !ownText && !asterisks && token.error().find(password) != std::string::npos)
-            Fail("the authentication service's reason shows the password: " + token.error());
+            fuzz::Fail("the authentication service's reason shows the password: " + token.error());
         break;
     }
     case 5: {
-        const std::string path = world.folder + "/servers.txt";
+        const std::string path = world.folder.path + "/servers.txt";
         {
             std::ofstream file(path, std::ios::binary | std::ios::trunc);
             file << body;
         }
         ServerList list;
         list.LoadServerFile(path, ServerFileKind::Cache);
-        CheckCacheRoundTrip(list, world.folder);
+        CheckCacheRoundTrip(list, world.folder.path);
         break;
     }
     }
