@@ -14,3 +14,6 @@ HttpOptions MakeHttpOptions(const WebServiceSettings& settings, const std::atomi
 std::string ServiceText(const std::string& utf8);
 // Every occurrence of the secret replaced by asterisks.
 std::string RedactSecret(std::string text, const std::string& secret);
+// The authentication service's answer: the token, or the reason to show the
+// user, which never holds the password.
+Result<std::string> ReadLoginTokenAnswer(const HttpResponse& response, const std::string& password);

@@ -86,6 +86,40 @@ std::string RedactSecret(std::string text, const std::string& secret)
     return text;
 }
 
+Result<std::string> ReadLoginTokenAnswer(const HttpResponse& response, const std::string& password)
+{
+    if (response.status != 200)
+        return Error{kAuthBadResponseText};
+
+    auto document = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+    if (!document.is_object())
+        return Error{kAuthBadResponseText};
+
+    bool success = true;
+    if (auto member = document.find("success"); member != document.end()) {
+        if (!member->is_boolean())
+            return Error{kAuthBadResponseText};
+        success = member->get<bool>();
+    }
+    if (!success) {
+        auto message = document.find("error_msg");
+        if (message == document.end() || !message->is_string())
+            return Error{kAuthBadResponseText};
+        // The password goes before the text is trimmed or cleaned, which
+        // could change the password's own bytes (a blank at its end, a tab).
+        std::string raw = message->get<std::string>();
+        raw = RedactSecret(std::move(raw), platform::Cp1252ToUtf8(password));
+        std::string text = RedactSecret(ServiceText(raw), password);
+        if (text.empty())
+            return Error{kAuthBadResponseText};
+        return Error{text};
+    }
+    auto token = document.find("token");
+    if (token == document.end() || !token->is_string() || !IsUsableToken(token->get<std::string>()))
+        return Error{kAuthBadResponseText};
+    return token->get<std::string>();
+}
+
 Result<std::string> RequestLoginToken(const LoginCredentials& credentials, const WebServiceSettings& settings)
 {
     const std::string base = WebBaseUrl(settings.authHost, "https");
@@ -112,36 +146,7 @@ Result<std::string> RequestLoginToken(const LoginCredentials& credentials, const
     if (!response)
         return Error{RedactSecret("Could not reach the authentication service: " + response.error(),
                                   credentials.password)};
-    if (response->status != 200)
-        return Error{kAuthBadResponseText};
-
-    auto document = nlohmann::json::parse(response->body, nullptr, /*allow_exceptions=*/false);
-    if (!document.is_object())
-        return Error{kAuthBadResponseText};
-
-    bool success = true;
-    if (auto member = document.find("success"); member != document.end()) {
-        if (!member->is_boolean())
-            return Error{kAuthBadResponseText};
-        success = member->get<bool>();
-    }
-    if (!success) {
-        auto message = document.find("error_msg");
-        if (message == document.end() || !message->is_string())
-            return Error{kAuthBadResponseText};
-        // The password goes before the text is trimmed or cleaned, which
-        // could change the password's own bytes (a blank at its end, a tab).
-        std::string raw = message->get<std::string>();
-        raw = RedactSecret(std::move(raw), platform::Cp1252ToUtf8(credentials.password));
-        std::string text = RedactSecret(ServiceText(raw), credentials.password);
-        if (text.empty())
-            return Error{kAuthBadResponseText};
-        return Error{text};
-    }
-    auto token = document.find("token");
-    if (token == document.end() || !token->is_string() || !IsUsableToken(token->get<std::string>()))
-        return Error{kAuthBadResponseText};
-    return token->get<std::string>();
+    return ReadLoginTokenAnswer(response.value(), credentials.password);
 }
 
 std::string GetLoginToken(PYMProfile& profile)
