@@ -1,7 +1,7 @@
-# Entry points: `make run` builds and starts PYM, `make test` builds
-# everything and runs every test and a short run of each fuzz target,
-# `make bench` runs the benchmarks, `make fuzz` the fuzz targets for
-# FUZZ_SECONDS each. All install the missing Debian packages first.
+# Entry points: `make run` builds and starts PYM, `make test` builds the
+# program and the tests and runs every test and a short run of each fuzz
+# target, `make bench` builds and runs the benchmarks, `make fuzz` the fuzz
+# targets for FUZZ_SECONDS each. All install the missing Debian packages first.
 
 BUILD_DIR ?= build
 FUZZ_BUILD_DIR ?= build-fuzz

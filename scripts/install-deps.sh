@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   # windows, dialogs, XRC compiler
   libwxgtk3.2-dev wx-common
   # OpenGL, GLU
