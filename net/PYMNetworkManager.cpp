@@ -272,7 +272,12 @@ void PYMNetworkManager::OnTick()
         lastSecondaryCentreTime = now;
         SendSecondaryCentres();
     }
-    m_session->Poll();
+    // What waits is taken in now, batch after batch in the session's order,
+    // not one batch per redraw of the displays: the intake must not depend on
+    // how fast they draw. The limit keeps a flood from holding the thread.
+    const int64_t start = MonotonicMs();
+    while (m_session->Poll() == ZOLTSession::kLinesPerPoll && MonotonicMs() - start < kIntakeBudgetMs) {
+    }
 }
 
 void PYMNetworkManager::SendSecondaryCentres()

@@ -41,6 +41,9 @@ public:
     static constexpr int64_t kSecondaryCentreInterval = 60;
     // A sender that got an automatic reply gets no other one for this long.
     static constexpr int64_t kAutoReplyQuietSeconds = 60;
+    // A tick polls the session again while each poll comes back with a full
+    // batch of lines, for at most this many milliseconds.
+    static constexpr int64_t kIntakeBudgetMs = 50;
 
     // Creates the session with the client program's identity, registers the
     // handlers, reads the user's own server file and installs itself as the
@@ -66,7 +69,8 @@ public:
     // The state the session last reported.
     ZOLTConnectionState GetConnectionState() const { return state; }
     // The periodic work of every tenth frame tick: a pending reconnect, the
-    // own position, the secondary centres, one poll of the session.
+    // own position, the secondary centres, and the session polled until the
+    // lines that wait are handled.
     void OnTick();
     // Tests point the manager at a loopback server's port.
     void SetServerPort(uint16_t port) { serverPort = port; }
