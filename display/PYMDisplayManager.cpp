@@ -260,12 +260,23 @@ void PYMDisplayManager::RedrawAll(bool threeDOnly)
             DestroyDisplay(window);
         m_pendingClose.clear();
     }
-    for (const auto& [window, display] : m_displays) {
-        if (!threeDOnly || (display->GetScope() != nullptr && display->GetScope()->GetRadarMode() == 6)) {
-            auto number = m_numbers.find(window);
-            display->RenderIfChanged(display.get() == m_mainDisplay ? 1
-                                                                    : (number != m_numbers.end() ? number->second : 0));
-        }
+    // The handlers of the lines taken in between the frames may change the
+    // displays: each is looked up again.
+    std::vector<wxWindow*> windows;
+    for (const auto& entry : m_displays)
+        windows.push_back(entry.first);
+    for (wxWindow* window : windows) {
+        auto found = m_displays.find(window);
+        if (found == m_displays.end())
+            continue;
+        PYMDisplay* display = found->second.get();
+        if (threeDOnly && (display->GetScope() == nullptr || display->GetScope()->GetRadarMode() != 6))
+            continue;
+        auto number = m_numbers.find(window);
+        // A frame can take long on a busy machine: the lines that came
+        // meanwhile are handled before the next display draws.
+        if (display->RenderIfChanged(display == m_mainDisplay ? 1 : (number != m_numbers.end() ? number->second : 0)))
+            TakeInWaitingLines();
     }
 }
 

@@ -69,9 +69,13 @@ public:
     // The state the session last reported.
     ZOLTConnectionState GetConnectionState() const { return state; }
     // The periodic work of every tenth frame tick: a pending reconnect, the
-    // own position, the secondary centres, and the session polled until the
-    // lines that wait are handled.
+    // own position, the secondary centres, and TakeInLines.
     void OnTick();
+    // The lines that wait, handled batch after batch in the session's order
+    // (for at most kIntakeBudgetMs), and the answers sent at once. The tick
+    // does it, and the display manager between the frames of a redraw, so
+    // that slow frames do not hold the intake back.
+    void TakeInLines();
     // Tests point the manager at a loopback server's port.
     void SetServerPort(uint16_t port) { serverPort = port; }
 

@@ -206,6 +206,13 @@ int ZOLTSession::Poll()
     return m_linesThisPoll;
 }
 
+void ZOLTSession::SendQueued()
+{
+    if (m_inPoll || !m_connection)
+        return;
+    m_connection->Poll(0);
+}
+
 ZOLTSession::Counters ZOLTSession::GetCounters() const
 {
     Counters counters;

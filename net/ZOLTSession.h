@@ -77,6 +77,9 @@ public:
     // Sends what is queued and handles up to kLinesPerPoll received lines.
     // Returns how many it handled: kLinesPerPoll says that more may wait.
     int Poll();
+    // Sends what is queued now (the answers to lines just handled) and
+    // takes no line; nothing inside a poll.
+    void SendQueued();
     // The connection's state; Connected as soon as the socket is, before the
     // login is complete (StateChanged reports Connected only after it).
     ZOLTConnectionState GetState() const { return m_state; }
