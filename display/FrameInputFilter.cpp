@@ -7,11 +7,13 @@
 
 namespace {
 
-// The events that come without anything having changed for a display.
+// The events that come without anything having changed for a display. The
+// frames' borders are painted again whenever the text caret of a focused
+// field blinks.
 bool ComesByItself(wxEventType type)
 {
     return type == wxEVT_IDLE || type == wxEVT_TIMER || type == wxEVT_UPDATE_UI || type == wxEVT_PAINT ||
-           type == wxEVT_ERASE_BACKGROUND || type == wxEVT_SET_CURSOR;
+           type == wxEVT_NC_PAINT || type == wxEVT_ERASE_BACKGROUND || type == wxEVT_SET_CURSOR;
 }
 
 class Filter final : public wxEventFilter {

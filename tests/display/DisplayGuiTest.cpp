@@ -244,6 +244,13 @@ TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
     NoteFrameInputChanged();
     EXPECT_EQ(framesOfATurn(second), 1) << "the user did something";
     EXPECT_EQ(second->GetFramesUnchanged(), 2);
+    // The border is painted again whenever a focused field's caret blinks.
+    // (Only the toolkit may construct the event; its class info can.)
+    std::unique_ptr<wxEvent> border(static_cast<wxEvent*>(wxCreateDynamicObject("wxNcPaintEvent")));
+    ASSERT_NE(border, nullptr);
+    border->SetEventObject(second->GetWindow());
+    second->GetWindow()->GetEventHandler()->ProcessEvent(*border);
+    EXPECT_EQ(framesOfATurn(second), 0) << "a border painted again";
 
     GeoPoint centre = second->GetScope()->GetCenter();
     second->GetScope()->FromSceneCoords(centre);
