@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -86,6 +87,10 @@ bool SingleInstance::Listen(std::function<void()> onRaise)
     }
     // Only the user may ask this program for anything.
     chmod(m_socketPath.c_str(), 0600);
+    if (pipe2(m_wakeFds, O_CLOEXEC) != 0) {
+        close(fd);
+        return false;
+    }
     m_listenFd = fd;
     m_onRaise = std::move(onRaise);
     m_stop = false;
@@ -98,17 +103,23 @@ void SingleInstance::StopListening()
     if (!m_thread.joinable())
         return;
     m_stop = true;
+    const char wake = 1;
+    (void)!write(m_wakeFds[1], &wake, 1);
     m_thread.join();
     close(m_listenFd);
     m_listenFd = -1;
+    for (int& fd : m_wakeFds) {
+        close(fd);
+        fd = -1;
+    }
     unlink(m_socketPath.c_str());
 }
 
 void SingleInstance::Serve()
 {
     while (!m_stop) {
-        pollfd waiting{m_listenFd, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0)
+        pollfd waiting[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
+        if (poll(waiting, 2, -1) <= 0 || (waiting[0].revents & POLLIN) == 0)
             continue;
         int client = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

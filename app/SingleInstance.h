@@ -45,6 +45,9 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::string m_socketPath;
     int m_listenFd = -1;
+    // A byte written to the pipe ends the serving thread's wait, which has
+    // no time-out: a program that nobody starts twice never wakes for it.
+    int m_wakeFds[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::function<void()> m_onRaise;

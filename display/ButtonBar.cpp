@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "util/Format.h"
+#include "util/FrameHash.h"
 #include "util/Geometry.h"
 #include "util/Text.h"
 
@@ -461,6 +462,21 @@ void PYMDisplayButtonBar::RebuildDynamicButtons()
     for (const std::string& station : services.WeatherStations())
         dynamicButtons.push_back(std::make_unique<PYMDisplayButtonWX>(*this, station));
     dynamicWidths.assign(dynamicButtons.size(), 0);
+}
+
+void ButtonBarDrawList::AddTo(FrameHash& hash) const
+{
+    for (const BarShape& shape : shapes) {
+        hash.Add(static_cast<int>(shape.kind));
+        hash.Add(static_cast<unsigned>(shape.color.r << 24 | shape.color.g << 16 | shape.color.b << 8 | shape.color.a));
+        hash.Add(static_cast<uint64_t>(shape.points.size()));
+        for (const auto& [x, y] : shape.points) {
+            hash.Add(x);
+            hash.Add(y);
+        }
+        hash.Add(std::string_view(shape.text));
+        hash.Add(shape.font);
+    }
 }
 
 ButtonBarDrawList PYMDisplayButtonBar::Layout(int width, int height)

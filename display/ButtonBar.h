@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class FrameHash;
+
 // A colour of the bar, bytes red, green, blue, alpha.
 struct BarColor {
     uint8_t r = 0;
@@ -47,6 +49,8 @@ struct ButtonBarDrawList {
     void Outline(std::vector<std::pair<int, int>> points, BarColor color);
     void Line(int x1, int y1, int x2, int y2, BarColor color);
     void Text(int x, int y, std::string text, BarColor color, int font = 2);
+    // Everything the list draws, added to a frame's hash.
+    void AddTo(FrameHash& hash) const;
 };
 
 struct BarTextSize {

@@ -6,11 +6,9 @@
 
 #include "display/ButtonBar.h"
 #include "display/PixelOverlay.h"
+#include "scope/RasterTexts.h"
 
 namespace {
-
-// Texts are drawn with at most this many characters.
-constexpr size_t kMaxTextLength = 1023;
 
 void Color(const BarColor& color)
 {
@@ -23,24 +21,18 @@ void Vertices(const BarShape& shape)
         glVertex2i(x, y);
 }
 
-void DrawText(const BarShape& shape, const FontListBaseQuery& fontListBase)
-{
-    const unsigned base = fontListBase(shape.font);
-    if (base == 0 || shape.points.empty() || shape.text.empty())
-        return;
-    const size_t length = std::min(shape.text.size(), kMaxTextLength);
-    glRasterPos2i(shape.points[0].first, shape.points[0].second);
-    // Bytes outside the font's range draw as its '?' (see BitmapFonts.h).
-    glListBase(base - 32);
-    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, shape.text.data());
-}
-
 }  // namespace
 
-void PaintButtonBar(const ButtonBarDrawList& list, const FontListBaseQuery& fontListBase)
+void PaintButtonBar(const ButtonBarDrawList& list, const DisplayFonts& fonts)
 {
     const PixelOverlay overlay;
+    // Texts in a row go in one draw; a shape after them may cover them, so
+    // they are drawn before it.
+    RasterTexts texts;
+    texts.Begin(fonts);
     for (const BarShape& shape : list.shapes) {
+        if (shape.kind != BarShape::Kind::Text)
+            texts.Flush();
         Color(shape.color);
         switch (shape.kind) {
         case BarShape::Kind::FilledRect:
@@ -60,7 +52,11 @@ void PaintButtonBar(const ButtonBarDrawList& list, const FontListBaseQuery& font
             Vertices(shape);
             glEnd();
             break;
-        case BarShape::Kind::Text: DrawText(shape, fontListBase); break;
+        case BarShape::Kind::Text:
+            if (!shape.points.empty())
+                texts.Add(shape.font, shape.points[0].first, shape.points[0].second, 0.0, shape.text);
+            break;
         }
     }
+    texts.Flush();
 }

@@ -41,6 +41,10 @@ public:
         if (gAircraftDB != nullptr)
             gAircraftDB->Tick();
     }
+    bool NeedsEveryTick() override
+    {
+        return Has3DDisplay() || (gFlightStripBay != nullptr && gFlightStripBay->GetBay().IsBusy());
+    }
     void AircraftListRefresh() override
     {
         // The list rebuilds itself when its time has come.

@@ -20,6 +20,11 @@ public:
     virtual void ControllerTick() = 0;
     virtual void AircraftTick() = 0;
     virtual void AircraftListRefresh() = 0;
+    // Whether the ticks between the tenth ones have work now: a 3D display
+    // draws on every second one, a moving strip on every one. While they
+    // have none, the frame timer runs them in a row after a tenth tick and
+    // sleeps until the next tenth.
+    virtual bool NeedsEveryTick() { return true; }
 };
 
 // The work of the running program, through the managers that exist.

@@ -30,6 +30,8 @@
 #include "display/menus/DisplayCommands.h"
 #include "display/menus/DisplayMenu.h"
 #include "net/PYMNetworkManager.h"
+#include "platform/Clock.h"
+#include "platform/WindowCover.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Memory.h"
 #include "platform/Text.h"
@@ -40,6 +42,8 @@
 #include "settings/Sounds.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/WindowSnapManager.h"
+#include "util/FrameHash.h"
+#include "util/FrameInputs.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -357,8 +361,10 @@ PYMDisplay::~PYMDisplay()
 
 void PYMDisplay::DetachWindow()
 {
-    if (m_canvas != nullptr)
+    if (m_canvas != nullptr) {
         static_cast<DisplayCanvas*>(m_canvas)->Detach();
+        platform::ForgetWindowCover(m_canvas->GetXWindow());
+    }
     if (m_commandLine != nullptr)
         m_commandLine->Detach();
     // The shared context outlives this display, so what the display made in
@@ -486,21 +492,90 @@ void PYMDisplay::LayOut()
     }
 }
 
+bool PYMDisplay::CanDrawNow() const
+{
+    if (!IsUsable() || !m_notMinimised || m_frame->IsIconized())
+        return false;
+    if (!m_isMain && gDisplayManager != nullptr) {
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        if (main != nullptr && main != this && main->GetWindow() != nullptr && main->GetWindow()->IsIconized())
+            return false;
+    }
+    return m_canvas->IsShownOnScreen();
+}
+
+uint64_t PYMDisplay::PrepareFrameKey(wxSize client)
+{
+    FrameHash hash;
+    hash.Add(FrameInputGeneration());
+    hash.Add(client.x);
+    hash.Add(client.y);
+    hash.Add(static_cast<unsigned>(m_background));
+    if (m_scope == nullptr)
+        return hash.Value();
+    m_scope->PrepareFrame(hash);
+    if (m_isMain) {
+        const uint32_t toggles = m_scope->GetDisplayToggles();
+        const int height = std::max(1, client.y);
+        if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
+            m_buttonBar->Layout(std::max(0, client.x), height).AddTo(hash);
+        if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
+            m_radioHistory->AddFrameKey(hash, MonotonicMs());
+    }
+    return hash.Value();
+}
+
+bool PYMDisplay::RenderIfChanged(int number)
+{
+    if (number != 0 && number != m_number) {
+        m_number = number;
+        UpdateTitle();
+    }
+    if (!CanDrawNow())
+        return false;
+    // Nothing drawn into a covered window could be seen. Its picture is lost
+    // meanwhile: the first frame after is drawn whatever it shows (the
+    // toolkit's paint of the uncovered window may come later).
+    const unsigned long window = m_canvas->GetXWindow();
+    platform::WatchWindowCover(window);
+    if (platform::IsWindowCovered(window)) {
+        m_drawnKey.reset();
+        return false;
+    }
+    // A new size is drawn at once; the scope lays the view out for it first.
+    const wxSize client = m_canvas->GetClientSize();
+    std::optional<uint64_t> key;
+    if (client == m_viewportSize) {
+        key = PrepareFrameKey(client);
+        if (key == m_drawnKey) {
+            if (m_scope != nullptr)
+                m_scope->DropPreparedFrame();
+            ++m_framesUnchanged;
+            return false;
+        }
+    }
+    const int drawn = m_framesDrawn;
+    Render(false, 0);
+    if (m_framesDrawn == drawn) {
+        if (m_scope != nullptr)
+            m_scope->DropPreparedFrame();
+        return false;
+    }
+    m_drawnKey = key;
+    return true;
+}
+
 void PYMDisplay::Render(bool sizeChanged, int number)
 {
     if (number != 0 && number != m_number) {
         m_number = number;
         UpdateTitle();
     }
-    if (!IsUsable() || !m_notMinimised || m_frame->IsIconized())
+    if (!CanDrawNow() || !MakeCurrent())
         return;
-    if (!m_isMain && gDisplayManager != nullptr) {
-        PYMDisplay* main = gDisplayManager->GetMainDisplay();
-        if (main != nullptr && main != this && main->GetWindow() != nullptr && main->GetWindow()->IsIconized())
-            return;
-    }
-    if (!m_canvas->IsShownOnScreen() || !MakeCurrent())
-        return;
+    // Whatever draws a frame outside the tick leaves no key: the tick's next
+    // frame is drawn.
+    m_drawnKey.reset();
     if (sizeChanged)
         LayOut();
     // GTK sizes the canvas after the layout asks, so its size is checked on
@@ -521,11 +596,11 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {
         uint32_t toggles = m_scope->GetDisplayToggles();
+        const DisplayFonts fonts = m_scope->GetFonts();
         if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
-            PaintButtonBar(m_buttonBar->Layout(std::max(0, client.x), viewportHeight),
-                           [this](int font) { return GetFontListBase(font); });
+            PaintButtonBar(m_buttonBar->Layout(std::max(0, client.x), viewportHeight), fonts);
         if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
-            m_radioHistory->Draw(sizeChanged, GetFontListBase(3));
+            m_radioHistory->Draw(sizeChanged, fonts, 3);
     }
     glFinish();
     m_canvas->SwapBuffers();
@@ -689,6 +764,11 @@ bool PYMDisplay::RequireConnected()
 void PYMDisplay::OnFrameTick()
 {
     m_tickCounter = RunFrameTickWork(m_tickCounter, m_tickWork != nullptr ? *m_tickWork : ProgramFrameTickWork());
+}
+
+bool PYMDisplay::NeedsEveryTick()
+{
+    return (m_tickWork != nullptr ? *m_tickWork : ProgramFrameTickWork()).NeedsEveryTick();
 }
 
 void PYMDisplay::ShowInfo(std::string text)

@@ -62,6 +62,12 @@ public:
     // Draws one frame. A non-zero number different from the shown one is
     // stored and the title updated first.
     void Render(bool sizeChanged, int number);
+    // The frame tick's redraw: like Render, but nothing is drawn while the
+    // window is minimised or covered, nor when the frame would show the
+    // pixels already on screen. Returns whether it drew.
+    bool RenderIfChanged(int number);
+    // The next RenderIfChanged draws whatever the frame shows.
+    void InvalidateFrame() { m_drawnKey.reset(); }
     // Makes the shared GL context current on this display's window; false
     // without one.
     bool MakeCurrent();
@@ -93,8 +99,12 @@ public:
     // The work is borrowed.
     void SetFrameTickWork(FrameTickWork* work) { m_tickWork = work; }
     int GetTickCounter() const { return m_tickCounter; }
-    // Frames drawn so far.
+    // Whether the tick's work needs the ticks between the tenth ones now.
+    bool NeedsEveryTick();
+    // Frames drawn so far, and frames the tick left undrawn because nothing
+    // on them would have changed.
     int GetFramesDrawn() const { return m_framesDrawn; }
+    int GetFramesUnchanged() const { return m_framesUnchanged; }
 
     void ShowInfo(std::string text);
     void ShowError(std::string text);
@@ -215,6 +225,11 @@ private:
     void DetachWindow();
     bool SetUpOpenGL();
     void ApplyClearColor() const;
+    // Whether a frame drawn now would reach the screen.
+    bool CanDrawNow() const;
+    // Prepares the scope's next frame and hashes all the frame would be
+    // drawn from (FrameHash.h).
+    uint64_t PrepareFrameKey(wxSize client);
     void CreateFonts();
     void LayOut();
 
@@ -241,6 +256,9 @@ private:
     int m_tickCounter = 0;
     FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;
+    int m_framesUnchanged = 0;
+    // The key of the frame on screen; none after a frame drawn without one.
+    std::optional<uint64_t> m_drawnKey;
     MapMemoryReturn m_mapMemory;
     std::string m_colorProfile;
     // The background of the colour profile, which every frame clears to.

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include "display/ButtonBar.h"
+#include "display/FrameInputFilter.h"
 #include "display/PYMDisplay.h"
 #include "display/RadioHistory.h"
 #include "display/ProgramState.h"
@@ -28,11 +29,15 @@ PYMDisplayManager* gDisplayManager = nullptr;
 
 namespace {
 constexpr int kFrameIntervalMs = 10;
+constexpr int kTicksPerTurn = 10;
 }
 
 // Ticks every 10 ms on the user-interface thread. It is one-shot and is
 // started again once a tick has been handled, so ticks pause while the thread
-// is busy and never pile up; GTK runs it inside modal loops as well.
+// is busy and never pile up; GTK runs it inside modal loops as well. While
+// the ticks between the tenth ones have no work, they run in a row after a
+// tenth one and the timer sleeps a whole turn: the program wakes ten times a
+// second instead of a hundred.
 class PYMDisplayManager::FrameTimer : public wxTimer {
 public:
     explicit FrameTimer(PYMDisplayManager* manager) : m_manager(manager) {}
@@ -40,15 +45,17 @@ public:
     void Notify() override
     {
         m_manager->RunFrameTick();
+        const int interval = m_manager->RunQuietTicks() ? kFrameIntervalMs * kTicksPerTurn : kFrameIntervalMs;
         if (m_manager->GetMainDisplay() != nullptr && !IsRunning())
-            StartOnce(kFrameIntervalMs);
+            StartOnce(interval);
     }
 
 private:
     PYMDisplayManager* m_manager;
 };
 
-PYMDisplayManager::PYMDisplayManager() : m_frameTimer(std::make_unique<FrameTimer>(this))
+PYMDisplayManager::PYMDisplayManager()
+    : m_frameTimer(std::make_unique<FrameTimer>(this)), m_inputFilter(std::make_unique<FrameInputFilter>())
 {
     SetDisplayServices(this);
     InstallContextMenuHooks();
@@ -253,12 +260,30 @@ void PYMDisplayManager::RedrawAll(bool threeDOnly)
             DestroyDisplay(window);
         m_pendingClose.clear();
     }
-    for (const auto& [window, display] : m_displays) {
-        if (!threeDOnly || (display->GetScope() != nullptr && display->GetScope()->GetRadarMode() == 6)) {
-            auto number = m_numbers.find(window);
-            display->Render(false, display.get() == m_mainDisplay ? 1 : (number != m_numbers.end() ? number->second : 0));
-        }
+    // The handlers of the lines taken in between the frames may change the
+    // displays: each is looked up again.
+    std::vector<wxWindow*> windows;
+    for (const auto& entry : m_displays)
+        windows.push_back(entry.first);
+    for (wxWindow* window : windows) {
+        auto found = m_displays.find(window);
+        if (found == m_displays.end())
+            continue;
+        PYMDisplay* display = found->second.get();
+        if (threeDOnly && (display->GetScope() == nullptr || display->GetScope()->GetRadarMode() != 6))
+            continue;
+        auto number = m_numbers.find(window);
+        // A frame can take long on a busy machine: the lines that came
+        // meanwhile are handled before the next display draws.
+        if (display->RenderIfChanged(display == m_mainDisplay ? 1 : (number != m_numbers.end() ? number->second : 0)))
+            TakeInWaitingLines();
     }
+}
+
+void PYMDisplayManager::InvalidateFrames()
+{
+    for (const auto& entry : m_displays)
+        entry.second->InvalidateFrame();
 }
 
 std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
@@ -667,6 +692,18 @@ void PYMDisplayManager::RunFrameTick()
     --m_tickDepth;
     if (m_tickDepth == 0 && !m_destroyed.empty())
         FlushDestroyed();
+}
+
+bool PYMDisplayManager::RunQuietTicks()
+{
+    if (m_mainDisplay == nullptr || m_mainDisplay->GetTickCounter() != 0)
+        return false;
+    for (int tick = 1; tick < kTicksPerTurn; ++tick) {
+        if (m_mainDisplay == nullptr || m_mainDisplay->NeedsEveryTick())
+            return false;
+        RunFrameTick();
+    }
+    return true;
 }
 
 bool OpenDisplayWindows()

@@ -14,6 +14,7 @@
 #include "settings/DisplaySettings.h"
 #include "util/DisplayServices.h"
 
+class FrameInputFilter;
 class PYMDisplay;
 class PYMDisplayRadioHistory;
 class PYMDisplayScope;
@@ -44,8 +45,11 @@ public:
     // go when the handler that is running has returned.
     void DestroyDisplay(wxWindow* window);
     // Destroys the displays queued for closing (unless threeDOnly), then
-    // draws every display, or the 3D ones only.
+    // draws every display, or the 3D ones only: each whose frame would show
+    // something new and reach the screen (PYMDisplay::RenderIfChanged).
     void RedrawAll(bool threeDOnly);
+    // Every display draws at the next redraw, changed or not.
+    void InvalidateFrames();
     // One record per open display: the main display first, then by number.
     std::vector<DisplaySettings> GetLayoutSettings() const;
     // The same for the profile writer.
@@ -136,6 +140,10 @@ public:
     bool IsFrameTimerRunning() const;
     void StopFrameTimer();
     void RunFrameTick();
+    // Right after a tenth tick: the nine ticks up to the next tenth one, in
+    // a row, while none of them has work but the counting. True when all
+    // nine ran; the next tick is then a tenth one.
+    bool RunQuietTicks();
     int GetTickCount() const { return m_ticks; }
 
 private:
@@ -153,6 +161,8 @@ private:
     int m_nextNumber = 1;
     std::map<wxWindow*, bool> m_pendingClose;
     std::unique_ptr<FrameTimer> m_frameTimer;
+    // The user's doings in any window reach every display's next frame.
+    std::unique_ptr<FrameInputFilter> m_inputFilter;
     PYMDisplay* m_mainDisplay = nullptr;
     wxWindow* m_lastActiveWindow = nullptr;
     bool m_seeAll = false;

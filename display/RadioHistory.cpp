@@ -7,6 +7,7 @@
 #include "settings/PYMProfile.h"
 #include "util/Files.h"
 #include "util/Format.h"
+#include "util/FrameHash.h"
 #include "util/Text.h"
 
 namespace {
@@ -195,6 +196,23 @@ void PYMDisplayRadioHistory::Layout(int viewportWidth, int viewportHeight, bool 
 void PYMDisplayRadioHistory::Relayout()
 {
     Layout(m_viewportWidth, m_viewportHeight, true);
+}
+
+void PYMDisplayRadioHistory::AddFrameKey(FrameHash& hash, int64_t nowMs) const
+{
+    hash.Add(static_cast<int>(GetBorderState(nowMs)));
+    hash.Add(m_overlay);
+    hash.Add(m_scrollBack);
+    hash.Add(m_linesShown);
+    hash.Add(m_panel.left);
+    hash.Add(m_panel.top);
+    hash.Add(m_panel.right);
+    hash.Add(m_panel.bottom);
+    hash.Add(static_cast<uint64_t>(m_rows.size()));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        hash.Add(std::string_view(m_rows[i]));
+        hash.Add(static_cast<int>(m_rowKinds[i]));
+    }
 }
 
 PYMDisplayRadioHistory::BorderState PYMDisplayRadioHistory::GetBorderState(int64_t nowMs) const

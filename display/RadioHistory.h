@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+class FrameHash;
+struct DisplayFonts;
+
 // The kinds of line; each carries its colour, prefix, flash and reveal rule.
 enum class RadioHistoryLineKind : int {
     PrimaryRadio = 0,  // "%s: %s" on the primary frequency
@@ -93,12 +96,15 @@ public:
     // Layout with the last viewport and relayout (overlay or size changed).
     void Relayout();
     // Lays out and draws the panel in the current GL context, whose viewport
-    // is the GL window (RadioHistoryPainter.cpp). fontListBase is the list of
-    // character 32 of the display's "Courier New" 12 font.
-    void Draw(bool relayout, unsigned fontListBase);
+    // is the GL window (RadioHistoryPainter.cpp), the rows in the display's
+    // font of that id ("Courier New" 12) as quads from its text images.
+    void Draw(bool relayout, const DisplayFonts& fonts, int font);
 
     // The border's state now (the flash blinks at 1 Hz from StartClock).
     BorderState GetBorderState(int64_t nowMs) const;
+    // What Draw would show now, added to a frame's hash (the viewport is the
+    // display's part of the hash).
+    void AddFrameKey(FrameHash& hash, int64_t nowMs) const;
     static RadioHistoryColor BorderColor(BorderState state);
     static constexpr RadioHistoryColor kBackground = {0, 0, 0};
     static constexpr uint8_t kBackgroundAlpha = 170;

@@ -5,8 +5,9 @@
 #include "display/PixelOverlay.h"
 #include "display/RadioHistory.h"
 #include "platform/Clock.h"
+#include "scope/RasterTexts.h"
 
-void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
+void PYMDisplayRadioHistory::Draw(bool relayout, const DisplayFonts& fonts, int font)
 {
     const PixelOverlay overlay;
     Layout(overlay.width(), overlay.height(), relayout);
@@ -29,9 +30,10 @@ void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
     glVertex2i(panel.right, panel.bottom);
     glEnd();
 
-    if (fontListBase != 0 && GetRowCapacity() > 0) {
-        // Bytes outside the font's range draw as its '?' (see BitmapFonts.h).
-        glListBase(fontListBase - 32);
+    if (GetRowCapacity() > 0) {
+        // The rows go as quads from the font's text images (RasterTexts.h).
+        RasterTexts texts;
+        texts.Begin(fonts);
         size_t count = std::min(m_rows.size(), static_cast<size_t>(GetRowCapacity()));
         for (size_t i = 0; i < count; ++i) {
             if (std::optional<RadioHistoryColor> color = RadioHistoryKindColor(m_rowKinds[i]))
@@ -39,8 +41,8 @@ void PYMDisplayRadioHistory::Draw(bool relayout, unsigned fontListBase)
             std::string& row = m_rows[i];
             if (row.size() > kMaxRowLength)
                 row.resize(kMaxRowLength);
-            glRasterPos2i(kRowX, kRowY + kRowStep * static_cast<int>(i));
-            glCallLists(static_cast<GLsizei>(row.size()), GL_UNSIGNED_BYTE, row.data());
+            texts.Add(font, kRowX, kRowY + kRowStep * static_cast<int>(i), 0.0, row);
         }
+        texts.Flush();
     }
 }

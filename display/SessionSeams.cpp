@@ -11,6 +11,12 @@ SessionSeams& Seams()
     return seams;
 }
 
+void TakeInWaitingLines()
+{
+    if (gNetworkManager != nullptr)
+        gNetworkManager->TakeInLines();
+}
+
 bool SeamIsConnected()
 {
     if (Seams().isConnected)

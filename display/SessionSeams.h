@@ -20,6 +20,9 @@ SessionSeams& Seams();
 bool SeamIsConnected();
 // Disconnects through the stand-in when set, else the network manager.
 void SeamDisconnect();
+// The lines the network has received and not yet handled, handled now
+// (PYMNetworkManager::TakeInLines); nothing without a network manager.
+void TakeInWaitingLines();
 // Empties the controller and aircraft databases and the controller list
 // after a disconnect, so that nothing the network reported stays shown.
 void ForgetNetworkTraffic();

@@ -272,7 +272,21 @@ void PYMNetworkManager::OnTick()
         lastSecondaryCentreTime = now;
         SendSecondaryCentres();
     }
-    m_session->Poll();
+    TakeInLines();
+}
+
+void PYMNetworkManager::TakeInLines()
+{
+    // What waits is taken in now, not one batch per redraw of the displays:
+    // the intake must not depend on how fast they draw. The limit keeps a
+    // flood from holding the thread.
+    const int64_t start = MonotonicMs();
+    int lines = 0;
+    do {
+        lines = m_session->Poll();
+    } while (lines == ZOLTSession::kLinesPerPoll && MonotonicMs() - start < kIntakeBudgetMs);
+    // The answers (pongs, challenge answers) leave now, not a tick later.
+    m_session->SendQueued();
 }
 
 void PYMNetworkManager::SendSecondaryCentres()

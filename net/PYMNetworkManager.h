@@ -41,6 +41,9 @@ public:
     static constexpr int64_t kSecondaryCentreInterval = 60;
     // A sender that got an automatic reply gets no other one for this long.
     static constexpr int64_t kAutoReplyQuietSeconds = 60;
+    // A tick polls the session again while each poll comes back with a full
+    // batch of lines, for at most this many milliseconds.
+    static constexpr int64_t kIntakeBudgetMs = 50;
 
     // Creates the session with the client program's identity, registers the
     // handlers, reads the user's own server file and installs itself as the
@@ -66,8 +69,13 @@ public:
     // The state the session last reported.
     ZOLTConnectionState GetConnectionState() const { return state; }
     // The periodic work of every tenth frame tick: a pending reconnect, the
-    // own position, the secondary centres, one poll of the session.
+    // own position, the secondary centres, and TakeInLines.
     void OnTick();
+    // The lines that wait, handled batch after batch in the session's order
+    // (for at most kIntakeBudgetMs), and the answers sent at once. The tick
+    // does it, and the display manager between the frames of a redraw, so
+    // that slow frames do not hold the intake back.
+    void TakeInLines();
     // Tests point the manager at a loopback server's port.
     void SetServerPort(uint16_t port) { serverPort = port; }
 

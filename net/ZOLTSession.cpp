@@ -173,11 +173,12 @@ void ZOLTSession::Disconnect(int delaySeconds)
         m_connection->Shutdown();
 }
 
-void ZOLTSession::Poll()
+int ZOLTSession::Poll()
 {
     if (m_inPoll || !m_connection)
-        return;
+        return 0;
     m_inPoll = true;
+    m_linesThisPoll = 0;
     const int64_t now = MonotonicMs();
     if (m_forcedEndDelayMs > 0 && now - m_forcedEndStartMs >= m_forcedEndDelayMs) {
         m_forcedEndDelayMs = 0;
@@ -205,6 +206,14 @@ void ZOLTSession::Poll()
             m_connection.reset();
         }
     }
+    return m_linesThisPoll;
+}
+
+void ZOLTSession::SendQueued()
+{
+    if (m_inPoll || !m_connection)
+        return;
+    m_connection->Poll(0);
 }
 
 ZOLTSession::Counters ZOLTSession::GetCounters() const
@@ -261,6 +270,7 @@ void ZOLTSession::OnLine(ZOLTBufferedSocket& socket, char* line, size_t length)
 {
     if (&socket != m_connection.get())
         return;
+    ++m_linesThisPoll;
     DispatchLine(line, length);
 }
 

@@ -76,7 +76,11 @@ public:
     // server to close.
     void Disconnect(int delaySeconds);
     // Sends what is queued and handles up to kLinesPerPoll received lines.
-    void Poll();
+    // Returns how many it handled: kLinesPerPoll says that more may wait.
+    int Poll();
+    // Sends what is queued now (the answers to lines just handled) and
+    // takes no line; nothing inside a poll.
+    void SendQueued();
     // The connection's state; Connected as soon as the socket is, before the
     // login is complete (StateChanged reports Connected only after it).
     ZOLTConnectionState GetState() const { return m_state; }
@@ -312,6 +316,7 @@ private:
     // once that poll has returned.
     std::vector<std::unique_ptr<ZOLTBufferedSocket>> m_retired;
     bool m_inPoll = false;
+    int m_linesThisPoll = 0;
     int64_t m_connectStartMs = 0;
     int64_t m_forcedEndStartMs = 0;
     int64_t m_forcedEndDelayMs = 0;  // 0: no forced end pending

@@ -47,6 +47,7 @@
 
 class AircraftModelList;
 class DiagramsDialog;
+class FrameHash;
 class PYMStickyBuilder;
 class PYMTargetManager;
 struct SharedGeographyLayer;
@@ -282,6 +283,16 @@ public:
     // after which the renderer frees a map's worth of binned primitives.
     bool DrewMapAnew() const { return mapDrawnAnew; }
 
+    // ---- Frames that would show what is on screen (ScopeFrameKey.cpp) ----
+
+    // Brings what moves by itself up to now (the spot camera, the sticky
+    // notes), lays the targets out for the next Paint and adds everything the
+    // frame would be drawn from to the hash: while the hash stays the same,
+    // so do the pixels. Takes no GL. A prepared frame is painted or dropped
+    // before another scope prepares one (the targets' list is shared).
+    void PrepareFrame(FrameHash& hash);
+    void DropPreparedFrame();
+
 private:
     void InitGraphics();
     // The load of LoadSectorFile, sharing another scope's parse of the file or not.
@@ -398,4 +409,6 @@ private:
     // The closest-approach box of this frame: distance NM and time in minutes.
     double approachDistance = 0.0;
     double approachMinutes = 0.0;
+    // PrepareFrame ran and the next Paint draws what it prepared.
+    bool framePrepared = false;
 };

@@ -7,6 +7,7 @@
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/Format.h"
+#include "util/FrameHash.h"
 
 namespace {
 
@@ -130,13 +131,52 @@ void PYMStickyBuilder::ExpandAliases()
     notes.ExpandAliases(ASELCallsign());
 }
 
-void PYMStickyBuilder::Draw()
+void PYMStickyBuilder::BringUpToDate()
 {
     if (notes.IsExpansionDue())
         ExpandAliases();
-    glPushAttrib(GL_LIST_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
     if (notes.IsDragging())
         notes.FollowMouse(scope->GetMouseScenePosition());
+}
+
+std::vector<StickyNoteLayout> PYMStickyBuilder::Layouts(ScopeHost& host)
+{
+    return notes.Layout(
+        [this](GeoPoint p) {
+            const WindowPoint at = scope->WorldToWindow(p.x, p.y);
+            return std::pair<int, int>{at.x, at.y};
+        },
+        [&host](const std::string& text) { return host.MeasureTextWidth(text, kNoteFont); });
+}
+
+void PYMStickyBuilder::PrepareFrame(FrameHash& hash)
+{
+    BringUpToDate();
+    ScopeHost* host = scope->GetDisplay();
+    if (notes.Empty() || host == nullptr)
+        return;
+    const std::string colorProfile = host->GetColorProfileName();
+    if (gProfile != nullptr) {
+        hash.Add(static_cast<unsigned>(gProfile->GetDisplayColor(colorProfile, "ColorStickyText")));
+        hash.Add(static_cast<unsigned>(gProfile->GetDisplayColor(colorProfile, "ColorStickyBorder")));
+    }
+    for (const StickyNoteLayout& layout : Layouts(*host)) {
+        for (const auto& [x, y] : layout.frame) {
+            hash.Add(x);
+            hash.Add(y);
+        }
+        for (const auto& [at, line] : layout.lines) {
+            hash.Add(at.first);
+            hash.Add(at.second);
+            hash.Add(std::string_view(line));
+        }
+    }
+}
+
+void PYMStickyBuilder::Draw()
+{
+    BringUpToDate();
+    glPushAttrib(GL_LIST_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
     ScopeHost* host = scope->GetDisplay();
     if (!notes.Empty() && host != nullptr) {
         glEnable(GL_DEPTH_TEST);
@@ -144,12 +184,7 @@ void PYMStickyBuilder::Draw()
         const uint32_t textColor = gProfile != nullptr ? gProfile->GetDisplayColor(colorProfile, "ColorStickyText") : 0xFFFFFF;
         const uint32_t borderColor =
             gProfile != nullptr ? gProfile->GetDisplayColor(colorProfile, "ColorStickyBorder") : 0xFFFFFF;
-        const auto layouts = notes.Layout(
-            [this](GeoPoint p) {
-                const WindowPoint at = scope->WorldToWindow(p.x, p.y);
-                return std::pair<int, int>{at.x, at.y};
-            },
-            [host](const std::string& text) { return host->MeasureTextWidth(text, kNoteFont); });
+        const auto layouts = Layouts(*host);
         noteTexts.Begin(scope->GetFonts());
         for (const StickyNoteLayout& layout : layouts) {
             // A note's frame may cover the texts of the notes before it.

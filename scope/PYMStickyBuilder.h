@@ -16,7 +16,9 @@
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
 
+class FrameHash;
 class PYMDisplayScope;
+class ScopeHost;
 
 class PYMStickyBuilder {
 public:
@@ -49,12 +51,19 @@ public:
     void ExpandAliases();
     // Once per 2D frame in pixel space, after the targets.
     void Draw();
+    // Before a frame: the texts expanded when it is time, a dragged note
+    // moved to the mouse, and the notes as they would be drawn added to the
+    // frame's hash.
+    void PrepareFrame(FrameHash& hash);
 
     const StickyNoteSet& GetNotes() const { return notes; }
 
 private:
     bool InThreeD() const;
     std::string ASELCallsign() const;
+    // Expansion and the dragged note brought up to now.
+    void BringUpToDate();
+    std::vector<StickyNoteLayout> Layouts(ScopeHost& host);
 
     PYMDisplayScope* scope;
     StickyNoteSet notes;

@@ -200,7 +200,8 @@ void PYMDisplayScope::DrawFrame()
     bool hasApproachBox = false;
 
     if (threeD) {
-        StepCamera3D();
+        if (!framePrepared)
+            StepCamera3D();
         glMultMatrixd(camera.ViewMatrix().data());
         Draw3D();
     } else {
@@ -267,6 +268,7 @@ void PYMDisplayScope::DrawFrame()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    DropPreparedFrame();
 }
 
 DisplayFonts PYMDisplayScope::GetFonts()

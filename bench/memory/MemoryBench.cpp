@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/common/ProcessFigures.h"
 #include "bench/common/WindowBench.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -41,59 +42,7 @@ constexpr int kDisplays = 4;
 constexpr int kAircraft = 2000;
 constexpr double kGoalMB = 100.0;
 
-// Resident kilobytes of the process by kind of mapping.
-struct Resident {
-    double total = 0.0;
-    double libraries = 0.0;  // shared objects (".so" files)
-    double anonymous = 0.0;  // heap, stacks, anonymous mappings (also the GL driver's)
-    double other = 0.0;      // the program file and other mapped files
-    double Own() const { return total - libraries; }
-};
-
-bool IsSharedLibrary(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t so = name.find(".so");
-    return so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.');
-}
-
-Resident ReadResident()
-{
-    Resident resident;
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    std::string path;
-    while (std::getline(smaps, line)) {
-        // A mapping's first line: "start-end perms offset dev inode [path]".
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
-            line.find(':') > line.find(' ')) {
-            path.clear();
-            int fields = 0;
-            size_t at = 0;
-            while (fields < 5 && at != std::string::npos) {
-                at = line.find_first_not_of(' ', line.find(' ', at));
-                ++fields;
-            }
-            if (at != std::string::npos)
-                path = line.substr(at);
-            continue;
-        }
-        if (line.compare(0, 4, "Rss:") != 0)
-            continue;
-        double kb = std::atof(line.c_str() + 4);
-        resident.total += kb;
-        if (IsSharedLibrary(path))
-            resident.libraries += kb;
-        else if (path.empty() || path[0] == '[')
-            resident.anonymous += kb;
-        else
-            resident.other += kb;
-    }
-    return resident;
-}
-
-void PrintResident(const char* step, const Resident& resident)
+void PrintResident(const char* step, const bench::Resident& resident)
 {
     // What the C library's allocator holds for the program (in use), of all
     // the anonymous memory; the rest is the GL driver's own and freed pages.
@@ -150,7 +99,7 @@ int Run()
         std::fprintf(stderr, "cannot write the sector\n");
         return 1;
     }
-    PrintResident("started, wx and resources loaded:", ReadResident());
+    PrintResident("started, wx and resources loaded:", bench::ReadResident());
 
     auto profile = std::make_unique<PYMProfile>();
     gProfile = profile.get();
@@ -187,13 +136,13 @@ int Run()
     std::printf("displays: %d windows on the X server, renderer %s (LP_NUM_THREADS %s)\n", kDisplays,
                 renderer != nullptr ? reinterpret_cast<const char*>(renderer) : "unknown",
                 threads != nullptr ? threads : "not set");
-    PrintResident("four displays with the 10 MB sector:", ReadResident());
+    PrintResident("four displays with the 10 MB sector:", bench::ReadResident());
 
     FeedTraffic(*aircraft);
     gDisplayManager->RedrawAll(false);
     test::Pump(std::chrono::milliseconds(100));
     std::printf("aircraft: %zu\n", aircraft->Count());
-    PrintResident("and 2,000 aircraft, a frame drawn:", ReadResident());
+    PrintResident("and 2,000 aircraft, a frame drawn:", bench::ReadResident());
 
     std::vector<double> totals;
     std::vector<double> owns;
@@ -201,7 +150,7 @@ int Run()
     for (int run = 0; run < bench::kMinimumRuns; ++run) {
         gDisplayManager->RedrawAll(false);
         test::Pump(std::chrono::milliseconds(50));
-        Resident resident = ReadResident();
+        bench::Resident resident = bench::ReadResident();
         totals.push_back(resident.total / 1024.0);
         owns.push_back(resident.Own() / 1024.0);
         libraries.push_back(resident.libraries / 1024.0);

@@ -12,6 +12,7 @@
 #include "model/PYMControllerDB.h"
 #include "platform/Clock.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/targets/TargetDrawListHash.h"
 #include "scope/targets/TargetPainter.h"
 #include "scope/targets/TargetRecordRules.h"
 #include "settings/PYMProfile.h"
@@ -114,7 +115,10 @@ PYMTargetManager::PYMTargetManager(ScopeHost* display, PYMDisplayScope* scope, i
     ProgramStartMs();
 }
 
-PYMTargetManager::~PYMTargetManager() = default;
+PYMTargetManager::~PYMTargetManager()
+{
+    DropPreparedFrame();
+}
 
 void PYMTargetManager::SetRadarMode(int mode)
 {
@@ -228,6 +232,8 @@ namespace {
 struct FrameStorage {
     TargetDrawList list;
     TargetPaintBuffers buffers;
+    // The manager whose prepared frame the list holds; null when none waits.
+    const PYMTargetManager* preparedBy = nullptr;
 };
 
 FrameStorage& SharedFrameStorage()
@@ -241,13 +247,35 @@ FrameStorage& SharedFrameStorage()
 void PYMTargetManager::DrawTargets()
 {
     FrameStorage& frame = SharedFrameStorage();
-    frame.list.Clear();
-    LayOutTargets(frame.list);
+    if (frame.preparedBy != this) {
+        frame.list.Clear();
+        LayOutTargets(frame.list);
+    }
+    frame.preparedBy = nullptr;
     if (scope == nullptr)
         return;
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
     PaintTargetDrawList(frame.list, scope->GetFonts(), modelList, &frame.buffers, &scope->GetTargetStamps());
+}
+
+void PYMTargetManager::PrepareFrame(FrameHash& hash)
+{
+    FrameStorage& frame = SharedFrameStorage();
+    frame.list.Clear();
+    LayOutTargets(frame.list);
+    frame.preparedBy = this;
+    if (scope == nullptr)
+        return;
+    const ScopeView& view = scope->GetView();
+    AddTargetListToHash(hash, frame.list, view.viewportWidth, view.viewportHeight, scope->GetRadarMode() != 6);
+}
+
+void PYMTargetManager::DropPreparedFrame()
+{
+    FrameStorage& frame = SharedFrameStorage();
+    if (frame.preparedBy == this)
+        frame.preparedBy = nullptr;
 }
 
 void PYMTargetManager::MoveDraggedTag()
@@ -276,6 +304,16 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     if (gAircraftDB == nullptr || scope == nullptr)
         return;
     PYMAircraftDB& database = *gAircraftDB;
+    // Without aircraft there is nothing to lay out; the facts of a frame,
+    // read from the settings, are left unread (a disconnected program lays
+    // out every display ten times a second).
+    if (database.Count() == 0) {
+        for (auto& entry : states)
+            entry.second.drawn = false;
+        if (database.IsAlertPending())
+            database.SilenceAlert();
+        return;
+    }
     MoveDraggedTag();
 
     ProfileTargetSettings source(display != nullptr ? display->GetColorProfileName() : std::string("Default"));

@@ -26,6 +26,7 @@
 #include "scope/targets/PYMTargetBuilder.h"
 #include "scope/targets/TargetPainter.h"
 
+class FrameHash;
 class PYMAircraft;
 class PYMDisplayScope;
 struct TargetFrameFacts;
@@ -46,9 +47,18 @@ public:
     // Puts another builder in place of the mode's (tests hand in a recorder).
     void SetBuilder(std::unique_ptr<PYMTargetBuilder> replacement) { builder = std::move(replacement); }
 
-    // One frame: the walk into the manager's draw list, then the painter. In
-    // the scope's pixel phase (2D) with the display's GL context current.
+    // One frame: the walk into the manager's draw list (unless PrepareFrame
+    // made it), then the painter. In the scope's pixel phase (2D) with the
+    // display's GL context current.
     void DrawTargets();
+    // The walk for the next DrawTargets, made ahead of it so that the frame's
+    // key can tell whether the targets' pixels change: what of the list can
+    // reach the viewport goes into the hash. Every display's managers share
+    // one list, so a prepared frame is drawn, or dropped, before another
+    // manager prepares. Takes no GL.
+    void PrepareFrame(FrameHash& hash);
+    // Forgets a prepared frame that will not be drawn.
+    void DropPreparedFrame();
     // The walk alone, appending every target to list; takes no GL. Moves a
     // dragged tag, applies the data-block rules and keeps the tag rectangles.
     void LayOutTargets(TargetDrawList& list);

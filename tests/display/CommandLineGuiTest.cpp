@@ -297,7 +297,7 @@ TEST_F(CommandLineGuiTest, PanelIsDrawnWithItsColours)
     glViewport(0, 0, size.x, size.y);
     glClearColor(1, 1, 1, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    history->Draw(true, main->GetFontListBase(3));
+    history->Draw(true, main->GetScope()->GetFonts(), 3);
     glFinish();
     EXPECT_EQ(history->GetPanel().top, 7 + 5 + 14 * 3);
 

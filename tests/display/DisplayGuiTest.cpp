@@ -24,6 +24,7 @@
 #include "display/ProgramState.h"
 #include "display/SessionSeams.h"
 #include "display/WindowActions.h"
+#include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
@@ -38,6 +39,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMSELCALPanel.h"
+#include "util/FrameInputs.h"
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
 }
 
 // The counter runs 1 to 10: a full redraw on the tenth tick, the 3D displays
-// also on every second tick.
+// also on every second tick (each frame here has something new to show).
 TEST_F(DisplayGuiTest, FrameTickRedrawsEveryTenthTickAnd3DDisplaysEverySecondTick)
 {
     PYMDisplay* flat = Open(10, 10, 400, 300, 3);
@@ -195,12 +197,96 @@ TEST_F(DisplayGuiTest, FrameTickRedrawsEveryTenthTickAnd3DDisplaysEverySecondTic
     int threeDFrames = threeD->GetFramesDrawn();
     std::vector<int> threeDByTick;
     for (int tick = 1; tick <= 10; ++tick) {
+        gDisplayManager->InvalidateFrames();
         gDisplayManager->RunFrameTick();
         threeDByTick.push_back(threeD->GetFramesDrawn() - threeDFrames);
         EXPECT_EQ(flat->GetTickCounter(), tick == 10 ? 0 : tick);
     }
     EXPECT_EQ(threeDByTick, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
     EXPECT_EQ(flat->GetFramesDrawn() - flatFrames, 1);
+}
+
+// While the ticks between the tenth ones have no work, the timer runs the
+// nine of them in a row right after a tenth one; a 3D display needs them.
+TEST_F(DisplayGuiTest, QuietTicksRunInARowOnlyWhileNothingNeedsThem)
+{
+    PYMDisplay* flat = Open(10, 10, 400, 300, 3);
+    ASSERT_NE(flat, nullptr);
+    gDisplayManager->StopFrameTimer();
+    while (flat->GetTickCounter() != 9)
+        gDisplayManager->RunFrameTick();
+    EXPECT_FALSE(gDisplayManager->RunQuietTicks()) << "only right after a tenth tick";
+    gDisplayManager->RunFrameTick();
+    int before = gDisplayManager->GetTickCount();
+    EXPECT_TRUE(gDisplayManager->RunQuietTicks());
+    EXPECT_EQ(gDisplayManager->GetTickCount() - before, 9);
+    EXPECT_EQ(flat->GetTickCounter(), 9);
+
+    gDisplayManager->RunFrameTick();
+    ASSERT_NE(Open(420, 10, 400, 300, 6), nullptr);
+    before = gDisplayManager->GetTickCount();
+    EXPECT_FALSE(gDisplayManager->RunQuietTicks());
+    EXPECT_EQ(gDisplayManager->GetTickCount(), before);
+}
+
+// The tick draws a display only when its pixels would change: not while
+// nothing happens, but after the user's doings, a target that moves in view
+// and a new line of the radio history; a target out of view changes nothing.
+TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
+{
+    PYMAircraftDB aircraft;
+    gAircraftDB = &aircraft;
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    PYMDisplay* second = Open(420, 10, 400, 300, 1);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    test::Pump(std::chrono::milliseconds(50));
+    auto framesOfATurn = [](PYMDisplay* display) {
+        const int before = display->GetFramesDrawn();
+        for (int tick = 0; tick < 10; ++tick)
+            gDisplayManager->RunFrameTick();
+        return display->GetFramesDrawn() - before;
+    };
+    framesOfATurn(second);
+    EXPECT_EQ(framesOfATurn(second), 0) << "nothing changed";
+    EXPECT_EQ(framesOfATurn(second), 0);
+    NoteFrameInputChanged();
+    EXPECT_EQ(framesOfATurn(second), 1) << "the user did something";
+    EXPECT_EQ(second->GetFramesUnchanged(), 2);
+    // The border is painted again whenever a focused field's caret blinks.
+    // (Only the toolkit may construct the event; its class info can.)
+    std::unique_ptr<wxEvent> border(static_cast<wxEvent*>(wxCreateDynamicObject("wxNcPaintEvent")));
+    ASSERT_NE(border, nullptr);
+    border->SetEventObject(second->GetWindow());
+    second->GetWindow()->GetEventHandler()->ProcessEvent(*border);
+    EXPECT_EQ(framesOfATurn(second), 0) << "a border painted again";
+
+    GeoPoint centre = second->GetScope()->GetCenter();
+    second->GetScope()->FromSceneCoords(centre);
+    auto report = [&](const char* callsign, double latitude, double longitude) {
+        PositionReport position;
+        position.latitude = latitude;
+        position.longitude = longitude;
+        position.altitude = 5000;
+        position.groundSpeed = 250;
+        position.transponderMode = 'N';
+        aircraft.OnPositionReport(callsign, position, false);
+    };
+    report("INVIEW", centre.y, centre.x);
+    EXPECT_EQ(framesOfATurn(second), 1) << "a target in view";
+    report("INVIEW", centre.y + 0.05, centre.x);
+    EXPECT_EQ(framesOfATurn(second), 1) << "it moved";
+    report("FARAWAY", centre.y + 40.0, centre.x + 60.0);
+    EXPECT_EQ(framesOfATurn(second), 0) << "a target out of view";
+    report("FARAWAY", centre.y + 40.1, centre.x + 60.0);
+    EXPECT_EQ(framesOfATurn(second), 0) << "it moved out of view";
+
+    const int mainFrames = main->GetFramesDrawn();
+    gDisplayManager->ShowInfo("A line with no event behind it");
+    framesOfATurn(second);
+    EXPECT_GE(main->GetFramesDrawn(), mainFrames + 1);
+    aircraft.Clear();
+    gAircraftDB = nullptr;
 }
 
 // GTK runs the frame timer inside modal loops, as message boxes need.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 
@@ -15,6 +16,7 @@
 #include "display/ProgramState.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "platform/WindowCover.h"
 #include "scope/PYMDisplayScope.h"
 #include "resources/PymTerminalFont.h"
 #include "settings/PYMProfile.h"
@@ -24,6 +26,7 @@
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
+#include "util/FrameInputs.h"
 
 namespace {
 
@@ -243,6 +246,56 @@ TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackgro
                   25)
             << "the display's own background";
     }
+}
+
+// Nothing drawn into a window that other windows wholly cover could be
+// seen: the tick leaves it undrawn until it is uncovered again, while the
+// display beside it goes on drawing.
+TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
+{
+    platform::SetWindowCoverWatch(true);
+    struct WatchOff {
+        ~WatchOff() { platform::SetWindowCoverWatch(false); }
+    } watchOff;
+    PYMDisplay* open = nullptr;
+    PYMDisplay* covered = nullptr;
+    {
+        DisplaySettings settings;
+        settings.left = 10;
+        settings.top = 10;
+        settings.width = 400;
+        settings.height = 300;
+        open = gDisplayManager->CreateDisplay(settings);
+        settings.left = 500;
+        covered = gDisplayManager->CreateDisplay(settings);
+    }
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(covered, nullptr);
+    test::Pump(std::chrono::milliseconds(200));
+    gDisplayManager->StopFrameTimer();
+    gDisplayManager->RedrawAll(false);
+    const unsigned long window = covered->GetGLWindow()->GetXWindow();
+    auto turn = [] {
+        NoteFrameInputChanged();
+        for (int tick = 0; tick < 10; ++tick)
+            gDisplayManager->RunFrameTick();
+    };
+
+    wxFrame* cover = new wxFrame(nullptr, wxID_ANY, "Cover", wxPoint(480, 0), wxSize(460, 380));
+    cover->Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return platform::IsWindowCovered(window); }));
+    const int openFrames = open->GetFramesDrawn();
+    const int coveredFrames = covered->GetFramesDrawn();
+    turn();
+    turn();
+    EXPECT_EQ(covered->GetFramesDrawn(), coveredFrames);
+    EXPECT_EQ(open->GetFramesDrawn(), openFrames + 2);
+
+    cover->Destroy();
+    ASSERT_TRUE(test::PumpUntil([&] { return !platform::IsWindowCovered(window); }));
+    const int uncoveredFrames = covered->GetFramesDrawn();
+    turn();
+    EXPECT_EQ(covered->GetFramesDrawn(), uncoveredFrames + 1);
 }
 
 }  // namespace

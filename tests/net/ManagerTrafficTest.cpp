@@ -168,6 +168,25 @@ TEST_F(ManagerTrafficTest, AltitudeAtTheEndOfItsRangeStaysThere)
     EXPECT_EQ(target->GetAltitude(), 2147483647);
 }
 
+// However slowly the displays draw, the tick takes in every line that
+// waits, in the order of arrival, not one batch of lines per tick.
+TEST_F(ManagerTrafficTest, OneTickTakesInEveryLineThatWaits)
+{
+    test::ScopedManualClock clock;
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    client->tools.Take();
+    constexpr size_t kWaiting = 450;
+    std::string reports = PilotReports(0);
+    size_t end = 0;
+    for (size_t line = 0; line < kWaiting; ++line)
+        end = reports.find("\r\n", end) + 2;
+    // The bytes are in the client's socket once the peer has acknowledged them.
+    ASSERT_TRUE(peer->Command("RAW 1 " + Hex(reports.substr(0, end) + "#TMSERVER:EDDF_APP:behind\r\n")));
+    client->Tick();
+    EXPECT_EQ(client->aircraft->Count(), kWaiting);
+    EXPECT_EQ(client->tools.Take(), (std::vector<std::string>{"chat|SERVER|behind"}));
+}
+
 TEST_F(ManagerTrafficTest, ControllersAreDroppedAfter45SecondsOfSilence)
 {
     test::ScopedManualClock clock;

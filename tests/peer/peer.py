@@ -14,6 +14,7 @@ Standard library only, so that it runs wherever python3 does.
 
 import argparse
 import collections
+import fcntl
 import hashlib
 import os
 import random
@@ -21,8 +22,13 @@ import re
 import secrets
 import selectors
 import socket
+import struct
 import sys
+import termios
+import time
 import traceback
+
+from traffic import Intake, Traffic
 
 MODES = ("none", "silent", "wrong-answer", "garbage", "close-mid-line", "no-relay")
 
@@ -117,6 +123,16 @@ def parse_slices(text):
     return slices
 
 
+def parse_area(text):
+    try:
+        latitude, longitude, spread = (float(part) for part in text.split(","))
+    except ValueError:
+        raise argparse.ArgumentTypeError("the area is LAT,LON,SPREAD")
+    if spread <= 0:
+        raise argparse.ArgumentTypeError("the spread must be positive")
+    return latitude, longitude, spread
+
+
 def split_packet(line):
     """Prefix and fields; "$" and "#" packets have three-character prefixes."""
     if not line:
@@ -163,6 +179,7 @@ class Connection:
         # Client chain: we answer the client's "$ZC" with it.
         self.client_seed = None
         self.client_key = None
+        self.intake = None  # what the client took in of the traffic, once it receives it
 
     def addressee(self):
         return self.callsign or self.claimed_callsign or "CLIENT"
@@ -190,6 +207,13 @@ class Peer:
         self.remote_clients = {}
         self.garbage_random = random.Random(6809)
         self.name = options.server_name
+        self.traffic = None
+        if options.pilots > 0:
+            latitude, longitude, spread = options.pilot_area
+            self.traffic = Traffic(options.pilots, (latitude, longitude), spread, options.report_interval)
+            for pilot in self.traffic.pilots:
+                self.flight_plans[pilot.callsign] = (pilot.callsign, self.traffic.flight_plan(pilot))
+                self.remote_clients[pilot.callsign] = None
 
     # -- events --------------------------------------------------------------
 
@@ -204,7 +228,7 @@ class Peer:
     def run(self):
         self.emit("LISTENING", self.listener.getsockname()[1])
         while self.running:
-            ready = self.selector.select()
+            ready = self.selector.select(self.traffic.next_due(time.monotonic()) if self.traffic else None)
             # Commands first, so that a command written before a client acted
             # (a MODE before a connect) is in force when the client's bytes come.
             ready.sort(key=lambda item: 0 if item[0].data == "stdin" else 1)
@@ -223,6 +247,8 @@ class Peer:
                         self.flush(connection)
                     if events & selectors.EVENT_READ and not connection.closed:
                         self.receive(connection)
+            if self.traffic and self.running:
+                self.send_traffic()
         for connection in list(self.connections.values()):
             self.close(connection)
         self.selector.close()
@@ -363,6 +389,42 @@ class Peer:
         if connection.logged_in and not connection.delete_announced:
             connection.delete_announced = True
             self.announce_delete(connection)
+
+    def unsent_bytes(self, connection):
+        """What the client has not received yet: our queue and the system's."""
+        queued = 0
+        try:
+            queued = struct.unpack("i", fcntl.ioctl(connection.sock.fileno(), termios.TIOCOUTQ, b"\0" * 4))[0]
+        except OSError:
+            pass
+        return len(connection.outbuf) + queued
+
+    # -- traffic ---------------------------------------------------------------
+
+    def send_traffic(self):
+        now = time.monotonic()
+        receivers = [c for c in self.connections.values() if c.logged_in and self.relays(c)]
+        if not receivers:
+            return
+        self.traffic.start(now)
+        lines = self.traffic.due(now)
+        for connection in receivers:
+            if connection.intake is None:
+                connection.intake = Intake()
+            if lines:
+                connection.intake.sent_lines += len(lines)
+                self.send_bytes(connection, "".join(line + "\r\n" for line in lines).encode("latin-1"))
+            if connection.intake.ping_due(now):
+                number = connection.intake.new_ping(now)
+                self.send_line(connection, "$PI%s:%s:%d" % (self.name, connection.callsign, number))
+
+    def note_ping_answer(self, connection, value):
+        if connection.intake is None:
+            return
+        answer = connection.intake.answer(value, time.monotonic())
+        if answer is not None:
+            handled, behind, late = answer
+            self.emit("LAG", connection.number, handled, behind, late, self.unsent_bytes(connection))
 
     # -- login and challenges --------------------------------------------------
 
@@ -619,6 +681,8 @@ class Peer:
         me = connection.callsign
         if prefix == "$PI" and len(fields) >= 3:
             self.send_line(connection, "$PO%s:%s:%s" % (self.name, me, fields[2]))
+        elif prefix == "$PO" and len(fields) >= 3:
+            self.note_ping_answer(connection, fields[2])
         elif prefix == "$AX" and len(fields) >= 4:
             report = "%s %s" % (fields[3].upper(), self.options.metar)
             if self.options.metar_fields == 3:
@@ -781,6 +845,12 @@ def main():
                         help="the weather report after the station name in METAR answers")
     parser.add_argument("--metar-fields", type=int, choices=(3, 4), default=4,
                         help="4: weather answers carry a \"METAR\" field before the report; 3: they do not")
+    parser.add_argument("--pilots", type=int, default=0,
+                        help="pilots of other servers whose positions every logged-in client receives")
+    parser.add_argument("--pilot-area", type=parse_area, default=parse_area("47.0,8.0,4.0"),
+                        help="LAT,LON,SPREAD: the square (half-width SPREAD degrees) the pilots fly in")
+    parser.add_argument("--report-interval", type=float, default=5.0,
+                        help="seconds between two position reports of one pilot")
     options = parser.parse_args()
     try:
         Peer(options).run()

@@ -457,6 +457,47 @@ class PeerTest(unittest.TestCase):
         client.answer_server(client.expect("$ZC").split(":")[2])
         self.assertEqual(peer.wait(lambda e: e.startswith("ZR-")), "ZR-OK 1")
 
+    def test_pilots_report_in_turn_and_pings_measure_the_intake(self):
+        peer = self.start("--pilots", "40", "--report-interval", "1", "--pilot-area", "47,8,1", host="127.0.0.7")
+        client = self.connect(peer, "LSZH_APP")
+        # One round: each pilot once, in turn, inside the area; then the rounds go on.
+        seen = []
+        ping = None
+        while len(seen) < 80:
+            line = client.line()
+            if line.startswith("$PI"):
+                ping = ping or line
+                continue
+            fields = line.split(":")
+            self.assertEqual(fields[0], "@N")
+            self.assertEqual(len(fields), 10)
+            self.assertLessEqual(abs(float(fields[4]) - 47.0), 1.2)
+            seen.append(fields[1])
+        self.assertEqual(seen[:40], ["PIL%04d" % n for n in range(40)])
+        self.assertEqual(seen[40:], seen[:40])
+        # The server pings once a second; the answer tells how far the client had read.
+        while ping is None:
+            line = client.line()
+            ping = line if line.startswith("$PI") else None
+        self.assertTrue(ping.startswith("$PISERVER:LSZH_APP:"))
+        client.send("$POLSZH_APP:SERVER:" + ping.split(":")[2])
+        lag = peer.wait(lambda e: e.startswith("LAG ")).split()
+        self.assertEqual(lag[1], "1")
+        self.assertGreaterEqual(int(lag[2]), 40)
+        self.assertGreaterEqual(int(lag[3]), 0)
+        # An answer to no ping of ours is no measure.
+        client.send("$POLSZH_APP:SERVER:999")
+        # Every pilot has a flight plan and counts as a client elsewhere.
+        client.send("$CQLSZH_APP:SERVER:FP:PIL0007")
+        plan = client.expect("$FP").split(":")
+        self.assertEqual(plan[:3], ["$FPPIL0007", "LSZH_APP", "I"])
+        self.assertEqual(len(plan), 17)
+        client.send("$CQLSZH_APP:PIL0007:RN")
+        client.send("$CQLSZH_APP:SERVER:FP:NOBODY")
+        self.assertEqual(client.expect("$ER"), "$ERSERVER:LSZH_APP:008:NOBODY:No flightplan")
+        peer.wait(lambda e: e == "RECV 1 $CQLSZH_APP:SERVER:FP:NOBODY")
+        self.assertFalse(any(e.startswith("LAG ") for e in peer.kept))
+
     def test_stops_when_stdin_closes(self):
         peer = PeerProcess()
         peer.process.stdin.close()

@@ -21,6 +21,7 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/WindowCover.h"
 #include "resources/Resources.h"
 #include "tests/support/TestSupport.h"
 
@@ -177,6 +178,9 @@ int RunGuiTests(int argc, char** argv)
     }
     wxTheApp->CallOnInit();
     InitPYMResources();
+    // Other test programs' windows may cover this one's at any moment on the
+    // shared X server; a display must draw here whatever lies over it.
+    platform::SetWindowCoverWatch(false);
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,0 +1,62 @@
+#pragma once
+// A 64-bit running hash of everything a frame would put on the screen, so
+// that a display can tell a frame that would show the same pixels as the
+// one on screen and leave it undrawn. Not for storage or security: equal
+// input gives equal hashes within one run of the program.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+class FrameHash {
+public:
+    void Add(uint64_t value) { m_state = Mix(m_state ^ (value + 0x9E3779B97F4A7C15ull)); }
+    void Add(int64_t value) { Add(static_cast<uint64_t>(value)); }
+    void Add(int value) { Add(static_cast<uint64_t>(static_cast<int64_t>(value))); }
+    void Add(unsigned value) { Add(static_cast<uint64_t>(value)); }
+    void Add(bool value) { Add(static_cast<uint64_t>(value ? 1 : 2)); }
+    // By value: 0 and -0 give the same pixels and hash alike.
+    void Add(double value)
+    {
+        if (value == 0.0)
+            value = 0.0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    void Add(std::string_view text)
+    {
+        Add(static_cast<uint64_t>(text.size()));
+        AddBytes(text.data(), text.size());
+    }
+    // Bytes as they lie, eight at a time.
+    void AddBytes(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (; size >= 8; bytes += 8, size -= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes, 8);
+            Add(word);
+        }
+        if (size > 0) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes, size);
+            Add(word ^ (static_cast<uint64_t>(size) << 56));
+        }
+    }
+    uint64_t Value() const { return Mix(m_state); }
+
+private:
+    // The finaliser of splitmix64: every input bit reaches every output bit.
+    static uint64_t Mix(uint64_t x)
+    {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        return x;
+    }
+
+    uint64_t m_state = 0x243F6A8885A308D3ull;
+};
