@@ -13,6 +13,7 @@
 
 #include "resources/BitmapFonts.h"
 #include "scope/ColourVertex.h"
+#include "scope/TextLayers.h"
 #include "scope/targets/ShapeVertices.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetStamps.h"
@@ -359,6 +360,10 @@ struct TargetPaintBuffers::Storage {
     // from 3D raster positions.
     FontTextBatch pixelTexts[6];
     FontTextBatch placedTexts[6];
+    // The texts of window pixels of each font, in their order, while the
+    // caller's layers may take them all, and then all fonts' in font order.
+    std::vector<TextLayers::Text> layerTexts[6];
+    std::vector<TextLayers::Text> layered;
     // The bytes of texts of the one-glyph font, as its glyph texture holds
     // them; a deque, so that the batches' views stay valid as it grows.
     std::deque<std::string> translated;
@@ -377,7 +382,7 @@ TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) 
 TargetPaintBuffers::~TargetPaintBuffers() = default;
 
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
-                         TargetPaintBuffers* buffers, TargetStamps* keptStamps)
+                         TargetPaintBuffers* buffers, TargetStamps* keptStamps, TextLayers* layers)
 {
     if (list.Empty())
         return;
@@ -390,6 +395,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     std::vector<uint32_t>& sceneTexts = store.sceneTexts;
     bool anyPlaced = false;
     for (int font = 1; font <= 5; ++font) {
+        store.layerTexts[font].clear();
         if (const BitmapFontLists* lists = fonts.BatchFontOf(font)) {
             store.pixelTexts[font].Begin(*lists, fonts.ImagesOf(font));
             store.placedTexts[font].Begin(*lists, fonts.ImagesOf(font));
@@ -425,6 +431,15 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
                     store.listTexts.push_back(&text);
                     break;
                 }
+                if (layers != nullptr) {
+                    store.layerTexts[text.font].push_back({fonts.BatchFontOf(text.font),
+                                                           text.x,
+                                                           text.y,
+                                                           static_cast<float>(text.depth),
+                                                           {text.colour.red, text.colour.green, text.colour.blue},
+                                                           bytesOf(text.font, text.text)});
+                    break;
+                }
                 store.pixelTexts[text.font].Add(text.x, text.y, static_cast<float>(text.depth), text.colour.red,
                                                 text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
                 break;
@@ -458,6 +473,20 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     glDisable(GL_BLEND);
     {
         GlyphQuadState state;
+        // The batches draw the fonts one after the other, and so do the
+        // layers, which take every font's texts or none.
+        if (layers != nullptr) {
+            store.layered.clear();
+            for (int font = 1; font <= 5; ++font)
+                store.layered.insert(store.layered.end(), store.layerTexts[font].begin(), store.layerTexts[font].end());
+            if (!layers->Draw(store.layered)) {
+                for (int font = 1; font <= 5; ++font) {
+                    for (const TextLayers::Text& text : store.layerTexts[font])
+                        store.pixelTexts[font].Add(text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2],
+                                                   text.bytes);
+                }
+            }
+        }
         for (int font = 1; font <= 5; ++font) {
             if (fonts.BatchFontOf(font) != nullptr)
                 store.pixelTexts[font].Draw();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "scope/TextImages.h"
+#include "scope/TextLayers.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetPainter.h"
 #include "scope/targets/TargetStamps.h"
@@ -49,6 +50,7 @@ protected:
                 if (made != nullptr)
                     made->Release();
             }
+            layers.Release();
         }
     }
 
@@ -59,7 +61,10 @@ protected:
         test::UsePixelSpace(kWidth, kHeight);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        PaintTargetDrawList(list, fonts);
+        glDepthFunc(depthFunction);
+        if (!depthTest)
+            glDisable(GL_DEPTH_TEST);
+        PaintTargetDrawList(list, fonts, 0, nullptr, nullptr, withLayers ? &layers : nullptr);
         glFinish();
         pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
         glReadBuffer(GL_BACK);
@@ -112,6 +117,11 @@ protected:
     TargetDrawList list;
     std::vector<uint8_t> pixels;
     std::vector<uint16_t> depths;
+    // The state Paint draws in, and whether it hands the painter layers.
+    GLenum depthFunction = GL_LEQUAL;
+    bool depthTest = true;
+    bool withLayers = false;
+    TextLayers layers;
 };
 
 TEST_F(TargetPainterGlTest, ShapesTakeTheirColourWidthAndDepth)
@@ -942,6 +952,130 @@ TEST_F(TargetPainterGlTest, TextsOfSeveralColoursShareOneBlock)
         {0, 0, "DLH123", {0, 255, 0}}, {2, -10, "310 45", {255, 0, 0}}, {4, -20, "B738", {0, 255, 0}}};
     EXPECT_NE(made.FindBlock(block, Sheet::Colour), nullptr);
     EXPECT_EQ(made.Held(), 2u) << "it was there";
+}
+
+// Texts composed into layers, one per depth, light every pixel in the
+// colour and depth that the texts one by one leave there: over shapes of
+// nearer and farther depths, over each other at one depth and at several,
+// cut by the edges of the view, with either depth function that lets the
+// nearest win and without the depth test; and thousands of data blocks.
+TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
+{
+    auto sameAsGlyphs = [this] {
+        DrawTexts(Way::Glyphs);
+        withLayers = false;
+        Paint();
+        auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        withLayers = false;
+        return std::pair{pixels, depths} == glyphs;
+    };
+    const Rgb green{0, 255, 0};
+    const Rgb red{255, 0, 0};
+    const Rgb blue{40, 80, 255};
+    const Rgb white{255, 255, 255};
+    // A bar at each depth under where the texts go.
+    auto bars = [&] {
+        const double barDepths[] = {0.975, 0.99, 0.995, 0.998};
+        for (int i = 0; i < 4; ++i)
+            list.Segment(white, barDepths[i], 0, 40 + 6 * i, kWidth, 40 + 6 * i);
+    };
+    auto texts = [&] {
+        list.Text(green, 2, 10, 60, 0.99, "DLH123");
+        list.Text(red, 2, 12, 56, 0.99, "WWWW");
+        list.Text(blue, 2, 14, 52, 0.995, "310 45");
+        list.Text(red, 2, 13, 53, 0.995, "MMMM");
+        list.Text(green, 2, 11, 45, 0.98, "B738");
+        list.Text(blue, 1, 9, 47, 0.98, "#@#");
+        list.Text(white, 3, 16, 50, 0.975, "KLM77");
+        // Cut by the left, bottom, right and top edges.
+        list.Text(green, 2, -9, 30, 0.99, "EDGE1");
+        list.Text(green, 2, 40, -4, 0.99, "gjpqy");
+        list.Text(red, 2, kWidth - 12, 30, 0.99, "EDGE2");
+        list.Text(red, 2, 60, kHeight - 5, 0.99, "TOP");
+    };
+    struct State {
+        GLenum function;
+        bool test;
+        const char* note;
+    } states[] = {{GL_LEQUAL, true, "less or equal: the last of the nearest"},
+                  {GL_LESS, true, "less: the first of the nearest"},
+                  {GL_LEQUAL, false, "no depth test: the last"}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.note);
+        depthFunction = state.function;
+        depthTest = state.test;
+        list.Clear();
+        bars();
+        texts();
+        EXPECT_TRUE(sameAsGlyphs());
+    }
+    depthFunction = GL_LEQUAL;
+    depthTest = true;
+
+    // Thousands of data blocks over each other at the tag depths, with
+    // symbols drawn as texts at theirs.
+    list.Clear();
+    bars();
+    for (int i = 0; i < 3000; ++i) {
+        char callsign[16];
+        char level[16];
+        std::snprintf(callsign, sizeof callsign, "N%05d", i);
+        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
+        const int x = (i * 13) % 190 - 10;
+        const int y = (i * 7) % 130 - 5;
+        const double tag = i % 3 == 0 ? 0.998 : i % 3 == 1 ? 0.995 : 0.99;
+        list.Text(i % 5 == 0 ? red : green, 2, x, y, tag, callsign);
+        list.Text(green, 2, x + 2, y - 9, tag, level);
+        list.Text(blue, 2, x - 8, y - 12, i % 2 == 0 ? 0.98 : 0.975, "*");
+    }
+    EXPECT_TRUE(sameAsGlyphs());
+}
+
+// The layers take only what they can draw the same: depths that the depth
+// buffer cannot tell apart, a depth function that keeps the farthest,
+// or a projection that is not one of window pixels leave the texts to the
+// caller, who draws them the same either way.
+TEST_F(TargetPainterGlTest, LayersLeaveWhatTheyCannotDrawTheSame)
+{
+    DrawTexts(Way::Glyphs);
+    ASSERT_TRUE(host.MakeCurrent());
+    test::UsePixelSpace(kWidth, kHeight);
+    const BitmapFontLists* font = host.GetFontLists(2);
+    auto drawn = [&](std::initializer_list<float> zs) {
+        std::vector<TextLayers::Text> texts;
+        for (float z : zs)
+            texts.push_back({font, 10, 10, z, {0, 255, 0}, "DLH123"});
+        GlyphQuadState state;
+        return layers.Draw(texts);
+    };
+    EXPECT_TRUE(drawn({0.99f, 0.995f, 0.998f}));
+    const float next = 0.99f + 1e-5f;
+    EXPECT_FALSE(drawn({0.99f, next})) << "less than a unit of a 16-bit buffer apart";
+    EXPECT_FALSE(drawn({0.9f, 0.91f, 0.92f, 0.93f, 0.94f, 0.95f, 0.96f, 0.97f, 0.98f})) << "more depths than layers";
+    glDepthFunc(GL_GEQUAL);
+    EXPECT_FALSE(drawn({0.99f}));
+    glDepthFunc(GL_LEQUAL);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(0.5, 0.0, 0.0);
+    EXPECT_FALSE(drawn({0.99f})) << "half a pixel off the grid";
+    glLoadIdentity();
+    glScaled(2.0, 2.0, 1.0);
+    EXPECT_FALSE(drawn({0.99f})) << "two pixels a unit";
+    glLoadIdentity();
+    glFinish();
+
+    list.Clear();
+    list.Text({0, 255, 0}, 2, 10, 60, 0.99, "DLH123");
+    list.Text({255, 0, 0}, 2, 12, 58, next, "WWWW");
+    list.Text({0, 0, 255}, 2, 14, 56, 0.99, "MMMM");
+    std::vector<uint8_t> glyphs;
+    Paint();
+    glyphs = pixels;
+    withLayers = true;
+    Paint();
+    EXPECT_EQ(pixels, glyphs);
 }
 
 }  // namespace
