@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -92,14 +93,27 @@ struct Scratch {
     int height = 0;
     int tilesX = 0;
     int tilesY = 0;
-    // Per layer: its pixels (0 where no text lights one, else the colour's
-    // bytes in memory order with alpha 255) and which tiles hold some;
-    // both are left empty after each paint.
-    std::vector<std::vector<uint32_t>> pixels;
+    // Per layer: its pixels as indices into the palette (0 where no text
+    // lights one), a byte each so that they stay in the processor's caches,
+    // and which tiles hold some; both are left empty after each paint.
+    std::vector<std::vector<uint8_t>> pixels;
     std::vector<std::vector<uint8_t>> lit;
+    // The paint's colours, as the texture takes them (bytes in memory
+    // order, alpha 255); entry 0 is no colour.
+    std::array<uint32_t, 256> palette{};
+    size_t colours = 1;
     std::vector<float> depths;
     std::vector<uint32_t> sent;
     std::vector<TileVertex> quads;
+    // The lit texels of the glyphs of the paint's fonts, a row in the bits
+    // of a word, made as the paint meets them.
+    struct GlyphRows {
+        const BitmapFontLists* font = nullptr;
+        std::array<int32_t, 256> first{};  // into rows, -1 until made
+        std::vector<uint32_t> rows;
+    };
+    std::array<GlyphRows, 8> glyphRows;
+    size_t fonts = 0;
 
     void Size(int newWidth, int newHeight, size_t layers)
     {
@@ -112,7 +126,7 @@ struct Scratch {
             lit.clear();
         }
         while (pixels.size() < layers) {
-            pixels.emplace_back(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+            pixels.emplace_back(static_cast<size_t>(width) * static_cast<size_t>(height), uint8_t{0});
             lit.emplace_back(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), uint8_t{0});
         }
     }
@@ -132,21 +146,62 @@ uint32_t PackedColour(const uint8_t rgb[3])
     return packed;
 }
 
-// Composes one text into its layer: each lit pixel takes the colour, over
-// what an earlier text left there, or only where none did (keepFirst).
-void Compose(const TextLayers::Text& text, const PixelSpace& space, uint32_t* pixels, uint8_t* lit, int tilesX,
-             bool keepFirst)
+// The rows of lit texels of the font's glyphs; null when the paint has
+// more fonts than it keeps rows for, or the font a glyph wider than a word.
+Scratch::GlyphRows* RowsOf(Scratch& scratch, const BitmapFontLists* font)
+{
+    for (size_t i = 0; i < scratch.fonts; ++i) {
+        if (scratch.glyphRows[i].font == font)
+            return &scratch.glyphRows[i];
+    }
+    if (scratch.fonts == scratch.glyphRows.size())
+        return nullptr;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (font->AtlasGlyphOf(static_cast<unsigned char>(byte)).width > 32)
+            return nullptr;
+    }
+    Scratch::GlyphRows& made = scratch.glyphRows[scratch.fonts++];
+    made.font = font;
+    made.first.fill(-1);
+    made.rows.clear();
+    return &made;
+}
+
+// The lit texels of the glyph's rows, bottom first, bit i for column i.
+const uint32_t* LitRows(Scratch::GlyphRows& rows, const BitmapFontLists::AtlasGlyph& glyph, unsigned char byte)
+{
+    int32_t& first = rows.first[byte];
+    if (first < 0) {
+        first = static_cast<int32_t>(rows.rows.size());
+        const unsigned char* atlas = rows.font->AtlasPixels().data();
+        const int atlasWidth = rows.font->AtlasWidth();
+        for (int row = 0; row < glyph.height; ++row) {
+            const unsigned char* from = atlas + static_cast<size_t>(glyph.texelY + row) * atlasWidth + glyph.texelX;
+            uint32_t bits = 0;
+            for (int column = 0; column < glyph.width; ++column) {
+                if (from[column] >= kLitTexel)
+                    bits |= 1u << column;
+            }
+            rows.rows.push_back(bits);
+        }
+    }
+    return rows.rows.data() + first;
+}
+
+// Composes one text into its layer in the colour of the palette's index:
+// each lit pixel takes it over what an earlier text left there, or only
+// where none did (keepFirst).
+void Compose(const TextLayers::Text& text, Scratch::GlyphRows& rows, uint8_t index, const PixelSpace& space,
+             uint8_t* pixels, uint8_t* lit, int tilesX, bool keepFirst)
 {
     const BitmapFontLists& font = *text.font;
-    const unsigned char* atlas = font.AtlasPixels().data();
-    const int atlasWidth = font.AtlasWidth();
-    const uint32_t colour = PackedColour(text.rgb);
     const int width = space.width;
     const int height = space.height;
     int pen = text.x - space.x0;
     const int baseline = text.y - space.y0;
     for (char c : text.bytes) {
-        const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(static_cast<unsigned char>(c));
+        const auto byte = static_cast<unsigned char>(c);
+        const BitmapFontLists::AtlasGlyph& glyph = font.AtlasGlyphOf(byte);
         const int left = pen + glyph.left;
         const int bottom = baseline + glyph.bottom;
         pen += glyph.advance;
@@ -160,12 +215,15 @@ void Compose(const TextLayers::Text& text, const PixelSpace& space, uint32_t* pi
             for (int tx = (left + firstColumn) / kTile; tx <= (left + endColumn - 1) / kTile; ++tx)
                 lit[ty * tilesX + tx] = 1;
         }
+        // Only the lit texels are visited: a glyph lights a few of its box.
+        const uint32_t* litRows = LitRows(rows, glyph, byte);
+        const uint32_t columns = (endColumn == 32 ? ~0u : (1u << endColumn) - 1u) & ~((1u << firstColumn) - 1u);
         for (int row = firstRow; row < endRow; ++row) {
-            const unsigned char* from = atlas + static_cast<size_t>(glyph.texelY + row) * atlasWidth + glyph.texelX;
-            uint32_t* to = pixels + static_cast<size_t>(bottom + row) * width + left;
-            for (int column = firstColumn; column < endColumn; ++column) {
-                if (from[column] >= kLitTexel && !(keepFirst && to[column] != 0))
-                    to[column] = colour;
+            uint8_t* to = pixels + static_cast<size_t>(bottom + row) * width + left;
+            for (uint32_t bits = litRows[row] & columns; bits != 0; bits &= bits - 1) {
+                uint8_t& pixel = to[std::countr_zero(bits)];
+                if (!keepFirst || pixel == 0)
+                    pixel = index;
             }
         }
     }
@@ -242,9 +300,37 @@ bool TextLayers::Draw(std::span<const Text> texts)
     if (largest < kTextureWidth || (mostTiles + kTilesPerRow - 1) / kTilesPerRow * kTile > static_cast<size_t>(largest))
         return false;
 
+    // The colours: a paint of more than the palette holds goes text by text.
+    scratch.colours = 1;
+    uint32_t lastColour = 0;
+    for (const Text& text : texts) {
+        const uint32_t colour = PackedColour(text.rgb);
+        if (colour == lastColour)
+            continue;
+        lastColour = colour;
+        const auto end = scratch.palette.begin() + static_cast<std::ptrdiff_t>(scratch.colours);
+        if (std::find(scratch.palette.begin() + 1, end, colour) != end)
+            continue;
+        if (scratch.colours == scratch.palette.size())
+            return false;
+        scratch.palette[scratch.colours++] = colour;
+    }
+
+    scratch.fonts = 0;
+    const BitmapFontLists* checked = nullptr;
+    for (const Text& text : texts) {
+        if (text.font != checked && RowsOf(scratch, text.font) == nullptr)
+            return false;
+        checked = text.font;
+    }
+
     scratch.Size(space.width, space.height, scratch.depths.size());
     size_t layer = 0;
+    const BitmapFontLists* lastFont = nullptr;
+    Scratch::GlyphRows* fontRows = nullptr;
     float layerDepth = scratch.depths[0];
+    uint8_t index = 0;
+    lastColour = 0;
     for (const Text& text : texts) {
         const float z = depthTest ? text.z : 0.0f;
         if (z != layerDepth) {
@@ -252,7 +338,18 @@ bool TextLayers::Draw(std::span<const Text> texts)
                                         scratch.depths.begin());
             layerDepth = z;
         }
-        Compose(text, space, scratch.pixels[layer].data(), scratch.lit[layer].data(), tilesX, keepFirst);
+        const uint32_t colour = PackedColour(text.rgb);
+        if (colour != lastColour) {
+            const auto end = scratch.palette.begin() + static_cast<std::ptrdiff_t>(scratch.colours);
+            index = static_cast<uint8_t>(std::find(scratch.palette.begin() + 1, end, colour) - scratch.palette.begin());
+            lastColour = colour;
+        }
+        if (text.font != lastFont) {
+            fontRows = RowsOf(scratch, text.font);
+            lastFont = text.font;
+        }
+        Compose(text, *fontRows, index, space, scratch.pixels[layer].data(), scratch.lit[layer].data(), tilesX,
+                keepFirst);
     }
 
     // The lit tiles one after the other in the texture's rows, each taken
@@ -268,7 +365,7 @@ bool TextLayers::Draw(std::span<const Text> texts)
     scratch.quads.clear();
     size_t slot = 0;
     for (size_t i = 0; i < scratch.depths.size(); ++i) {
-        std::vector<uint32_t>& pixels = scratch.pixels[i];
+        std::vector<uint8_t>& pixels = scratch.pixels[i];
         std::vector<uint8_t>& lit = scratch.lit[i];
         // Without the depth test the quads' depth changes nothing.
         const float z = scratch.depths[i];
@@ -284,10 +381,11 @@ bool TextLayers::Draw(std::span<const Text> texts)
                 const int columns = std::min(kTile, space.width - tx * kTile);
                 const int tileRows = std::min(kTile, space.height - ty * kTile);
                 for (int row = 0; row < tileRows; ++row) {
-                    uint32_t* from = &pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile];
-                    std::memcpy(&scratch.sent[static_cast<size_t>(slotY + row) * kTextureWidth + slotX], from,
-                                static_cast<size_t>(columns) * sizeof(uint32_t));
-                    std::memset(from, 0, static_cast<size_t>(columns) * sizeof(uint32_t));
+                    uint8_t* from = &pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile];
+                    uint32_t* to = &scratch.sent[static_cast<size_t>(slotY + row) * kTextureWidth + slotX];
+                    for (int column = 0; column < columns; ++column)
+                        to[column] = scratch.palette[from[column]];
+                    std::memset(from, 0, static_cast<size_t>(columns));
                 }
                 const float u0 = static_cast<float>(slotX) / kTextureWidth;
                 const float u1 = static_cast<float>(slotX + columns) / kTextureWidth;
