@@ -285,7 +285,7 @@ int Run(const std::vector<int>& only)
     settings.centerLon = kSectorFixtureCentreLongitude;
     settings.centerLat = kSectorFixtureCentreLatitude;
     settings.toggles = DisplayToggles::Default | DisplayToggles::MouseLocation;
-    settings.zoom = 0.8;  // the whole sector
+    settings.zoom = 1.0;  // a new display's zoom: the whole sector
     settings.mode = 1;
     auto mapScope = std::make_unique<PYMDisplayScope>(&host, settings);
     settings.sectorFile.clear();
