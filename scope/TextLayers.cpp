@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "resources/BitmapFonts.h"
@@ -86,24 +87,43 @@ struct TileVertex {
     float x, y, z;
 };
 
+// Folds a value into a running hash, in order.
+uint64_t Fold(uint64_t hash, uint64_t value)
+{
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    return hash * 0xFF51AFD7ED558CCDull;
+}
+
+// The tiles a text's glyph boxes touch, inclusive, and its layer; no tiles
+// when it lies outside the view.
+struct Placed {
+    uint32_t layer = 0;
+    int tileLeft = 0;
+    int tileBottom = 0;
+    int tileRight = -1;
+    int tileTop = -1;
+};
+
 // What a paint composes in, shared by every owner: paints go one at a time
 // on the user-interface thread.
 struct Scratch {
     int width = 0;
     int height = 0;
-    int tilesX = 0;
-    int tilesY = 0;
     // Per layer: its pixels as indices into the palette (0 where no text
     // lights one), a byte each so that they stay in the processor's caches,
-    // and which tiles hold some; both are left empty after each paint.
+    // and which tiles some text wrote to; both are left empty after each
+    // paint.
     std::vector<std::vector<uint8_t>> pixels;
-    std::vector<std::vector<uint8_t>> lit;
+    std::vector<std::vector<uint8_t>> written;
     // The paint's colours, as the texture takes them (bytes in memory
     // order, alpha 255); entry 0 is no colour.
     std::array<uint32_t, 256> palette{};
     size_t colours = 1;
     std::vector<float> depths;
-    std::vector<uint32_t> sent;
+    std::vector<Placed> placed;
+    // Per layer and tile, the hash of the texts that touch it, in order.
+    std::vector<uint64_t> hashes;
+    std::array<uint32_t, kTile * kTile> tile{};
     std::vector<TileVertex> quads;
     // The lit texels of the glyphs of the paint's fonts, a row in the bits
     // of a word, made as the paint meets them.
@@ -115,19 +135,17 @@ struct Scratch {
     std::array<GlyphRows, 8> glyphRows;
     size_t fonts = 0;
 
-    void Size(int newWidth, int newHeight, size_t layers)
+    void Size(int newWidth, int newHeight, size_t layers, size_t tiles)
     {
         if (newWidth != width || newHeight != height) {
             width = newWidth;
             height = newHeight;
-            tilesX = (width + kTile - 1) / kTile;
-            tilesY = (height + kTile - 1) / kTile;
             pixels.clear();
-            lit.clear();
+            written.clear();
         }
         while (pixels.size() < layers) {
             pixels.emplace_back(static_cast<size_t>(width) * static_cast<size_t>(height), uint8_t{0});
-            lit.emplace_back(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), uint8_t{0});
+            written.emplace_back(tiles, uint8_t{0});
         }
     }
 };
@@ -188,11 +206,56 @@ const uint32_t* LitRows(Scratch::GlyphRows& rows, const BitmapFontLists::AtlasGl
     return rows.rows.data() + first;
 }
 
+// Where a text's glyph boxes fall in tiles, clipped to the view.
+void PlaceText(const TextLayers::Text& text, const PixelSpace& space, Placed& placed)
+{
+    int left = INT32_MAX;
+    int right = INT32_MIN;
+    int bottom = INT32_MAX;
+    int top = INT32_MIN;
+    int pen = text.x - space.x0;
+    const int baseline = text.y - space.y0;
+    for (char c : text.bytes) {
+        const BitmapFontLists::AtlasGlyph& glyph = text.font->AtlasGlyphOf(static_cast<unsigned char>(c));
+        if (glyph.width != 0) {
+            left = std::min(left, pen + glyph.left);
+            right = std::max(right, pen + glyph.left + glyph.width);
+            bottom = std::min(bottom, baseline + glyph.bottom);
+            top = std::max(top, baseline + glyph.bottom + glyph.height);
+        }
+        pen += glyph.advance;
+    }
+    left = std::max(left, 0);
+    bottom = std::max(bottom, 0);
+    right = std::min(right, space.width);
+    top = std::min(top, space.height);
+    if (left >= right || bottom >= top) {
+        placed.tileRight = -1;
+        placed.tileLeft = 0;
+        return;
+    }
+    placed.tileLeft = left / kTile;
+    placed.tileRight = (right - 1) / kTile;
+    placed.tileBottom = bottom / kTile;
+    placed.tileTop = (top - 1) / kTile;
+}
+
+// What decides a text's pixels besides the space and the fonts' glyphs.
+uint64_t HashOf(const TextLayers::Text& text, uint32_t layer)
+{
+    uint64_t hash = Fold(0, static_cast<uint64_t>(static_cast<uint32_t>(text.x)) << 32 |
+                                static_cast<uint32_t>(text.y));
+    hash = Fold(hash, static_cast<uint64_t>(layer) << 32 | PackedColour(text.rgb));
+    hash = Fold(hash, reinterpret_cast<uintptr_t>(text.font));
+    hash = Fold(hash, text.bytes.size());
+    return Fold(hash, std::hash<std::string_view>{}(text.bytes));
+}
+
 // Composes one text into its layer in the colour of the palette's index:
 // each lit pixel takes it over what an earlier text left there, or only
 // where none did (keepFirst).
 void Compose(const TextLayers::Text& text, Scratch::GlyphRows& rows, uint8_t index, const PixelSpace& space,
-             uint8_t* pixels, uint8_t* lit, int tilesX, bool keepFirst)
+             uint8_t* pixels, uint8_t* written, int tilesX, bool keepFirst)
 {
     const BitmapFontLists& font = *text.font;
     const int width = space.width;
@@ -213,7 +276,7 @@ void Compose(const TextLayers::Text& text, Scratch::GlyphRows& rows, uint8_t ind
             continue;
         for (int ty = (bottom + firstRow) / kTile; ty <= (bottom + endRow - 1) / kTile; ++ty) {
             for (int tx = (left + firstColumn) / kTile; tx <= (left + endColumn - 1) / kTile; ++tx)
-                lit[ty * tilesX + tx] = 1;
+                written[ty * tilesX + tx] = 1;
         }
         // Only the lit texels are visited: a glyph lights a few of its box.
         const uint32_t* litRows = LitRows(rows, glyph, byte);
@@ -231,7 +294,32 @@ void Compose(const TextLayers::Text& text, Scratch::GlyphRows& rows, uint8_t ind
 
 }  // namespace
 
-TextLayers::TextLayers() = default;
+// What the last paint left in the texture: for every layer's tile the hash
+// of the texts that made it and the slot of the texture that holds it.
+struct TextLayers::Kept {
+    // Everything the tiles' hashes do not say: the space, the depths, the
+    // depth test and the fonts' glyphs.
+    uint64_t setting = 0;
+    int tilesX = 0;
+    int tilesY = 0;
+    std::vector<uint64_t> hashes;  // 0: no text touches the tile
+    std::vector<int32_t> slots;    // -1: none
+    std::vector<int32_t> freeSlots;
+    int32_t slotCount = 0;
+    unsigned texture = 0;
+    int textureHeight = 0;
+
+    int32_t Capacity() const { return textureHeight / kTile * kTilesPerRow; }
+    void Forget(size_t tiles)
+    {
+        hashes.assign(tiles, 0);
+        slots.assign(tiles, -1);
+        freeSlots.clear();
+        slotCount = 0;
+    }
+};
+
+TextLayers::TextLayers() : kept(std::make_unique<Kept>()) {}
 TextLayers::~TextLayers() = default;
 
 bool TextLayers::Draw(std::span<const Text> texts)
@@ -266,7 +354,8 @@ bool TextLayers::Draw(std::span<const Text> texts)
         keepFirst = function == GL_LESS;
     }
 
-    // The layers: one per depth, or one for all without the depth test.
+    // The layers: one per depth, in order of depth, or one for all without
+    // the depth test.
     Scratch& scratch = SharedScratch();
     scratch.depths.clear();
     for (const Text& text : texts) {
@@ -277,27 +366,25 @@ bool TextLayers::Draw(std::span<const Text> texts)
             return false;
         scratch.depths.push_back(z);
     }
+    std::sort(scratch.depths.begin(), scratch.depths.end());
     if (depthTest) {
         // Depths the depth buffer holds as one value would tie, and a tie is
         // decided by the order of the texts, which the layers do not keep.
         // Deeper buffers than 16 bits are counted as 16, since the depths
         // come through single-precision arithmetic on the way.
-        std::vector<double> window;
-        for (float z : scratch.depths)
-            window.push_back(space.depthScale * z + space.depthOffset);
-        std::sort(window.begin(), window.end());
         const double units = std::ldexp(1.0, std::min(depthBits, 16)) - 1.0;
-        for (size_t i = 1; i < window.size(); ++i) {
-            if ((window[i] - window[i - 1]) * units < 2.0)
+        for (size_t i = 1; i < scratch.depths.size(); ++i) {
+            if (std::abs(space.depthScale * (scratch.depths[i] - scratch.depths[i - 1])) * units < 2.0)
                 return false;
         }
     }
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const int tilesX = (space.width + kTile - 1) / kTile;
     const int tilesY = (space.height + kTile - 1) / kTile;
-    const size_t mostTiles = static_cast<size_t>(tilesX) * tilesY * scratch.depths.size();
-    if (largest < kTextureWidth || (mostTiles + kTilesPerRow - 1) / kTilesPerRow * kTile > static_cast<size_t>(largest))
+    const size_t tilesPerLayer = static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY);
+    const size_t tiles = tilesPerLayer * scratch.depths.size();
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest < kTextureWidth || (tiles + kTilesPerRow - 1) / kTilesPerRow * kTile > static_cast<size_t>(largest))
         return false;
 
     // The colours: a paint of more than the palette holds goes text by text.
@@ -316,28 +403,94 @@ bool TextLayers::Draw(std::span<const Text> texts)
         scratch.palette[scratch.colours++] = colour;
     }
 
+    // The fonts, whose glyphs the hashes of the texts do not hold.
+    uint64_t setting = Fold(0, static_cast<uint64_t>(space.x0) << 32 | static_cast<uint32_t>(space.y0));
+    setting = Fold(setting, static_cast<uint64_t>(space.width) << 32 | static_cast<uint32_t>(space.height));
+    setting = Fold(setting, static_cast<uint64_t>(depthTest) << 1 | static_cast<uint64_t>(keepFirst));
+    for (float z : scratch.depths)
+        setting = Fold(setting, std::bit_cast<uint32_t>(z));
     scratch.fonts = 0;
     const BitmapFontLists* checked = nullptr;
     for (const Text& text : texts) {
-        if (text.font != checked && RowsOf(scratch, text.font) == nullptr)
-            return false;
+        if (text.font == checked)
+            continue;
         checked = text.font;
+        const size_t known = scratch.fonts;
+        if (RowsOf(scratch, text.font) == nullptr)
+            return false;
+        if (scratch.fonts != known) {
+            setting = Fold(setting, reinterpret_cast<uintptr_t>(text.font));
+            setting = Fold(setting, text.font->AtlasTexture());
+            setting = Fold(setting, reinterpret_cast<uintptr_t>(text.font->AtlasPixels().data()));
+        }
     }
 
-    scratch.Size(space.width, space.height, scratch.depths.size());
-    size_t layer = 0;
+    // Every text's tiles and their hashes, in the texts' order.
+    scratch.placed.resize(texts.size());
+    scratch.hashes.assign(tiles, 0);
+    {
+        float layerDepth = scratch.depths[0];
+        uint32_t layer = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const Text& text = texts[i];
+            const float z = depthTest ? text.z : 0.0f;
+            if (z != layerDepth) {
+                layer = static_cast<uint32_t>(std::find(scratch.depths.begin(), scratch.depths.end(), z) -
+                                              scratch.depths.begin());
+                layerDepth = z;
+            }
+            Placed& placed = scratch.placed[i];
+            placed.layer = layer;
+            PlaceText(text, space, placed);
+            if (placed.tileRight < placed.tileLeft)
+                continue;
+            const uint64_t hash = HashOf(text, layer);
+            uint64_t* layerHashes = scratch.hashes.data() + layer * tilesPerLayer;
+            for (int ty = placed.tileBottom; ty <= placed.tileTop; ++ty) {
+                for (int tx = placed.tileLeft; tx <= placed.tileRight; ++tx) {
+                    uint64_t& tileHash = layerHashes[ty * tilesX + tx];
+                    // Never 0, which stands for no text.
+                    tileHash = Fold(tileHash, hash) | 1u;
+                }
+            }
+        }
+    }
+
+    // A tile whose texts are those of the last paint keeps its slot and
+    // pixels; the others are composed anew. When the texture has too few
+    // slots, or the setting changed, everything is.
+    Kept& last = *kept;
+    const size_t lit = static_cast<size_t>(
+        std::count_if(scratch.hashes.begin(), scratch.hashes.end(), [](uint64_t hash) { return hash != 0; }));
+    int height = std::max(last.textureHeight, kTile);
+    while (static_cast<size_t>(height / kTile * kTilesPerRow) < lit)
+        height *= 2;
+    if (last.setting != setting || last.tilesX != tilesX || last.tilesY != tilesY ||
+        last.hashes.size() != tiles || height != last.textureHeight) {
+        last.setting = setting;
+        last.tilesX = tilesX;
+        last.tilesY = tilesY;
+        last.Forget(tiles);
+    }
+
+    scratch.Size(space.width, space.height, scratch.depths.size(), tilesPerLayer);
     const BitmapFontLists* lastFont = nullptr;
     Scratch::GlyphRows* fontRows = nullptr;
-    float layerDepth = scratch.depths[0];
     uint8_t index = 0;
     lastColour = 0;
-    for (const Text& text : texts) {
-        const float z = depthTest ? text.z : 0.0f;
-        if (z != layerDepth) {
-            layer = static_cast<size_t>(std::find(scratch.depths.begin(), scratch.depths.end(), z) -
-                                        scratch.depths.begin());
-            layerDepth = z;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Placed& placed = scratch.placed[i];
+        const size_t first = placed.layer * tilesPerLayer;
+        bool changed = false;
+        for (int ty = placed.tileBottom; ty <= placed.tileTop && !changed; ++ty) {
+            for (int tx = placed.tileLeft; tx <= placed.tileRight && !changed; ++tx) {
+                const size_t at = first + static_cast<size_t>(ty * tilesX + tx);
+                changed = scratch.hashes[at] != last.hashes[at];
+            }
         }
+        if (!changed)
+            continue;
+        const Text& text = texts[i];
         const uint32_t colour = PackedColour(text.rgb);
         if (colour != lastColour) {
             const auto end = scratch.palette.begin() + static_cast<std::ptrdiff_t>(scratch.colours);
@@ -348,53 +501,90 @@ bool TextLayers::Draw(std::span<const Text> texts)
             fontRows = RowsOf(scratch, text.font);
             lastFont = text.font;
         }
-        Compose(text, *fontRows, index, space, scratch.pixels[layer].data(), scratch.lit[layer].data(), tilesX,
-                keepFirst);
+        Compose(text, *fontRows, index, space, scratch.pixels[placed.layer].data(),
+                scratch.written[placed.layer].data(), tilesX, keepFirst);
     }
 
-    // The lit tiles one after the other in the texture's rows, each taken
-    // out of its layer, which is left empty; a quad for each at its depth.
-    size_t tiles = 0;
-    for (size_t i = 0; i < scratch.depths.size(); ++i)
-        tiles += static_cast<size_t>(std::count(scratch.lit[i].begin(), scratch.lit[i].end(), 1));
-    const int rows = static_cast<int>((tiles + kTilesPerRow - 1) / kTilesPerRow) * kTile;
-    int height = std::max(textureHeight, kTile);
-    while (height < rows)
-        height *= 2;
-    scratch.sent.assign(static_cast<size_t>(kTextureWidth) * static_cast<size_t>(rows), 0u);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT | GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (last.texture == 0) {
+        glGenTextures(1, &last.texture);
+        last.textureHeight = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, last.texture);
+    if (height != last.textureHeight) {
+        SampleTexelsAsPixels();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        last.textureHeight = height;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+
+    // The slots of the changed tiles given back first, so that the changed
+    // tiles never need more than the lit ones.
+    for (size_t at = 0; at < tiles; ++at) {
+        if (scratch.hashes[at] != last.hashes[at] && last.slots[at] >= 0) {
+            last.freeSlots.push_back(last.slots[at]);
+            last.slots[at] = -1;
+        }
+    }
+    // The changed tiles sent to their slots, the written ones emptied; a
+    // quad for every lit tile at its layer's depth (without the depth test
+    // the depth changes nothing).
     scratch.quads.clear();
-    size_t slot = 0;
-    for (size_t i = 0; i < scratch.depths.size(); ++i) {
-        std::vector<uint8_t>& pixels = scratch.pixels[i];
-        std::vector<uint8_t>& lit = scratch.lit[i];
-        // Without the depth test the quads' depth changes nothing.
-        const float z = scratch.depths[i];
+    for (size_t layer = 0; layer < scratch.depths.size(); ++layer) {
+        std::vector<uint8_t>& pixels = scratch.pixels[layer];
+        std::vector<uint8_t>& written = scratch.written[layer];
+        const float z = scratch.depths[layer];
         for (int ty = 0; ty < tilesY; ++ty) {
             for (int tx = 0; tx < tilesX; ++tx) {
-                uint8_t& tileLit = lit[static_cast<size_t>(ty * tilesX + tx)];
-                if (tileLit == 0)
-                    continue;
-                tileLit = 0;
-                const int slotX = static_cast<int>(slot % kTilesPerRow) * kTile;
-                const int slotY = static_cast<int>(slot / kTilesPerRow) * kTile;
-                ++slot;
+                const size_t inLayer = static_cast<size_t>(ty * tilesX + tx);
+                const size_t at = layer * tilesPerLayer + inLayer;
+                const uint64_t hash = scratch.hashes[at];
+                int32_t& slot = last.slots[at];
                 const int columns = std::min(kTile, space.width - tx * kTile);
-                const int tileRows = std::min(kTile, space.height - ty * kTile);
-                for (int row = 0; row < tileRows; ++row) {
-                    uint8_t* from = &pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile];
-                    uint32_t* to = &scratch.sent[static_cast<size_t>(slotY + row) * kTextureWidth + slotX];
-                    for (int column = 0; column < columns; ++column)
-                        to[column] = scratch.palette[from[column]];
-                    std::memset(from, 0, static_cast<size_t>(columns));
+                const int rows = std::min(kTile, space.height - ty * kTile);
+                if (hash != last.hashes[at]) {
+                    last.hashes[at] = hash;
+                    if (hash != 0) {
+                        if (!last.freeSlots.empty()) {
+                            slot = last.freeSlots.back();
+                            last.freeSlots.pop_back();
+                        } else {
+                            slot = last.slotCount++;
+                        }
+                        for (int row = 0; row < rows; ++row) {
+                            const uint8_t* from =
+                                &pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile];
+                            uint32_t* to = &scratch.tile[static_cast<size_t>(row * kTile)];
+                            for (int column = 0; column < columns; ++column)
+                                to[column] = scratch.palette[from[column]];
+                        }
+                        glPixelStorei(GL_UNPACK_ROW_LENGTH, kTile);
+                        glTexSubImage2D(GL_TEXTURE_2D, 0, slot % kTilesPerRow * kTile, slot / kTilesPerRow * kTile,
+                                        columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.tile.data());
+                    }
                 }
+                if (written[inLayer] != 0) {
+                    written[inLayer] = 0;
+                    for (int row = 0; row < rows; ++row)
+                        std::memset(&pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile], 0,
+                                    static_cast<size_t>(columns));
+                }
+                if (hash == 0)
+                    continue;
+                const int slotX = slot % kTilesPerRow * kTile;
+                const int slotY = slot / kTilesPerRow * kTile;
                 const float u0 = static_cast<float>(slotX) / kTextureWidth;
                 const float u1 = static_cast<float>(slotX + columns) / kTextureWidth;
                 const float v0 = static_cast<float>(slotY) / static_cast<float>(height);
-                const float v1 = static_cast<float>(slotY + tileRows) / static_cast<float>(height);
+                const float v1 = static_cast<float>(slotY + rows) / static_cast<float>(height);
                 const auto x0 = static_cast<float>(space.x0 + tx * kTile);
                 const auto y0 = static_cast<float>(space.y0 + ty * kTile);
                 const auto x1 = x0 + static_cast<float>(columns);
-                const auto y1 = y0 + static_cast<float>(tileRows);
+                const auto y1 = y0 + static_cast<float>(rows);
                 scratch.quads.push_back({u0, v0, x0, y0, z});
                 scratch.quads.push_back({u1, v0, x1, y0, z});
                 scratch.quads.push_back({u1, v1, x1, y1, z});
@@ -402,30 +592,12 @@ bool TextLayers::Draw(std::span<const Text> texts)
             }
         }
     }
-    if (scratch.quads.empty())
-        return true;
-
-    glPushAttrib(GL_TEXTURE_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT | GL_CLIENT_VERTEX_ARRAY_BIT);
-    if (texture == 0) {
-        glGenTextures(1, &texture);
-        textureHeight = 0;
+    if (!scratch.quads.empty()) {
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glInterleavedArrays(GL_T2F_V3F, 0, scratch.quads.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(scratch.quads.size()));
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (height != textureHeight) {
-        SampleTexelsAsPixels();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        textureHeight = height;
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.sent.data());
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glInterleavedArrays(GL_T2F_V3F, 0, scratch.quads.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(scratch.quads.size()));
     glPopClientAttrib();
     glPopAttrib();
     return true;
@@ -433,13 +605,18 @@ bool TextLayers::Draw(std::span<const Text> texts)
 
 void TextLayers::Release()
 {
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
+    if (kept->texture != 0)
+        glDeleteTextures(1, &kept->texture);
     Abandon();
 }
 
 void TextLayers::Abandon()
 {
-    texture = 0;
-    textureHeight = 0;
+    kept->texture = 0;
+    kept->textureHeight = 0;
+    kept->setting = 0;
+    kept->hashes.clear();
+    kept->slots.clear();
+    kept->freeSlots.clear();
+    kept->slotCount = 0;
 }

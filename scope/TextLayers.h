@@ -20,10 +20,14 @@
 // not one of window pixels), the caller draws the texts itself.
 //
 // The images lie in tiles of one texture, only the tiles that some text
-// lights. User-interface thread; the GL context that made the texture
-// current for every call but Abandon.
+// touches; a tile touched by the same texts as in the paint before (the same
+// bytes, fonts, places, colours and depths, in the same order, as a 64-bit
+// hash of them tells) keeps its pixels from then, so that a paint composes
+// and sends only the tiles whose texts changed. User-interface thread; the
+// GL context that made the texture current for every call but Abandon.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -60,6 +64,6 @@ public:
     void Abandon();
 
 private:
-    unsigned texture = 0;
-    int textureHeight = 0;
+    struct Kept;
+    std::unique_ptr<Kept> kept;
 };
