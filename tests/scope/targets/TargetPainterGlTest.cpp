@@ -1033,6 +1033,54 @@ TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
     EXPECT_TRUE(sameAsGlyphs());
 }
 
+// From paint to paint the layers keep the tiles whose texts stayed and
+// compose the others anew: each paint of a changing picture lights what the
+// texts one by one would, whether a text moves, changes its bytes, colour or
+// depth, goes, comes, or every text goes at once.
+TEST_F(TargetPainterGlTest, LayersFollowTheTextsFromPaintToPaint)
+{
+    const Rgb green{0, 255, 0};
+    const Rgb red{255, 0, 0};
+    struct Change {
+        int moved = -1;    // the block moved a pixel right
+        int renamed = -1;  // its second line's bytes changed
+        int recoloured = -1;
+        int raised = -1;   // its depth changed
+        int gone = -1;
+        bool empty = false;
+        const char* note;
+    } changes[] = {
+        {.note = "the first paint"},         {.note = "nothing changed"},
+        {.moved = 5, .note = "a block moved"}, {.renamed = 7, .note = "a line's bytes changed"},
+        {.recoloured = 9, .note = "a colour changed"}, {.raised = 11, .note = "a depth changed"},
+        {.gone = 13, .note = "a block went"}, {.note = "it came back"},
+        {.empty = true, .note = "every text went"}, {.note = "they all came back"},
+    };
+    DrawTexts(Way::Glyphs);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.note);
+        list.Clear();
+        if (!change.empty) {
+            for (int i = 0; i < 40; ++i) {
+                if (i == change.gone)
+                    continue;
+                const int x = (i * 37) % 180 + (i == change.moved ? 1 : 0);
+                const int y = (i * 23) % 110;
+                const double depth = i == change.raised ? 0.998 : i % 2 == 0 ? 0.99 : 0.995;
+                list.Text(i == change.recoloured ? red : green, 2, x, y, depth, "DLH123");
+                list.Text(green, 2, x + 2, y - 9, depth, i == change.renamed ? "330 45" : "310 45");
+            }
+        }
+        withLayers = false;
+        Paint();
+        const auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        EXPECT_TRUE((std::pair{pixels, depths} == glyphs));
+    }
+    withLayers = false;
+}
+
 // The layers take only what they can draw the same: depths that the depth
 // buffer cannot tell apart, a depth function that keeps the farthest,
 // or a projection that is not one of window pixels leave the texts to the
