@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -519,7 +520,10 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         float pointSize;
         std::vector<Shape> shapes;
         bool blend = true;
-    } cases[] = {
+        GLenum depthFunction = GL_LEQUAL;
+        bool smoothLines = false;
+    };
+    std::vector<Case> cases = {
         // Unblended first: its coverage must not stand for the blended one.
         {"smoothed points of six pixels, unblended",
          6.0f,
@@ -571,6 +575,24 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
           quad(145, 75, 160, 90, dim, 0.975), tripod(40, 100, 1, yellow, 0.97), quad(36, 96, 44, 104, dim, 0.975),
           box(70, 100, 4, false, cyan, 0.97), quad(66, 96, 74, 104, dim, 0.96)}},
     };
+    // A shape drawn again where it stands, in another colour: what shows of
+    // the first depends on the depth test, the blend and smoothed edges.
+    const std::vector<Shape> twice = {
+        quad(10, 10, 30, 30, yellow, 0.97),     quad(10, 10, 30, 30, cyan, 0.97),
+        translucent(quad(10, 10, 30, 30, dim, 0.97)),
+        quad(40, 10, 60, 30, yellow, 0.97),     translucent(quad(40, 10, 60, 30, cyan, 0.97)),
+        box(80, 20, 6, false, yellow, 0.97),    box(80, 20, 6, false, cyan, 0.97),
+        tripod(110, 20, 1, yellow, 0.97),       tripod(110, 20, 1, dim, 0.97), tripod(110, 20, 1, cyan, 0.97),
+        star(150.5, 30.5, yellow),              star(150.5, 30.5, cyan),
+        point(40, 70, yellow, 0.97),            point(40, 70, cyan, 0.97),
+        tripod(80, 70, 3, yellow, 0.97),        tripod(80, 70, 3, cyan, 0.96),
+    };
+    for (auto [note, blend, depthFunction, smoothLines] :
+         {std::tuple{"shapes drawn again", true, GL_LEQUAL, false},
+          {"shapes drawn again, unblended", false, GL_LEQUAL, false},
+          {"shapes drawn again, where an equal depth fails", true, GL_LESS, false},
+          {"shapes drawn again, smoothed lines", true, GL_LEQUAL, true}})
+        cases.push_back({note, 4.0f, twice, blend, static_cast<GLenum>(depthFunction), smoothLines});
     auto prepare = [&](const Case& c) {
         ASSERT_TRUE(host.MakeCurrent());
         test::UsePixelSpace(kWidth, kHeight);
@@ -579,6 +601,11 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         else
             glDisable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(c.depthFunction);
+        if (c.smoothLines)
+            glEnable(GL_LINE_SMOOTH);
+        else
+            glDisable(GL_LINE_SMOOTH);
         glEnable(GL_POINT_SMOOTH);
         glPointSize(c.pointSize);
         glClearColor(0.2f, 0.4f, 0.1f, 0.0f);
