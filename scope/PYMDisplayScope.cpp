@@ -101,6 +101,7 @@ PYMDisplayScope::~PYMDisplayScope()
         aircraftModel.reset();
         mapImage.Abandon();
         targetStamps.Abandon();
+        targetTextLayers.Abandon();
     }
 }
 
@@ -109,6 +110,7 @@ void PYMDisplayScope::ReleaseGraphics()
     aircraftModel.reset();
     mapImage.Release();
     targetStamps.Release();
+    targetTextLayers.Release();
 }
 
 void PYMDisplayScope::InitGraphics()

@@ -42,6 +42,7 @@
 #include "scope/SceneSector.h"
 #include "scope/SectorScene.h"
 #include "scope/ShownItems.h"
+#include "scope/TextLayers.h"
 #include "scope/targets/TargetStamps.h"
 #include "settings/DisplaySettings.h"
 
@@ -276,6 +277,8 @@ public:
     // The stamps its targets are painted with, kept in the display's context
     // and released with the scope's other textures.
     TargetStamps& GetTargetStamps() { return targetStamps; }
+    // The layers its targets' texts are painted in, the same.
+    TextLayers& GetTargetTextLayers() { return targetTextLayers; }
     bool IsLoadingSector() const { return loadingSector; }
     int GetFrameCounter() const { return frameCounter; }
     // Whether the last Paint drew the whole map from the sector's geometry
@@ -396,6 +399,7 @@ private:
     // storage.
     RasterTexts pixelTexts;
     TargetStamps targetStamps;
+    TextLayers targetTextLayers;
     // The open Diagrams dialog (a window that deletes itself) and what it
     // reaches of this scope; null while it is closed.
     DiagramsDialog* diagramsDialog = nullptr;

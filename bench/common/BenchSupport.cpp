@@ -29,6 +29,27 @@ std::string Unit(const std::string& unit)
 
 }  // namespace
 
+double LoadAverage()
+{
+    double load = -1.0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+std::string LoadNote()
+{
+    const double load = LoadAverage();
+    if (load < 0.0)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, ", load %.2f", load);
+    return text;
+}
+
 Summary Summarize(std::vector<double> samples)
 {
     Summary summary;
@@ -44,19 +65,39 @@ Summary Summarize(std::vector<double> samples)
     return summary;
 }
 
+std::vector<Summary> TimeAlternating(int runs, const std::vector<std::function<void()>>& works)
+{
+    for (const auto& work : works)
+        work();
+    runs = std::max(runs, kMinimumRuns);
+    std::vector<std::vector<double>> seconds(works.size());
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < works.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            works[i]();
+            seconds[i].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::vector<Summary> summaries;
+    for (std::vector<double>& samples : seconds)
+        summaries.push_back(Summarize(std::move(samples)));
+    return summaries;
+}
+
 void PrintSummary(const std::string& label, const Summary& summary, double scale, const std::string& unit)
 {
-    std::printf("%-40s min %s, median %s, max %s%s (%zu runs)\n", (label + ":").c_str(),
+    std::printf("%-40s min %s, median %s, max %s%s (%zu samples%s)\n", (label + ":").c_str(),
                 Figure(summary.min * scale, summary.median * scale).c_str(),
                 Figure(summary.median * scale, summary.median * scale).c_str(),
-                Figure(summary.max * scale, summary.median * scale).c_str(), Unit(unit).c_str(), summary.samples.size());
+                Figure(summary.max * scale, summary.median * scale).c_str(), Unit(unit).c_str(), summary.samples.size(),
+                LoadNote().c_str());
 }
 
 bool ReportGoal(const std::string& what, double value, double goal, const std::string& unit)
 {
     const bool met = value < goal;
-    std::printf("goal: %s %s%s, goal under %g%s: %s\n", what.c_str(), Figure(value, value).c_str(),
-                Unit(unit).c_str(), goal, Unit(unit).c_str(), met ? "met" : "over goal");
+    std::printf("goal: %s %s%s, goal under %g%s: %s%s\n", what.c_str(), Figure(value, value).c_str(),
+                Unit(unit).c_str(), goal, Unit(unit).c_str(), met ? "met" : "over goal", LoadNote().c_str());
     return met;
 }
 

@@ -2,10 +2,12 @@
 // What every benchmark program shares: a measure repeated at least seven
 // times and summed up as minimum, median and maximum; a goal line that says
 // whether a figure met its goal without failing the program (only a broken
-// run fails it); and a temporary folder of its own for each run.
+// run fails it); the machine's load beside every figure (a busy machine
+// slows every measure); and a temporary folder of its own for each run.
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,26 @@ Summary TimeRuns(int runs, Work&& work)
     return Summarize(std::move(seconds));
 }
 
+// The load average of the last minute as /proc/loadavg has it; -1 when it
+// cannot be read.
+double LoadAverage();
+// ", load 1.23" with the load average now, for a line that prints a figure;
+// empty when it cannot be read.
+std::string LoadNote();
+
+// Times works side by side, at least kMinimumRuns times each: every work
+// once to warm up (caches, allocator, page tables), then in rounds that run
+// every work once in turn, so that a baseline and the measure it is held
+// against meet the same state of the machine. One summary per work, in
+// their order, of the wall time of each run in seconds.
+std::vector<Summary> TimeAlternating(int runs, const std::vector<std::function<void()>>& works);
+
 // Prints one line: the label, then min / median / max of the samples
-// multiplied by scale, in unit, and the number of runs.
+// multiplied by scale, in unit, the number of samples and the load.
 void PrintSummary(const std::string& label, const Summary& summary, double scale, const std::string& unit);
 
 // Prints whether value stays under goal: "goal: <what> <value> <unit>, goal
-// under <goal>: met", or "... over goal" when it misses. Returns true when
+// under <goal>: met", or "... over goal" when it misses, and the load. Returns true when
 // met; a miss is a result to read, not a failure of the program.
 bool ReportGoal(const std::string& what, double value, double goal, const std::string& unit);
 

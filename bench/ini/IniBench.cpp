@@ -3,9 +3,11 @@
 // what it built, as a profile reload does it) under 5 times a plain read split
 // into lines; the text that a save writes built in under 3 times a copy of
 // the same bytes. The whole save against a plain write (temporary file,
-// rename) is printed too.
+// rename) is printed too. Each measure runs alternately with its baselines
+// on warm data; the load average stands beside every figure.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/common/BenchSupport.h"
 #include "settings/IniFile.h"
@@ -49,26 +51,36 @@ int main()
         return 1;
     }
     const int runs = 10;
+    // Each measure alternates with its baselines, run by run, all warmed up
+    // first: a baseline timed apart, on a machine in another state (cold
+    // pages, an allocator that has just given its memory back), flatters
+    // or shames the measure beside it.
     size_t lines = 0;
-    bench::Summary rawRead = bench::TimeRuns(runs, [&] { (void)ReadFileBytes(path); });
-    bench::Summary plainRead = bench::TimeRuns(runs, [&] { lines = ReadTextLines(path)->size(); });
-    bench::Summary iniRead = bench::TimeRuns(runs, [&] {
-        CIniFile ini(path);
-        ini.Load();
-    });
+    std::vector<bench::Summary> reads = bench::TimeAlternating(
+        runs, {[&] { (void)ReadFileBytes(path); }, [&] { lines = ReadTextLines(path)->size(); }, [&] {
+                   CIniFile ini(path);
+                   ini.Load();
+               }});
+    const bench::Summary& rawRead = reads[0];
+    const bench::Summary& plainRead = reads[1];
+    const bench::Summary& iniRead = reads[2];
     const std::string bytes = *ReadFileBytes(path);
-    size_t copied = 0;
-    bench::Summary plainCopy = bench::TimeRuns(runs, [&] {
-        std::string copy(bytes);
-        copied += copy.size();
-    });
-    bench::Summary plainWrite = bench::TimeRuns(runs, [&] { (void)WriteTextFileAtomic(copyPath, bytes); });
     CIniFile loaded(path);
     loaded.Load();
     loaded.SetPath(copyPath);
+    size_t copied = 0;
     size_t built = 0;
-    bench::Summary iniText = bench::TimeRuns(runs, [&] { built += loaded.ToText().size(); });
-    bench::Summary iniWrite = bench::TimeRuns(runs, [&] { (void)loaded.Save(); });
+    std::vector<bench::Summary> texts = bench::TimeAlternating(runs, {[&] {
+                                                                           std::string copy(bytes);
+                                                                           copied += copy.size();
+                                                                       },
+                                                                       [&] { built += loaded.ToText().size(); }});
+    const bench::Summary& plainCopy = texts[0];
+    const bench::Summary& iniText = texts[1];
+    std::vector<bench::Summary> writes = bench::TimeAlternating(
+        runs, {[&] { (void)WriteTextFileAtomic(copyPath, bytes); }, [&] { (void)loaded.Save(); }});
+    const bench::Summary& plainWrite = writes[0];
+    const bench::Summary& iniWrite = writes[1];
     if (copied == 0 || built == 0 || loaded.ToText() != bytes) {
         std::fprintf(stderr, "the saved text differs from the file\n");
         return 1;
@@ -85,6 +97,7 @@ int main()
     bench::ReportGoal("CIniFile::Load / plain read split into lines, median", iniRead.median / plainRead.median, 5.0,
                       "");
     bench::ReportGoal("CIniFile::ToText / copy of the same bytes, median", iniText.median / plainCopy.median, 3.0, "");
-    std::printf("CIniFile::Save / plain write, median: %.2f\n", iniWrite.median / plainWrite.median);
+    std::printf("CIniFile::Save / plain write, median: %.2f%s\n", iniWrite.median / plainWrite.median,
+                bench::LoadNote().c_str());
     return 0;
 }

@@ -1,9 +1,9 @@
 // Pushes 1,000,000 pilot position lines through the session's line splitting
 // and dispatch (in 1024-byte reads, as the socket delivers them) and compares
 // the time with our line splitter alone on the same reads, and with a bare
-// CR LF search. Goals: split and dispatch under 3 times the splitter alone,
-// and over 10 million position lines a second.
-#include <chrono>
+// CR LF search, all three alternately on the same warm traffic. Goals: split
+// and dispatch under 3 times the splitter alone, and over 10 million position
+// lines a second; the ratios to the bare search are printed beside them.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,15 +32,9 @@ std::string MakeTraffic()
     return buffer;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Finds every CR LF and nothing else.
-double BareSplit(const std::string& traffic, long& lines)
+void BareSplit(const std::string& traffic, long& lines)
 {
-    const auto start = std::chrono::steady_clock::now();
     lines = 0;
     const char* cursor = traffic.data();
     const char* end = cursor + traffic.size();
@@ -52,7 +46,6 @@ double BareSplit(const std::string& traffic, long& lines)
             ++lines;
         cursor = found + 1;
     }
-    return Seconds(start);
 }
 
 // Hands the traffic to a line splitter in reads of 1,024 bytes, as the
@@ -71,26 +64,18 @@ void SplitInReads(const std::string& traffic, OnLine&& onLine)
 }
 
 // The session's line splitter on the same reads, the lines taken and dropped.
-double SplitOnly(const std::string& traffic, long& lines)
+void SplitOnly(const std::string& traffic, long& lines)
 {
-    const auto start = std::chrono::steady_clock::now();
     lines = 0;
     SplitInReads(traffic, [&lines](const char* line, size_t length) { lines += line[length - 1] == '\n' ? 1 : 0; });
-    return Seconds(start);
 }
 
-double SplitAndDispatch(const std::string& traffic, long& reports)
+// The session's dispatch of every line the splitter gives, into a position
+// callback that counts the reports.
+void SplitAndDispatch(const std::string& traffic, ZOLTSession& session, long& reports)
 {
-    auto session = ZOLTSession::Create("PYM 1.3.0", 1, 3, "", 100, ClientIdentity{}, "");
     reports = 0;
-    session->SetPilotPositionCallback(
-        [](ZOLTSession&, const char*, const PositionReport& report, void* count) {
-            *static_cast<long*>(count) += report.squawk != 0 ? 1 : 0;
-        },
-        &reports);
-    const auto start = std::chrono::steady_clock::now();
-    SplitInReads(traffic, [&session](char* line, size_t length) { session->DispatchLine(line, length); });
-    return Seconds(start);
+    SplitInReads(traffic, [&session](char* line, size_t length) { session.DispatchLine(line, length); });
 }
 
 }  // namespace
@@ -98,31 +83,45 @@ double SplitAndDispatch(const std::string& traffic, long& reports)
 int main()
 {
     const std::string traffic = MakeTraffic();
-    std::vector<double> bares;
-    std::vector<double> splits;
-    std::vector<double> dispatches;
+    auto session = ZOLTSession::Create("PYM 1.3.0", 1, 3, "", 100, ClientIdentity{}, "");
     long lines = 0;
     long splitLines = 0;
     long reports = 0;
-    for (int run = 0; run < bench::kMinimumRuns; ++run) {
-        bares.push_back(BareSplit(traffic, lines));
-        splits.push_back(SplitOnly(traffic, splitLines));
-        dispatches.push_back(SplitAndDispatch(traffic, reports));
-        if (lines != kLines || splitLines != kLines || reports != kLines) {
-            std::printf("error: %ld lines found, %ld split, %ld positions reported, %d expected\n", lines, splitLines,
-                        reports, kLines);
-            return 1;
-        }
+    session->SetPilotPositionCallback(
+        [](ZOLTSession&, const char*, const PositionReport& report, void* count) {
+            *static_cast<long*>(count) += report.squawk != 0 ? 1 : 0;
+        },
+        &reports);
+    bool counted = true;
+    auto check = [&] { counted &= lines == kLines && splitLines == kLines && reports == kLines; };
+    // The measure and both baselines run alternately, on the same warm
+    // traffic, so that each meets the machine in the same state.
+    std::vector<bench::Summary> summaries =
+        bench::TimeAlternating(bench::kMinimumRuns, {[&] { BareSplit(traffic, lines); },
+                                                     [&] { SplitOnly(traffic, splitLines); },
+                                                     [&] {
+                                                         SplitAndDispatch(traffic, *session, reports);
+                                                         check();
+                                                     }});
+    if (!counted) {
+        std::printf("error: %ld lines found, %ld split, %ld positions reported, %d expected\n", lines, splitLines,
+                    reports, kLines);
+        return 1;
     }
-    bench::Summary bare = bench::Summarize(bares);
-    bench::Summary split = bench::Summarize(splits);
-    bench::Summary dispatch = bench::Summarize(dispatches);
+    const bench::Summary& bare = summaries[0];
+    const bench::Summary& split = summaries[1];
+    const bench::Summary& dispatch = summaries[2];
     std::printf("position lines: %d (%.1f MB) per run\n", kLines, traffic.size() / 1e6);
     bench::PrintSummary("bare CR LF search", bare, 1000, "ms");
     bench::PrintSummary("LineSplitter alone", split, 1000, "ms");
     bench::PrintSummary("split and dispatch", dispatch, 1000, "ms");
-    std::printf("at the median: bare search %.0f lines/s, LineSplitter %.0f lines/s, split and dispatch %.0f lines/s\n",
-                kLines / bare.median, kLines / split.median, kLines / dispatch.median);
+    std::printf("at the median: bare search %.0f lines/s, LineSplitter %.0f lines/s, split and dispatch %.0f "
+                "lines/s%s\n",
+                kLines / bare.median, kLines / split.median, kLines / dispatch.median, bench::LoadNote().c_str());
+    std::printf("LineSplitter / bare CR LF search, median: %.2f%s\n", split.median / bare.median,
+                bench::LoadNote().c_str());
+    std::printf("split and dispatch / bare CR LF search, median: %.2f%s\n", dispatch.median / bare.median,
+                bench::LoadNote().c_str());
     bench::ReportGoal("split and dispatch / LineSplitter alone, median", dispatch.median / split.median, 3.0, "");
     // A rate must stay over its goal: the goal line reads the time per line.
     bench::ReportGoal("split and dispatch, time per position line (10 M lines/s = 100 ns)",

@@ -256,7 +256,8 @@ void PYMTargetManager::DrawTargets()
         return;
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
-    PaintTargetDrawList(frame.list, scope->GetFonts(), modelList, &frame.buffers, &scope->GetTargetStamps());
+    PaintTargetDrawList(frame.list, scope->GetFonts(), modelList, &frame.buffers, &scope->GetTargetStamps(),
+                        &scope->GetTargetTextLayers());
 }
 
 void PYMTargetManager::PrepareFrame(FrameHash& hash)

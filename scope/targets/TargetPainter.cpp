@@ -13,6 +13,7 @@
 
 #include "resources/BitmapFonts.h"
 #include "scope/ColourVertex.h"
+#include "scope/TextLayers.h"
 #include "scope/targets/ShapeVertices.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetStamps.h"
@@ -39,7 +40,77 @@ struct ShapeGroup {
     unsigned texture = 0;
     std::vector<ColourVertex> vertices;
     std::vector<StampVertex> stampVertices;
+    // Where the vertices of the shape appended last begin, and whether a
+    // later shape on the same vertices may take its place.
+    size_t lastShape = 0;
+    bool lastReplaceable = false;
 };
+
+// Whether a shape drawn again on the same vertices lights the same pixels
+// in its own colour whatever lay there: opaque, not smoothed (a smoothed
+// edge blends with what lies under it), through a depth test that lets an
+// equal depth pass (or none) and a blend, if any, that an opaque colour
+// replaces. The first of two such shapes then shows nowhere and need not
+// be drawn.
+struct Repainting {
+    bool depthLetsEqualPass = false;
+    bool blendReplaces = false;
+    bool smoothPoints = false;
+    bool smoothLines = false;
+    bool smoothPolygons = false;
+
+    static Repainting Current()
+    {
+        Repainting made;
+        GLint depthFunction = 0;
+        GLint source = 0;
+        GLint destination = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        made.depthLetsEqualPass = depthFunction == GL_LEQUAL || depthFunction == GL_ALWAYS;
+        made.blendReplaces = source == GL_SRC_ALPHA && destination == GL_ONE_MINUS_SRC_ALPHA;
+        made.smoothPoints = glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE;
+        made.smoothLines = glIsEnabled(GL_LINE_SMOOTH) == GL_TRUE;
+        made.smoothPolygons = glIsEnabled(GL_POLYGON_SMOOTH) == GL_TRUE;
+        return made;
+    }
+
+    bool Covers(const TargetShape& shape, bool depthTest, bool blending) const
+    {
+        if (shape.alpha != 255 || (depthTest && !depthLetsEqualPass) || (blending && !blendReplaces))
+            return false;
+        switch (IndependentMode(shape.primitive)) {
+        case GL_POINTS: return !smoothPoints;
+        case GL_LINES: return !smoothLines;
+        default: return !smoothPolygons;
+        }
+    }
+};
+
+// Appends the shape's vertices to its group; where the group's last shape
+// lies on the same vertices and this one covers it, this one takes its
+// place instead.
+void AppendShape(const TargetShape& shape, std::span<const TargetVertex> v, bool replaceable, ShapeGroup& group)
+{
+    const size_t start = group.vertices.size();
+    AppendVertices(shape, v, group.vertices);
+    const size_t count = group.vertices.size() - start;
+    if (replaceable && group.lastReplaceable && start - group.lastShape == count && count != 0) {
+        const auto samePlace = [](const ColourVertex& a, const ColourVertex& b) {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        };
+        if (std::equal(group.vertices.begin() + static_cast<std::ptrdiff_t>(start), group.vertices.end(),
+                       group.vertices.begin() + static_cast<std::ptrdiff_t>(group.lastShape), samePlace)) {
+            std::copy(group.vertices.begin() + static_cast<std::ptrdiff_t>(start), group.vertices.end(),
+                      group.vertices.begin() + static_cast<std::ptrdiff_t>(group.lastShape));
+            group.vertices.resize(start);
+            return;
+        }
+    }
+    group.lastShape = start;
+    group.lastReplaceable = replaceable;
+}
 
 // The vertices a primitive of the mode takes.
 size_t VerticesPerPrimitive(GLenum mode)
@@ -115,7 +186,8 @@ void AppendStampOrSprite(const TargetStamp& stamp, const TargetShape& shape, int
 // Shapes that suit a stamp go as one point sprite or quad each, grouped by
 // stamp.
 void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth, bool blending,
-                 TargetStamps& stamps, const GLint* viewport, std::vector<ShapeGroup>& groups)
+                 bool depthTest, const Repainting& repainting, TargetStamps& stamps, const GLint* viewport,
+                 std::vector<ShapeGroup>& groups)
 {
     size_t used = 0;
     auto groupOf = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
@@ -133,6 +205,7 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
         made.texture = texture;
         made.vertices.clear();
         made.stampVertices.clear();
+        made.lastReplaceable = false;
         return made;
     };
     for (uint32_t index : shapes) {
@@ -167,7 +240,8 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
                 continue;
             }
         }
-        AppendVertices(shape, v, groupOf(IndependentMode(shape.primitive), shape.lineWidth, 0).vertices);
+        AppendShape(shape, v, repainting.Covers(shape, depthTest, blending),
+                    groupOf(IndependentMode(shape.primitive), shape.lineWidth, 0));
     }
     for (size_t g = 0; g < used; ++g) {
         const ShapeGroup& group = groups[g];
@@ -237,6 +311,8 @@ public:
         pending.clear();
         stamps.BeginPaint();
         blend = glIsEnabled(GL_BLEND) == GL_TRUE ? 1 : 0;
+        depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE ? 1 : 0;
+        repainting = Repainting::Current();
         glGetIntegerv(GL_VIEWPORT, viewport);
     }
     ~ShapePainter() { Flush(); }
@@ -281,7 +357,7 @@ public:
     {
         if (pending.empty())
             return;
-        PaintShapes(list, pending, lineWidth, blend == 1, stamps, viewport, groups);
+        PaintShapes(list, pending, lineWidth, blend == 1, depthTest == 1, repainting, stamps, viewport, groups);
         pending.clear();
     }
 
@@ -290,8 +366,9 @@ private:
     std::vector<uint32_t>& pending;
     std::vector<ShapeGroup>& groups;
     TargetStamps& stamps;
-    int depthTest = -1;  // -1 while unknown
+    int depthTest = -1;
     int blend = -1;
+    Repainting repainting;
     float lineWidth = 1.0f;
     GLint viewport[4] = {};
 };
@@ -359,6 +436,10 @@ struct TargetPaintBuffers::Storage {
     // from 3D raster positions.
     FontTextBatch pixelTexts[6];
     FontTextBatch placedTexts[6];
+    // The texts of window pixels of each font, in their order, while the
+    // caller's layers may take them all, and then all fonts' in font order.
+    std::vector<TextLayers::Text> layerTexts[6];
+    std::vector<TextLayers::Text> layered;
     // The bytes of texts of the one-glyph font, as its glyph texture holds
     // them; a deque, so that the batches' views stay valid as it grows.
     std::deque<std::string> translated;
@@ -377,7 +458,7 @@ TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) 
 TargetPaintBuffers::~TargetPaintBuffers() = default;
 
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
-                         TargetPaintBuffers* buffers, TargetStamps* keptStamps)
+                         TargetPaintBuffers* buffers, TargetStamps* keptStamps, TextLayers* layers)
 {
     if (list.Empty())
         return;
@@ -390,6 +471,7 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     std::vector<uint32_t>& sceneTexts = store.sceneTexts;
     bool anyPlaced = false;
     for (int font = 1; font <= 5; ++font) {
+        store.layerTexts[font].clear();
         if (const BitmapFontLists* lists = fonts.BatchFontOf(font)) {
             store.pixelTexts[font].Begin(*lists, fonts.ImagesOf(font));
             store.placedTexts[font].Begin(*lists, fonts.ImagesOf(font));
@@ -425,6 +507,15 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
                     store.listTexts.push_back(&text);
                     break;
                 }
+                if (layers != nullptr) {
+                    store.layerTexts[text.font].push_back({fonts.BatchFontOf(text.font),
+                                                           text.x,
+                                                           text.y,
+                                                           static_cast<float>(text.depth),
+                                                           {text.colour.red, text.colour.green, text.colour.blue},
+                                                           bytesOf(text.font, text.text)});
+                    break;
+                }
                 store.pixelTexts[text.font].Add(text.x, text.y, static_cast<float>(text.depth), text.colour.red,
                                                 text.colour.green, text.colour.blue, bytesOf(text.font, text.text));
                 break;
@@ -458,6 +549,20 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     glDisable(GL_BLEND);
     {
         GlyphQuadState state;
+        // The batches draw the fonts one after the other, and so do the
+        // layers, which take every font's texts or none.
+        if (layers != nullptr) {
+            store.layered.clear();
+            for (int font = 1; font <= 5; ++font)
+                store.layered.insert(store.layered.end(), store.layerTexts[font].begin(), store.layerTexts[font].end());
+            if (!layers->Draw(store.layered)) {
+                for (int font = 1; font <= 5; ++font) {
+                    for (const TextLayers::Text& text : store.layerTexts[font])
+                        store.pixelTexts[font].Add(text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2],
+                                                   text.bytes);
+                }
+            }
+        }
         for (int font = 1; font <= 5; ++font) {
             if (fonts.BatchFontOf(font) != nullptr)
                 store.pixelTexts[font].Draw();

@@ -11,6 +11,7 @@
 
 class TargetDrawList;
 class TargetStamps;
+class TextLayers;
 
 // The primitives of a group drawn by one call; a larger group goes in
 // several, flushed between, so that a software renderer's threads draw one
@@ -50,7 +51,9 @@ public:
 // keeps them, else one per glyph from the glyph texture, each glyph where
 // glBitmap would put it from the text's raster position; with the list base
 // alone, text by text through the font's lists. Either way a byte the font
-// has no glyph for draws as '?'. Which item covers which is the depth's
+// has no glyph for draws as '?'. Where the caller keeps text layers
+// (TextLayers.h), the texts of window pixels go as layers instead wherever
+// the state lets them, with the same pixels. Which item covers which is the depth's
 // business: items of one depth should not overlap.
 //
 // The 3D view's items go with the shapes, in their order: aircraft models
@@ -62,4 +65,5 @@ public:
 // positions go with the other texts, each where glRasterPos would put it in
 // the current view, and none whose position falls outside the view.
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
-                         TargetPaintBuffers* buffers = nullptr, TargetStamps* stamps = nullptr);
+                         TargetPaintBuffers* buffers = nullptr, TargetStamps* stamps = nullptr,
+                         TextLayers* layers = nullptr);

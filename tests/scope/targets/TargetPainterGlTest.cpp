@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "scope/TextImages.h"
+#include "scope/TextLayers.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetPainter.h"
 #include "scope/targets/TargetStamps.h"
@@ -49,6 +51,7 @@ protected:
                 if (made != nullptr)
                     made->Release();
             }
+            layers.Release();
         }
     }
 
@@ -59,7 +62,10 @@ protected:
         test::UsePixelSpace(kWidth, kHeight);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        PaintTargetDrawList(list, fonts);
+        glDepthFunc(depthFunction);
+        if (!depthTest)
+            glDisable(GL_DEPTH_TEST);
+        PaintTargetDrawList(list, fonts, 0, nullptr, nullptr, withLayers ? &layers : nullptr);
         glFinish();
         pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
         glReadBuffer(GL_BACK);
@@ -112,6 +118,11 @@ protected:
     TargetDrawList list;
     std::vector<uint8_t> pixels;
     std::vector<uint16_t> depths;
+    // The state Paint draws in, and whether it hands the painter layers.
+    GLenum depthFunction = GL_LEQUAL;
+    bool depthTest = true;
+    bool withLayers = false;
+    TextLayers layers;
 };
 
 TEST_F(TargetPainterGlTest, ShapesTakeTheirColourWidthAndDepth)
@@ -509,7 +520,10 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         float pointSize;
         std::vector<Shape> shapes;
         bool blend = true;
-    } cases[] = {
+        GLenum depthFunction = GL_LEQUAL;
+        bool smoothLines = false;
+    };
+    std::vector<Case> cases = {
         // Unblended first: its coverage must not stand for the blended one.
         {"smoothed points of six pixels, unblended",
          6.0f,
@@ -561,6 +575,24 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
           quad(145, 75, 160, 90, dim, 0.975), tripod(40, 100, 1, yellow, 0.97), quad(36, 96, 44, 104, dim, 0.975),
           box(70, 100, 4, false, cyan, 0.97), quad(66, 96, 74, 104, dim, 0.96)}},
     };
+    // A shape drawn again where it stands, in another colour: what shows of
+    // the first depends on the depth test, the blend and smoothed edges.
+    const std::vector<Shape> twice = {
+        quad(10, 10, 30, 30, yellow, 0.97),     quad(10, 10, 30, 30, cyan, 0.97),
+        translucent(quad(10, 10, 30, 30, dim, 0.97)),
+        quad(40, 10, 60, 30, yellow, 0.97),     translucent(quad(40, 10, 60, 30, cyan, 0.97)),
+        box(80, 20, 6, false, yellow, 0.97),    box(80, 20, 6, false, cyan, 0.97),
+        tripod(110, 20, 1, yellow, 0.97),       tripod(110, 20, 1, dim, 0.97), tripod(110, 20, 1, cyan, 0.97),
+        star(150.5, 30.5, yellow),              star(150.5, 30.5, cyan),
+        point(40, 70, yellow, 0.97),            point(40, 70, cyan, 0.97),
+        tripod(80, 70, 3, yellow, 0.97),        tripod(80, 70, 3, cyan, 0.96),
+    };
+    for (auto [note, blend, depthFunction, smoothLines] :
+         {std::tuple{"shapes drawn again", true, GL_LEQUAL, false},
+          {"shapes drawn again, unblended", false, GL_LEQUAL, false},
+          {"shapes drawn again, where an equal depth fails", true, GL_LESS, false},
+          {"shapes drawn again, smoothed lines", true, GL_LEQUAL, true}})
+        cases.push_back({note, 4.0f, twice, blend, static_cast<GLenum>(depthFunction), smoothLines});
     auto prepare = [&](const Case& c) {
         ASSERT_TRUE(host.MakeCurrent());
         test::UsePixelSpace(kWidth, kHeight);
@@ -569,6 +601,11 @@ TEST_F(TargetPainterGlTest, ManyAlikeShapesDrawTheirOwnPixels)
         else
             glDisable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(c.depthFunction);
+        if (c.smoothLines)
+            glEnable(GL_LINE_SMOOTH);
+        else
+            glDisable(GL_LINE_SMOOTH);
         glEnable(GL_POINT_SMOOTH);
         glPointSize(c.pointSize);
         glClearColor(0.2f, 0.4f, 0.1f, 0.0f);
@@ -942,6 +979,178 @@ TEST_F(TargetPainterGlTest, TextsOfSeveralColoursShareOneBlock)
         {0, 0, "DLH123", {0, 255, 0}}, {2, -10, "310 45", {255, 0, 0}}, {4, -20, "B738", {0, 255, 0}}};
     EXPECT_NE(made.FindBlock(block, Sheet::Colour), nullptr);
     EXPECT_EQ(made.Held(), 2u) << "it was there";
+}
+
+// Texts composed into layers, one per depth, light every pixel in the
+// colour and depth that the texts one by one leave there: over shapes of
+// nearer and farther depths, over each other at one depth and at several,
+// cut by the edges of the view, with either depth function that lets the
+// nearest win and without the depth test; and thousands of data blocks.
+TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
+{
+    auto sameAsGlyphs = [this] {
+        DrawTexts(Way::Glyphs);
+        withLayers = false;
+        Paint();
+        auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        withLayers = false;
+        return std::pair{pixels, depths} == glyphs;
+    };
+    const Rgb green{0, 255, 0};
+    const Rgb red{255, 0, 0};
+    const Rgb blue{40, 80, 255};
+    const Rgb white{255, 255, 255};
+    // A bar at each depth under where the texts go.
+    auto bars = [&] {
+        const double barDepths[] = {0.975, 0.99, 0.995, 0.998};
+        for (int i = 0; i < 4; ++i)
+            list.Segment(white, barDepths[i], 0, 40 + 6 * i, kWidth, 40 + 6 * i);
+    };
+    auto texts = [&] {
+        list.Text(green, 2, 10, 60, 0.99, "DLH123");
+        list.Text(red, 2, 12, 56, 0.99, "WWWW");
+        list.Text(blue, 2, 14, 52, 0.995, "310 45");
+        list.Text(red, 2, 13, 53, 0.995, "MMMM");
+        list.Text(green, 2, 11, 45, 0.98, "B738");
+        list.Text(blue, 1, 9, 47, 0.98, "#@#");
+        list.Text(white, 3, 16, 50, 0.975, "KLM77");
+        // Cut by the left, bottom, right and top edges.
+        list.Text(green, 2, -9, 30, 0.99, "EDGE1");
+        list.Text(green, 2, 40, -4, 0.99, "gjpqy");
+        list.Text(red, 2, kWidth - 12, 30, 0.99, "EDGE2");
+        list.Text(red, 2, 60, kHeight - 5, 0.99, "TOP");
+    };
+    struct State {
+        GLenum function;
+        bool test;
+        const char* note;
+    } states[] = {{GL_LEQUAL, true, "less or equal: the last of the nearest"},
+                  {GL_LESS, true, "less: the first of the nearest"},
+                  {GL_LEQUAL, false, "no depth test: the last"}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.note);
+        depthFunction = state.function;
+        depthTest = state.test;
+        list.Clear();
+        bars();
+        texts();
+        EXPECT_TRUE(sameAsGlyphs());
+    }
+    depthFunction = GL_LEQUAL;
+    depthTest = true;
+
+    // Thousands of data blocks over each other at the tag depths, with
+    // symbols drawn as texts at theirs.
+    list.Clear();
+    bars();
+    for (int i = 0; i < 3000; ++i) {
+        char callsign[16];
+        char level[16];
+        std::snprintf(callsign, sizeof callsign, "N%05d", i);
+        std::snprintf(level, sizeof level, "%03d %d", i % 400, i % 7);
+        const int x = (i * 13) % 190 - 10;
+        const int y = (i * 7) % 130 - 5;
+        const double tag = i % 3 == 0 ? 0.998 : i % 3 == 1 ? 0.995 : 0.99;
+        list.Text(i % 5 == 0 ? red : green, 2, x, y, tag, callsign);
+        list.Text(green, 2, x + 2, y - 9, tag, level);
+        list.Text(blue, 2, x - 8, y - 12, i % 2 == 0 ? 0.98 : 0.975, "*");
+    }
+    EXPECT_TRUE(sameAsGlyphs());
+}
+
+// From paint to paint the layers keep the tiles whose texts stayed and
+// compose the others anew: each paint of a changing picture lights what the
+// texts one by one would, whether a text moves, changes its bytes, colour or
+// depth, goes, comes, or every text goes at once.
+TEST_F(TargetPainterGlTest, LayersFollowTheTextsFromPaintToPaint)
+{
+    const Rgb green{0, 255, 0};
+    const Rgb red{255, 0, 0};
+    struct Change {
+        int moved = -1;    // the block moved a pixel right
+        int renamed = -1;  // its second line's bytes changed
+        int recoloured = -1;
+        int raised = -1;   // its depth changed
+        int gone = -1;
+        bool empty = false;
+        const char* note;
+    } changes[] = {
+        {.note = "the first paint"},         {.note = "nothing changed"},
+        {.moved = 5, .note = "a block moved"}, {.renamed = 7, .note = "a line's bytes changed"},
+        {.recoloured = 9, .note = "a colour changed"}, {.raised = 11, .note = "a depth changed"},
+        {.gone = 13, .note = "a block went"}, {.note = "it came back"},
+        {.empty = true, .note = "every text went"}, {.note = "they all came back"},
+    };
+    DrawTexts(Way::Glyphs);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.note);
+        list.Clear();
+        if (!change.empty) {
+            for (int i = 0; i < 40; ++i) {
+                if (i == change.gone)
+                    continue;
+                const int x = (i * 37) % 180 + (i == change.moved ? 1 : 0);
+                const int y = (i * 23) % 110;
+                const double depth = i == change.raised ? 0.998 : i % 2 == 0 ? 0.99 : 0.995;
+                list.Text(i == change.recoloured ? red : green, 2, x, y, depth, "DLH123");
+                list.Text(green, 2, x + 2, y - 9, depth, i == change.renamed ? "330 45" : "310 45");
+            }
+        }
+        withLayers = false;
+        Paint();
+        const auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        EXPECT_TRUE((std::pair{pixels, depths} == glyphs));
+    }
+    withLayers = false;
+}
+
+// The layers take only what they can draw the same: depths that the depth
+// buffer cannot tell apart, a depth function that keeps the farthest,
+// or a projection that is not one of window pixels leave the texts to the
+// caller, who draws them the same either way.
+TEST_F(TargetPainterGlTest, LayersLeaveWhatTheyCannotDrawTheSame)
+{
+    DrawTexts(Way::Glyphs);
+    ASSERT_TRUE(host.MakeCurrent());
+    test::UsePixelSpace(kWidth, kHeight);
+    const BitmapFontLists* font = host.GetFontLists(2);
+    auto drawn = [&](std::initializer_list<float> zs) {
+        std::vector<TextLayers::Text> texts;
+        for (float z : zs)
+            texts.push_back({font, 10, 10, z, {0, 255, 0}, "DLH123"});
+        GlyphQuadState state;
+        return layers.Draw(texts);
+    };
+    EXPECT_TRUE(drawn({0.99f, 0.995f, 0.998f}));
+    const float next = 0.99f + 1e-5f;
+    EXPECT_FALSE(drawn({0.99f, next})) << "less than a unit of a 16-bit buffer apart";
+    EXPECT_FALSE(drawn({0.9f, 0.91f, 0.92f, 0.93f, 0.94f, 0.95f, 0.96f, 0.97f, 0.98f})) << "more depths than layers";
+    glDepthFunc(GL_GEQUAL);
+    EXPECT_FALSE(drawn({0.99f}));
+    glDepthFunc(GL_LEQUAL);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(0.5, 0.0, 0.0);
+    EXPECT_FALSE(drawn({0.99f})) << "half a pixel off the grid";
+    glLoadIdentity();
+    glScaled(2.0, 2.0, 1.0);
+    EXPECT_FALSE(drawn({0.99f})) << "two pixels a unit";
+    glLoadIdentity();
+    glFinish();
+
+    list.Clear();
+    list.Text({0, 255, 0}, 2, 10, 60, 0.99, "DLH123");
+    list.Text({255, 0, 0}, 2, 12, 58, next, "WWWW");
+    list.Text({0, 0, 255}, 2, 14, 56, 0.99, "MMMM");
+    std::vector<uint8_t> glyphs;
+    Paint();
+    glyphs = pixels;
+    withLayers = true;
+    Paint();
+    EXPECT_EQ(pixels, glyphs);
 }
 
 }  // namespace
