@@ -1,5 +1,7 @@
 #include "bench/common/FrameBench.h"
 
+#include "bench/common/ProcessFigures.h"
+
 #include <cinttypes>
 
 namespace bench {
@@ -15,12 +17,7 @@ uint64_t FoldChecksum(uint64_t checksum, const std::vector<uint8_t>& bytes)
 
 void PrintLoadAverage()
 {
-    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char line[64] = {};
-        if (std::fgets(line, sizeof line, load) != nullptr)
-            std::printf("load average: %s", line);
-        std::fclose(load);
-    }
+    std::printf("load average: %s\n", LoadAverages().c_str());
 }
 
 bool ReportFrame(const std::string& what, const Summary& frame)

@@ -85,7 +85,7 @@ double ProcessorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-std::string LoadAverage()
+std::string LoadAverages()
 {
     std::ifstream file("/proc/loadavg");
     std::string one, five, fifteen;

@@ -26,6 +26,6 @@ Resident ReadResident(pid_t pid = 0);
 double ProcessorSeconds(pid_t pid);
 
 // The load averages over 1, 5 and 15 minutes as "1.23 1.10 0.98".
-std::string LoadAverage();
+std::string LoadAverages();
 
 }  // namespace bench

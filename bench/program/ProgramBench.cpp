@@ -90,14 +90,14 @@ void Goal(const std::string& what, double value, int decimals, const std::string
 {
     std::printf("  goal: %-44s %10s %-6s goal under %-6g %-10s (load %s)\n", (what + ":").c_str(),
                 Fixed(value, decimals).c_str(), unit.c_str(), goal, value < goal ? "met" : "over goal",
-                bench::LoadAverage().c_str());
+                bench::LoadAverages().c_str());
     std::fflush(stdout);
 }
 
 // A figure without a goal, with the load average.
 void Figure(const std::string& what, const std::string& value)
 {
-    std::printf("  %-50s %s (load %s)\n", (what + ":").c_str(), value.c_str(), bench::LoadAverage().c_str());
+    std::printf("  %-50s %s (load %s)\n", (what + ":").c_str(), value.c_str(), bench::LoadAverages().c_str());
     std::fflush(stdout);
 }
 
