@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "tools/UpperCaseField.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void GeneralSettingsSheet::BindPage(SettingsPage page)
         }
         for (const char* key : {"ArrivalFields", "DepartureFields"}) {
             if (auto* text = FindControl<wxTextCtrl>(window, key); text != nullptr)
-                text->ForceUpper();
+                MakeUpperCaseField(*text);
         }
         break;
     case SettingsPage::DataTags:
