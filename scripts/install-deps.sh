@@ -18,6 +18,8 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
+  # a window manager for the tests of window placement, and xprop to find it
+  openbox x11-utils
 )
 
 missing=()
