@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -204,6 +206,16 @@ TEST_F(SettingsScreenshotTest, UpperCaseFieldsKeepTheTypedOrder)
         auto* callsign = FindControl<wxTextCtrl>(&connect, "Callsign");
         ASSERT_NE(callsign, nullptr);
         typeRows(connect, *callsign);
+        // Pasted with the keyboard at the caret: capitals too, the caret behind them.
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject("_app"));
+        wxTheClipboard->Close();
+        callsign->ChangeValue("EDDM");
+        callsign->SetInsertionPointEnd();
+        wxUIActionSimulator keys;
+        keys.Char('v', wxMOD_CONTROL);
+        EXPECT_TRUE(test::PumpUntil([&] { return callsign->GetValue() == "EDDM_APP"; })) << callsign->GetValue();
+        EXPECT_EQ(callsign->GetInsertionPoint(), 8);
     });
 
     GeneralSettingsSheet sheet(nullptr, *profile);
