@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/SnapRectText.h"
 #include "tools/FreePlace.h"
 
 namespace {
-
-SnapRect Rect(int left, int top, int right, int bottom)
-{
-    return SnapRect::FromBounds(left, top, right, bottom);
-}
-
-std::string Text(const SnapRect& r)
-{
-    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
-}
 
 const SnapRect kScreen = Rect(0, 0, 1600, 1000);
 // A 640 x 480 display with its frame at 10, 10; its scope is free from row 104.
