@@ -268,6 +268,7 @@ void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
 
 void PYMToolWindow::Hide()
 {
+    shownAt.reset();
     if (window != nullptr)
         window->Hide();
 }
@@ -295,9 +296,12 @@ void PYMToolWindow::Move(int x, int y)
 {
     if (window == nullptr)
         return;
-    window->Move(x, y);
     placed = true;
     placeWhenShown = false;
+    // The program's own place: no longer the one to keep against the window
+    // manager (the toolkit may report the move at once).
+    shownAt.reset();
+    window->Move(x, y);
 }
 
 void PYMToolWindow::MoveResize(int x, int y, int height)
@@ -306,6 +310,7 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
         return;
     placed = true;
     placeWhenShown = false;
+    shownAt.reset();
     if (height < 1) {
         window->Move(x, y);
         return;
