@@ -1,5 +1,8 @@
 #include "app/SessionLoader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -35,12 +38,20 @@ void CreateToolWindows()
     gSELCALPanel->Create();
 }
 
-void Place(PYMToolWindow& window, const std::string& prefix, bool withHeight)
+// A tool window, the prefix of its profile keys, and whether it has a height key.
+struct ToolPlacement {
+    PYMToolWindow* window;
+    const char* prefix;
+    bool withHeight;
+};
+
+// Whether the loaded profile's section holds a place for the window. The
+// store cannot tell: it reads an absent key as its default.
+bool HasSavedPlace(const std::string& prefix)
 {
-    int height = withHeight ? gProfile->GetInt(prefix + "Height") : 0;
-    window.MoveResize(gProfile->GetInt(prefix + "LocX"), gProfile->GetInt(prefix + "LocY"), height);
-    if (gProfile->GetBool(prefix + "Visible"))
-        window.Show();
+    const CIniFile& file = gProfile->GetIniFile();
+    const int section = file.FindSection(gProfile->GetSessionProfileName());
+    return file.FindKey(section, prefix + "LocX") >= 0 || file.FindKey(section, prefix + "LocY") >= 0;
 }
 
 // The version check and the server list are fetched once per process: at
@@ -63,19 +74,50 @@ void StartNetworkInformation()
 
 void PlaceToolWindows()
 {
-    Place(*gControllerList, "ControllerList", /*withHeight=*/true);
     gAircraftList->LoadFields();
-    Place(*gAircraftList, "AircraftList", /*withHeight=*/true);
-    Place(*gCommsPanel, "CommsPanel", /*withHeight=*/false);
-    Place(*gFlightPlanEditor, "FlightStrip", /*withHeight=*/false);
-    Place(*gSELCALPanel, "SELCALPanel", /*withHeight=*/false);
     gFlightStripBay->ResetState();
     for (int column = 0; column <= 1; ++column) {
         for (const std::string& text : gProfile->GetStringList("StripBaySeparators" + std::to_string(column)))
             gFlightStripBay->AddSeparator(text, column);
     }
-    Place(*gFlightStripBay, "StripBay", /*withHeight=*/true);
-    Place(*gWeatherPanel, "WeatherPanel", /*withHeight=*/true);
+    const ToolPlacement tools[] = {
+        {gControllerList, "ControllerList", true}, {gAircraftList, "AircraftList", true},
+        {gCommsPanel, "CommsPanel", false},        {gFlightPlanEditor, "FlightStrip", false},
+        {gSELCALPanel, "SELCALPanel", false},      {gFlightStripBay, "StripBay", true},
+        {gWeatherPanel, "WeatherPanel", true},
+    };
+    auto heightOf = [](const ToolPlacement& tool) {
+        return tool.withHeight ? gProfile->GetInt(std::string(tool.prefix) + "Height") : 0;
+    };
+    auto visible = [](const ToolPlacement& tool) { return gProfile->GetBool(std::string(tool.prefix) + "Visible"); };
+
+    // Saved places first, as they stand; then the windows without one go
+    // beside the main display clear of those: the shown ones nearest, then
+    // the larger ones first, which leaves the fewest gaps.
+    std::vector<const ToolPlacement*> unplaced;
+    for (const ToolPlacement& tool : tools) {
+        const std::string prefix = tool.prefix;
+        if (HasSavedPlace(prefix))
+            tool.window->MoveResize(gProfile->GetInt(prefix + "LocX"), gProfile->GetInt(prefix + "LocY"), heightOf(tool));
+        else
+            unplaced.push_back(&tool);
+    }
+    auto area = [&](const ToolPlacement* tool) {
+        const wxRect rect = tool->window->GetWindowRect();
+        const int height = heightOf(*tool);
+        return rect.width * (height >= 1 ? height : rect.height);
+    };
+    std::stable_sort(unplaced.begin(), unplaced.end(), [&](const ToolPlacement* a, const ToolPlacement* b) {
+        if (visible(*a) != visible(*b))
+            return visible(*a);
+        return area(a) > area(b);
+    });
+    for (const ToolPlacement* tool : unplaced)
+        tool->window->PlaceBesideMainDisplay(heightOf(*tool));
+    for (const ToolPlacement& tool : tools) {
+        if (visible(tool))
+            tool.window->Show();
+    }
 }
 
 bool OpenSessionProfile(wxWindow* launcher, const std::string& name)

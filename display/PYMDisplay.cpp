@@ -316,8 +316,15 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     if (settings.maximized)
         frame->Maximize(true);
     // The GL context can be made current only once the canvas is on screen.
+    // The toolkit may put off showing a new window until the window manager
+    // has told it the frame's size (it does so for a display opened after
+    // another session's displays have gone): the set-up then waits for the
+    // first frame drawn.
     frame->Show(true);
-    SetUpOpenGL();
+    if (m_canvas != nullptr && !HasDrawingWindow())
+        m_openGLPending = true;
+    else
+        SetUpOpenGL();
 
     m_scopeHost = std::make_unique<DisplayScopeHost>(*this);
     m_scope = std::make_unique<PYMDisplayScope>(m_scopeHost.get(), settings);
@@ -405,7 +412,13 @@ wxTextCtrl* PYMDisplay::GetCommandLine() const
 
 bool PYMDisplay::IsUsable() const
 {
-    return m_frame != nullptr && m_canvas != nullptr && m_context != nullptr;
+    return m_frame != nullptr && m_canvas != nullptr && (m_context != nullptr || m_openGLPending);
+}
+
+bool PYMDisplay::HasDrawingWindow() const
+{
+    // Without its own X window the canvas takes no GL context.
+    return m_canvas != nullptr && m_canvas->GetXWindow() != 0;
 }
 
 bool PYMDisplay::SetUpOpenGL()
@@ -449,7 +462,7 @@ void PYMDisplay::CreateFonts()
 
 bool PYMDisplay::MakeCurrent()
 {
-    if (m_canvas == nullptr || m_context == nullptr || !m_canvas->SetCurrent(*m_context))
+    if (m_context == nullptr || !HasDrawingWindow() || !m_canvas->SetCurrent(*m_context))
         return false;
     // Whatever clears next (a frame, the scope's loading note) clears to this
     // display's background, not to the one another display set last.
@@ -570,6 +583,10 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     if (number != 0 && number != m_number) {
         m_number = number;
         UpdateTitle();
+    }
+    if (m_openGLPending && HasDrawingWindow()) {
+        m_openGLPending = false;
+        SetUpOpenGL();
     }
     if (!CanDrawNow() || !MakeCurrent())
         return;

@@ -55,7 +55,8 @@ public:
     PYMDisplay(const PYMDisplay&) = delete;
     PYMDisplay& operator=(const PYMDisplay&) = delete;
 
-    // Whether the window and its GL context exist.
+    // Whether the window and its GL context exist (or the context waits for
+    // the window to come on the screen).
     bool IsUsable() const;
     bool HasWindow() const { return m_frame != nullptr; }
 
@@ -224,6 +225,7 @@ private:
     // shared GL context while the canvas still exists.
     void DetachWindow();
     bool SetUpOpenGL();
+    bool HasDrawingWindow() const;
     void ApplyClearColor() const;
     // Whether a frame drawn now would reach the screen.
     bool CanDrawNow() const;
@@ -270,5 +272,7 @@ private:
     double m_previousZoom = 0.0;
     GeoPoint m_previousRingCenter;
     bool m_notMinimised = true;
+    // The GL set-up waits for the canvas to come on the screen.
+    bool m_openGLPending = false;
     wxSize m_viewportSize{-1, -1};
 };

@@ -438,6 +438,24 @@ void PYMDisplayManager::ActivateMainWindow()
         line->SetFocus();
 }
 
+std::optional<MainDisplayArea> PYMDisplayManager::GetMainDisplayArea()
+{
+    wxFrame* main = GetMainFrame();
+    if (main == nullptr)
+        return std::nullopt;
+    const wxRect rect = main->GetRect();
+    MainDisplayArea area{rect.x, rect.y, rect.width, rect.height, rect.y};
+    if (wxGLCanvas* canvas = m_mainDisplay->GetGLWindow()) {
+        area.scopeTop = canvas->ClientToScreen(wxPoint(0, 0)).y;
+        // The button bar lies along the scope's top edge.
+        PYMDisplayScope* scope = m_mainDisplay->GetScope();
+        if (scope != nullptr && m_mainDisplay->GetButtonBar() != nullptr &&
+            (scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0)
+            area.scopeTop += PYMDisplayButtonBar::kMargin + PYMDisplayButtonBar::kHeight;
+    }
+    return area;
+}
+
 void PYMDisplayManager::RunMainDisplayCommand(const std::string& text)
 {
     if (m_mainDisplay != nullptr)

@@ -78,6 +78,7 @@ public:
     void SetASELCallsign(const std::string& callsign);
     void SelectAircraft(const std::string& callsign) override;
     void ActivateMainWindow() override;
+    std::optional<MainDisplayArea> GetMainDisplayArea() override;
     bool IsSeeAll() const { return m_seeAll; }
     bool ToggleSeeAll();
     void ClearSeeAll() { m_seeAll = false; }

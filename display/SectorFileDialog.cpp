@@ -1,8 +1,8 @@
 #include "display/SectorFileDialog.h"
 
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 
+#include "platform/DataFolder.h"
 #include "platform/Text.h"
 
 namespace {
@@ -19,8 +19,10 @@ std::string ChooseSectorFile(wxWindow* owner)
 {
     if (Chooser())
         return Chooser()(owner);
-    wxFileDialog dialog(owner, "Open Sector File", wxGetCwd(), wxString(), "Sector Files (*.sct;*.sct2)|*.sct;*.sct2",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    // The data folder, where PYM keeps its files: the current folder is
+    // wherever PYM happened to be started from.
+    wxFileDialog dialog(owner, "Open Sector File", platform::FromCp1252(DataFolder()), wxString(),
+                        "Sector Files (*.sct;*.sct2)|*.sct;*.sct2", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     return platform::ToCp1252(dialog.GetPath());

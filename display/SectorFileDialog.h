@@ -1,7 +1,7 @@
 #pragma once
 // The file-open dialog of File > "Open Sector...": "Open Sector File", the
-// sector files of both kinds, a file that must exist. Tests replace the
-// dialog with a chooser of their own.
+// sector files of both kinds, a file that must exist, opening in the data
+// folder. Tests replace the dialog with a chooser of their own.
 
 #include <functional>
 #include <string>

@@ -19,8 +19,9 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
-  # the window manager of scripts/test-under-load.sh
-  openbox
+  # a window manager for scripts/test-under-load.sh and the tests of window
+  # placement, and xprop to find it
+  openbox x11-utils
 )
 
 missing=()

@@ -168,6 +168,10 @@ private:
     std::map<std::string, ColorProfile>::iterator FindColorProfile(const std::string& name);
     std::map<std::string, ColorProfile>::const_iterator FindColorProfile(const std::string& name) const;
     std::string FreeColorProfileName(const std::string& base) const;
+    // SaveSessionProfile into the section of the loaded profile's name,
+    // which first takes every key of the section carriedFrom when that is
+    // another one (a save under a new name).
+    bool SaveLoadedProfile(const std::string& carriedFrom);
     void ReplaceColorProfileReferences(const std::string& oldName, const std::string& newName);
     void ReadColorProfiles();
     // Moves "Password" keys of session sections to the secret store: each

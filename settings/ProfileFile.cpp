@@ -98,6 +98,11 @@ bool PYMProfile::WriteSettingsFile(CIniFile& file, void* owner)
 
 bool PYMProfile::SaveSessionProfile()
 {
+    return SaveLoadedProfile(sessionProfileName);
+}
+
+bool PYMProfile::SaveLoadedProfile(const std::string& carriedFrom)
+{
     void* owner = Display().GetMainWindow();
     if (sessionProfileName == "Default") {
         ShowSaveProfileAsDialog(owner);
@@ -111,6 +116,18 @@ bool PYMProfile::SaveSessionProfile()
     }
     const std::string section = sessionProfileName;
     CIniFile& file = *ini;
+
+    // A profile saved under a new name takes every key of the one it was
+    // loaded from, also those that the store does not hold (the client
+    // identity, the web hosts): without them it could not connect. The
+    // password is not among them: it goes to the secret store below.
+    if (CIniFile::FoldCase(carriedFrom) != CIniFile::FoldCase(section)) {
+        for (int k = 0; k < file.GetKeyCount(carriedFrom); ++k) {
+            const std::string key = file.GetKeyName(carriedFrom, k);
+            if (CIniFile::FoldCase(key) != "password")
+                file.SetValue(section, key, file.GetValue(carriedFrom, key), true);
+        }
+    }
 
     for (const auto& [key, value] : boolValues)
         file.SetBool(section, key, value);
@@ -225,8 +242,9 @@ bool PYMProfile::SaveSessionProfileAs(std::string name)
         Display().ShowError("Invalid session profile name.");
         return false;
     }
+    const std::string loadedFrom = sessionProfileName;
     sessionProfileName = std::move(name);
-    bool saved = SaveSessionProfile();
+    bool saved = SaveLoadedProfile(loadedFrom);
     Display().UpdateTitles();
     return saved;
 }

@@ -41,8 +41,9 @@ public:
     virtual void RefreshMenus() = 0;
     // The radio-selected (ASEL) aircraft; empty when none.
     virtual std::string ASELCallsign() = 0;
-    // The main display window's top-left corner; nothing without one.
-    virtual std::optional<ChatPlacement> MainWindowCorner() = 0;
+    // A free place beside the main display window for a window of that
+    // size, clear of the other windows; nothing without a main display.
+    virtual std::optional<ChatPlacement> FreePlace(int width, int height) = 0;
     // Whether (x + 15, y + 15) lies on a monitor.
     virtual bool IsPointOnMonitor(int x, int y) = 0;
 

@@ -129,15 +129,17 @@ void PYMChatManager::Queue(const std::string& sender, const std::string& text)
 
 ChatConversation* PYMChatManager::Create(const std::string& name, bool group, bool activate)
 {
-    ChatPlacement fallback{kFallbackCorner, kFallbackCorner, kDefaultWidth, group ? kGroupHeight : kPrivateHeight};
-    if (std::optional<ChatPlacement> corner = host.MainWindowCorner()) {
-        fallback.x = corner->x;
-        fallback.y = corner->y;
-    }
-    ChatPlacement placement = fallback;
-    if (LoadWindowPlacement(name, placement) && !host.IsPointOnMonitor(placement.x, placement.y)) {
-        placement.x = fallback.x;
-        placement.y = fallback.y;
+    ChatPlacement placement{kFallbackCorner, kFallbackCorner, kDefaultWidth, group ? kGroupHeight : kPrivateHeight};
+    // Without a stored place on the screen, the window opens beside the main
+    // display, clear of the others (its corner would cover the menu).
+    if (!LoadWindowPlacement(name, placement) || !host.IsPointOnMonitor(placement.x, placement.y)) {
+        if (std::optional<ChatPlacement> free = host.FreePlace(placement.width, placement.height)) {
+            placement.x = free->x;
+            placement.y = free->y;
+        } else {
+            placement.x = kFallbackCorner;
+            placement.y = kFallbackCorner;
+        }
     }
     auto window = std::make_unique<ChatConversation>(host, *this, name);
     ChatConversation* created = window.get();

@@ -66,6 +66,7 @@ PYMChatWindow::PYMChatWindow(ChatConversation& conversation, const ChatPlacement
     }
     window->SetSize(placement.x, placement.y, placement.width, placement.height);
     savedHeight = placement.height;
+    placed = true;
     BindControls();
     OnLayout();
 }

@@ -66,6 +66,7 @@ protected:
     void OnCloseRequest() override;
     // Escape acts only in the input line.
     bool OnEscapeKey() override { return false; }
+    bool TakesTypedText() const override { return true; }
 
 private:
     void BindControls();

@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "platform/Text.h"
+#include "tools/UpperCaseField.h"
 #include "tools/WindowHelpers.h"
 
 PYMFlightPlanEditor* gFlightPlanEditor = nullptr;
@@ -86,7 +87,7 @@ void PYMFlightPlanEditor::Create()
     for (const FieldRow& row : kShortFields) {
         auto* field = new wxTextCtrl(panel, row.id, wxEmptyString, wxDefaultPosition, wxSize(90, -1));
         if (row.upperCase)
-            field->ForceUpper();
+            MakeUpperCaseField(*field);
         if (row.field == PlanField::CruiseAltitude)
             field->SetValidator(wxTextValidator(wxFILTER_DIGITS));
         if (row.field == PlanField::Squawk) {
@@ -118,7 +119,7 @@ void PYMFlightPlanEditor::Create()
         auto* text = new wxTextCtrl(panel, id, wxEmptyString, wxDefaultPosition,
                                     wxSize(-1, 2 * window->GetCharHeight() + 12), wxTE_MULTILINE | wxTE_WORDWRAP);
         if (field == PlanField::Route)
-            text->ForceUpper();
+            MakeUpperCaseField(*text);
         text->Bind(wxEVT_TEXT, &PYMFlightPlanEditor::OnText, this);
         text->Bind(wxEVT_KEY_DOWN, &PYMFlightPlanEditor::OnLongFieldKey, this);
         fields[field] = text;

@@ -38,6 +38,7 @@ public:
     static constexpr int kPlotId = 1108;
 
 protected:
+    bool TakesTypedText() const override { return true; }
     void FieldsLoaded() override;
     void SquawkFieldChanged() override;
     void AssignSquawkEnabledChanged() override;

@@ -1,12 +1,20 @@
 #include "tools/PYMToolWindow.h"
 
+#include <algorithm>
+#include <set>
+
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
+#include "tools/FreePlace.h"
 #include "tools/WindowHelpers.h"
 #include "tools/WindowSnapManager.h"
 #include "util/DisplayServices.h"
@@ -17,6 +25,64 @@ std::function<wxWindow*()>& OwnerQuery()
 {
     static std::function<wxWindow*()> query;
     return query;
+}
+
+// Every tool window object alive, for the free places.
+std::set<const PYMToolWindow*>& Instances()
+{
+    static std::set<const PYMToolWindow*> instances;
+    return instances;
+}
+
+// The main display's command line.
+constexpr int kCommandLineId = 1006;
+
+// The character that a key types, or 0: the key symbol that X reports is
+// the character itself for the printable Latin-1 ones (with Shift applied),
+// and the number pad's keys are named by the toolkit.
+wxChar TypedCharacter(const wxKeyEvent& event)
+{
+    const uint32_t symbol = event.GetRawKeyCode();
+    if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
+        return static_cast<wxChar>(symbol);
+    const int key = event.GetKeyCode();
+    if (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)
+        return static_cast<wxChar>('0' + (key - WXK_NUMPAD0));
+    switch (key) {
+    case WXK_NUMPAD_ADD: return '+';
+    case WXK_NUMPAD_SUBTRACT: return '-';
+    case WXK_NUMPAD_MULTIPLY: return '*';
+    case WXK_NUMPAD_DIVIDE: return '/';
+    case WXK_NUMPAD_DECIMAL: return '.';
+    case WXK_NUMPAD_SPACE: return ' ';
+    default: return 0;
+    }
+}
+
+SnapRect SnapRectOf(const wxRect& rect)
+{
+    return SnapRect::FromBounds(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+}
+
+// The frame that the window manager puts around a window, as the main
+// display has it (without its menu bar); none while the main display's frame
+// is not known yet.
+wxSize FrameOfMainDisplay(const wxWindow& main)
+{
+    wxSize frame = main.GetSize() - main.GetClientSize();
+    if (const auto* withMenu = dynamic_cast<const wxFrame*>(&main); withMenu != nullptr && withMenu->GetMenuBar() != nullptr)
+        frame.y -= withMenu->GetMenuBar()->GetSize().y;
+    return wxSize(std::max(0, frame.x), std::max(0, frame.y));
+}
+
+// A window that was never mapped has no frame yet: its outer size is its
+// client size until the window manager adds its frame, so the frame is
+// counted in before the window is placed or kept clear of.
+wxSize WithFrame(const wxWindow* window, wxSize size, const wxSize& frame)
+{
+    if (window == nullptr || window->GetSize() == window->GetClientSize())
+        size += frame;
+    return size;
 }
 }  // namespace
 
@@ -30,8 +96,14 @@ wxWindow* PYMToolWindow::GetOwnerWindow()
     return OwnerQuery() ? OwnerQuery()() : nullptr;
 }
 
+PYMToolWindow::PYMToolWindow()
+{
+    Instances().insert(this);
+}
+
 PYMToolWindow::~PYMToolWindow()
 {
+    Instances().erase(this);
     DestroyWindow();
 }
 
@@ -91,12 +163,15 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     window = dialog;
     m_sizing = sizing;
     rolledUp = false;
+    placed = false;
+    placeWhenShown = false;
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
     dialog->Bind(wxEVT_CHAR_HOOK, &PYMToolWindow::OnWindowKey, this);
     dialog->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Bind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
+    dialog->Bind(wxEVT_MOVE, &PYMToolWindow::OnWindowMove, this);
     if (content != nullptr)
         content->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     ApplySizeHints();
@@ -136,6 +211,7 @@ void PYMToolWindow::DestroyWindow()
     dialog->Unbind(wxEVT_CHAR_HOOK, &PYMToolWindow::OnWindowKey, this);
     dialog->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Unbind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
+    dialog->Unbind(wxEVT_MOVE, &PYMToolWindow::OnWindowMove, this);
     if (content != nullptr)
         content->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     content = nullptr;
@@ -147,16 +223,52 @@ void PYMToolWindow::Show()
     if (window == nullptr)
         return;
     wxRect rect = window->GetRect();
-    if (!IsPointOnMonitor(rect.x, rect.y))
-        window->Move(15, 15);
+    if (!IsPointOnMonitor(rect.x, rect.y)) {
+        // 15, 15 would lie over the main display's menu.
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize()))
+            window->Move(*free);
+        else
+            window->Move(15, 15);
+    }
+    if (placeWhenShown && !window->IsShown()) {
+        // The place was chosen when the profile loaded, before the other
+        // windows had come on the screen with their frames; it is chosen
+        // again now that they have.
+        placeWhenShown = false;
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize()))
+            window->Move(*free);
+    }
+    if (!window->IsShown()) {
+        // Window managers place a window that they map as they see fit and
+        // most ignore the program's place then; the place is asked for again
+        // when the window manager moves it on the way (OnWindowMove).
+        shownAt = window->GetPosition();
+        shownAtMs = MonotonicMs();
+    }
     window->ShowWithoutActivating();
     window->Raise();
     if (rolledUp)
         ToggleRollUp();
 }
 
+void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
+{
+    event.Skip();
+    if (!shownAt || window == nullptr || event.GetEventObject() != window)
+        return;
+    const wxPoint place = *shownAt;
+    shownAt.reset();
+    // Only the window manager's move right after the window was mapped; a
+    // later one is the user's. A move of the program's own comes here too,
+    // at once, with the place it asked for.
+    constexpr int64_t kMappingMs = 3000;
+    if (window->GetPosition() != place && MonotonicMs() - shownAtMs < kMappingMs)
+        window->Move(place);
+}
+
 void PYMToolWindow::Hide()
 {
+    shownAt.reset();
     if (window != nullptr)
         window->Hide();
 }
@@ -182,14 +294,23 @@ void PYMToolWindow::Activate()
 
 void PYMToolWindow::Move(int x, int y)
 {
-    if (window != nullptr)
-        window->Move(x, y);
+    if (window == nullptr)
+        return;
+    placed = true;
+    placeWhenShown = false;
+    // The program's own place: no longer the one to keep against the window
+    // manager (the toolkit may report the move at once).
+    shownAt.reset();
+    window->Move(x, y);
 }
 
 void PYMToolWindow::MoveResize(int x, int y, int height)
 {
     if (window == nullptr)
         return;
+    placed = true;
+    placeWhenShown = false;
+    shownAt.reset();
     if (height < 1) {
         window->Move(x, y);
         return;
@@ -204,6 +325,53 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
     window->SetSizeHints(-1, -1, -1, -1);
     window->SetSize(x, y, width, height);
     ApplySizeHints();
+}
+
+void PYMToolWindow::PlaceBesideMainDisplay(int height)
+{
+    if (window == nullptr)
+        return;
+    const wxRect rect = GetWindowRect();
+    const wxSize size(rect.width, height >= 1 ? height : rect.height);
+    std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, size);
+    if (!free)
+        return;
+    MoveResize(free->x, free->y, height);
+    placeWhenShown = true;
+}
+
+std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size)
+{
+    std::optional<MainDisplayArea> main = Display().GetMainDisplayArea();
+    if (!main)
+        return std::nullopt;
+    const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
+    const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
+    FreePlaceRequest request;
+    const wxRect mainRect(main->left, main->top, main->width, main->height);
+    request.mainDisplay = SnapRectOf(mainRect);
+    request.scopeTop = main->scopeTop;
+    int screen = wxDisplay::GetFromPoint(mainRect.GetPosition() + wxSize(15, 15));
+    if (screen == wxNOT_FOUND)
+        screen = 0;
+    request.workArea = SnapRectOf(wxDisplay(static_cast<unsigned>(screen)).GetClientArea());
+    const wxSize framed = WithFrame(except, size, frame);
+    request.width = framed.x;
+    request.height = framed.y;
+
+    std::set<const wxWindow*> placedWindows;
+    for (const PYMToolWindow* tool : Instances()) {
+        if (tool->window != nullptr && tool->placed)
+            placedWindows.insert(tool->window);
+    }
+    // The main display is kept clear of in any case.
+    for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
+        if (other == except || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
+            continue;
+        request.taken.push_back(SnapRectOf(wxRect(other->GetPosition(), WithFrame(other, other->GetSize(), frame))));
+    }
+    const SnapRect place = FindFreePlace(request);
+    return wxPoint(place.left(), place.top());
 }
 
 wxRect PYMToolWindow::GetWindowRect() const
@@ -307,8 +475,51 @@ void PYMToolWindow::OnWindowClose(wxCloseEvent& event)
 
 void PYMToolWindow::OnWindowKey(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() != WXK_ESCAPE || !OnEscapeKey())
+    if (event.GetKeyCode() == WXK_ESCAPE && OnEscapeKey())
+        return;
+    if (!TypeIntoCommandLine(event))
         event.Skip();
+}
+
+bool PYMToolWindow::TypeIntoCommandLine(const wxKeyEvent& event)
+{
+    // Ctrl and Alt keys belong to the accelerators and menus; a text field
+    // of the window keeps what is typed into it (the key comes from the
+    // control that has the keyboard in this window).
+    if (TakesTypedText() || event.ControlDown() || event.AltDown() || event.MetaDown() ||
+        dynamic_cast<wxTextEntry*>(event.GetEventObject()) != nullptr)
+        return false;
+    wxWindow* main = static_cast<wxWindow*>(Display().GetMainWindow());
+    auto* line = main != nullptr ? dynamic_cast<wxTextCtrl*>(main->FindWindow(kCommandLineId)) : nullptr;
+    if (line == nullptr)
+        return false;
+    const wxChar character = TypedCharacter(event);
+    const int key = event.GetKeyCode();
+    // Enter and Backspace go with a line being typed there: the window
+    // manager may leave the keyboard here after the first key.
+    const bool editing =
+        (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_BACK) && !line->GetValue().IsEmpty();
+    if (character == 0 && !editing)
+        return false;
+    // The line takes the keyboard for the rest of what is typed; this key
+    // reaches it at once, as keys typed over a display do: its key-down,
+    // then its character. Taking the keyboard selects the line's text, and
+    // typing would replace it: the caret goes to its end instead.
+    if (wxWindow::FindFocus() != line) {
+        Display().ActivateMainWindow();
+        line->SetInsertionPointEnd();
+    }
+    wxKeyEvent down(event);
+    down.SetEventType(wxEVT_KEY_DOWN);
+    down.SetEventObject(window);
+    down.SetId(line->GetId());
+    line->GetEventHandler()->ProcessEvent(down);
+    wxKeyEvent typed(down);
+    typed.SetEventType(wxEVT_CHAR);
+    typed.m_keyCode = character != 0 ? character : key;
+    typed.m_uniChar = character != 0 ? character : key;
+    line->GetEventHandler()->ProcessEvent(typed);
+    return true;
 }
 
 void PYMToolWindow::OnWindowDoubleClick(wxMouseEvent& event)

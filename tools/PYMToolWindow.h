@@ -9,7 +9,9 @@
 // double-click on the window's own background (the margin around its
 // controls) and leaves a strip of that background to double-click again.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <wx/gdicmn.h>
@@ -18,6 +20,7 @@ class wxCloseEvent;
 class wxDialog;
 class wxKeyEvent;
 class wxMouseEvent;
+class wxMoveEvent;
 class wxSizeEvent;
 class wxWindow;
 class wxWindowDestroyEvent;
@@ -27,13 +30,14 @@ public:
     // The client height left of a rolled-up window.
     static constexpr int kRolledUpStripHeight = 8;
 
-    PYMToolWindow() = default;
+    PYMToolWindow();
     virtual ~PYMToolWindow();
     PYMToolWindow(const PYMToolWindow&) = delete;
     PYMToolWindow& operator=(const PYMToolWindow&) = delete;
 
-    // Shows the window without activating it, at 15, 15 when its corner lies
-    // on no monitor, brings it to the top and unrolls it.
+    // Shows the window without activating it, brings it to the top and
+    // unrolls it; a window whose corner lies on no monitor goes beside the
+    // main display first (to 15, 15 without one).
     void Show();
     // Hides it; a rolled-up window stays so until it is shown again.
     void Hide();
@@ -45,6 +49,16 @@ public:
     // Moves the window and gives it the height with its fixed width; a height
     // below 1 only moves it.
     void MoveResize(int x, int y, int height);
+    // For a window without a saved place: gives it the height (a height below
+    // 1 keeps its own) and moves it to a free place beside the main display,
+    // clear of the other windows (FindFreePlace); nothing moves without a
+    // main display. The place is chosen again when the window is first
+    // shown, as the windows on the screen stand then.
+    void PlaceBesideMainDisplay(int height);
+    // The free place beside the main display for a window of that size,
+    // clear of every visible window and of every tool window that has a
+    // place, except the window given; nothing without a main display.
+    static std::optional<wxPoint> FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size);
     // The window rectangle in screen pixels; while rolled up with its full
     // height, so that a saved placement keeps it.
     wxRect GetWindowRect() const;
@@ -85,6 +99,11 @@ protected:
     // Escape anywhere in the window: the same; false lets the key go on to
     // the control that has the focus.
     virtual bool OnEscapeKey();
+    // Whether typing belongs to the window (it has text fields of its own).
+    // In the others a key that types a character goes to the main display's
+    // command line, which takes the keyboard from then on; Enter and
+    // Backspace follow it there while that line holds text.
+    virtual bool TakesTypedText() const { return false; }
 
     wxDialog* window = nullptr;
     // The panel of a window made from a resource, holding its controls.
@@ -92,6 +111,12 @@ protected:
     bool rolledUp = false;
     int savedHeight = 0;
     int defaultWidth = 0;
+    // The window was put somewhere (a move, a saved or a free place) since
+    // it was made: other windows opening keep clear of it also while it is
+    // hidden.
+    bool placed = false;
+    // It stands at a free place chosen before it was first shown.
+    bool placeWhenShown = false;
 
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
@@ -99,8 +124,15 @@ private:
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
+    // True when the key went to the main display's command line.
+    bool TypeIntoCommandLine(const wxKeyEvent& event);
     void OnWindowDoubleClick(wxMouseEvent& event);
     void OnWindowSize(wxSizeEvent& event);
+    void OnWindowMove(wxMoveEvent& event);
 
     Sizing m_sizing = Sizing::Sizable;
+    // Where the window was when it was last shown, until its first move
+    // after that, and when (milliseconds of the monotonic clock).
+    std::optional<wxPoint> shownAt;
+    int64_t shownAtMs = 0;
 };

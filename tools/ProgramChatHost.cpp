@@ -84,13 +84,12 @@ std::string ProgramChatHost::ASELCallsign()
     return Display().ASELCallsign();
 }
 
-std::optional<ChatPlacement> ProgramChatHost::MainWindowCorner()
+std::optional<ChatPlacement> ProgramChatHost::FreePlace(int width, int height)
 {
-    auto* main = static_cast<wxWindow*>(Display().GetMainWindow());
-    if (main == nullptr)
+    std::optional<wxPoint> corner = PYMToolWindow::FreePlaceBesideMainDisplay(nullptr, wxSize(width, height));
+    if (!corner)
         return std::nullopt;
-    wxPoint corner = main->GetPosition();
-    return ChatPlacement{corner.x, corner.y, 0, 0};
+    return ChatPlacement{corner->x, corner->y, width, height};
 }
 
 bool ProgramChatHost::IsPointOnMonitor(int x, int y)

@@ -18,7 +18,7 @@ public:
     void ShowOverrideMessage(const std::string& sender, const std::string& text) override;
     void RefreshMenus() override;
     std::string ASELCallsign() override;
-    std::optional<ChatPlacement> MainWindowCorner() override;
+    std::optional<ChatPlacement> FreePlace(int width, int height) override;
     bool IsPointOnMonitor(int x, int y) override;
     bool ExpandAliases(const std::string& text, std::string& output) override;
     std::string AliasSubjectCallsign() override;

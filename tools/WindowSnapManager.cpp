@@ -58,6 +58,15 @@ bool WindowSnapManager::IsRegistered(const wxWindow* window) const
     return m_windows.count(window) != 0;
 }
 
+std::vector<const wxWindow*> WindowSnapManager::RegisteredWindows() const
+{
+    std::vector<const wxWindow*> windows;
+    windows.reserve(m_windows.size());
+    for (const auto& entry : m_windows)
+        windows.push_back(entry.first);
+    return windows;
+}
+
 void WindowSnapManager::Disable()
 {
     g_enabled = false;

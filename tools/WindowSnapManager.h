@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "tools/WindowSnap.h"
 
@@ -29,6 +30,8 @@ public:
     void RegisterWindow(wxWindow* window);
     void UnregisterWindow(wxWindow* window);
     bool IsRegistered(const wxWindow* window) const;
+    // Every registered window, in ascending order of their handles.
+    std::vector<const wxWindow*> RegisteredWindows() const;
 
     // The snapping switch (on at start). Enabling takes every window's
     // present rectangle as its last one, so that moves made while it was off

@@ -16,6 +16,17 @@ enum class MessageKind { Info, Error, Server, Override };
 // A text to everyone, or to the supervisors only.
 enum class BroadcastKind { Broadcast, Wallop };
 
+// Where the main display window lies on the screen, for placing the windows
+// that open beside it: its outer rectangle and the screen row under its menu
+// and button bar (its scope's first free row), all in screen pixels.
+struct MainDisplayArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int scopeTop = 0;
+};
+
 struct MessageLine {
     MessageKind kind;
     std::string text;
@@ -138,6 +149,8 @@ public:
     virtual void SelectAircraft(const std::string& callsign) { (void)callsign; }
     // Makes the main display window the active window, its command line the focus.
     virtual void ActivateMainWindow() {}
+    // The main display window's place; nothing without one.
+    virtual std::optional<MainDisplayArea> GetMainDisplayArea() { return std::nullopt; }
 
     // For the tool windows. Runs command text on the main display as other
     // windows do: not recorded in the command history, not alias-expanded.

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "tools/UpperCaseField.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -46,7 +47,7 @@ ConnectDialog::ConnectDialog(wxWindow* owner, PYMProfile& profile) : m_profile(p
     m_password = XRCCTRL(*this, "Password", wxTextCtrl);
     m_server = XRCCTRL(*this, "Server", wxChoice);
     m_connect = XRCCTRL(*this, "ConnectButton", wxButton);
-    m_callsign->ForceUpper();
+    MakeUpperCaseField(*m_callsign);
     m_cid->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     FillChoice(m_facility, ConnectFacilityNames());
     FillChoice(m_rating, ConnectRatingNames());

@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
+#include "tools/UpperCaseField.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -107,7 +108,7 @@ void GeneralSettingsSheet::BindPage(SettingsPage page)
         }
         for (const char* key : {"ArrivalFields", "DepartureFields"}) {
             if (auto* text = FindControl<wxTextCtrl>(window, key); text != nullptr)
-                text->ForceUpper();
+                MakeUpperCaseField(*text);
         }
         break;
     case SettingsPage::DataTags:

@@ -147,7 +147,8 @@ TEST_F(ConnectDialogTest, RefusedFieldsKeepTheDialogOpenAndStoreNothing)
     int result = test::RunModal(dialog, [&] {
         wxTextCtrl* callsign = dialog.FieldOf(ConnectField::Callsign);
         callsign->SetValue("eddf_nr_app");
-        EXPECT_EQ(callsign->GetValue(), "EDDF_NR_APP");  // typed in upper case
+        // In upper case once the text's change has been handled.
+        EXPECT_TRUE(test::PumpUntil([&] { return callsign->GetValue() == "EDDF_NR_APP"; })) << callsign->GetValue();
         test::Click(dialog.GetConnectButton());
         EXPECT_EQ(BoxTexts(), Strings{"Invalid callsign. It is either empty or too long. This field is required."});
         ASSERT_EQ(boxes.size(), 1u);

@@ -4,7 +4,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/modalhook.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
@@ -98,6 +104,31 @@ TEST_F(DisplayScopeGuiTest, OpenSectorLoadsIntoThatDisplayAndRecentres)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].owner, second->GetWindow());
     EXPECT_EQ(second->GetScope()->GetSectorName(), "Other Sector");
+}
+
+// The dialog of File > Open Sector... opens in the data folder, not in the
+// folder PYM was started from (the test's, here). The dialog is answered
+// before it shows.
+TEST_F(DisplayScopeGuiTest, TheSectorFileDialogOpensInTheDataFolder)
+{
+    class Answer final : public wxModalDialogHook {
+    public:
+        int Enter(wxDialog* dialog) override
+        {
+            auto* files = dynamic_cast<wxFileDialog*>(dialog);
+            if (files == nullptr)
+                return wxID_NONE;
+            folders.push_back(platform::ToCp1252(files->GetDirectory()));
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        std::vector<std::string> folders;
+    } answer;
+    answer.Register();
+    ASSERT_NE(wxGetCwd(), platform::FromCp1252(dir.path()));
+    EXPECT_EQ(ChooseSectorFile(nullptr), "");
+    answer.Unregister();
+    EXPECT_EQ(answer.folders, (std::vector<std::string>{dir.path()}));
 }
 
 // View > Diagrams... opens the last active display's dialog once; a reload

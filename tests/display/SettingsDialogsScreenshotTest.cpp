@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -14,6 +16,7 @@
 #include "display/dialogs/ColorProfileDialogs.h"
 #include "display/dialogs/ColorProfileRules.h"
 #include "display/dialogs/ColorSwatchButton.h"
+#include "display/dialogs/ConnectDialog.h"
 #include "display/dialogs/DialogLookup.h"
 #include "display/dialogs/FiltersDialog.h"
 #include "display/dialogs/GeneralSettingsSheet.h"
@@ -249,6 +252,71 @@ TEST_F(SettingsScreenshotTest, NumberBoxesTakeTypedDigits)
     });
     EXPECT_EQ(profile->GetInt("RingSpacing"), 12);
     EXPECT_EQ(profile->GetInt("CenterlineLength"), 50);
+}
+
+// Letters typed key by key through the X server into the upper-case fields
+// of the Connect dialog and of the General settings come out as capitals in
+// the order typed (the toolkit's own upper-casing put each key before the
+// one typed earlier: EDDM came out MDDE), also where the caret stands inside
+// the text or a selection is typed over.
+TEST_F(SettingsScreenshotTest, UpperCaseFieldsKeepTheTypedOrder)
+{
+    struct TypingRow {
+        std::string before;
+        long from;  // the selection typed over, or the caret when to == from
+        long to;
+        const char* keys;
+        std::string expected;
+        const char* note;
+    };
+    const TypingRow rows[] = {
+        {"", 0, 0, "eddm", "EDDM", "typed into an empty field"},
+        {"EDDM", 2, 2, "x1y", "EDX1YDM", "typed at the caret inside the text"},
+        {"EDDF EDDM", 0, 4, "lowg", "LOWG EDDM", "typed over a selection"},
+    };
+    auto typeRows = [&](wxTopLevelWindow& dialog, wxTextCtrl& field) {
+        dialog.Raise();
+        field.SetFocus();
+        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus(); }));
+        for (const TypingRow& row : rows) {
+            SCOPED_TRACE(row.note);
+            field.ChangeValue(row.before);
+            field.SetSelection(row.from, row.to);
+            wxUIActionSimulator keys;
+            keys.Text(row.keys);
+            EXPECT_TRUE(test::PumpUntil([&] { return field.GetValue() == row.expected; })) << field.GetValue();
+        }
+    };
+
+    ConnectDialog connect(nullptr, *profile);
+    connect.SetPosition(wxPoint(40, 40));
+    test::RunModal(connect, [&] {
+        auto* callsign = FindControl<wxTextCtrl>(&connect, "Callsign");
+        ASSERT_NE(callsign, nullptr);
+        typeRows(connect, *callsign);
+        // Pasted with the keyboard at the caret: capitals too, the caret behind them.
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject("_app"));
+        wxTheClipboard->Close();
+        callsign->ChangeValue("EDDM");
+        callsign->SetInsertionPointEnd();
+        wxUIActionSimulator keys;
+        keys.Char('v', wxMOD_CONTROL);
+        EXPECT_TRUE(test::PumpUntil([&] { return callsign->GetValue() == "EDDM_APP"; })) << callsign->GetValue();
+        EXPECT_EQ(callsign->GetInsertionPoint(), 8);
+    });
+
+    GeneralSettingsSheet sheet(nullptr, *profile);
+    sheet.SetPosition(wxPoint(40, 40));
+    test::RunModal(sheet, [&] {
+        sheet.SelectPage(SettingsPage::Airspace);
+        for (const char* key : {"ArrivalFields", "DepartureFields"}) {
+            SCOPED_TRACE(key);
+            auto* fields = FindControl<wxTextCtrl>(&sheet, key);
+            ASSERT_NE(fields, nullptr);
+            typeRows(sheet, *fields);
+        }
+    });
 }
 
 }  // namespace

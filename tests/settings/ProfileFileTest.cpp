@@ -199,6 +199,42 @@ TEST_F(ProfileFile, SavingTheDefaultProfileAsksForANewName)
     EXPECT_TRUE(profile.SaveSessionProfile());
 }
 
+// A profile saved under a new name can still connect: every key of the
+// profile it was loaded from goes along, the ones the store holds with the
+// store's values, the others (the client identity, the web hosts) as they
+// stand; the password goes to the secret store under the new name only.
+TEST_F(ProfileFile, SaveAsTakesEveryKeyOfTheLoadedProfile)
+{
+    const Strings carried = {"ClientId",       "ClientKey",      "ClientKeySlices", "WebStatusHost",
+                             "WebAuthHost",    "WebLocatorHost", "WebVersionHost",  "WebCAFile",
+                             "SupervisorMemberId", "DisplayLocX3"};
+    std::string text = "[:META]\nVersion=4\n[TWR]\nCallsign=EGLL_TWR\nPassword=pw\n";
+    for (const std::string& key : carried)
+        text += key + "=" + key + " value\n";
+    WriteFile("PYM.ini", text + "[APP]\nClientId=older\nCustom=kept\n");
+    PYMProfile profile;
+    ASSERT_TRUE(profile.ReadIniFile());
+    ASSERT_TRUE(profile.LoadSessionProfile("TWR"));
+    profile.SetString("Callsign", "EGLL_APP");
+
+    struct Row {
+        const char* name;
+        const char* note;
+    };
+    for (const Row& row : {Row{"New Tower", "a new profile"}, Row{"app", "an existing one, overwritten"}}) {
+        SCOPED_TRACE(row.note);
+        ASSERT_TRUE(profile.SaveSessionProfileAs(row.name));
+        CIniFile ini = ReadBack();
+        for (const std::string& key : carried)
+            EXPECT_EQ(ini.GetValue(row.name, key), key + " value") << key;
+        EXPECT_EQ(ini.GetValue(row.name, "Callsign"), "EGLL_APP") << "the store's value wins";
+        EXPECT_EQ(ini.FindKey(ini.FindSection(row.name), "Password"), -1) << "never in the clear";
+        EXPECT_EQ(secrets.Secrets().at("profile:" + CIniFile::FoldCase(row.name)), "pw");
+        EXPECT_EQ(ini.GetValue("TWR", "Callsign"), "EGLL_TWR") << "the old profile stays as it was";
+    }
+    EXPECT_EQ(ReadBack().GetValue("APP", "Custom"), "kept") << "keys of the overwritten profile stay";
+}
+
 TEST_F(ProfileFile, SaveAsRefusals)
 {
     WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[TWR]\nCallsign=T\n");

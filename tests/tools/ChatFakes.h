@@ -37,7 +37,12 @@ public:
     }
     void RefreshMenus() override { Add("menus"); }
     std::string ASELCallsign() override { return asel; }
-    std::optional<ChatPlacement> MainWindowCorner() override { return mainCorner; }
+    std::optional<ChatPlacement> FreePlace(int width, int height) override
+    {
+        if (!freeCorner)
+            return std::nullopt;
+        return ChatPlacement{freeCorner->x, freeCorner->y, width, height};
+    }
     bool IsPointOnMonitor(int x, int y) override { return x >= 0 && y >= 0 && x < 1600 && y < 1000; }
     bool ExpandAliases(const std::string& text, std::string& output) override;
     std::string AliasSubjectCallsign() override { return aliasSubject; }
@@ -78,7 +83,8 @@ public:
     std::string asel;
     std::string aliasSubject = "NOBODY";
     std::string time = "12:34:56";
-    std::optional<ChatPlacement> mainCorner = ChatPlacement{200, 100, 0, 0};
+    // The corner of the free place beside the main display; none without one.
+    std::optional<ChatPlacement> freeCorner = ChatPlacement{200, 100, 0, 0};
     std::string dataFolder = "/data";
     // Controller callsign -> real name; pilot callsign -> real name; sector ID -> callsign.
     std::map<std::string, std::string> controllers;

@@ -163,7 +163,7 @@ TEST_F(ChatManagerTest, AClosedWindowComesBackWhereItWasAndGoesOnlyAfterItsHandl
 {
     auto& w = World();
     w.manager->OpenChatWindow("EDDF_TWR", "", true);
-    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 486, 203})) << "the main window's corner";
+    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 486, 203})) << "the free place";
     w.View("EDDF_TWR")->placement = {300, 310, 500, 250};
 
     // ".x" typed in the window: it leaves the manager at once, and is
@@ -181,13 +181,13 @@ TEST_F(ChatManagerTest, AClosedWindowComesBackWhereItWasAndGoesOnlyAfterItsHandl
     w.manager->OpenChatWindow("EDDF_TWR", "", true);
     EXPECT_EQ(w.created.back().second, (ChatPlacement{300, 310, 500, 250}));
 
-    // A stored corner on no monitor: the main window's corner, the stored size.
+    // A stored corner on no monitor: the free place, the stored size.
     platform::WriteRegistryString("ChatWindows", ":FAR", "1,5000,5000,400,300");
     w.manager->OpenChatWindow(":FAR", "", false);
     EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 400, 300}));
     // A malformed value gives the default placement; no main window: 15,15.
     platform::WriteRegistryString("ChatWindows", ":ODD", "1,5,5,400");
-    w.host.mainCorner.reset();
+    w.host.freeCorner.reset();
     w.manager->OpenChatWindow(":ODD", "", false);
     EXPECT_EQ(w.created.back().second, (ChatPlacement{15, 15, 486, 350}));
 }

@@ -372,4 +372,46 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     EXPECT_TRUE(editor.IsPlanDirty());
 }
 
+// Keys typed one by one (xdotool) into the editor's upper-case fields come
+// out as capitals in the order typed, at the caret and over a selection; the
+// toolkit's own upper-casing put each before the one typed earlier (5500
+// came out 0055).
+TEST_F(ToolWindowsGuiTest, TheEditorsUpperCaseFieldsKeepTheTypedOrder)
+{
+    AddFlight("BAW1", 0.5, 280, "EGLL", "EDDF");
+    PYMFlightPlanEditor editor;
+    gFlightPlanEditor = &editor;
+    editor.ShowPlan("BAW1");
+    ASSERT_NO_FATAL_FAILURE(Open(editor, 300, 300, 0));
+
+    struct TypingRow {
+        PlanField field;
+        std::string before;
+        long from;  // the selection typed over, or the caret when to == from
+        long to;
+        const char* keys;
+        std::string expected;
+        const char* note;
+    };
+    const TypingRow rows[] = {
+        {PlanField::Departure, "", 0, 0, "eddm", "EDDM", "departure, empty"},
+        {PlanField::Type, "B738", 1, 1, "ab", "BAB738", "type, at the caret inside"},
+        {PlanField::Alternate, "EDDS", 0, 4, "lowg", "LOWG", "alternate, over a selection"},
+        {PlanField::CruiseAltitude, "", 0, 0, "5500", "5500", "cruise altitude, digits"},
+        {PlanField::Route, "TOBAK NATOR", 6, 6, "y163 ", "TOBAK Y163 NATOR", "route, at the caret inside"},
+    };
+    for (const TypingRow& row : rows) {
+        SCOPED_TRACE(row.note);
+        wxTextCtrl& field = *editor.GetField(row.field);
+        // A click gives the window the keyboard.
+        Click(field, 10, std::min(10, field.GetSize().y / 2));
+        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus(); }));
+        field.ChangeValue(row.before);
+        field.SetSelection(row.from, row.to);
+        EXPECT_TRUE(Shell(std::string("xdotool type --delay 30 '") + row.keys + "'"));
+        EXPECT_TRUE(test::PumpUntil([&] { return platform::ToCp1252(field.GetValue()) == row.expected; }))
+            << platform::ToCp1252(field.GetValue());
+    }
+}
+
 }  // namespace

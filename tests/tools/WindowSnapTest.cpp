@@ -3,19 +3,10 @@
 // aligned edges of stacked windows and the order in which later windows win.
 #include <gtest/gtest.h>
 
+#include "tests/tools/SnapRectText.h"
 #include "tools/WindowSnap.h"
 
 namespace {
-
-SnapRect Rect(int left, int top, int right, int bottom)
-{
-    return SnapRect::FromBounds(left, top, right, bottom);
-}
-
-std::string Text(const SnapRect& r)
-{
-    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
-}
 
 // The other window of every row: 100..300 across, 100..400 down.
 const SnapRect kOther = Rect(100, 100, 300, 400);
