@@ -408,7 +408,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorsUpperCaseFieldsKeepTheTypedOrder)
         ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus(); }));
         field.ChangeValue(row.before);
         field.SetSelection(row.from, row.to);
-        EXPECT_TRUE(Shell(std::string("xdotool type --delay 30 '") + row.keys + "'"));
+        EXPECT_TRUE(test::Shell(std::string("xdotool type --delay 30 '") + row.keys + "'"));
         EXPECT_TRUE(test::PumpUntil([&] { return platform::ToCp1252(field.GetValue()) == row.expected; }))
             << platform::ToCp1252(field.GetValue());
     }
