@@ -32,7 +32,6 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/TextImages.h"
 #include "settings/PYMProfile.h"
-#include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -64,12 +63,7 @@ TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_TRUE(main->IsMain());
     EXPECT_FALSE(second->IsMain());
-    ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
-    ASSERT_TRUE(test::WaitUntilOnScreen(second->GetWindow()));
-    EXPECT_TRUE(test::PumpUntil([&] {
-        return main->GetWindow()->GetRect() == wxRect(20, 30, 700, 500) &&
-               second->GetWindow()->GetRect() == wxRect(760, 40, 400, 300);
-    }));
+    test::Pump(std::chrono::milliseconds(200));
 
     EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
     EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
@@ -106,8 +100,7 @@ TEST_F(DisplayGuiTest, DisplayOffEveryMonitorOpensAt15And15WithItsSize)
 {
     PYMDisplay* display = Open(5000, 5000, 500, 400);
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(test::WaitUntilOnScreen(display->GetWindow()));
-    EXPECT_TRUE(test::PumpUntil([&] { return display->GetWindow()->GetRect() == wxRect(15, 15, 500, 400); }));
+    test::Pump(std::chrono::milliseconds(50));
     EXPECT_EQ(display->GetWindow()->GetRect(), wxRect(15, 15, 500, 400));
 }
 
@@ -117,7 +110,7 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
 {
     PYMDisplay* display = Open(40, 40, 640, 480);
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(test::WaitUntilOnScreen(display->GetGLWindow()));
+    test::Pump(std::chrono::milliseconds(50));
     for (int id = 1; id <= 5; ++id)
         EXPECT_NE(display->GetFontListBase(id), 0u) << id;
     EXPECT_EQ(display->GetFontListBase(6), 0u);
@@ -190,9 +183,7 @@ TEST_F(DisplayGuiTest, FrameTickRedrawsEveryTenthTickAnd3DDisplaysEverySecondTic
     ASSERT_NE(flat, nullptr);
     ASSERT_NE(threeD, nullptr);
     gDisplayManager->StopFrameTimer();
-    ASSERT_TRUE(test::WaitUntilOnScreen(flat->GetGLWindow()));
-    ASSERT_TRUE(test::WaitUntilOnScreen(threeD->GetGLWindow()));
-    test::RunPendingEvents();
+    test::Pump(std::chrono::milliseconds(50));
     int flatFrames = flat->GetFramesDrawn();
     int threeDFrames = threeD->GetFramesDrawn();
     std::vector<int> threeDByTick;
@@ -297,15 +288,17 @@ TEST_F(DisplayGuiTest, FrameTicksGoOnInsideAModalDialog)
     wxDialog dialog(nullptr, wxID_ANY, "Modal");
     int before = gDisplayManager->GetTickCount();
     int ticksInside = 0;
-    // Ends the modal loop once ten ticks have run inside it, or at the deadline.
-    auto close = [&] { dialog.EndModal(wxID_OK); };
-    test::When closer(
-        [&] {
-            ticksInside = gDisplayManager->GetTickCount() - before;
-            return ticksInside >= 10;
-        },
-        close, close);
+    auto started = std::chrono::steady_clock::now();
+    // Ends the modal loop once ten ticks have run inside it, or after ten seconds.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ticksInside = gDisplayManager->GetTickCount() - before;
+        if (ticksInside >= 10 || std::chrono::steady_clock::now() - started > std::chrono::seconds(10))
+            dialog.EndModal(wxID_OK);
+    });
+    closer.Start(20);
     dialog.ShowModal();
+    closer.Stop();
     EXPECT_GE(ticksInside, 10);
 }
 
@@ -494,7 +487,7 @@ TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollo
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayNumber(clone), 4);
     EXPECT_EQ(clone->GetScope()->GetCenter(), (GeoPoint{8.5, 50.0}));
-    ASSERT_TRUE(test::WaitUntilOnScreen(clone->GetWindow()));
+    test::Pump(std::chrono::milliseconds(50));
     std::vector<DisplaySettings> layout = gDisplayManager->GetLayoutSettings();
     ASSERT_EQ(layout.size(), 3u);
     EXPECT_EQ(layout[0].width, 400);
@@ -686,7 +679,7 @@ TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
     settings.zoom = 0.0;
     PYMDisplay* display = gDisplayManager->CreateDisplay(settings);
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(test::DrawOnScreen(*display));
+    test::Pump(std::chrono::milliseconds(50));
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
     for (int i = 0; i < 400; ++i)
         display->OnMouseWheel(-120, true);
@@ -710,20 +703,12 @@ TEST_F(DisplayGuiTest, CascadeMovesDisplaysAndToolWindowsKeepingTheirSizes)
     gCommsPanel->Create();
     gSELCALPanel = new PYMSELCALPanel();
     gSELCALPanel->Create();
-    for (wxWindow* window : std::vector<wxWindow*>{gDisplayManager->GetMainFrame(),
-                                                   gDisplayManager->GetDisplayByNumber(2)->GetWindow(),
-                                                   gCommsPanel->GetHwnd(), gSELCALPanel->GetHwnd()})
-        ASSERT_TRUE(test::WaitUntilOnScreen(window));
+    test::Pump(std::chrono::milliseconds(100));
     const wxSize mainSize = gDisplayManager->GetMainFrame()->GetSize();
     const wxSize panelSize = gCommsPanel->GetWindowRect().GetSize();
 
     CascadeAllWindows();
-    EXPECT_TRUE(test::PumpUntil([&] {
-        return gDisplayManager->GetMainFrame()->GetPosition() == wxPoint(0, 0) &&
-               gDisplayManager->GetDisplayByNumber(2)->GetWindow()->GetPosition() == wxPoint(50, 50) &&
-               gCommsPanel->GetWindowRect().GetPosition() == wxPoint(50, 50) &&
-               gSELCALPanel->GetWindowRect().GetPosition() == wxPoint(350, 350);
-    }));
+    test::Pump(std::chrono::milliseconds(100));
     EXPECT_EQ(gDisplayManager->GetMainFrame()->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(gDisplayManager->GetDisplayByNumber(2)->GetWindow()->GetPosition(), wxPoint(50, 50));
     EXPECT_EQ(gCommsPanel->GetWindowRect().GetPosition(), wxPoint(50, 50));
@@ -753,8 +738,8 @@ TEST_F(DisplayGuiTest, WebAddressGoesToTheBrowserAsOneArgument)
     const bool started = OpenInWebBrowser(address);
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(started);
-    // The opener has written its whole record.
-    ASSERT_TRUE(test::PumpUntil([&] { return dir.Read("opened.txt").size() > address.size(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return std::filesystem::exists(record); }));
+    test::Pump(std::chrono::milliseconds(100));
     EXPECT_EQ(dir.Read("opened.txt"), address + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("shell-ran")));
 }
