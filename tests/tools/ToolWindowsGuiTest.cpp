@@ -273,7 +273,7 @@ TEST_F(ToolWindowsGuiTest, TheArrivalsListDrawsItsSectionsAndAnswersClicks)
     Click(rows, baw3.x, baw3.y);
     EXPECT_EQ(list.GetShownCallsign(), "BAW3");
     EXPECT_EQ(platform::ToCp1252(list.GetSummaryPane()->GetValue()),
-              "BAW3  B738/L  0000  1200\nEGLL - EDDF  350\n+TOBAK Y163 NATOR");
+              "BAW3  B738/L  0000  1200\nEGLL - EDDF  350\nTOBAK Y163 NATOR");
 
     // A right click opens the aircraft's menu on the main display.
     Click(rows, baw3.x, baw3.y, "3");
