@@ -1,5 +1,6 @@
 #include "tests/support/OnScreen.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/utils.h>
+#include <wx/settings.h>
 #include <wx/window.h>
 
 #include "tests/support/GuiTestSupport.h"
@@ -118,10 +120,24 @@ void SyncWithXServer()
 
 bool SendInput(const std::string& xdotoolArguments)
 {
+    // Two presses of a button within the toolkit's double-click time make a
+    // double click, which a test that clicks twice does not mean; a press
+    // waits until that time has passed since the one before. A double click
+    // is asked for as one input ("click --repeat 2").
+    static std::chrono::steady_clock::time_point lastPress;
+    const bool press = xdotoolArguments.find("click") != std::string::npos ||
+                       xdotoolArguments.find("mousedown") != std::string::npos;
+    if (press) {
+        const int doubleClickMs = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500);
+        const auto apart = lastPress + std::chrono::milliseconds(doubleClickMs + 50);
+        PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, std::chrono::seconds(5));
+    }
     // What the windows asked of the server before (a grab, a map) comes first.
     if (Display* display = wxGetX11Display())
         XSync(display, False);
     const bool sent = std::system(("xdotool " + xdotoolArguments + " 2>/dev/null").c_str()) == 0;
+    if (press)
+        lastPress = std::chrono::steady_clock::now();
     SyncWithXServer();
     return sent;
 }
