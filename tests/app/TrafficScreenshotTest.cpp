@@ -34,6 +34,7 @@
 #include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
 #include "tests/support/PeerProcess.h"
@@ -51,7 +52,6 @@ constexpr int kColumns = 20;
 using test::ColourRef;
 using test::CountIn;
 using test::Rgb;
-using test::Shell;
 constexpr Rgb kSymbol{255, 255, 255};
 constexpr Rgb kTrail{128, 128, 128};
 constexpr Rgb kTag{255, 255, 0};
@@ -105,7 +105,7 @@ protected:
         if (gNetworkManager != nullptr)
             gNetworkManager->Disconnect();
         DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
+        test::RunPendingEvents();
         platform::SetSecretStore(nullptr);
         platform::SetRegistryFileForTesting("");
     }
@@ -129,8 +129,9 @@ protected:
         wxPoint topLeft = Screen(rect.left, height - rect.top);
         return wxRect(topLeft.x, topLeft.y, rect.right - rect.left + 1, rect.top - rect.bottom + 1);
     }
-    void MouseTo(wxPoint at) { EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y))); }
-    void Frames() { test::Pump(std::chrono::milliseconds(400)); }
+    void MouseTo(wxPoint at) { EXPECT_TRUE(test::SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y))); }
+    // A frame of what the test did so far, on the screen.
+    void Frames() { ASSERT_TRUE(test::DrawOnScreen(*display)); }
 
     PYMDisplay* display = nullptr;
     platform::MemorySecretStore secrets;
@@ -203,8 +204,8 @@ TEST_F(TrafficScreenshotTest, FiveHundredPilotsInSimpleAndPsrWithClicks)
         auto events = peer.value()->Events();
         return std::find(events.begin(), events.end(), "LOGIN 1 EDDF_APP") != events.end();
     };
-    ASSERT_TRUE(test::PumpUntil(loggedIn, std::chrono::seconds(10)));
-    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::PumpUntil(loggedIn));
+    ASSERT_TRUE(test::PumpUntil([] { return gNetworkManager->IsConnected(); }));
 
     // Six rounds of reports: the last pilot's position tells that a round is
     // in. The first comes line by line, so that the server counts the pilots
@@ -219,13 +220,10 @@ TEST_F(TrafficScreenshotTest, FiveHundredPilotsInSimpleAndPsrWithClicks)
         }
         const std::string last = Callsign(kPilots - 1);
         double longitude = LongitudeOf(kPilots - 1, round);
-        ASSERT_TRUE(test::PumpUntil(
-            [&] {
-                const PYMAircraft* aircraft = gAircraftDB->FindAircraft(last);
-                return aircraft != nullptr && std::abs(aircraft->GetPosition(0, 0).x - longitude) < 1e-6;
-            },
-            std::chrono::seconds(20)))
-            << round;
+        ASSERT_TRUE(test::PumpUntil([&] {
+            const PYMAircraft* aircraft = gAircraftDB->FindAircraft(last);
+            return aircraft != nullptr && std::abs(aircraft->GetPosition(0, 0).x - longitude) < 1e-6;
+        })) << round;
     }
     ASSERT_EQ(gAircraftDB->Count(), static_cast<size_t>(kPilots));
     display->GetWindow()->Raise();
@@ -235,7 +233,7 @@ TEST_F(TrafficScreenshotTest, FiveHundredPilotsInSimpleAndPsrWithClicks)
     // A click on a target with the real pointer selects it.
     const std::string selected = Callsign(262);
     MouseTo(ScreenOfTarget(selected) + wxPoint(1, 0));
-    EXPECT_TRUE(Shell("xdotool click 1"));
+    EXPECT_TRUE(test::SendInput("click 1"));
     ASSERT_TRUE(test::PumpUntil([&] { return gDisplayManager->GetASELCallsign() == selected; }))
         << gDisplayManager->GetASELCallsign();
 
@@ -244,14 +242,11 @@ TEST_F(TrafficScreenshotTest, FiveHundredPilotsInSimpleAndPsrWithClicks)
     wxRect tag = ScreenOfTag(dragged);
     wxPoint grab(tag.GetLeft() + 10, tag.GetBottom() - 3);
     MouseTo(grab);
-    EXPECT_TRUE(Shell("xdotool mousedown 1"));
-    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::SendInput("mousedown 1"));
     wxPoint target = ScreenOfTarget(dragged);
-    for (int step = 1; step <= 5; ++step) {
+    for (int step = 1; step <= 5; ++step)
         MouseTo(wxPoint(grab.x + (target.x + 5 - grab.x) * step / 5, grab.y + (target.y - 70 - grab.y) * step / 5));
-        test::Pump(std::chrono::milliseconds(60));
-    }
-    EXPECT_TRUE(Shell("xdotool mouseup 1"));
+    EXPECT_TRUE(test::SendInput("mouseup 1"));
     Frames();
     EXPECT_FALSE(manager->IsDraggingTag());
     EXPECT_EQ(manager->GetTagPosition(dragged), 8);

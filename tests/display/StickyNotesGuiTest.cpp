@@ -16,6 +16,7 @@
 #include "display/TextEntry.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMStickyBuilder.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/support/ScreenPictures.h"
 #include "tools/TextEntryDialog.h"
@@ -52,17 +53,13 @@ protected:
         second = gDisplayManager->GetDisplayByNumber(2);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
-        ASSERT_TRUE(PumpUntil([&] {
-            return first->GetGLWindow()->IsShownOnScreen() && second->GetGLWindow()->IsShownOnScreen();
-        }));
-        Pump(std::chrono::milliseconds(150));
         DrawBoth();
     }
 
     void DrawBoth()
     {
-        first->Render(true, 1);
-        second->Render(true, 2);
+        ASSERT_TRUE(DrawOnScreen(*first));
+        ASSERT_TRUE(DrawOnScreen(*second));
     }
 
     static const StickyNoteSet& Notes(PYMDisplay* display) { return display->GetScope()->GetStickyBuilder()->GetNotes(); }
@@ -75,24 +72,27 @@ protected:
     static void MouseTo(PYMDisplay* display, int x, int y)
     {
         const wxPoint at = Screen(display, x, y);
-        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        Pump(std::chrono::milliseconds(40));
+        ASSERT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
     }
 
     static void Button(const std::string& action, int button = 1)
     {
-        ASSERT_TRUE(Shell("xdotool " + action + " " + std::to_string(button)));
-        Pump(std::chrono::milliseconds(80));
+        ASSERT_TRUE(SendInput(action + " " + std::to_string(button)));
     }
+
+    // Escape for a menu that never came, so that its loop ends.
+    static void CloseMenu() { SendInput("key Escape"); }
 
     // Pixels of the colour in a box of client pixels (y from the top).
     static int Count(const wxImage& shot, PYMDisplay* display, int left, int top, int right, int bottom,
                      const wxColour& colour)
     {
+        // The canvas's place asked once: each ask is a round trip to the X server.
+        const wxPoint origin = Screen(display, 0, 0);
         int count = 0;
         for (int y = top; y <= bottom; ++y) {
             for (int x = left; x <= right; ++x) {
-                const wxPoint at = Screen(display, x, y);
+                const wxPoint at = origin + wxPoint(x, y);
                 count += wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y)) ==
                                  colour
                              ? 1
@@ -162,43 +162,27 @@ TEST_F(StickyNotesGuiTest, MenuEditsTheTextAndDeletesTheNote)
 
     // Once the menu is up the keyboard picks "Edit Text"; once the box is up
     // a second line is typed after Ctrl+Enter and Enter confirms.
-    wxTimer typist;
-    int stage = 0;
-    int waited = 0;
+    MenuWatch menus;
+    When choose([&] { return menus.IsOpen(); },
+                [] {
+                    SendInput("key Down");
+                    SendInput("key Return");
+                },
+                CloseMenu);
     std::string shownText;
-    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        switch (stage) {
-        case 0:  // the right click has armed the menu
-            if (first->IsPopupMenuArmed())
-                stage = 1;
-            return;
-        case 1:  // the delay has passed and the menu has had time to come up
-            if (!first->IsPopupMenuArmed() && ++waited >= 3) {
-                stage = 2;
-                Shell("xdotool key Down");
-                Shell("xdotool key Return");
-            }
-            return;
-        case 2:
-            if (wxTextCtrl* edit = FocusedTextEntry()) {
-                stage = 3;
-                shownText = edit->GetValue().ToStdString();
-                Shell("xdotool key ctrl+End");
-                Shell("xdotool key ctrl+Return");
-                Shell("xdotool type CLOSED");
-                Shell("xdotool key Return");
-            }
-            return;
-        default: return;
-        }
-    });
-    typist.Start(100);
+    When typist([] { return FocusedTextEntry() != nullptr; },
+                [&] {
+                    shownText = FocusedTextEntry()->GetValue().ToStdString();
+                    SendInput("key ctrl+End");
+                    SendInput("key ctrl+Return");
+                    SendInput("type CLOSED");
+                    SendInput("key Return");
+                });
     MouseTo(first, 205, 155);
     Button("click", 3);
     EXPECT_TRUE(first->IsPopupMenuArmed()) << "the menu waits for the popup delay";
     EXPECT_EQ(first->GetPopupMenuTitle(), "Sticky Note");
-    EXPECT_TRUE(PumpUntil([&] { return notes->GetNoteText(id) != "RWY 25"; }, std::chrono::seconds(5)));
-    typist.Stop();
+    EXPECT_TRUE(PumpUntil([&] { return notes->GetNoteText(id) != "RWY 25"; }));
     EXPECT_EQ(shownText, "RWY 25") << "the box opened with the note's text";
     EXPECT_EQ(notes->GetNoteText(id), "RWY 25|CLOSED");
     MouseTo(first, 5, 5);
@@ -211,84 +195,67 @@ TEST_F(StickyNotesGuiTest, MenuEditsTheTextAndDeletesTheNote)
     MouseTo(first, 205, 155);
     Button("mousedown", 3);
     MouseTo(first, 215, 165);
-    Pump(std::chrono::milliseconds(400));
-    EXPECT_FALSE(first->IsPopupMenuArmed());
+    // The popup delay passes with the drag still going.
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsPopupMenuArmed(); }));
     EXPECT_EQ(first->GetPopupMenuTitle(), "") << "the drag cancelled the menu";
+    EXPECT_EQ(menus.Opened(), 1) << "no menu opened for the drag";
     Button("mouseup", 3);
 
-    int chooserStage = 0;
-    int chooserWaited = 0;
-    wxTimer chooser;
-    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (chooserStage == 0 && first->IsPopupMenuArmed())
-            chooserStage = 1;
-        else if (chooserStage == 1 && !first->IsPopupMenuArmed() && ++chooserWaited >= 3) {
-            chooserStage = 2;
-            Shell("xdotool key Down");
-            Shell("xdotool key Down");
-            Shell("xdotool key Return");
-        }
-    });
-    chooser.Start(100);
+    When chooser([&] { return menus.Opened() == 2 && menus.IsOpen(); },
+                 [] {
+                     SendInput("key Down");
+                     SendInput("key Down");
+                     SendInput("key Return");
+                 },
+                 CloseMenu);
     // The right-drag panned the map and the note with it, 10 pixels right and down.
     MouseTo(first, 215, 165);
     Button("click", 3);
-    EXPECT_TRUE(PumpUntil([&] { return notes->GetNotes().Empty(); }, std::chrono::seconds(5))) << "Delete Note";
+    EXPECT_TRUE(PumpUntil([&] { return notes->GetNotes().Empty(); })) << "Delete Note";
 }
 
 TEST_F(StickyNotesGuiTest, EscapeOrLeavingTheBoxChangesNothing)
 {
     PYMStickyBuilder* notes = first->GetScope()->GetStickyBuilder();
     const int64_t id = notes->AddNote(first->GetScope()->GetCenter(), "KEEP");
-    // A box that outlives its keys is closed after 10 s, so a lost key fails
-    // the test instead of hanging it.
-    int ticks = 0;
+    // A box that outlives its keys is closed at the wait's deadline, so a
+    // lost key fails the test instead of hanging it.
     bool rescued = false;
     auto rescue = [&] {
-        if (++ticks < 100 || rescued)
-            return;
         rescued = true;
-        if (wxTextCtrl* edit = FocusedTextEntry())
+        if (wxWindow* edit = wxWindow::FindWindowById(kTextEntryEditId))
             wxGetTopLevelParent(edit)->Close();
     };
-    bool typed = false;
-    wxTimer typist;
-    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        rescue();
-        if (typed || FocusedTextEntry() == nullptr)
-            return;
-        typed = true;
-        Shell("xdotool type GONE");
-        Shell("xdotool key Escape");
-    });
-    typist.Start(100);
-    first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
-    typist.Stop();
-    EXPECT_TRUE(typed);
+    {
+        When typist([] { return FocusedTextEntry() != nullptr; },
+                    [] {
+                        SendInput("type GONE");
+                        SendInput("key Escape");
+                    },
+                    rescue);
+        When rescuer([&] { return false; }, {}, rescue);
+        first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
+        EXPECT_TRUE(typist.Held());
+    }
     EXPECT_FALSE(rescued) << "the box stayed open after its keys";
     EXPECT_EQ(notes->GetNoteText(id), "KEEP");
 
     // Without a window manager no click moves the keyboard focus, so the
     // other display takes it as a window manager would on a click there:
     // raised and given the X input focus by its (for now unique) title.
-    ticks = 0;
-    bool clicked = false;
-    wxTimer clicker;
-    clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        rescue();
-        if (clicked || FocusedTextEntry() == nullptr)
-            return;
-        clicked = true;
-        Shell("xdotool type GONE");
-        second->GetWindow()->SetTitle("PYM focus taker");
-        second->GetWindow()->Raise();
-        wxYield();
-        Shell("xdotool search --name 'PYM focus taker' windowfocus --sync");
-    });
-    clicker.Start(100);
-    first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
-    clicker.Stop();
-    EXPECT_TRUE(clicked);
+    {
+        When clicker([] { return FocusedTextEntry() != nullptr; },
+                     [&] {
+                         SendInput("type GONE");
+                         second->GetWindow()->SetTitle("PYM focus taker");
+                         second->GetWindow()->Raise();
+                         SendInput("search --name 'PYM focus taker' windowfocus --sync");
+                     },
+                     rescue);
+        When rescuer([&] { return false; }, {}, rescue);
+        first->RunStickyNoteMenuCommand(kStickyMenuEditText, id);
+        EXPECT_TRUE(clicker.Held());
+    }
     EXPECT_FALSE(rescued) << "the box stayed open after its keys";
     EXPECT_EQ(notes->GetNoteText(id), "KEEP");
 }
@@ -303,7 +270,7 @@ TEST_F(StickyNotesGuiTest, ADisplayClosedDuringADragIsForgotten)
     ASSERT_EQ(gDisplayManager->GetDraggedNote(), second->GetScope());
     gDisplayManager->DestroyDisplay(second->GetWindow());
     EXPECT_EQ(gDisplayManager->GetDraggedNote(), nullptr);
-    Pump(std::chrono::milliseconds(50));
+    RunPendingEvents();
     // The other display's scope does not reach for the gone one.
     first->GetScope()->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 100, 100});
     EXPECT_TRUE(Notes(first).Empty());
