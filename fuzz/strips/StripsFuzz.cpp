@@ -108,14 +108,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)w.bay.Layout(measure);
 
     // The strips as they are now; pushing one on must bring the same back.
-    std::vector<std::pair<std::string, std::vector<std::string>>> strips;
+    // A bay may hold two strips of one flight (a copy), so each is pushed
+    // as itself, not found again by its callsign.
+    struct Held {
+        decltype(w.bay.GetSlots().begin()->first) id;
+        std::string callsign;
+        std::vector<std::string> notes;
+    };
+    std::vector<Held> strips;
     for (const auto& [id, slot] : w.bay.GetSlots())
         if (!slot.isSeparator && strips.size() < 3)
-            strips.emplace_back(slot.strip->GetCallsign(), slot.strip->GetAnnotations());
+            strips.push_back({id, slot.strip->GetCallsign(), slot.strip->GetAnnotations()});
     const std::string outgoing = std::string("#PC") + fuzz::kCallsign + ":" + kController + ":";
-    for (const auto& [callsign, notes] : strips) {
+    for (const auto& [id, callsign, notes] : strips) {
+        const auto slot = w.bay.GetSlots().find(id);
+        if (slot == w.bay.GetSlots().end() || slot->second.strip->GetCallsign() != callsign ||
+            slot->second.strip->GetAnnotations() != notes)
+            continue;  // changed by a strip received back before
         w.client.sent.clear();
-        w.bay.PushStrip(callsign, kController, nullptr);
+        w.bay.PushStrip(callsign, kController, slot->second.strip.get());
         w.client.Settle();
         std::string line;
         for (const std::string& sent : w.client.sent)
