@@ -1,5 +1,7 @@
 #include "bench/common/BenchSupport.h"
 
+#include "bench/common/ProcessFigures.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +33,10 @@ std::string Unit(const std::string& unit)
 
 double LoadAverage()
 {
-    double load = -1.0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(file);
-    }
-    return load;
+    const std::string averages = LoadAverages();
+    char* end = nullptr;
+    const double load = std::strtod(averages.c_str(), &end);
+    return end != averages.c_str() ? load : -1.0;
 }
 
 std::string LoadNote()
