@@ -379,6 +379,7 @@ void PYMDisplay::DetachWindow()
     if (MakeCurrent()) {
         if (m_scope != nullptr)
             m_scope->ReleaseGraphics();
+        m_band.Release();
         m_fonts.clear();
         glFinish();
     }
@@ -389,6 +390,7 @@ void PYMDisplay::DetachWindow()
             font->Abandon();
     }
     m_fonts.clear();
+    m_band.Abandon();
     m_context.reset();
 }
 
@@ -517,7 +519,7 @@ bool PYMDisplay::CanDrawNow() const
     return m_canvas->IsShownOnScreen();
 }
 
-uint64_t PYMDisplay::PrepareFrameKey(wxSize client)
+PYMDisplay::FrameKeys PYMDisplay::PrepareFrameKeys(wxSize client)
 {
     FrameHash hash;
     hash.Add(FrameInputGeneration());
@@ -525,17 +527,20 @@ uint64_t PYMDisplay::PrepareFrameKey(wxSize client)
     hash.Add(client.y);
     hash.Add(static_cast<unsigned>(m_background));
     if (m_scope == nullptr)
-        return hash.Value();
+        return {hash.Value(), hash.Value()};
     m_scope->PrepareFrame(hash);
+    FrameHash bar;
     if (m_isMain) {
         const uint32_t toggles = m_scope->GetDisplayToggles();
         const int height = std::max(1, client.y);
         if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
-            m_buttonBar->Layout(std::max(0, client.x), height).AddTo(hash);
+            m_buttonBar->Layout(std::max(0, client.x), height).AddTo(bar);
         if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
             m_radioHistory->AddFrameKey(hash, MonotonicMs());
     }
-    return hash.Value();
+    const uint64_t scene = hash.Value();
+    hash.Add(bar.Value());
+    return {hash.Value(), scene};
 }
 
 bool PYMDisplay::RenderIfChanged(int number)
@@ -557,25 +562,67 @@ bool PYMDisplay::RenderIfChanged(int number)
     }
     // A new size is drawn at once; the scope lays the view out for it first.
     const wxSize client = m_canvas->GetClientSize();
-    std::optional<uint64_t> key;
+    std::optional<FrameKeys> keys;
     if (client == m_viewportSize) {
-        key = PrepareFrameKey(client);
-        if (key == m_drawnKey) {
+        keys = PrepareFrameKeys(client);
+        if (keys == m_drawnKey) {
             if (m_scope != nullptr)
                 m_scope->DropPreparedFrame();
             ++m_framesUnchanged;
             return false;
         }
+        // Only the button bar changed (its clock, a blinking light): its strip
+        // alone is drawn, over the pixels of the scene kept from a full frame;
+        // without them, this full frame keeps them for the next time.
+        if (m_drawnKey.has_value() && m_drawnKey->scene == keys->scene) {
+            if (RedrawBand(*keys, client)) {
+                m_drawnKey = keys;
+                return true;
+            }
+            m_takeBandFor = keys->scene;
+        }
     }
     const int drawn = m_framesDrawn;
     Render(false, 0);
+    m_takeBandFor.reset();
     if (m_framesDrawn == drawn) {
         if (m_scope != nullptr)
             m_scope->DropPreparedFrame();
         return false;
     }
-    m_drawnKey = key;
+    m_drawnKey = keys;
     return true;
+}
+
+bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
+{
+    if (!m_isMain || m_scope == nullptr || m_buttonBar == nullptr ||
+        (m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) == 0 || !CanPresentRegion())
+        return false;
+    const int height = std::max(1, client.y);
+    const ButtonBarDrawList bar = m_buttonBar->Layout(std::max(0, client.x), height);
+    if (!m_band.Holds(keys.scene, OverlayBand::ForBar(client.x, height, m_buttonBar->Bottom())) || !MakeCurrent())
+        return false;
+    glViewport(0, 0, std::max(0, client.x), height);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_band.BeginRedraw();
+    PaintPanels(&bar, false);
+    m_band.EndRedraw();
+    glFinish();
+    PresentRegion(m_canvas->GetXWindow(), OverlayBand::ForBar(client.x, height, m_buttonBar->Bottom()));
+    m_scope->DropPreparedFrame();
+    ++m_framesDrawn;
+    ++m_bandFramesDrawn;
+    return true;
+}
+
+void PYMDisplay::PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged)
+{
+    const DisplayFonts fonts = m_scope->GetFonts();
+    if (bar != nullptr)
+        PaintButtonBar(*bar, fonts);
+    if ((m_scope->GetDisplayToggles() & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
+        m_radioHistory->Draw(sizeChanged, fonts, 3);
 }
 
 void PYMDisplay::Render(bool sizeChanged, int number)
@@ -612,12 +659,13 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     if (m_scope != nullptr)
         m_scope->Paint(sizeChanged);
     if (m_isMain && m_scope != nullptr) {
-        uint32_t toggles = m_scope->GetDisplayToggles();
-        const DisplayFonts fonts = m_scope->GetFonts();
-        if ((toggles & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr)
-            PaintButtonBar(m_buttonBar->Layout(std::max(0, client.x), viewportHeight), fonts);
-        if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
-            m_radioHistory->Draw(sizeChanged, fonts, 3);
+        std::optional<ButtonBarDrawList> bar;
+        if ((m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr) {
+            bar = m_buttonBar->Layout(std::max(0, client.x), viewportHeight);
+            if (m_takeBandFor.has_value() && CanPresentRegion())
+                m_band.Take(*m_takeBandFor, OverlayBand::ForBar(client.x, viewportHeight, m_buttonBar->Bottom()));
+        }
+        PaintPanels(bar ? &*bar : nullptr, sizeChanged);
     }
     glFinish();
     m_canvas->SwapBuffers();

@@ -16,6 +16,7 @@
 
 #include "display/CommandLine.h"
 #include "display/MapMemoryReturn.h"
+#include "display/OverlayBand.h"
 #include "settings/DisplaySettings.h"
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
@@ -31,6 +32,7 @@ class FrameTickWork;
 class MainButtonBarServices;
 class MainDisplayServices;
 class PYMDisplayButtonBar;
+struct ButtonBarDrawList;
 struct TextEntryRequest;
 class PYMCommandHistory;
 class PYMDisplayRadioHistory;
@@ -69,6 +71,9 @@ public:
     bool RenderIfChanged(int number);
     // The next RenderIfChanged draws whatever the frame shows.
     void InvalidateFrame() { m_drawnKey.reset(); }
+    // Frames of which only the strip of the button bar was drawn and shown
+    // (OverlayBand.h); they count among the frames drawn too.
+    int GetBandFramesDrawn() const { return m_bandFramesDrawn; }
     // Makes the shared GL context current on this display's window; false
     // without one.
     bool MakeCurrent();
@@ -229,9 +234,20 @@ private:
     void ApplyClearColor() const;
     // Whether a frame drawn now would reach the screen.
     bool CanDrawNow() const;
-    // Prepares the scope's next frame and hashes all the frame would be
-    // drawn from (FrameHash.h).
-    uint64_t PrepareFrameKey(wxSize client);
+    // What a frame would be drawn from, hashed (FrameHash.h): all of it, and
+    // all but the button bar.
+    struct FrameKeys {
+        uint64_t whole = 0;
+        uint64_t scene = 0;
+        bool operator==(const FrameKeys&) const = default;
+    };
+    // Prepares the scope's next frame and hashes it with the panels.
+    FrameKeys PrepareFrameKeys(wxSize client);
+    // Draws and shows the strip of the button bar alone over the scene on
+    // screen, when the pixels under it are held; false when it drew nothing.
+    bool RedrawBand(const FrameKeys& keys, wxSize client);
+    // The button bar and the radio history over the scope.
+    void PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged);
     void CreateFonts();
     void LayOut();
 
@@ -260,7 +276,12 @@ private:
     int m_framesDrawn = 0;
     int m_framesUnchanged = 0;
     // The key of the frame on screen; none after a frame drawn without one.
-    std::optional<uint64_t> m_drawnKey;
+    std::optional<FrameKeys> m_drawnKey;
+    // The pixels under the button bar, and the scene the next full frame
+    // keeps them for (none: it keeps none).
+    OverlayBand m_band;
+    std::optional<uint64_t> m_takeBandFor;
+    int m_bandFramesDrawn = 0;
     MapMemoryReturn m_mapMemory;
     std::string m_colorProfile;
     // The background of the colour profile, which every frame clears to.

@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include "display/ButtonBar.h"
+#include "display/OverlayBand.h"
 #include "scope/PYMDisplayScope.h"
 #include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
@@ -256,6 +257,61 @@ TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
     gControllerList = nullptr;
     delete gWeatherPanel;
     gWeatherPanel = nullptr;
+}
+
+// A clock that moves on while nothing else changes costs the bar's strip
+// alone (after one whole frame that keeps the pixels under it), and the
+// screen then shows what a whole frame draws: the new time over the scope,
+// the translucent buttons blended once.
+TEST_F(ButtonBarGuiTest, TheClockMovingOnRedrawsTheBarAloneAsAWholeFrameWould)
+{
+    if (!CanPresentRegion())
+        GTEST_SKIP() << "the X server puts no part of a window on the screen alone";
+    ScopedManualClock clock;
+    profile->SetColor("Default", "ColorBackground", 0x00604830);
+    main->SetColorProfile("Default");
+    auto turn = [] {
+        for (int tick = 0; tick < 10; ++tick)
+            gDisplayManager->RunFrameTick();
+    };
+    turn();
+    const int frames = main->GetFramesDrawn();
+    turn();
+    EXPECT_EQ(main->GetFramesDrawn(), frames) << "nothing changed";
+    clock.clock().AdvanceSeconds(1);
+    turn();
+    EXPECT_EQ(main->GetFramesDrawn(), frames + 1);
+    EXPECT_EQ(main->GetBandFramesDrawn(), 0) << "a whole frame keeps the pixels under the bar";
+    SyncWithXServer();
+    const wxImage before = ScreenImage();
+    clock.clock().AdvanceSeconds(1);
+    turn();
+    EXPECT_EQ(main->GetFramesDrawn(), frames + 2);
+    EXPECT_EQ(main->GetBandFramesDrawn(), 1);
+    SyncWithXServer();
+    const wxImage band = ScreenImage();
+    Draw();
+    const wxImage whole = ScreenImage();
+    ASSERT_TRUE(before.IsOk() && band.IsOk() && whole.IsOk());
+
+    const wxSize client = main->GetGLWindow()->GetClientSize();
+    const BandRect strip = OverlayBand::ForBar(client.x, client.y, BarBottom());
+    // The strip's top left corner on the screen; rows go down from it.
+    const wxPoint corner = ScreenOf(strip.x, strip.y + strip.height - 1);
+    auto pixel = [&](const wxImage& shot, int x, int row) {
+        return wxColour(shot.GetRed(corner.x + x, corner.y + row), shot.GetGreen(corner.x + x, corner.y + row),
+                        shot.GetBlue(corner.x + x, corner.y + row));
+    };
+    int differ = 0;
+    int moved = 0;
+    for (int row = 0; row < strip.height; ++row) {
+        for (int x = 0; x < strip.width; ++x) {
+            differ += pixel(band, x, row) != pixel(whole, x, row) ? 1 : 0;
+            moved += pixel(band, x, row) != pixel(before, x, row) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "pixels of the strip unlike a whole frame's";
+    EXPECT_GT(moved, 10) << "the new time reached the screen";
 }
 
 TEST_F(ButtonBarGuiTest, HiddenBarLayerPassesClicksToTheScope)
