@@ -289,7 +289,7 @@ TEST_F(ButtonBarGuiTest, TheClockMovingOnRedrawsTheBarAloneAsAWholeFrameWould)
     EXPECT_EQ(main->GetFramesDrawn(), frames + 2);
     EXPECT_EQ(main->GetBandFramesDrawn(), 1);
     SyncWithXServer();
-    const wxImage band = ScreenImage();
+    const wxImage band = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-clock.png");
     Draw();
     const wxImage whole = ScreenImage();
     ASSERT_TRUE(before.IsOk() && band.IsOk() && whole.IsOk());
