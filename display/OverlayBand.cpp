@@ -1,11 +1,11 @@
 #include "display/OverlayBand.h"
 
-#include <GL/gl.h>
-#include <GL/glx.h>
 #include <wx/utils.h>
 
+#include <GL/gl.h>
+#include <GL/glx.h>
+
 #include <algorithm>
-#include <cstring>
 
 #include "scope/PixelTexture.h"
 
@@ -13,14 +13,6 @@ namespace {
 
 // Room for the lines drawn on the bar's lower edge and the pixel below it.
 constexpr int kBelowBar = 3;
-
-int PowerOfTwo(int value)
-{
-    int side = 1;
-    while (side < value)
-        side *= 2;
-    return side;
-}
 
 using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
 
@@ -30,19 +22,7 @@ CopySubBuffer CopySubBufferFunction()
         Display* display = wxGetX11Display();
         if (display == nullptr)
             return nullptr;
-        const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-        if (extensions == nullptr)
-            return nullptr;
-        // Whole names only: one extension's name may begin another's.
-        const std::string_view all(extensions);
-        constexpr std::string_view name = "GLX_MESA_copy_sub_buffer";
-        bool listed = false;
-        for (size_t at = all.find(name); at != std::string_view::npos; at = all.find(name, at + 1)) {
-            const size_t end = at + name.size();
-            if ((at == 0 || all[at - 1] == ' ') && (end == all.size() || all[end] == ' '))
-                listed = true;
-        }
-        if (!listed)
+        if (!ListsExtension(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_MESA_copy_sub_buffer"))
             return nullptr;
         return reinterpret_cast<CopySubBuffer>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
@@ -74,17 +54,7 @@ void OverlayBand::Take(uint64_t scene, const BandRect& rect)
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     glReadBuffer(static_cast<GLenum>(drawBuffer));
-    if (m_texture == 0)
-        glGenTextures(1, &m_texture);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    if (rect.width > m_textureWidth || rect.height > m_textureHeight) {
-        m_textureWidth = PowerOfTwo(rect.width);
-        m_textureHeight = PowerOfTwo(rect.height);
-        SampleTexelsAsPixels();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_textureWidth, m_textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-    }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, rect.width, rect.height);
+    CopyIntoPixelTexture(rect.x, rect.y, rect.width, rect.height, m_texture, m_textureWidth, m_textureHeight);
     glPopAttrib();
     if (glGetError() == GL_NO_ERROR) {
         m_scene = scene;

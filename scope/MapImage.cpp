@@ -18,34 +18,6 @@ constexpr GLenum kSwitches[] = {GL_BLEND,        GL_DEPTH_TEST,    GL_TEXTURE_2D
                                 GL_LIGHTING,     GL_FOG,           GL_COLOR_LOGIC_OP,  GL_SCISSOR_TEST,
                                 GL_POINT_SMOOTH, GL_POLYGON_STIPPLE};
 
-int PowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n)
-        p *= 2;
-    return p;
-}
-
-// Whether the context's textures may have sides of any length (OpenGL 2.0,
-// or 1.x with the extension).
-bool TakesAnyTextureSize()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.')
-        return true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions == nullptr)
-        return false;
-    std::string_view all(extensions);
-    constexpr std::string_view name = "GL_ARB_texture_non_power_of_two";
-    for (size_t at = all.find(name); at != std::string_view::npos; at = all.find(name, at + 1)) {
-        size_t end = at + name.size();
-        if ((at == 0 || all[at - 1] == ' ') && (end == all.size() || all[end] == ' '))
-            return true;
-    }
-    return false;
-}
-
 // Depths laid out for a draw. Copies are restored one at a time on the
 // user-interface thread, so every copy of every display shares this one
 // buffer, as large as the largest view.
@@ -420,20 +392,7 @@ bool MapImage::Take(const MapImageKey& key)
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     glReadBuffer(static_cast<GLenum>(drawBuffer));
-    if (texture == 0)
-        glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (width > textureWidth || height > textureHeight) {
-        // Sides of powers of two, as OpenGL 1.1 wants them, unless the
-        // context takes any: a copy of a 1920 by 1080 view then takes 8 MB
-        // instead of 16.
-        bool anySize = TakesAnyTextureSize();
-        textureWidth = anySize ? width : PowerOfTwo(width);
-        textureHeight = anySize ? height : PowerOfTwo(height);
-        SampleTexelsAsPixels();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    CopyIntoPixelTexture(x, y, width, height, texture, textureWidth, textureHeight);
 
     glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
     glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
