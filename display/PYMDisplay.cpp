@@ -601,7 +601,8 @@ bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
         return false;
     const int height = std::max(1, client.y);
     const ButtonBarDrawList bar = m_buttonBar->Layout(std::max(0, client.x), height);
-    if (!m_band.Holds(keys.scene, OverlayBand::ForBar(client.x, height, m_buttonBar->Bottom())) || !MakeCurrent())
+    const BandRect strip = OverlayBand::ForBar(client.x, height, m_buttonBar->Bottom());
+    if (!m_band.Holds(keys.scene, strip) || !MakeCurrent())
         return false;
     glViewport(0, 0, std::max(0, client.x), height);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -609,7 +610,7 @@ bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
     PaintPanels(&bar, false);
     m_band.EndRedraw();
     glFinish();
-    PresentRegion(m_canvas->GetXWindow(), OverlayBand::ForBar(client.x, height, m_buttonBar->Bottom()));
+    PresentRegion(m_canvas->GetXWindow(), strip);
     m_scope->DropPreparedFrame();
     ++m_framesDrawn;
     ++m_bandFramesDrawn;
