@@ -21,6 +21,32 @@ endif()
 set(PYM_TEST_FLAGS -O1 -g1)
 set(PYM_BENCH_FLAGS -g1)
 
+# Unity builds: here every compiler run pays seconds before its first line
+# (loading a precompiled header of 80-235 MB costs some 10 CPU-seconds,
+# mostly page faults, and a test source parses GoogleTest), so the test
+# programs and the window libraries compile their sources in batches, one
+# run per batch. Off, every source compiles alone, which rebuilds faster
+# after an edit of one file.
+option(PYM_UNITY_BUILD "Compile the test programs and the window libraries in batches" ON)
+set(PYM_UNITY_BATCH_SIZE 16)
+# The fuzz build compiles each source alone: of the window libraries it
+# builds only the scope's.
+if(PYM_FUZZ)
+  set(PYM_UNITY_BUILD OFF)
+endif()
+
+# pym_unity_alone(folder sources...)
+# Sources of `folder` (from the project's root) that compile alone in a
+# unity build: a file-local name of theirs is also declared by another
+# source of their target or by a header that a later source includes (a
+# kWidth of another value, a Row of other fields, a Status function beside
+# the class). A source that clashes in a batch belongs here.
+function(pym_unity_alone folder)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
+  set_source_files_properties(${ARGN} DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # The fuzz build: libFuzzer's usual flags, which also cost less to compile.
 if(PYM_FUZZ)
   add_compile_options(-O1 -gline-tables-only)

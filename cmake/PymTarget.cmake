@@ -25,6 +25,8 @@ function(pym_library name)
   endif()
   if(ARG_WX)
     target_precompile_headers(${name} REUSE_FROM pym_pch_wx)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${PYM_UNITY_BUILD}
+      UNITY_BUILD_BATCH_SIZE ${PYM_UNITY_BATCH_SIZE})
   else()
     target_precompile_headers(${name} REUSE_FROM pym_pch_std)
   endif()
