@@ -35,8 +35,9 @@ inline wxImage ScreenPicture(const std::string& folder, const std::string& name)
     EXPECT_TRUE(image.IsOk()) << name;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler());
-    if (image.IsOk())
+    if (image.IsOk()) {
         EXPECT_TRUE(image.SaveFile(picture.string(), wxBITMAP_TYPE_PNG)) << name;
+    }
     return image;
 }
 
