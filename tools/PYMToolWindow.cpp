@@ -40,6 +40,10 @@ std::set<PYMToolWindow*>& Instances()
 // The main display's command line.
 constexpr int kCommandLineId = 1006;
 
+// How long after a window is shown the window manager may still be placing
+// and framing it (milliseconds).
+constexpr int64_t kMappingMs = 3000;
+
 // The character that a key types, or 0: the key symbol that X reports is
 // the character itself for the printable Latin-1 ones (with Shift applied),
 // and the number pad's keys are named by the toolkit.
@@ -177,6 +181,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     rolledUp = false;
     placed = false;
     placeWhenShown = false;
+    askedHeight = 0;
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
@@ -278,7 +283,6 @@ void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
     // Only the window manager's move right after the window was mapped; a
     // later one is the user's. A move of the program's own comes here too,
     // at once, with the place it asked for.
-    constexpr int64_t kMappingMs = 3000;
     if (window->GetPosition() != place && MonotonicMs() - shownAtMs < kMappingMs)
         window->Move(place);
 }
@@ -334,6 +338,7 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
         window->Move(x, y);
         return;
     }
+    askedHeight = height;
     int width = defaultWidth > 0 ? defaultWidth : window->GetSize().x;
     if (rolledUp) {
         // Restored on unrolling.
@@ -579,6 +584,13 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
         return;
     if (content != nullptr)
         content->SetSize(window->GetClientSize());
+    // The window manager's frame comes after the window was sized: a window
+    // sized before then may come to the screen with the asked height inside
+    // the frame, and a saved height would grow at every load. Its height is
+    // asked for again then.
+    if (askedHeight >= 1 && !rolledUp && window->IsShown() && window->GetSize().y > askedHeight &&
+        window->GetClientSize().y == askedHeight && MonotonicMs() - shownAtMs < kMappingMs)
+        SetWindowHeight(askedHeight);
     OnLayout();
     SettleFreePlacesSoon();
 }

@@ -158,6 +158,8 @@ private:
     uint64_t freePlaceOrder = 0;
     // Moves to a better free place since the window was last shown.
     int settlingMoves = 0;
+    // The outer height last asked for with a place (MoveResize).
+    int askedHeight = 0;
 
     Sizing m_sizing = Sizing::Sizable;
     // Where the window was when it was last shown, until its first move
