@@ -266,10 +266,12 @@ void PYMToolWindow::Show()
         shownAt = window->GetPosition();
         shownAtMs = MonotonicMs();
     }
-    window->ShowWithoutActivating();
-    window->Raise();
+    // Unrolled before it is shown: a window manager that maps it first may
+    // still hold it to the strip's size when the new size comes.
     if (rolledUp)
         ToggleRollUp();
+    window->ShowWithoutActivating();
+    window->Raise();
     SettleFreePlacesSoon();
 }
 
