@@ -16,6 +16,9 @@ struct ChatPlacement {
     int y = 0;
     int width = 0;
     int height = 0;
+    // A free place chosen for a window without a stored one: the window
+    // moves on from it when it turns out to cover others.
+    bool free = false;
     bool operator==(const ChatPlacement&) const = default;
 };
 

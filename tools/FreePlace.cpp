@@ -32,12 +32,23 @@ SnapRect At(int x, int y, int width, int height)
     return SnapRect::FromBounds(x, y, x + width, y + height);
 }
 
-// The order of preference of a free spot: its side of the main display, then
-// the column outwards from the display, then the nearest to the display's
-// top (the rows above and below: from the display outwards, then from the
-// left).
+// The menu and the button bar of the main display: from its top to the
+// scope's first free row.
+SnapRect BarOf(const FreePlaceRequest& request)
+{
+    const SnapRect& main = request.mainDisplay;
+    return SnapRect::FromBounds(main[0], main[1], main[2], std::clamp(request.scopeTop, main[1], main[3]));
+}
+
+// The order of preference of a spot: its side of the main display, then the
+// column outwards from the display, then the nearest to the display's top
+// (the rows above and below: from the display outwards, then from the
+// left); last the spots over the scope, from its right edge inwards and
+// from the top down.
 std::tuple<int, int, int> Preference(const SnapRect& spot, const SnapRect& main)
 {
+    if (Overlaps(spot, main))
+        return {4, -spot[2], spot[1]};
     if (spot[0] >= main[2])
         return {0, spot[0], std::abs(spot[1] - main[1])};
     if (spot[2] <= main[0])
@@ -53,7 +64,20 @@ int Clamp(int value, int size, int low, int high)
     return std::max(low, std::min(value, high - size));
 }
 
+long long TakenCover(const FreePlaceRequest& request, const SnapRect& rect)
+{
+    long long covered = OverlapArea(rect, BarOf(request));
+    for (const SnapRect& other : request.taken)
+        covered += OverlapArea(rect, other);
+    return covered;
+}
+
 }  // namespace
+
+std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect)
+{
+    return {TakenCover(request, rect), OverlapArea(rect, request.mainDisplay)};
+}
 
 SnapRect FindFreePlace(const FreePlaceRequest& request)
 {
@@ -61,30 +85,29 @@ SnapRect FindFreePlace(const FreePlaceRequest& request)
     const int h = request.height;
     const SnapRect& main = request.mainDisplay;
     const SnapRect& area = request.workArea;
+    const SnapRect bar = BarOf(request);
 
-    // Free spots lie against an edge of the display, of a taken window or of
-    // the work area.
-    std::vector<int> xs = {main[2], main[0] - w, main[0], area[0], area[2] - w};
-    std::vector<int> ys = {main[1], main[3], main[1] - h, area[1], area[3] - h};
+    // Spots lie against an edge of the display, of its scope, of a taken
+    // window or of the work area.
+    std::vector<int> xs = {main[2], main[0] - w, main[0], main[2] - w, area[0], area[2] - w};
+    std::vector<int> ys = {main[1], main[3], main[1] - h, bar[3], main[3] - h, area[1], area[3] - h};
     for (const SnapRect& other : request.taken) {
         xs.insert(xs.end(), {other[2], other[0] - w, other[0]});
         ys.insert(ys.end(), {other[3], other[1] - h, other[1]});
     }
 
-    // A spot beside the display that covers the least of the other windows
-    // (none at best), then the preferred one.
+    // A spot that covers the least of the other windows (none at best), then
+    // one beside the display rather than over its scope, then the preferred
+    // one. The menu and the button bar stay clear.
     std::optional<SnapRect> best;
     std::tuple<long long, int, int, int> bestKey;
     for (int x : xs) {
         for (int y : ys) {
             const SnapRect spot = At(x, y, w, h);
-            if (!Inside(spot, area) || Overlaps(spot, main))
+            if (!Inside(spot, area) || Overlaps(spot, bar))
                 continue;
-            long long covered = 0;
-            for (const SnapRect& other : request.taken)
-                covered += OverlapArea(spot, other);
             const auto [side, outwards, along] = Preference(spot, main);
-            const std::tuple<long long, int, int, int> key{covered, side, outwards, along};
+            const std::tuple<long long, int, int, int> key{TakenCover(request, spot), side, outwards, along};
             if (!best || key < bestKey) {
                 best = spot;
                 bestKey = key;
@@ -94,18 +117,7 @@ SnapRect FindFreePlace(const FreePlaceRequest& request)
     if (best)
         return *best;
 
-    // Over the scope, clear of the menu and the button bar.
-    const int x = Clamp(main[2] - w, w, area[0], area[2]);
-    int y = Clamp(request.scopeTop, h, area[1], area[3]);
-    constexpr int kCascadeStep = 24;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const SnapRect& other : request.taken) {
-            if (other[0] == x && other[1] == y && y + kCascadeStep + h <= area[3]) {
-                y += kCascadeStep;
-                moved = true;
-            }
-        }
-    }
-    return At(x, y, w, h);
+    // Larger than the room there is: at the scope's right edge under the
+    // button bar, as far onto the work area as it goes.
+    return At(Clamp(main[2] - w, w, area[0], area[2]), Clamp(bar[3], h, area[1], area[3]), w, h);
 }

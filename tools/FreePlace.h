@@ -4,6 +4,7 @@
 // windows placed before it, so that no tool window covers the display's menu,
 // button bar or scope. The arithmetic, without windows.
 
+#include <utility>
 #include <vector>
 
 #include "tools/WindowSnap.h"
@@ -25,9 +26,16 @@ struct FreePlaceRequest {
 // area and clear of the main display and the taken windows, taken in this
 // order: to the right of the main display (column by column from the display
 // outwards, each from the display's top outwards), then to its left, below
-// it and above it. Where no spot is free, the spot beside the display that
-// covers the least of the taken windows. Only where the work area has no
-// room beside the display at all, over its scope at its right edge under the
-// button bar, moved down past windows that have that corner already; in any
-// case inside the work area as far as the window fits.
+// it and above it. Where no spot beside the display is free, a free spot
+// over its scope under the button bar, from the scope's right edge
+// inwards; where none is free either, the spot that covers the least of the
+// taken windows (beside the display where there is room, else over the
+// scope). In any case inside the work area as far as the window fits, and
+// never over the menu or the button bar where the scope leaves room.
 SnapRect FindFreePlace(const FreePlaceRequest& request);
+
+// How badly a window at that rectangle stands: first how much of the taken
+// windows and of the main display's menu and button bar it covers, then how
+// much of the rest of the main display. A smaller one stands better; a free
+// place beside the display covers nothing.
+std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect);

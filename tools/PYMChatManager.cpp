@@ -136,6 +136,7 @@ ChatConversation* PYMChatManager::Create(const std::string& name, bool group, bo
         if (std::optional<ChatPlacement> free = host.FreePlace(placement.width, placement.height)) {
             placement.x = free->x;
             placement.y = free->y;
+            placement.free = true;
         } else {
             placement.x = kFallbackCorner;
             placement.y = kFallbackCorner;

@@ -67,6 +67,8 @@ PYMChatWindow::PYMChatWindow(ChatConversation& conversation, const ChatPlacement
     window->SetSize(placement.x, placement.y, placement.width, placement.height);
     savedHeight = placement.height;
     placed = true;
+    if (placement.free)
+        StandAtFreePlace(wxPoint(placement.x, placement.y));
     BindControls();
     OnLayout();
 }

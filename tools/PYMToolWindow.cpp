@@ -1,8 +1,11 @@
 #include "tools/PYMToolWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -28,14 +31,18 @@ std::function<wxWindow*()>& OwnerQuery()
 }
 
 // Every tool window object alive, for the free places.
-std::set<const PYMToolWindow*>& Instances()
+std::set<PYMToolWindow*>& Instances()
 {
-    static std::set<const PYMToolWindow*> instances;
+    static std::set<PYMToolWindow*> instances;
     return instances;
 }
 
 // The main display's command line.
 constexpr int kCommandLineId = 1006;
+
+// How long after a window is shown the window manager may still be placing
+// and framing it (milliseconds).
+constexpr int64_t kMappingMs = 3000;
 
 // The character that a key types, or 0: the key symbol that X reports is
 // the character itself for the printable Latin-1 ones (with Shift applied),
@@ -57,6 +64,15 @@ wxChar TypedCharacter(const wxKeyEvent& event)
     case WXK_NUMPAD_SPACE: return ' ';
     default: return 0;
     }
+}
+
+// Whether a window still stands at its free place: the window manager may
+// have put it there with its frame a title bar's height off, which no user
+// move of a window is.
+bool NearFreePlace(const wxPoint& at, const wxPoint& place)
+{
+    constexpr int kFrameOffset = 40;
+    return std::abs(at.x - place.x) <= kFrameOffset && std::abs(at.y - place.y) <= kFrameOffset;
 }
 
 SnapRect SnapRectOf(const wxRect& rect)
@@ -165,6 +181,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     rolledUp = false;
     placed = false;
     placeWhenShown = false;
+    askedHeight = 0;
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
@@ -177,6 +194,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     ApplySizeHints();
     OnLayout();
     WindowSnapManager::Instance().RegisterWindow(dialog);
+    WatchOwner(dialog->GetParent());
     if (sizing == Sizing::Sizable && defaultWidth > 0)
         WindowSnapManager::Instance().SetFixedWidth(dialog, defaultWidth);
     return true;
@@ -225,30 +243,36 @@ void PYMToolWindow::Show()
     wxRect rect = window->GetRect();
     if (!IsPointOnMonitor(rect.x, rect.y)) {
         // 15, 15 would lie over the main display's menu.
-        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize()))
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize())) {
             window->Move(*free);
-        else
+            StandAtFreePlace(*free);
+        } else {
             window->Move(15, 15);
+        }
     }
     if (placeWhenShown && !window->IsShown()) {
         // The place was chosen when the profile loaded, before the other
-        // windows had come on the screen with their frames; it is chosen
-        // again now that they have.
+        // windows had come on the screen with their frames; it is kept
+        // where it is still as good as any (the windows were placed largest
+        // first and fill the room best so), else chosen again.
         placeWhenShown = false;
-        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize()))
-            window->Move(*free);
+        MoveToBetterFreePlace();
     }
     if (!window->IsShown()) {
+        settlingMoves = 0;
         // Window managers place a window that they map as they see fit and
         // most ignore the program's place then; the place is asked for again
         // when the window manager moves it on the way (OnWindowMove).
         shownAt = window->GetPosition();
         shownAtMs = MonotonicMs();
     }
-    window->ShowWithoutActivating();
-    window->Raise();
+    // Unrolled before it is shown: a window manager that maps it first may
+    // still hold it to the strip's size when the new size comes.
     if (rolledUp)
         ToggleRollUp();
+    window->ShowWithoutActivating();
+    window->Raise();
+    SettleFreePlacesSoon();
 }
 
 void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
@@ -261,7 +285,6 @@ void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
     // Only the window manager's move right after the window was mapped; a
     // later one is the user's. A move of the program's own comes here too,
     // at once, with the place it asked for.
-    constexpr int64_t kMappingMs = 3000;
     if (window->GetPosition() != place && MonotonicMs() - shownAtMs < kMappingMs)
         window->Move(place);
 }
@@ -298,6 +321,7 @@ void PYMToolWindow::Move(int x, int y)
         return;
     placed = true;
     placeWhenShown = false;
+    freePlace.reset();
     // The program's own place: no longer the one to keep against the window
     // manager (the toolkit may report the move at once).
     shownAt.reset();
@@ -310,11 +334,13 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
         return;
     placed = true;
     placeWhenShown = false;
+    freePlace.reset();
     shownAt.reset();
     if (height < 1) {
         window->Move(x, y);
         return;
     }
+    askedHeight = height;
     int width = defaultWidth > 0 ? defaultWidth : window->GetSize().x;
     if (rolledUp) {
         // Restored on unrolling.
@@ -338,16 +364,16 @@ void PYMToolWindow::PlaceBesideMainDisplay(int height)
         return;
     MoveResize(free->x, free->y, height);
     placeWhenShown = true;
+    StandAtFreePlace(*free);
 }
 
-std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size)
+bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request)
 {
     std::optional<MainDisplayArea> main = Display().GetMainDisplayArea();
     if (!main)
-        return std::nullopt;
+        return false;
     const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
     const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
-    FreePlaceRequest request;
     const wxRect mainRect(main->left, main->top, main->width, main->height);
     request.mainDisplay = SnapRectOf(mainRect);
     request.scopeTop = main->scopeTop;
@@ -365,13 +391,111 @@ std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow*
             placedWindows.insert(tool->window);
     }
     // The main display is kept clear of in any case.
+    request.taken.clear();
     for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
         if (other == except || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
             continue;
         request.taken.push_back(SnapRectOf(wxRect(other->GetPosition(), WithFrame(other, other->GetSize(), frame))));
     }
+    return true;
+}
+
+std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size)
+{
+    FreePlaceRequest request;
+    if (!FillFreePlaceRequest(except, size, request))
+        return std::nullopt;
     const SnapRect place = FindFreePlace(request);
     return wxPoint(place.left(), place.top());
+}
+
+void PYMToolWindow::StandAtFreePlace(const wxPoint& place)
+{
+    static uint64_t lastOrder = 0;
+    if (!freePlace)
+        freePlaceOrder = ++lastOrder;
+    freePlace = place;
+}
+
+void PYMToolWindow::SettleFreePlacesSoon()
+{
+    static bool pending = false;
+    if (pending || wxTheApp == nullptr)
+        return;
+    pending = true;
+    wxTheApp->CallAfter([] {
+        pending = false;
+        SettleFreePlaces();
+    });
+}
+
+void PYMToolWindow::SettleFreePlaces()
+{
+    std::vector<PYMToolWindow*> standing;
+    for (PYMToolWindow* tool : Instances()) {
+        if (tool->window != nullptr && tool->window->IsShown() && tool->freePlace &&
+            NearFreePlace(tool->window->GetPosition(), *tool->freePlace))
+            standing.push_back(tool);
+    }
+    std::sort(standing.begin(), standing.end(),
+              [](const PYMToolWindow* a, const PYMToolWindow* b) { return a->freePlaceOrder > b->freePlaceOrder; });
+    for (PYMToolWindow* tool : standing)
+        tool->MoveToBetterFreePlace();
+}
+
+void PYMToolWindow::MoveToBetterFreePlace()
+{
+    const wxRect rect = GetWindowRect();
+    FreePlaceRequest request;
+    if (!FillFreePlaceRequest(window, rect.GetSize(), request))
+        return;
+    const SnapRect now = SnapRectOf(wxRect(rect.GetPosition(), wxSize(request.width, request.height)));
+    const SnapRect better = FindFreePlace(request);
+    // Only to a place that stands better, so that windows with no room left
+    // never chase each other.
+    // A few times for each showing: a window manager that keeps the window
+    // where it is would otherwise be asked again at every move.
+    constexpr int kMostSettlingMoves = 3;
+    if (settlingMoves >= kMostSettlingMoves || PlaceCover(request, better) >= PlaceCover(request, now))
+        return;
+    ++settlingMoves;
+    const wxPoint place(better.left(), better.top());
+    window->Move(place);
+    StandAtFreePlace(place);
+    // The window manager's move on the way to the screen is undone to this place now.
+    if (shownAt)
+        shownAt = place;
+}
+
+void PYMToolWindow::OnOwnerMove(wxMoveEvent& event)
+{
+    event.Skip();
+    SettleFreePlacesSoon();
+}
+
+void PYMToolWindow::OnOwnerSize(wxSizeEvent& event)
+{
+    event.Skip();
+    SettleFreePlacesSoon();
+}
+
+void PYMToolWindow::WatchOwner(wxWindow* owner)
+{
+    static wxWindow* watched = nullptr;
+    if (owner == nullptr || owner == watched)
+        return;
+    if (watched != nullptr) {
+        watched->Unbind(wxEVT_MOVE, &PYMToolWindow::OnOwnerMove);
+        watched->Unbind(wxEVT_SIZE, &PYMToolWindow::OnOwnerSize);
+    }
+    watched = owner;
+    owner->Bind(wxEVT_MOVE, &PYMToolWindow::OnOwnerMove);
+    owner->Bind(wxEVT_SIZE, &PYMToolWindow::OnOwnerSize);
+    owner->Bind(wxEVT_DESTROY, [owner](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == owner && watched == owner)
+            watched = nullptr;
+    });
 }
 
 wxRect PYMToolWindow::GetWindowRect() const
@@ -462,7 +586,15 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
         return;
     if (content != nullptr)
         content->SetSize(window->GetClientSize());
+    // The window manager's frame comes after the window was sized: a window
+    // sized before then may come to the screen with the asked height inside
+    // the frame, and a saved height would grow at every load. Its height is
+    // asked for again then.
+    if (askedHeight >= 1 && !rolledUp && window->IsShown() && window->GetSize().y > askedHeight &&
+        window->GetClientSize().y == askedHeight && MonotonicMs() - shownAtMs < kMappingMs)
+        SetWindowHeight(askedHeight);
     OnLayout();
+    SettleFreePlacesSoon();
 }
 
 void PYMToolWindow::OnWindowClose(wxCloseEvent& event)

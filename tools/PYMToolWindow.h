@@ -16,6 +16,7 @@
 
 #include <wx/gdicmn.h>
 
+struct FreePlaceRequest;
 class wxCloseEvent;
 class wxDialog;
 class wxKeyEvent;
@@ -118,6 +119,13 @@ protected:
     // It stands at a free place chosen before it was first shown.
     bool placeWhenShown = false;
 
+    // The window stands at this free place, chosen for it as it came
+    // (not saved, not the user's): while it stays there it moves on to a
+    // better one when it covers another window or the main display's menu
+    // or button bar, as sizes and window frames become known only once the
+    // windows are on the screen.
+    void StandAtFreePlace(const wxPoint& place);
+
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
     void ApplySizeHints();
@@ -129,6 +137,29 @@ private:
     void OnWindowDoubleClick(wxMouseEvent& event);
     void OnWindowSize(wxSizeEvent& event);
     void OnWindowMove(wxMoveEvent& event);
+    // The request for a free place for a window of that size (without its
+    // frame), clear of the other windows; false without a main display.
+    static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request);
+    // Soon after now: every shown window standing at its free place that
+    // stands worse there than at a free place now, the latest placed
+    // first, moves there.
+    static void SettleFreePlacesSoon();
+    static void SettleFreePlaces();
+    // Moves the window to the free place beside the main display where it
+    // stands better there than where it is (PlaceCover).
+    void MoveToBetterFreePlace();
+    // The main display's moves and size changes settle the free places too.
+    static void WatchOwner(wxWindow* owner);
+    static void OnOwnerMove(wxMoveEvent& event);
+    static void OnOwnerSize(wxSizeEvent& event);
+
+    std::optional<wxPoint> freePlace;
+    // When it was given its first free place, for the order of settling.
+    uint64_t freePlaceOrder = 0;
+    // Moves to a better free place since the window was last shown.
+    int settlingMoves = 0;
+    // The outer height last asked for with a place (MoveResize).
+    int askedHeight = 0;
 
     Sizing m_sizing = Sizing::Sizable;
     // Where the window was when it was last shown, until its first move

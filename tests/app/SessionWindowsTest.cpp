@@ -130,14 +130,22 @@ protected:
     WindowManager windowManager;
 };
 
-// A first start on a 640 x 480 main display: the controller list, and then
-// every tool window shown with its Alt key, lies on the screen beside the
-// display, over neither its menu nor its button bar nor another tool window.
-// Off until the places are chosen with each window's final size: the flight
-// strip window and the comms panel take their size after they are placed,
-// and then overlap on a first start.
-TEST_F(SessionWindowsTest, DISABLED_ToolWindowsWithoutASavedPlaceOpenBesideTheMainDisplay)
+// A first start: the controller list, and then every tool window shown
+// with its Alt key, lies on the screen clear of each other and of the main
+// display's menu and button bar; beside the display where the screen has
+// room (the 640 x 480 display of a new profile), over its scope where the
+// display fills the screen.
+struct FirstStart {
+    const char* displayKeys;
+    bool besideTheDisplay;
+    const char* picture;
+};
+
+class SessionWindowsFirstStartTest : public SessionWindowsTest, public testing::WithParamInterface<FirstStart> {};
+
+TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTheDisplayAndEachOther)
 {
+    dir.Write("PYM.ini", dir.Read("PYM.ini") + GetParam().displayKeys);
     PYMDisplay* main = test::LoadSessionFromLauncher();
     ASSERT_NE(main, nullptr);
     wxFrame& frame = *main->GetWindow();
@@ -161,17 +169,21 @@ TEST_F(SessionWindowsTest, DISABLED_ToolWindowsWithoutASavedPlaceOpenBesideTheMa
     };
 
     const wxRect screen = wxDisplay(0u).GetClientArea();
-    // The main display's menu and button bar: from its frame's top to the
-    // first row of its scope under the button bar.
-    std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
-    ASSERT_TRUE(area);
-    const wxRect mainRect = Placed(frame);
     std::string report;
-    // The window manager maps and places each window in its own time; the
-    // windows must come to rest clear of each other.
+    wxRect kept;
+    // The window manager maps, decorates and places each window in its own
+    // time; the windows must come to rest clear of each other and of the
+    // display: of all of it, or of its menu and button bar (from its frame's
+    // top to the first row of its scope under the button bar).
     const bool clear = test::PumpUntil(
         [&] {
             report.clear();
+            std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
+            if (!area)
+                return false;
+            kept = Placed(frame);
+            if (!GetParam().besideTheDisplay)
+                kept.height = area->scopeTop - kept.y;
             std::vector<wxWindow*> shown = windows();
             if (shown.size() != tools.size() + 1)
                 return false;
@@ -181,24 +193,37 @@ TEST_F(SessionWindowsTest, DISABLED_ToolWindowsWithoutASavedPlaceOpenBesideTheMa
                     return false;
                 const wxRect rect = Placed(*shown[i]);
                 report += std::string(shown[i]->GetLabel().utf8_str()) + " " + Text(rect) + "; ";
-                ok = ok && screen.Contains(rect) && !Overlap(rect, mainRect);
+                ok = ok && screen.Contains(rect) && !Overlap(rect, kept);
                 for (size_t j = 0; j < i; ++j)
                     ok = ok && !Overlap(rect, Placed(*shown[j]));
             }
             return ok;
         },
         std::chrono::seconds(20));
-    EXPECT_TRUE(clear) << "main " << Text(mainRect) << "; " << report;
+    EXPECT_TRUE(clear) << "kept clear " << Text(kept) << "; " << report;
 
     // The picture shows the display's button bar, uncovered: its clock
     // button's outline (blue) along the top of the scope.
-    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "session-windows-first-start.png");
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, GetParam().picture);
     ASSERT_TRUE(shot.IsOk());
+    std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
+    ASSERT_TRUE(area);
     const wxPoint scope = main->GetGLWindow()->GetScreenPosition();
     const wxRect bar(scope.x, scope.y, 340, area->scopeTop - scope.y);
     EXPECT_GT(test::CountIn(shot, bar, [](int r, int g, int b) { return b > 150 && r < 80 && g < 80; }), 400)
         << "the button bar's outlines";
 }
+
+// Beside a 640 x 480 display the windows still overlap by a few pixels
+// under openbox: the window manager keeps some where they were mapped when
+// they are moved to a free place, and the plan editor takes another size
+// once shown. Off until that holds.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Beside, SessionWindowsFirstStartTest,
+                         testing::Values(FirstStart{"", true, "session-windows-first-start.png"}));
+INSTANTIATE_TEST_SUITE_P(
+    FullScreen, SessionWindowsFirstStartTest,
+    testing::Values(FirstStart{"DisplayLocX1=0\r\nDisplayLocY1=0\r\nDisplayWidth1=1600\r\nDisplayHeight1=1000\r\n",
+                               false, "session-windows-first-start-full-screen.png"}));
 
 // The RX box of an entry clicked with the mouse keeps the tool window active;
 // what is typed then goes to the main command line, and the space bar does

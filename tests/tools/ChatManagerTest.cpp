@@ -163,7 +163,7 @@ TEST_F(ChatManagerTest, AClosedWindowComesBackWhereItWasAndGoesOnlyAfterItsHandl
 {
     auto& w = World();
     w.manager->OpenChatWindow("EDDF_TWR", "", true);
-    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 486, 203})) << "the free place";
+    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 486, 203, true})) << "the free place";
     w.View("EDDF_TWR")->placement = {300, 310, 500, 250};
 
     // ".x" typed in the window: it leaves the manager at once, and is
@@ -184,7 +184,7 @@ TEST_F(ChatManagerTest, AClosedWindowComesBackWhereItWasAndGoesOnlyAfterItsHandl
     // A stored corner on no monitor: the free place, the stored size.
     platform::WriteRegistryString("ChatWindows", ":FAR", "1,5000,5000,400,300");
     w.manager->OpenChatWindow(":FAR", "", false);
-    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 400, 300}));
+    EXPECT_EQ(w.created.back().second, (ChatPlacement{200, 100, 400, 300, true}));
     // A malformed value gives the default placement; no main window: 15,15.
     platform::WriteRegistryString("ChatWindows", ":ODD", "1,5,5,400");
     w.host.freeCorner.reset();

@@ -1,11 +1,12 @@
 // Where a window without a saved place opens: beside the main display in
 // columns from the display outwards, on its left, below or above it when the
-// right side is full, over as little of the other windows as can be, never
-// off the work area, and over the scope under the button bar only when the
-// screen has no room beside the display.
+// right side is full, never off the work area, over the scope under the
+// button bar only when no spot beside the display is free, and over as
+// little of the other windows as can be when none is free at all.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/SnapRectText.h"
@@ -46,6 +47,12 @@ TEST(FreePlaceTest, BesideTheMainDisplayClearOfTheOthers)
          {Rect(660, 0, 1600, 1000), Rect(0, 500, 660, 800)},
          212,
          300,
+         Rect(448, 104, 660, 404),
+         "every spot beside covers a window: over the scope under the button bar"},
+        {kMain,
+         {Rect(660, 0, 1600, 1000), Rect(0, 500, 660, 800), Rect(10, 104, 660, 500)},
+         212,
+         300,
          Rect(0, 700, 212, 1000),
          "every spot covers a window: the one that covers least"},
     };
@@ -59,13 +66,28 @@ TEST(FreePlaceTest, BesideTheMainDisplayClearOfTheOthers)
 TEST(FreePlaceTest, OverTheScopeOnlyWithoutRoomBesideTheDisplay)
 {
     // A display that fills the screen: its scope's right edge under the
-    // button bar, one window after another moved down.
+    // button bar, one window under the other, then the next column inwards.
     const SnapRect full = Rect(0, 0, 1600, 1000);
     FreePlaceRequest request{kScreen, full, 104, {}, 212, 300};
     const SnapRect first = FindFreePlace(request);
     EXPECT_EQ(Text(first), Text(Rect(1388, 104, 1600, 404)));
     request.taken = {first};
-    EXPECT_EQ(Text(FindFreePlace(request)), Text(Rect(1388, 128, 1600, 428)));
+    const SnapRect second = FindFreePlace(request);
+    EXPECT_EQ(Text(second), Text(Rect(1388, 404, 1600, 704)));
+    request.taken = {first, second, Rect(1388, 704, 1600, 1000)};
+    EXPECT_EQ(Text(FindFreePlace(request)), Text(Rect(1176, 104, 1388, 404)));
+
+    // How a place stands: the menu and button bar count as much as another
+    // window, the scope less, a free place beside the display not at all.
+    const SnapRect besideFirst = Rect(1388, 0, 1600, 300);
+    EXPECT_GT(PlaceCover(request, besideFirst), PlaceCover(request, Rect(1000, 104, 1212, 404)))
+        << "over the button bar";
+    EXPECT_GT(PlaceCover(request, Rect(1300, 104, 1512, 404)), PlaceCover(request, Rect(1000, 104, 1212, 404)))
+        << "over another window";
+    const FreePlaceRequest beside{kScreen, kMain, 104, {Rect(660, 10, 872, 310)}, 212, 300};
+    EXPECT_EQ(PlaceCover(beside, Rect(660, 310, 872, 610)), std::make_pair(0LL, 0LL));
+    EXPECT_GT(PlaceCover(beside, Rect(448, 200, 660, 500)), PlaceCover(beside, Rect(660, 310, 872, 610)))
+        << "over the scope";
 
     // A window larger than the screen keeps its top-left corner on it.
     FreePlaceRequest huge{kScreen, kMain, 104, {}, 2000, 1200};
