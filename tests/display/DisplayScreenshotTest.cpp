@@ -202,15 +202,13 @@ TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackgro
         settings.height = height;
         settings.zoom = zoom;
         settings.colorProfile = colorProfile;
-        return gDisplayManager->CreateDisplay(settings);
+        return Shown(gDisplayManager->CreateDisplay(settings));
     };
     // Ten miles are 100 pixels on the first display and 200 on the second.
     PYMDisplay* night = open("Night", 10, 420, 360, 0.1);
     PYMDisplay* dusk = open("Dusk", 460, 700, 560, 0.05);
     ASSERT_NE(night, nullptr);
     ASSERT_NE(dusk, nullptr);
-    ASSERT_TRUE(WaitUntilOnScreen(night->GetGLWindow()));
-    ASSERT_TRUE(WaitUntilOnScreen(dusk->GetGLWindow()));
     gDisplayManager->StopFrameTimer();
     RunPendingEvents();
     const int nightFrames = night->GetFramesDrawn();
@@ -265,13 +263,12 @@ TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
         settings.top = 10;
         settings.width = 400;
         settings.height = 300;
-        open = gDisplayManager->CreateDisplay(settings);
+        open = Shown(gDisplayManager->CreateDisplay(settings));
         settings.left = 500;
-        covered = gDisplayManager->CreateDisplay(settings);
+        covered = Shown(gDisplayManager->CreateDisplay(settings));
     }
     ASSERT_NE(open, nullptr);
     ASSERT_NE(covered, nullptr);
-    test::Pump(std::chrono::milliseconds(200));
     gDisplayManager->StopFrameTimer();
     gDisplayManager->RedrawAll(false);
     const unsigned long window = covered->GetGLWindow()->GetXWindow();
@@ -283,7 +280,15 @@ TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
 
     wxFrame* cover = new wxFrame(nullptr, wxID_ANY, "Cover", wxPoint(480, 0), wxSize(460, 380));
     cover->Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return platform::IsWindowCovered(window); }));
+    // A window manager may map the cover elsewhere, and below the window
+    // that has the focus: once on the screen it goes where it was asked, on top.
+    ASSERT_TRUE(test::WaitUntilOnScreen(cover));
+    cover->Raise();
+    ASSERT_TRUE(test::PumpUntil([&] {
+        if (cover->GetPosition() != wxPoint(480, 0))
+            cover->Move(480, 0);
+        return platform::IsWindowCovered(window);
+    }));
     const int openFrames = open->GetFramesDrawn();
     const int coveredFrames = covered->GetFramesDrawn();
     turn();

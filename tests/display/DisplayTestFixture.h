@@ -18,6 +18,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,6 +70,7 @@ protected:
         profile->SetInt("DisplayMode" + k, mode);
     }
 
+    // A display opened and on the screen (Shown).
     PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
     {
         DisplaySettings s;
@@ -77,7 +79,30 @@ protected:
         s.width = width;
         s.height = height;
         s.mode = mode;
-        return gDisplayManager->CreateDisplay(s);
+        return Shown(gDisplayManager->CreateDisplay(s));
+    }
+
+    // The display once its window is on the screen and it has drawn a frame
+    // there, which sets up its GL context: a window manager may map a new
+    // window well after it was shown. Null (and a failure) when that does
+    // not happen by the deadline.
+    static PYMDisplay* Shown(PYMDisplay* display)
+    {
+        if (display == nullptr)
+            return nullptr;
+        const bool drawn = DrawOnScreen(*display);
+        EXPECT_TRUE(drawn) << "display " << display->GetWindow()->GetTitle().ToStdString() << " not drawn on the screen";
+        return drawn ? display : nullptr;
+    }
+
+    // Stops the frame timer with the count at a tenth tick, as when the
+    // displays had just opened: the timer ran while their windows came up.
+    static void StopFrameTimerAtATenthTick()
+    {
+        gDisplayManager->StopFrameTimer();
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        while (main != nullptr && main->GetTickCounter() != 0)
+            gDisplayManager->RunFrameTick();
     }
 
     TempDir dir;
