@@ -105,7 +105,6 @@ TEST_F(DisplayGuiTest, DisplayOffEveryMonitorOpensAt15And15WithItsSize)
 {
     PYMDisplay* display = Open(5000, 5000, 500, 400);
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(test::PumpUntil([&] { return display->GetWindow()->GetRect() == wxRect(15, 15, 500, 400); }));
     EXPECT_EQ(display->GetWindow()->GetRect(), wxRect(15, 15, 500, 400));
 }
 
@@ -243,11 +242,12 @@ TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
         return display->GetFramesDrawn() - before;
     };
     framesOfATurn(second);
+    const int unchanged = second->GetFramesUnchanged();
     EXPECT_EQ(framesOfATurn(second), 0) << "nothing changed";
     EXPECT_EQ(framesOfATurn(second), 0);
     NoteFrameInputChanged();
     EXPECT_EQ(framesOfATurn(second), 1) << "the user did something";
-    EXPECT_EQ(second->GetFramesUnchanged(), 2);
+    EXPECT_EQ(second->GetFramesUnchanged(), unchanged + 2);
     // The border is painted again whenever a focused field's caret blinks.
     // (Only the toolkit may construct the event; its class info can.)
     std::unique_ptr<wxEvent> border(static_cast<wxEvent*>(wxCreateDynamicObject("wxNcPaintEvent")));
@@ -310,6 +310,7 @@ TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
 {
     PYMDisplay* main = Open(10, 10, 400, 300);
     PYMDisplay* second = Open(420, 10, 400, 300);
+    ASSERT_NE(main, nullptr);
     ASSERT_NE(second, nullptr);
     StopFrameTimerAtATenthTick();
     gDisplayManager->SetLastActiveDisplay(second->GetWindow());

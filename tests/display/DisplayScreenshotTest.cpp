@@ -67,8 +67,10 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     gDisplayManager->ShowError("Not connected.");
     gDisplayManager->ShowServer("Welcome to the test server");
     gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
-    for (int number : {1, 2})
-        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    // Drawn only once the windows stay where they are: a move lets the
+    // server clear what was drawn.
+    ASSERT_NE(Placed(main, wxRect(10, 10, 760, 520)), nullptr);
+    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(790, 10, 460, 360)), nullptr);
     RunPendingEvents();
     gDisplayManager->StopFrameTimer();
     // The glyphs are read against the background: the scope's range rings
@@ -163,8 +165,10 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
     scope->OnLButtonDblClk(MouseMessage{MouseFlags::LeftButton, 200, 300});
     scope->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 330, 230});
     gDisplayManager->ShowInfo("Sector file loaded. Visibility center(s) reset.");
-    for (int number : {1, 2})
-        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    // Drawn only once the windows stay where they are: a move lets the
+    // server clear what was drawn.
+    ASSERT_NE(Placed(main, wxRect(10, 10, 760, 520)), nullptr);
+    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(790, 10, 460, 360)), nullptr);
     RunPendingEvents();
     gDisplayManager->RedrawAll(false);
 
@@ -202,7 +206,7 @@ TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackgro
         settings.height = height;
         settings.zoom = zoom;
         settings.colorProfile = colorProfile;
-        return Shown(gDisplayManager->CreateDisplay(settings));
+        return Placed(gDisplayManager->CreateDisplay(settings), wxRect(left, 10, width, height));
     };
     // Ten miles are 100 pixels on the first display and 200 on the second.
     PYMDisplay* night = open("Night", 10, 420, 360, 0.1);
@@ -263,9 +267,9 @@ TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
         settings.top = 10;
         settings.width = 400;
         settings.height = 300;
-        open = Shown(gDisplayManager->CreateDisplay(settings));
+        open = Placed(gDisplayManager->CreateDisplay(settings), wxRect(10, 10, 400, 300));
         settings.left = 500;
-        covered = Shown(gDisplayManager->CreateDisplay(settings));
+        covered = Placed(gDisplayManager->CreateDisplay(settings), wxRect(500, 10, 400, 300));
     }
     ASSERT_NE(open, nullptr);
     ASSERT_NE(covered, nullptr);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+
 #include "settings/DisplaySettings.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -79,7 +81,29 @@ protected:
         s.width = width;
         s.height = height;
         s.mode = mode;
-        return Shown(gDisplayManager->CreateDisplay(s));
+        // Off every monitor a display opens at the corner.
+        const bool onAMonitor = wxDisplay::GetFromPoint(wxPoint(left, top)) != wxNOT_FOUND;
+        return Placed(gDisplayManager->CreateDisplay(s), wxRect(onAMonitor ? left : 15, onAMonitor ? top : 15, width, height));
+    }
+
+    // The display once Shown and its window has the place and width asked: a
+    // window manager may move and size a new window more than once before.
+    // (The height is left out: under openbox, after a dialog was shown, a
+    // new window comes a few pixels taller than asked.)
+    static PYMDisplay* Placed(PYMDisplay* display, const wxRect& rect)
+    {
+        if (Shown(display) == nullptr)
+            return nullptr;
+        const bool placed = PumpUntil([&] {
+            const wxRect now = display->GetWindow()->GetRect();
+            return now.GetPosition() == rect.GetPosition() && now.width == rect.width;
+        });
+        EXPECT_TRUE(placed) << "display " << display->GetWindow()->GetTitle().ToStdString() << " not at its place but at "
+                            << wxString::Format("%d, %d, %d x %d", display->GetWindow()->GetRect().x,
+                                                display->GetWindow()->GetRect().y, display->GetWindow()->GetRect().width,
+                                                display->GetWindow()->GetRect().height)
+                                   .ToStdString();
+        return placed ? display : nullptr;
     }
 
     // The display once its window is on the screen and it has drawn a frame
