@@ -167,8 +167,8 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
     gDisplayManager->ShowInfo("Sector file loaded. Visibility center(s) reset.");
     // Drawn only once the windows stay where they are: a move lets the
     // server clear what was drawn.
-    ASSERT_NE(Placed(main, wxRect(10, 10, 760, 520)), nullptr);
-    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(790, 10, 460, 360)), nullptr);
+    ASSERT_NE(Placed(main, wxRect(10, 10, 900, 640)), nullptr);
+    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(920, 10, 560, 420)), nullptr);
     RunPendingEvents();
     gDisplayManager->RedrawAll(false);
 
