@@ -108,6 +108,51 @@ public:
     void Detach() { m_owner = nullptr; }
     PYMDisplay* Owner() const { return m_owner; }
 
+    // A window manager that first tells the toolkit the frame's size (most
+    // do) gets the window mapped where it was made, not where the program
+    // put it before it was shown, and places it as it likes. Once `painted`
+    // draws for the first time the window is on the screen: it goes then
+    // where the program last put it. Snapping to the other windows starts
+    // once it is there, so that the window manager's placing is never taken
+    // for a move of the user's.
+    void KeepPlaceOnceShown(wxWindow* painted)
+    {
+        painted->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            event.Skip();
+            if (m_placeKept)
+                return;
+            m_placeKept = true;
+            if (m_asked != wxDefaultPosition && !IsMaximized() && !IsIconized() && GetPosition() != m_asked) {
+                m_awaitingPlace = true;
+                m_movingToPlace = true;
+                Move(m_asked);
+                m_movingToPlace = false;
+            } else {
+                WindowSnapManager::Instance().RegisterWindow(this);
+            }
+        });
+        // The toolkit tells of the move at once, and of the place the window
+        // manager gave it when that comes.
+        Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+            event.Skip();
+            if (m_awaitingPlace && !m_movingToPlace && GetPosition() == m_asked) {
+                m_awaitingPlace = false;
+                WindowSnapManager::Instance().RegisterWindow(this);
+            }
+        });
+    }
+
+protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override
+    {
+        const bool anyCoord = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
+        if (x != wxDefaultCoord || anyCoord)
+            m_asked.x = x;
+        if (y != wxDefaultCoord || anyCoord)
+            m_asked.y = y;
+        wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+    }
+
 private:
     void OnSizeEvent(wxSizeEvent& event)
     {
@@ -142,6 +187,10 @@ private:
     }
 
     PYMDisplay* m_owner;
+    wxPoint m_asked = wxDefaultPosition;
+    bool m_placeKept = false;
+    bool m_awaitingPlace = false;
+    bool m_movingToPlace = false;
 };
 
 namespace {
@@ -312,7 +361,8 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     }
 
     frame->SetSize(settings.left, settings.top, settings.width, settings.height);
-    WindowSnapManager::Instance().RegisterWindow(frame);
+    if (m_canvas != nullptr)
+        frame->KeepPlaceOnceShown(m_canvas);
     if (settings.maximized)
         frame->Maximize(true);
     // The GL context can be made current only once the canvas is on screen.

@@ -63,7 +63,12 @@ TEST_F(DisplayGuiTest, ProfileWithTwoDisplaysOpensTwoWindowsWithTitlesAndSizes)
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_TRUE(main->IsMain());
     EXPECT_FALSE(second->IsMain());
-    test::Pump(std::chrono::milliseconds(200));
+    ASSERT_NE(Shown(main), nullptr);
+    ASSERT_NE(Shown(second), nullptr);
+    EXPECT_TRUE(test::PumpUntil([&] {
+        return main->GetWindow()->GetRect() == wxRect(20, 30, 700, 500) &&
+               second->GetWindow()->GetRect() == wxRect(760, 40, 400, 300);
+    }));
 
     EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
     EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
@@ -100,7 +105,6 @@ TEST_F(DisplayGuiTest, DisplayOffEveryMonitorOpensAt15And15WithItsSize)
 {
     PYMDisplay* display = Open(5000, 5000, 500, 400);
     ASSERT_NE(display, nullptr);
-    test::Pump(std::chrono::milliseconds(50));
     EXPECT_EQ(display->GetWindow()->GetRect(), wxRect(15, 15, 500, 400));
 }
 
@@ -110,7 +114,6 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
 {
     PYMDisplay* display = Open(40, 40, 640, 480);
     ASSERT_NE(display, nullptr);
-    test::Pump(std::chrono::milliseconds(50));
     for (int id = 1; id <= 5; ++id)
         EXPECT_NE(display->GetFontListBase(id), 0u) << id;
     EXPECT_EQ(display->GetFontListBase(6), 0u);
@@ -168,10 +171,10 @@ TEST_F(DisplayGuiTest, BitmapFontsDrawTheirGlyphsAndQuestionMarksOutsideTheirRan
 
     // The faces baked at build time draw text too.
     BeginPixelDrawing(*display);
-    DrawBytes(display->GetFontListBase(3) - 32, 20, 400, "Courier text");
-    DrawBytes(display->GetFontListBase(1) - 32, 20, 380, "Terminal text");
-    EXPECT_GT(Count(ReadBlock(20, 395, 200, 20)), 30);
-    EXPECT_GT(Count(ReadBlock(20, 375, 200, 16)), 30);
+    DrawBytes(display->GetFontListBase(3) - 32, 20, 250, "Courier text");
+    DrawBytes(display->GetFontListBase(1) - 32, 20, 230, "Terminal text");
+    EXPECT_GT(Count(ReadBlock(20, 245, 200, 20)), 30);
+    EXPECT_GT(Count(ReadBlock(20, 225, 200, 16)), 30);
 }
 
 // The counter runs 1 to 10: a full redraw on the tenth tick, the 3D displays
@@ -182,8 +185,8 @@ TEST_F(DisplayGuiTest, FrameTickRedrawsEveryTenthTickAnd3DDisplaysEverySecondTic
     PYMDisplay* threeD = Open(420, 10, 400, 300, 6);
     ASSERT_NE(flat, nullptr);
     ASSERT_NE(threeD, nullptr);
-    gDisplayManager->StopFrameTimer();
-    test::Pump(std::chrono::milliseconds(50));
+    StopFrameTimerAtATenthTick();
+    test::RunPendingEvents();
     int flatFrames = flat->GetFramesDrawn();
     int threeDFrames = threeD->GetFramesDrawn();
     std::vector<int> threeDByTick;
@@ -231,7 +234,7 @@ TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
     PYMDisplay* second = Open(420, 10, 400, 300, 1);
     ASSERT_NE(second, nullptr);
     gDisplayManager->StopFrameTimer();
-    test::Pump(std::chrono::milliseconds(50));
+    test::RunPendingEvents();
     auto framesOfATurn = [](PYMDisplay* display) {
         const int before = display->GetFramesDrawn();
         for (int tick = 0; tick < 10; ++tick)
@@ -239,11 +242,12 @@ TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
         return display->GetFramesDrawn() - before;
     };
     framesOfATurn(second);
+    const int unchanged = second->GetFramesUnchanged();
     EXPECT_EQ(framesOfATurn(second), 0) << "nothing changed";
     EXPECT_EQ(framesOfATurn(second), 0);
     NoteFrameInputChanged();
     EXPECT_EQ(framesOfATurn(second), 1) << "the user did something";
-    EXPECT_EQ(second->GetFramesUnchanged(), 2);
+    EXPECT_EQ(second->GetFramesUnchanged(), unchanged + 2);
     // The border is painted again whenever a focused field's caret blinks.
     // (Only the toolkit may construct the event; its class info can.)
     std::unique_ptr<wxEvent> border(static_cast<wxEvent*>(wxCreateDynamicObject("wxNcPaintEvent")));
@@ -288,17 +292,15 @@ TEST_F(DisplayGuiTest, FrameTicksGoOnInsideAModalDialog)
     wxDialog dialog(nullptr, wxID_ANY, "Modal");
     int before = gDisplayManager->GetTickCount();
     int ticksInside = 0;
-    auto started = std::chrono::steady_clock::now();
-    // Ends the modal loop once ten ticks have run inside it, or after ten seconds.
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ticksInside = gDisplayManager->GetTickCount() - before;
-        if (ticksInside >= 10 || std::chrono::steady_clock::now() - started > std::chrono::seconds(10))
-            dialog.EndModal(wxID_OK);
-    });
-    closer.Start(20);
+    // Ends the modal loop once ten ticks have run inside it, or at the deadline.
+    auto close = [&] { dialog.EndModal(wxID_OK); };
+    test::When closer(
+        [&] {
+            ticksInside = gDisplayManager->GetTickCount() - before;
+            return ticksInside >= 10;
+        },
+        close, close);
     dialog.ShowModal();
-    closer.Stop();
     EXPECT_GE(ticksInside, 10);
 }
 
@@ -308,8 +310,9 @@ TEST_F(DisplayGuiTest, QueuedDisplaysGoAtTheTenthTickAndLeaveNoPointers)
 {
     PYMDisplay* main = Open(10, 10, 400, 300);
     PYMDisplay* second = Open(420, 10, 400, 300);
+    ASSERT_NE(main, nullptr);
     ASSERT_NE(second, nullptr);
-    gDisplayManager->StopFrameTimer();
+    StopFrameTimerAtATenthTick();
     gDisplayManager->SetLastActiveDisplay(second->GetWindow());
     second->GetWindow()->Close();  // the close box
     EXPECT_TRUE(profile->IsModified());
@@ -487,7 +490,8 @@ TEST_F(DisplayGuiTest, NewWindowAfterClosingDisplayTwoIsNumberFourAndLayoutFollo
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayNumber(clone), 4);
     EXPECT_EQ(clone->GetScope()->GetCenter(), (GeoPoint{8.5, 50.0}));
-    test::Pump(std::chrono::milliseconds(50));
+    ASSERT_NE(Shown(clone), nullptr);
+    EXPECT_TRUE(test::PumpUntil([&] { return clone->GetWindow()->GetPosition() == wxPoint(0, 0); }));
     std::vector<DisplaySettings> layout = gDisplayManager->GetLayoutSettings();
     ASSERT_EQ(layout.size(), 3u);
     EXPECT_EQ(layout[0].width, 400);
@@ -654,7 +658,7 @@ TEST_F(DisplayGuiTest, DeletingOrRenamingAColourProfileReachesDisplaysThatNameIt
         settings.width = 300;
         settings.height = 200;
         settings.colorProfile = colorProfile;
-        return gDisplayManager->CreateDisplay(settings);
+        return Shown(gDisplayManager->CreateDisplay(settings));
     };
     PYMDisplay* night = open("night", 10);
     PYMDisplay* dusk = open("DUSK", 320);
@@ -677,9 +681,8 @@ TEST_F(DisplayGuiTest, ZoomOfZeroNeverReachesTheView)
 {
     DisplaySettings settings;
     settings.zoom = 0.0;
-    PYMDisplay* display = gDisplayManager->CreateDisplay(settings);
+    PYMDisplay* display = Shown(gDisplayManager->CreateDisplay(settings));
     ASSERT_NE(display, nullptr);
-    test::Pump(std::chrono::milliseconds(50));
     EXPECT_DOUBLE_EQ(display->GetScope()->GetZoom(), 0.00001);
     for (int i = 0; i < 400; ++i)
         display->OnMouseWheel(-120, true);
@@ -703,12 +706,18 @@ TEST_F(DisplayGuiTest, CascadeMovesDisplaysAndToolWindowsKeepingTheirSizes)
     gCommsPanel->Create();
     gSELCALPanel = new PYMSELCALPanel();
     gSELCALPanel->Create();
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_NE(Shown(gDisplayManager->GetMainDisplay()), nullptr);
+    ASSERT_NE(Shown(gDisplayManager->GetDisplayByNumber(2)), nullptr);
     const wxSize mainSize = gDisplayManager->GetMainFrame()->GetSize();
     const wxSize panelSize = gCommsPanel->GetWindowRect().GetSize();
 
     CascadeAllWindows();
-    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::PumpUntil([&] {
+        return gDisplayManager->GetMainFrame()->GetPosition() == wxPoint(0, 0) &&
+               gDisplayManager->GetDisplayByNumber(2)->GetWindow()->GetPosition() == wxPoint(50, 50) &&
+               gCommsPanel->GetWindowRect().GetPosition() == wxPoint(50, 50) &&
+               gSELCALPanel->GetWindowRect().GetPosition() == wxPoint(350, 350);
+    }));
     EXPECT_EQ(gDisplayManager->GetMainFrame()->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(gDisplayManager->GetDisplayByNumber(2)->GetWindow()->GetPosition(), wxPoint(50, 50));
     EXPECT_EQ(gCommsPanel->GetWindowRect().GetPosition(), wxPoint(50, 50));
@@ -738,8 +747,8 @@ TEST_F(DisplayGuiTest, WebAddressGoesToTheBrowserAsOneArgument)
     const bool started = OpenInWebBrowser(address);
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(started);
-    ASSERT_TRUE(test::PumpUntil([&] { return std::filesystem::exists(record); }));
-    test::Pump(std::chrono::milliseconds(100));
+    // The opener has written its whole record.
+    ASSERT_TRUE(test::PumpUntil([&] { return dir.Read("opened.txt").size() > address.size(); }));
     EXPECT_EQ(dir.Read("opened.txt"), address + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("shell-ran")));
 }

@@ -56,7 +56,7 @@ protected:
         s.sectorFile = sector.empty() ? std::string() : dir.File(sector);
         s.visibleFixes = {"ALPHA"};
         s.cameraAlt = 911;
-        return gDisplayManager->CreateDisplay(s);
+        return Placed(gDisplayManager->CreateDisplay(s), wxRect(left, 10, 500, 400));
     }
     void Command(PYMDisplay* display, int command)
     {

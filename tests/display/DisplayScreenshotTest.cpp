@@ -67,8 +67,10 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     gDisplayManager->ShowError("Not connected.");
     gDisplayManager->ShowServer("Welcome to the test server");
     gDisplayManager->ShowOverrideMessage("SUP", "Frequency change");
-    for (int number : {1, 2})
-        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    // Drawn only once the windows stay where they are: a move lets the
+    // server clear what was drawn.
+    ASSERT_NE(Placed(main, wxRect(10, 10, 760, 520)), nullptr);
+    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(790, 10, 460, 360)), nullptr);
     RunPendingEvents();
     gDisplayManager->StopFrameTimer();
     // The glyphs are read against the background: the scope's range rings
@@ -163,8 +165,10 @@ TEST_F(DisplayGuiTest, ScreenshotShowsScopesWithAGeneratedSector)
     scope->OnLButtonDblClk(MouseMessage{MouseFlags::LeftButton, 200, 300});
     scope->OnMouseMove(MouseMessage{MouseFlags::LeftButton, 330, 230});
     gDisplayManager->ShowInfo("Sector file loaded. Visibility center(s) reset.");
-    for (int number : {1, 2})
-        ASSERT_TRUE(WaitUntilOnScreen(gDisplayManager->GetDisplayByNumber(number)->GetGLWindow()));
+    // Drawn only once the windows stay where they are: a move lets the
+    // server clear what was drawn.
+    ASSERT_NE(Placed(main, wxRect(10, 10, 900, 640)), nullptr);
+    ASSERT_NE(Placed(gDisplayManager->GetDisplayByNumber(2), wxRect(920, 10, 560, 420)), nullptr);
     RunPendingEvents();
     gDisplayManager->RedrawAll(false);
 
@@ -202,15 +206,13 @@ TEST_F(DisplayGuiTest, DisplaysDrawnInTurnEachKeepTheirOwnViewportZoomAndBackgro
         settings.height = height;
         settings.zoom = zoom;
         settings.colorProfile = colorProfile;
-        return gDisplayManager->CreateDisplay(settings);
+        return Placed(gDisplayManager->CreateDisplay(settings), wxRect(left, 10, width, height));
     };
     // Ten miles are 100 pixels on the first display and 200 on the second.
     PYMDisplay* night = open("Night", 10, 420, 360, 0.1);
     PYMDisplay* dusk = open("Dusk", 460, 700, 560, 0.05);
     ASSERT_NE(night, nullptr);
     ASSERT_NE(dusk, nullptr);
-    ASSERT_TRUE(WaitUntilOnScreen(night->GetGLWindow()));
-    ASSERT_TRUE(WaitUntilOnScreen(dusk->GetGLWindow()));
     gDisplayManager->StopFrameTimer();
     RunPendingEvents();
     const int nightFrames = night->GetFramesDrawn();
@@ -265,13 +267,12 @@ TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
         settings.top = 10;
         settings.width = 400;
         settings.height = 300;
-        open = gDisplayManager->CreateDisplay(settings);
+        open = Placed(gDisplayManager->CreateDisplay(settings), wxRect(10, 10, 400, 300));
         settings.left = 500;
-        covered = gDisplayManager->CreateDisplay(settings);
+        covered = Placed(gDisplayManager->CreateDisplay(settings), wxRect(500, 10, 400, 300));
     }
     ASSERT_NE(open, nullptr);
     ASSERT_NE(covered, nullptr);
-    test::Pump(std::chrono::milliseconds(200));
     gDisplayManager->StopFrameTimer();
     gDisplayManager->RedrawAll(false);
     const unsigned long window = covered->GetGLWindow()->GetXWindow();
@@ -283,7 +284,15 @@ TEST_F(DisplayGuiTest, ACoveredDisplayDrawsNothingUntilUncovered)
 
     wxFrame* cover = new wxFrame(nullptr, wxID_ANY, "Cover", wxPoint(480, 0), wxSize(460, 380));
     cover->Show();
-    ASSERT_TRUE(test::PumpUntil([&] { return platform::IsWindowCovered(window); }));
+    // A window manager may map the cover elsewhere, and below the window
+    // that has the focus: once on the screen it goes where it was asked, on top.
+    ASSERT_TRUE(test::WaitUntilOnScreen(cover));
+    cover->Raise();
+    ASSERT_TRUE(test::PumpUntil([&] {
+        if (cover->GetPosition() != wxPoint(480, 0))
+            cover->Move(480, 0);
+        return platform::IsWindowCovered(window);
+    }));
     const int openFrames = open->GetFramesDrawn();
     const int coveredFrames = covered->GetFramesDrawn();
     turn();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+
 #include "settings/DisplaySettings.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -18,6 +20,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,6 +72,7 @@ protected:
         profile->SetInt("DisplayMode" + k, mode);
     }
 
+    // A display opened and on the screen (Shown).
     PYMDisplay* Open(int left, int top, int width, int height, int mode = 3)
     {
         DisplaySettings s;
@@ -77,7 +81,52 @@ protected:
         s.width = width;
         s.height = height;
         s.mode = mode;
-        return gDisplayManager->CreateDisplay(s);
+        // Off every monitor a display opens at the corner.
+        const bool onAMonitor = wxDisplay::GetFromPoint(wxPoint(left, top)) != wxNOT_FOUND;
+        return Placed(gDisplayManager->CreateDisplay(s), wxRect(onAMonitor ? left : 15, onAMonitor ? top : 15, width, height));
+    }
+
+    // The display once Shown and its window has the place and width asked: a
+    // window manager may move and size a new window more than once before.
+    // (The height is left out: under openbox, after a dialog was shown, a
+    // new window comes a few pixels taller than asked.)
+    static PYMDisplay* Placed(PYMDisplay* display, const wxRect& rect)
+    {
+        if (Shown(display) == nullptr)
+            return nullptr;
+        const bool placed = PumpUntil([&] {
+            const wxRect now = display->GetWindow()->GetRect();
+            return now.GetPosition() == rect.GetPosition() && now.width == rect.width;
+        });
+        EXPECT_TRUE(placed) << "display " << display->GetWindow()->GetTitle().ToStdString() << " not at its place but at "
+                            << wxString::Format("%d, %d, %d x %d", display->GetWindow()->GetRect().x,
+                                                display->GetWindow()->GetRect().y, display->GetWindow()->GetRect().width,
+                                                display->GetWindow()->GetRect().height)
+                                   .ToStdString();
+        return placed ? display : nullptr;
+    }
+
+    // The display once its window is on the screen and it has drawn a frame
+    // there, which sets up its GL context: a window manager may map a new
+    // window well after it was shown. Null (and a failure) when that does
+    // not happen by the deadline.
+    static PYMDisplay* Shown(PYMDisplay* display)
+    {
+        if (display == nullptr)
+            return nullptr;
+        const bool drawn = DrawOnScreen(*display);
+        EXPECT_TRUE(drawn) << "display " << display->GetWindow()->GetTitle().ToStdString() << " not drawn on the screen";
+        return drawn ? display : nullptr;
+    }
+
+    // Stops the frame timer with the count at a tenth tick, as when the
+    // displays had just opened: the timer ran while their windows came up.
+    static void StopFrameTimerAtATenthTick()
+    {
+        gDisplayManager->StopFrameTimer();
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        while (main != nullptr && main->GetTickCounter() != 0)
+            gDisplayManager->RunFrameTick();
     }
 
     TempDir dir;

@@ -16,6 +16,7 @@
 #include "scope/DiagramsDialog.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 
 namespace {
 
@@ -113,6 +114,11 @@ protected:
 
 TEST_F(DiagramsDialogTest, ListsTheSectorsDiagramsWithTheShownOnesSelected)
 {
+    // The dialog is opened by a click of the user's: a window manager gives
+    // the keyboard to a new window that comes after the user's last input.
+    ASSERT_TRUE(test::WaitUntilOnScreen(owner));
+    const wxPoint inside = owner->GetScreenRect().GetPosition() + wxPoint(100, 100);
+    ASSERT_TRUE(test::SendInput("mousemove " + std::to_string(inside.x) + " " + std::to_string(inside.y) + " click 1"));
     host.Open(owner);
     ASSERT_NE(host.dialog, nullptr);
     EXPECT_TRUE(host.dialog->IsShown());

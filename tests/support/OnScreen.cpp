@@ -64,6 +64,12 @@ long long FrameCounterOf(wxWindow* window)
 
 bool IsOnScreen(wxWindow* window)
 {
+    // The toolkit draws into a window only once it has seen the server's
+    // map; until then a refresh asked of the window is dropped.
+    static auto viewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
+    void* gdkWindow = GdkWindowOf(window);
+    if (gdkWindow == nullptr || (viewable != nullptr && viewable(gdkWindow) == 0))
+        return false;
     Display* display = wxGetX11Display();
     const unsigned long id = XWindowOf(window);
     if (display == nullptr || id == 0)
@@ -104,9 +110,15 @@ bool DrawAnew(wxWindow* window, std::chrono::milliseconds deadline)
     const long long before = FrameCounterOf(window);
     if (before < 0)
         return false;
-    window->Refresh();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    const bool drawn = PumpUntil([&] { return FrameCounterOf(window) > before; }, left);
+    // Asked again on each turn: a window manager busy placing or stacking
+    // the window may make the toolkit drop a request.
+    const bool drawn = PumpUntil(
+        [&] {
+            window->Refresh();
+            return FrameCounterOf(window) > before;
+        },
+        left);
     SyncWithXServer();
     return drawn;
 }

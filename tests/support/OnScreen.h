@@ -15,8 +15,9 @@ class wxWindow;
 
 namespace test {
 
-// Whether the window is viewable on the X server now: it, its top-level
-// window and any frame a window manager put around that are mapped.
+// Whether the window is viewable on the X server now (it, its top-level
+// window and any frame a window manager put around that are mapped), and
+// the toolkit has seen it mapped, so that it draws what it is asked to.
 bool IsOnScreen(wxWindow* window);
 // Runs events until IsOnScreen(window); false when the deadline passed first.
 bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline = kWaitDeadline);
