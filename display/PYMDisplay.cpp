@@ -108,6 +108,15 @@ public:
     void Detach() { m_owner = nullptr; }
     PYMDisplay* Owner() const { return m_owner; }
 
+protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override
+    {
+        // A place the program asks for now is the one that counts.
+        if (m_owner != nullptr && x != wxDefaultCoord && y != wxDefaultCoord)
+            m_owner->OnPlaceAsked(wxPoint(x, y));
+        wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+    }
+
 private:
     void OnSizeEvent(wxSizeEvent& event)
     {
@@ -222,8 +231,10 @@ private:
     void OnPaint(wxPaintEvent&)
     {
         wxPaintDC dc(this);
-        if (m_owner != nullptr)
+        if (m_owner != nullptr) {
+            m_owner->OnCanvasShown();
             m_owner->Render(false, 0);
+        }
     }
     void OnWheel(wxMouseEvent& event)
     {
@@ -320,7 +331,25 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     // has told it the frame's size (it does so for a display opened after
     // another session's displays have gone): the set-up then waits for the
     // first frame drawn.
-    frame->Show(true);
+    if (!settings.maximized)
+        m_askedPlace = frame->GetPosition();
+    // The keyboard stays with the main display's command line, where the
+    // keys of every display go: a window manager would give it to each
+    // other display as it comes on the screen, which may be after the main
+    // display took it.
+    if (m_askedPlace) {
+        // The window manager's own place arrives as moves until the window
+        // is on the screen; each is answered with the saved place.
+        frame->Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+            event.Skip();
+            if (m_askedPlace && m_frame != nullptr && m_frame->GetPosition() != *m_askedPlace && !m_frame->IsMaximized())
+                m_frame->Move(*m_askedPlace);
+        });
+    }
+    if (m_isMain)
+        frame->Show(true);
+    else
+        frame->ShowWithoutActivating();
     if (m_canvas != nullptr && !HasDrawingWindow())
         m_openGLPending = true;
     else
@@ -408,6 +437,25 @@ void PYMDisplay::OnWindowDestroyed()
 wxTextCtrl* PYMDisplay::GetCommandLine() const
 {
     return m_commandLine;
+}
+
+void PYMDisplay::OnPlaceAsked(const wxPoint& place)
+{
+    if (m_askedPlace && place != *m_askedPlace)
+        m_askedPlace.reset();
+}
+
+void PYMDisplay::OnCanvasShown()
+{
+    // A window manager told of the frame's size before the window is mapped
+    // (the toolkit waits for that) places the window as it sees fit: the
+    // saved place is asked for again once the window is on the screen.
+    if (!m_askedPlace || m_frame == nullptr)
+        return;
+    const wxPoint place = *m_askedPlace;
+    m_askedPlace.reset();
+    if (m_frame->GetPosition() != place && !m_frame->IsMaximized())
+        m_frame->Move(place);
 }
 
 bool PYMDisplay::IsUsable() const

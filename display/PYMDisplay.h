@@ -208,6 +208,10 @@ public:
     void OnCanvasKey(const wxKeyEvent& event);
     void OnCanvasMouse(DisplayMouse kind, const MouseMessage& message);
     void OnIconize(bool iconized);
+    // The canvas painted: the window is on the screen.
+    void OnCanvasShown();
+    // The program moves the window (not the window manager).
+    void OnPlaceAsked(const wxPoint& place);
 
 private:
     class Window;
@@ -274,5 +278,7 @@ private:
     bool m_notMinimised = true;
     // The GL set-up waits for the canvas to come on the screen.
     bool m_openGLPending = false;
+    // Where the window was asked to open, until it is on the screen.
+    std::optional<wxPoint> m_askedPlace;
     wxSize m_viewportSize{-1, -1};
 };
