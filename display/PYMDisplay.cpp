@@ -370,7 +370,15 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     // has told it the frame's size (it does so for a display opened after
     // another session's displays have gone): the set-up then waits for the
     // first frame drawn.
-    frame->Show(true);
+    //
+    // The keyboard stays with the main display's command line, where the
+    // keys of every display go: a window manager would give it to each
+    // other display as it comes on the screen, which may be after the main
+    // display took it.
+    if (m_isMain)
+        frame->Show(true);
+    else
+        frame->ShowWithoutActivating();
     if (m_canvas != nullptr && !HasDrawingWindow())
         m_openGLPending = true;
     else

@@ -329,6 +329,13 @@ TEST_F(CommandLineEndToEndTest, UtilityCommandsNotesAndReadout)
     ASSERT_NE(chat, nullptr);
     chat->View().Move(400, 300);
     EXPECT_EQ(Enter(".cascade"), Strings{});
+    // Under a window manager the moves are requests; the places come back later.
+    EXPECT_TRUE(test::PumpUntil([&] {
+        const std::optional<ChatPlacement> chatPlace = chat->View().GetPlacement();
+        return main->GetWindow()->GetPosition() == wxPoint(0, 0) &&
+               second->GetWindow()->GetPosition() == wxPoint(50, 50) && chatPlace &&
+               wxPoint(chatPlace->x, chatPlace->y) == wxPoint(50, 50);
+    }));
     EXPECT_EQ(main->GetWindow()->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(second->GetWindow()->GetPosition(), wxPoint(50, 50));
     const std::optional<ChatPlacement> placed = chat->View().GetPlacement();

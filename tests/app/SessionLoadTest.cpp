@@ -28,6 +28,7 @@
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PYMToolManagers.h"
 
@@ -84,10 +85,13 @@ protected:
 
     void TearDown() override
     {
+        // A download still held would keep the managers from ending.
+        if (web != nullptr)
+            web->Release("*");
         CloseLauncher();
-        test::Pump(std::chrono::milliseconds(30));
+        test::RunPendingEvents();
         DeleteManagers();
-        test::Pump(std::chrono::milliseconds(30));
+        test::RunPendingEvents();
         SetQuitHandler(nullptr);
         platform::SetRegistryFileForTesting("");
     }
@@ -115,7 +119,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             gDisplayManager->RunFrameTick();
-        test::Pump(std::chrono::milliseconds(20));
+        test::RunPendingEvents();
     }
 
     test::TempDir dir;
@@ -143,15 +147,22 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_EQ(SharedInstanceWindow, main->GetWindow());
-    // The keyboard is in the main display's command line, not on its frame.
-    EXPECT_EQ(wxWindow::FindFocus(), main->GetCommandLine());
-    // A key or click that still reaches the launcher before it is deleted loads nothing again.
+    // A key or click that still reaches the launcher before it is deleted
+    // (which the next events do) loads nothing again.
     wxCommandEvent again(wxEVT_BUTTON, wxID_OK);
     again.SetEventObject(launcher);
     launcher->ProcessWindowEvent(again);
     EXPECT_EQ(gDisplayManager->GetMainDisplay(), main);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
-    test::Pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
+    ASSERT_TRUE(test::WaitUntilOnScreen(second->GetWindow()));
+    EXPECT_TRUE(test::PumpUntil([&] {
+        return main->GetWindow()->GetRect() == wxRect(10, 10, 760, 520) &&
+               second->GetWindow()->GetRect() == wxRect(790, 420, 450, 340);
+    }));
+    // With every window on the screen, the keyboard is in the main display's
+    // command line, not on its frame or another window.
+    EXPECT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == main->GetCommandLine(); }));
     EXPECT_EQ(main->GetWindow()->GetTitle(), "[1] PYM 1.3.0 - \"EDDF_APP\" - Not connected - Filters Enabled");
     EXPECT_EQ(second->GetWindow()->GetTitle(), "[2] PYM 1.3.0 - \"EDDF_APP\" - Filters Enabled");
     EXPECT_EQ(main->GetWindow()->GetRect(), wxRect(10, 10, 760, 520));
@@ -260,9 +271,10 @@ TEST_F(SessionLoadTest, ClosingAsksAndWritesTheProfileWhenTold)
     ASSERT_TRUE(CreateLauncher());
     Load("EDDF_APP");
     ASSERT_EQ(gDisplayManager->GetDisplayCount(), 2);
-    test::Pump(std::chrono::milliseconds(100));
-    gDisplayManager->GetDisplayByNumber(2)->GetWindow()->Move(820, 400);
-    test::Pump(std::chrono::milliseconds(100));
+    wxFrame* second = gDisplayManager->GetDisplayByNumber(2)->GetWindow();
+    ASSERT_TRUE(test::WaitUntilOnScreen(second));
+    second->Move(820, 400);
+    EXPECT_TRUE(test::PumpUntil([&] { return second->GetPosition() == wxPoint(820, 400); }));
 
     gDisplayManager->StopFrameTimer();
     gProfile->SetModified(true);
@@ -323,7 +335,7 @@ TEST_F(SessionLoadTest, StripSeparatorsSurviveSavingAndTheNextLoad)
 TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
 {
     // The first download is still running at the second load.
-    ASSERT_TRUE(web->SetDelay(test::HttpService::kStatusPath, std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(web->Hold(test::HttpService::kStatusPath));
     ASSERT_TRUE(CreateLauncher());
     Load("EDDF_APP");
     ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
@@ -353,6 +365,7 @@ TEST_F(SessionLoadTest, OpenSessionProfileReopensTheLauncherForTheNextLoad)
     EXPECT_EQ(platform::ReadRegistryString("", "LastProfile"), "KSEA_TWR");
 
     // Once the downloads have finished, a later load starts neither.
+    ASSERT_TRUE(web->Release(test::HttpService::kStatusPath));
     gNetworkManager->WaitForWorkers();
     ASSERT_TRUE(gNetworkManager->IsServerListLoaded());
     boxes.asked.clear();

@@ -25,6 +25,7 @@
 #include "resources/Resources.h"
 #include "scope/PYMDisplayScope.h"
 #include "settings/PYMProfile.h"
+#include "tests/display/DisplayFrames.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/display/KeyInput.h"
@@ -292,6 +293,9 @@ TEST_F(CommandLineGuiTest, PanelIsDrawnWithItsColours)
     history->AddLine("??", RadioHistoryLineKind::Info);
     history->AddLine("\x01\x02", RadioHistoryLineKind::Info);
     history->AddLine("MAYDAY", RadioHistoryLineKind::Error);
+    // The GL context needs the canvas on the screen, which a window manager
+    // may map well after the window was shown.
+    ASSERT_TRUE(test::DrawOnScreen(*main));
     ASSERT_TRUE(main->MakeCurrent());
     wxSize size = main->GetGLWindow()->GetClientSize();
     glViewport(0, 0, size.x, size.y);

@@ -1,11 +1,16 @@
 #include "tests/support/OnScreen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include <dlfcn.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/settings.h>
@@ -58,6 +63,91 @@ long long FrameCounterOf(wxWindow* window)
         return -1;
     void* clock = frameClock(gdkWindow);
     return clock != nullptr ? frameCounter(clock) : -1;
+}
+
+// The pointer motions the windows have had while it lives, in screen
+// coordinates. A pointer that jumps into a window brings it only an enter
+// event, which counts too.
+class MotionWatch final : public wxEventFilter {
+public:
+    MotionWatch() { wxEvtHandler::AddFilter(this); }
+    ~MotionWatch() override { wxEvtHandler::RemoveFilter(this); }
+    MotionWatch(const MotionWatch&) = delete;
+    MotionWatch& operator=(const MotionWatch&) = delete;
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MOTION || event.GetEventType() == wxEVT_ENTER_WINDOW) {
+            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+                m_seen.push_back(window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition()));
+        }
+        return Event_Skip;
+    }
+    bool Saw(const wxPoint& at) const { return std::find(m_seen.begin(), m_seen.end(), at) != m_seen.end(); }
+
+private:
+    std::vector<wxPoint> m_seen;
+};
+
+// Where the pointer is on the screen now.
+wxPoint PointerPosition(Display* display)
+{
+    ::Window root = 0, child = 0;
+    int x = -1, y = -1, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
+    return {x, y};
+}
+
+// The innermost X window under the pointer.
+unsigned long WindowUnderPointer(Display* display)
+{
+    ::Window window = DefaultRootWindow(display);
+    for (int depth = 0; depth < 32; ++depth) {
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, winX = 0, winY = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, window, &root, &child, &x, &y, &winX, &winY, &mask) || child == 0)
+            break;
+        window = child;
+    }
+    return window;
+}
+
+// Whether the X window is a GL canvas of ours, inside `window` or below it.
+bool IsCanvasOf(wxWindow* window, unsigned long id)
+{
+    if (wxDynamicCast(window, wxGLCanvas) != nullptr && XWindowOf(window) == id)
+        return true;
+    for (wxWindow* child : window->GetChildren()) {
+        if (IsCanvasOf(child, id))
+            return true;
+    }
+    return false;
+}
+
+// Whether a pointer motion now reaches a window of ours as a motion event:
+// the pointer is over one of our GL canvases (the windows the tests drag
+// in), or a window of ours holds the mouse.
+bool MotionReachesUs(Display* display)
+{
+    if (wxWindow::GetCapture() != nullptr)
+        return true;
+    const unsigned long under = WindowUnderPointer(display);
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (IsCanvasOf(top, under))
+            return true;
+    }
+    return false;
+}
+
+// The target of a plain "mousemove X Y"; nothing for any other input.
+std::optional<wxPoint> MoveTarget(const std::string& xdotoolArguments)
+{
+    int x = 0, y = 0, end = 0;
+    if (std::sscanf(xdotoolArguments.c_str(), "mousemove %d %d%n", &x, &y, &end) == 2 &&
+        end == static_cast<int>(xdotoolArguments.size()))
+        return wxPoint(x, y);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -145,12 +235,22 @@ bool SendInput(const std::string& xdotoolArguments)
         PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, std::chrono::seconds(5));
     }
     // What the windows asked of the server before (a grab, a map) comes first.
-    if (Display* display = wxGetX11Display())
+    Display* display = wxGetX11Display();
+    if (display != nullptr)
         XSync(display, False);
+    const std::optional<wxPoint> target = MoveTarget(xdotoolArguments);
+    const bool moves = display != nullptr && target && PointerPosition(display) != *target;
+    MotionWatch motions;
     const bool sent = std::system(("xdotool " + xdotoolArguments + " 2>/dev/null").c_str()) == 0;
     if (press)
         lastPress = std::chrono::steady_clock::now();
     SyncWithXServer();
+    // The toolkit holds the newest pointer motion back until its next frame
+    // (it merges motions), so a round trip does not bring it: where a window
+    // of ours gets the motion, wait until it has had it (or, for a jump into
+    // the window, its enter event).
+    if (sent && moves && MotionReachesUs(display))
+        return PumpUntil([&] { return motions.Saw(*target); });
     return sent;
 }
 

@@ -44,7 +44,11 @@ void SyncWithXServer();
 // Real input through the X server: runs `xdotool <arguments>` (its errors
 // dropped), then SyncWithXServer, so that the windows have had the input
 // when it returns; false when xdotool fails. xdotool ends with a round trip
-// of its own, so its input is through the server before ours starts.
+// of its own, so its input is through the server before ours starts. A
+// "mousemove X Y" onto a GL canvas of ours, or while a window of ours holds
+// the mouse, returns once that motion (or, for a jump into the window, the
+// enter event) has reached the window; false when it does not within the
+// deadline.
 bool SendInput(const std::string& xdotoolArguments);
 
 struct Rgb {

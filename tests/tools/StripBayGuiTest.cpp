@@ -18,13 +18,14 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tools/PYMFlightStripBay.h"
 #include "tools/TextEntryDialog.h"
 
 namespace {
 
-using test::Shell;
+using test::SendInput;
 
 using Lines = std::vector<std::string>;
 
@@ -47,10 +48,17 @@ protected:
         bay->Create();
         bay->MoveResize(x, y, height);
         bay->Show();
-        EXPECT_TRUE(test::PumpUntil([&] { return bay->GetGLWindow() != nullptr && bay->GetGLWindow()->IsShownOnScreen(); }));
-        test::Pump(std::chrono::milliseconds(150));
-        bay->Render(true);
+        EXPECT_NE(bay->GetGLWindow(), nullptr);
+        if (bay->GetGLWindow() != nullptr)
+            EXPECT_TRUE(Draw(*bay, /*resized=*/true));
         return bay;
+    }
+
+    // A frame of the bay drawn, counted and on the screen.
+    static bool Draw(PYMFlightStripBay& bay, bool resized = false)
+    {
+        return test::DrawFrameOnScreen(
+            bay.GetGLWindow(), [&] { return bay.GetFramesDrawn(); }, [&] { bay.Render(resized); });
     }
 
     // The screen point of a bay point (y up from the foot of the stack).
@@ -85,25 +93,27 @@ protected:
     static void MouseTo(PYMFlightStripBay& bay, int x, int y)
     {
         wxPoint at = ScreenOf(bay, x, y);
-        EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        for (int tick = 0; tick < 6; ++tick) {
-            test::Pump(std::chrono::milliseconds(10));
+        // A pointer that jumps into the window brings it no motion, only an
+        // enter event; the bay learns where the pointer is from a motion, as
+        // a user's pointer gives it on the way.
+        EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x - 1) + " " + std::to_string(at.y)));
+        EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)));
+        // The strips slide a step a tick.
+        for (int tick = 0; tick < 6; ++tick)
             bay.Tick();
-        }
     }
 
     static void Button(const std::string& action)
     {
-        EXPECT_TRUE(Shell("xdotool " + action + " 1"));
-        test::Pump(std::chrono::milliseconds(80));
+        EXPECT_TRUE(SendInput(action + " 1"));
     }
 
     static void TickUntilIdle(PYMFlightStripBay& bay)
     {
-        for (int i = 0; i < 20 && bay.GetBay().IsBusy(); ++i) {
+        EXPECT_TRUE(test::PumpUntil([&] {
             bay.Tick();
-            test::Pump(std::chrono::milliseconds(15));
-        }
+            return !bay.GetBay().IsBusy();
+        }));
         bay.Tick();
     }
 
@@ -163,10 +173,9 @@ TEST_F(StripBayGuiTest, AStripPushedWithItsAnnotationsLandsInTheOtherClientsBay)
         << "a ':' travels as a blank";
 
     b->Activate();
-    bayB->Render(false);
+    ASSERT_TRUE(Draw(*bayB));
     a->Activate();
-    bayA->Render(false);
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Draw(*bayA));
     wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-push.png");
     ASSERT_TRUE(shot.IsOk());
     // B's strip in the colour of an IFR flight to and from no listed field,
@@ -190,7 +199,7 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     for (const char* callsign : {"A1", "B2", "C3"})
         bay->OnStripPushed({1, callsign, {"X" + std::string(callsign)}});
     bay->AddSeparator("ARRIVALS", 0);
-    bay->Render(false);
+    ASSERT_TRUE(Draw(*bay));
 
     // A1 from the foot to the top, held over the top row for a picture.
     MouseTo(*bay, 200, 32);
@@ -199,7 +208,7 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     MouseTo(*bay, 210, 150);
     MouseTo(*bay, 215, 64 * 3 + 40);
     ASSERT_NE(bay->GetBay().GetDragId(), 0);
-    bay->Render(false);
+    ASSERT_TRUE(Draw(*bay));
     wxImage held = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-drag.png");
     ASSERT_TRUE(held.IsOk());
     // The drop marker lies on the foot of the row the strip would take, left
@@ -211,14 +220,14 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
     EXPECT_EQ(Column(*bay, 0), (Lines{"B2", "C3", "ARRIVALS", "A1"}));
 
     // With Shift held, B2 is copied (with its note) above C3.
-    bay->Render(false);
+    ASSERT_TRUE(Draw(*bay));
     MouseTo(*bay, 200, 32);
-    EXPECT_TRUE(Shell("xdotool keydown shift"));
+    EXPECT_TRUE(SendInput("keydown shift"));
     Button("mousedown");
     MouseTo(*bay, 205, 70);
     MouseTo(*bay, 210, 64 + 40);
     Button("mouseup");
-    EXPECT_TRUE(Shell("xdotool keyup shift"));
+    EXPECT_TRUE(SendInput("keyup shift"));
     TickUntilIdle(*bay);
     EXPECT_EQ(Column(*bay, 0), (Lines{"B2", "B2", "C3", "ARRIVALS", "A1"}));
     for (const auto& [id, slot] : bay->GetBay().GetSlots()) {
@@ -226,8 +235,7 @@ TEST_F(StripBayGuiTest, StripsAreDraggedAndCopiedWithTheMouse)
             EXPECT_EQ(slot.strip->GetAnnotation(0), "XB2");
         }
     }
-    bay->Render(false);
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Draw(*bay));
     wxImage dropped = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-dropped.png");
     ASSERT_TRUE(dropped.IsOk());
     EXPECT_EQ(At(dropped, *bay, 40, 64 * 3 + 5), wxColour(192, 192, 192)) << "the separator's grey";
@@ -241,7 +249,7 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     auto bay = MakeBay(40, 40, 240);
     bay->AddStrip("BAW1");
     bay->AddSeparator("ARR", 0);
-    bay->Render(false);
+    ASSERT_TRUE(Draw(*bay));
     world.profile.SetModified(false);
 
     // What the user types once the editor is up, then Enter.
@@ -272,17 +280,16 @@ TEST_F(StripBayGuiTest, AClickOnABoxOrALabelOpensTheEditorAndEnterKeepsTheText)
     EXPECT_EQ(bay->GetSeparatorTexts(0), Lines{"Arrivals north"});
     EXPECT_TRUE(world.profile.IsModified());
 
-    // Later than a double click's time, which would select instead.
+    // Farther from the last click than a double click may be, which would
+    // select instead, however soon it follows.
     typed = "A|B";
-    test::Pump(std::chrono::milliseconds(600));
-    MouseTo(*bay, 270, 64 + 40);
+    MouseTo(*bay, 255, 64 + 40);
     Button("click");
     EXPECT_EQ(bay->GetSeparatorTexts(0), Lines{"Arrivals north"});
     EXPECT_TRUE(world.display.Has("error|A separator label cannot be empty or contain \"|\"."));
     typist.Stop();
 
-    bay->Render(false);
-    test::Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Draw(*bay));
     wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "strip-bay-annotated.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(DarkPixels(shot, *bay, 486, 24, 515, 40), 10) << "box 4";
@@ -353,7 +360,7 @@ TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
     EXPECT_EQ(bay->GetGLWindow()->GetPosition(), wxPoint(margin, margin)) << "the background shows round the surface";
 
     bay->ToggleRollUp();
-    test::Pump(std::chrono::milliseconds(100));
+    test::SyncWithXServer();
     ASSERT_TRUE(bay->IsRolledUp());
     EXPECT_FALSE(bay->GetGLWindow()->IsShown()) << "the strip left is the window's background";
     const int frames = bay->GetFramesDrawn();
@@ -362,7 +369,8 @@ TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
     bay->ApplyColumns();
     bay->AddStrip("B2");
     TickUntilIdle(*bay);
-    test::Pump(std::chrono::milliseconds(100));
+    // What the server has for the window (an expose) is handled, and draws nothing either.
+    test::SyncWithXServer();
     EXPECT_EQ(bay->GetFramesDrawn(), frames) << "nothing drawn while rolled up";
     EXPECT_EQ(bay->GetWindowRect().height, height) << "the saved placement keeps the full height";
 
@@ -375,7 +383,10 @@ TEST_F(StripBayGuiTest, RolledUpTheBayDrawsNothingAndItsWidthFollowsTheColumns)
     const int frame = bay->GetHwnd()->GetSize().x - bay->GetHwnd()->GetClientSize().x;
     world.profile.SetBool("StripBayTwoCols", true);
     bay->ApplyColumns();
-    test::Pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::PumpUntil([&] {
+        return bay->GetHwnd()->GetSize().x == bay->GetDefaultWidth() &&
+               bay->GetGLWindow()->GetSize().x == bay->ClientWidthForColumns() - 2 * bay->GetBay().GetMargin();
+    }));
     EXPECT_EQ(bay->GetDefaultWidth(), bay->ClientWidthForColumns() + frame);
     EXPECT_EQ(bay->GetHwnd()->GetSize().x, bay->GetDefaultWidth());
     EXPECT_EQ(bay->GetGLWindow()->GetSize().x, bay->ClientWidthForColumns() - 2 * bay->GetBay().GetMargin())
