@@ -89,7 +89,7 @@ protected:
     // A picture of the screen and where the canvas was in it: the frame is
     // drawn and read again until the canvas kept its place and size from
     // before the frame to after the picture, since a window manager may still
-    // move or resize a window after it is mapped.
+    // move or resize a window after it is mapped, or draw over it once more.
     struct Shot {
         wxImage image;
         wxPoint origin;
@@ -107,7 +107,11 @@ protected:
             shot.image = test::ScreenPicture(PYM_BUILD_DIR, name);
             shot.origin = origin;
             shot.height = size.y;
-            return canvas->ClientToScreen(wxPoint(0, 0)) == origin && canvas->GetClientSize() == size;
+            // The frame's clear colour in two corners: the frame, not a window
+            // still unpainted, is what the picture shows.
+            const bool cleared = At(shot, 1, 1) == wxColour(0, 0, 0) &&
+                                 At(shot, size.x - 2, size.y - 2) == wxColour(0, 0, 0);
+            return canvas->ClientToScreen(wxPoint(0, 0)) == origin && canvas->GetClientSize() == size && cleared;
         });
         EXPECT_TRUE(steady) << name << ": the display did not hold still for a picture";
         return shot;
