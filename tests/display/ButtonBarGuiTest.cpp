@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         DisplayWindowsTest::SetUp();
+        // The shown station outlives a bar: one test's click must not hide the next one's report.
+        PYMDisplayButtonBar::ShownMetarStation().clear();
         profile->SetColor("Default", "ColorBackground", 0x000000);
         profile->SetString("Callsign", "EDDF_APP");
         for (const char* key : kButtons)
@@ -60,6 +62,7 @@ protected:
         delete gCommsPanel;
         gCommsPanel = nullptr;
         PYMToolWindow::SetOwnerQuery(nullptr);
+        PYMDisplayButtonBar::ShownMetarStation().clear();
         DisplayWindowsTest::TearDown();
     }
 
@@ -84,21 +87,59 @@ protected:
         Draw();
     }
 
-    wxColour At(const wxImage& shot, int x, int glY) const
+    // A picture of the screen and where the canvas was in it: the frame is
+    // drawn and read again until the canvas kept its place and size from
+    // before the frame to after the picture, since a window manager may still
+    // move or resize a window after it is mapped, or draw over it once more.
+    struct Shot {
+        wxImage image;
+        wxPoint origin;
+        int height = 0;
+    };
+    Shot Picture(const std::string& name)
     {
-        const wxPoint at = ScreenOf(x, glY);
-        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+        wxGLCanvas* canvas = main->GetGLWindow();
+        Shot shot;
+        const bool steady = PumpUntil([&] {
+            const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
+            const wxSize size = canvas->GetClientSize();
+            if (!DrawOnScreen(*main))
+                return false;
+            shot.image = test::ScreenPicture(PYM_BUILD_DIR, name);
+            shot.origin = origin;
+            shot.height = size.y;
+            // The frame's clear colour in two corners: the frame, not a window
+            // still unpainted, is what the picture shows.
+            const bool cleared = At(shot, 1, 1) == wxColour(0, 0, 0) &&
+                                 At(shot, size.x - 2, size.y - 2) == wxColour(0, 0, 0);
+            return canvas->ClientToScreen(wxPoint(0, 0)) == origin && canvas->GetClientSize() == size && cleared;
+        });
+        EXPECT_TRUE(steady) << name << ": the display did not hold still for a picture";
+        return shot;
+    }
+
+    // The bar's foot in a picture.
+    static int BarBottom(const Shot& shot) { return shot.height - 47; }
+
+    static wxColour At(const Shot& shot, int x, int glY)
+    {
+        const int sx = shot.origin.x + x;
+        const int sy = shot.origin.y + shot.height - 1 - glY;
+        const wxImage& image = shot.image;
+        if (sx < 0 || sy < 0 || sx >= image.GetWidth() || sy >= image.GetHeight())
+            return wxColour(0, 0, 0);
+        return wxColour(image.GetRed(sx, sy), image.GetGreen(sx, sy), image.GetBlue(sx, sy));
     }
 
     // Whether the colour is at the point or a pixel beside it: a line on a
     // pixel edge lights the pixel on either side.
-    bool Near(const wxImage& shot, int x, int glY, const wxColour& colour) const
+    static bool Near(const Shot& shot, int x, int glY, const wxColour& colour)
     {
         return CountColour(shot, x - 1, glY - 1, x + 1, glY + 1, colour) > 0;
     }
 
     // Pixels of exactly the colour in a box of GL points.
-    int CountColour(const wxImage& shot, int left, int bottom, int right, int top, const wxColour& colour) const
+    static int CountColour(const Shot& shot, int left, int bottom, int right, int top, const wxColour& colour)
     {
         int count = 0;
         for (int y = bottom; y <= top; ++y) {
@@ -119,10 +160,10 @@ const wxColour kYellow(255, 255, 0);
 
 TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
 {
-    const int bottom = BarBottom();
     // Reminder lights at 4, clock at 55, filters at 163, quicklook at 244, timer at 292.
-    wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar.png");
-    ASSERT_TRUE(shot.IsOk());
+    Shot shot = Picture("button-bar.png");
+    ASSERT_TRUE(shot.image.IsOk());
+    int bottom = BarBottom(shot);
     EXPECT_TRUE(Near(shot, 4, bottom + 20, kBorder)) << "left edge of the first button";
     EXPECT_TRUE(Near(shot, 55, bottom + 20, kBorder)) << "left edge of the clock";
     EXPECT_TRUE(Near(shot, 100, bottom + 43, kBorder)) << "top edge of the clock";
@@ -146,10 +187,10 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     Draw();
     ClickBar(292 + 60);  // the timer's three-minute box
     main->GetScope()->SetRulerData(90, 12.5);
-    Draw();
 
-    shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-toggled.png");
-    ASSERT_TRUE(shot.IsOk());
+    shot = Picture("button-bar-toggled.png");
+    ASSERT_TRUE(shot.image.IsOk());
+    bottom = BarBottom(shot);
     EXPECT_GT(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kRed), 10) << "filters OFF";
     EXPECT_EQ(CountColour(shot, 185, bottom + 8, 215, bottom + 20, kGreen), 0);
     EXPECT_GT(CountColour(shot, 252, bottom + 8, 280, bottom + 20, kGreen), 10) << "quicklook ON";
@@ -164,7 +205,9 @@ TEST_F(ButtonBarGuiTest, ButtonsToggleWhatTheyName)
     main->GetScope()->GetRulerData(heading, distance);
     EXPECT_EQ(distance, 0.0) << "a click clears the reading";
     ClickBar(300);
-    shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-after.png");
+    shot = Picture("button-bar-after.png");
+    ASSERT_TRUE(shot.image.IsOk());
+    bottom = BarBottom(shot);
     EXPECT_FALSE(Near(shot, 386, bottom + 20, kBorder)) << "the ruler button is gone";
     EXPECT_GT(CountColour(shot, 298, bottom + 6, 332, bottom + 37, kGreen), 20) << "the timer stopped: its boxes again";
 }
@@ -227,9 +270,8 @@ TEST_F(ButtonBarGuiTest, FrequencyWeatherAndChatButtonsComeFromTheToolWindows)
     ASSERT_TRUE(weather) << "one button per monitored station";
     EXPECT_TRUE(TextAt(list, "Wind 28012")) << "the wind as the panel lists it";
     EXPECT_TRUE(TextAt(list, "QNH 1012"));
-    Draw();
-    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-tools.png");
-    ASSERT_TRUE(shot.IsOk());
+    const Shot shot = Picture("button-bar-tools.png");
+    ASSERT_TRUE(shot.image.IsOk());
     EXPECT_GT(CountColour(shot, 380, bar.Bottom(), 760, bar.Bottom() + 43, wxColour(0, 90, 0)), 200)
         << "the frequency button's filled boxes on the screen";
     // The chat light blinks in the second half of each second.
