@@ -72,7 +72,9 @@ inline int StackIndex(Display* x, unsigned long window)
 }
 
 // Whether the window stands above every other window shown on the screen
-// (for a test that has the X server to itself).
+// (for a test that has the X server to itself). A window manager keeps
+// mapped windows of its own off the screen (openbox's check window at
+// -100,-100, above every frame): they are not shown, so they do not count.
 inline bool IsTopmost(Display* x, unsigned long window)
 {
     Window root = 0;
@@ -81,11 +83,18 @@ inline bool IsTopmost(Display* x, unsigned long window)
     unsigned int count = 0;
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
         return false;
+    const int screenWidth = DisplayWidth(x, DefaultScreen(x));
+    const int screenHeight = DisplayHeight(x, DefaultScreen(x));
     int topmost = -1;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            attributes.c_class == InputOutput)
+        if (XGetWindowAttributes(x, children[i], &attributes) == 0 || attributes.map_state != IsViewable ||
+            attributes.c_class != InputOutput)
+            continue;
+        const int outer = 2 * attributes.border_width;
+        const bool onScreen = attributes.x + attributes.width + outer > 0 && attributes.y + attributes.height + outer > 0 &&
+                              attributes.x < screenWidth && attributes.y < screenHeight;
+        if (onScreen)
             topmost = static_cast<int>(i);
     }
     XFree(children);
