@@ -7,14 +7,33 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "platform/WindowFrame.h"
+
 namespace {
 
 bool g_enabled = true;
 
+// How often and how long the server is looked at after a report: 1.5 s in
+// all, for a busy window manager.
+constexpr int kRecheckMilliseconds = 15;
+constexpr int kRechecks = 100;
+
+// Where the window stands: while it is shown, as the X server has it (with
+// the window manager's frame), since the toolkit may report a framed window
+// off by its frame for a while, or not report where the frame got to.
 SnapRect RectOf(const wxWindow* window)
 {
+    if (window->IsShown()) {
+        if (const auto outer = platform::OuterRectOf(window->GetHandle()))
+            return SnapRect::FromBounds(outer->x, outer->y, outer->x + outer->width, outer->y + outer->height);
+    }
     wxRect r = window->GetRect();
     return SnapRect::FromBounds(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
+bool IsOnScreen(const wxWindow* window)
+{
+    return window->IsShown() && platform::OuterRectOf(window->GetHandle()).has_value();
 }
 
 }  // namespace
@@ -118,21 +137,89 @@ SnapRect WindowSnapManager::SnapWindowPos(const wxWindow* window, const SnapRect
     return result;
 }
 
+bool WindowSnapManager::IsWatching(const wxWindow* window) const
+{
+    auto found = m_windows.find(window);
+    return found != m_windows.end() && found->second.rechecks > 0;
+}
+
+void WindowSnapManager::StartRecheck()
+{
+    // Made on first need: a timer needs the application.
+    if (!m_recheck) {
+        m_recheck = std::make_unique<wxTimer>();
+        m_recheck->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Recheck(); });
+    }
+    if (!m_recheck->IsRunning())
+        m_recheck->StartOnce(kRecheckMilliseconds);
+}
+
+void WindowSnapManager::Recheck()
+{
+    std::vector<wxWindow*> due;
+    for (auto& [window, entry] : m_windows) {
+        if (entry.rechecks > 0)
+            due.push_back(const_cast<wxWindow*>(window));
+    }
+    for (wxWindow* window : due) {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            continue;
+        const SnapRect before = found->second.last;
+        int left = found->second.rechecks - 1;
+        if (RectOf(window) != before || !found->second.settled)
+            OnMoveOrSize(window);
+        found = m_windows.find(window);
+        if (found == m_windows.end())
+            continue;
+        // Done once the toolkit and the server agree, nothing moved and a
+        // shown window has its first place.
+        const wxRect told = window->GetRect();
+        if (found->second.last == before && (found->second.settled || !window->IsShown()) &&
+            RectOf(window) == SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+            left = 0;
+        found->second.rechecks = left;
+    }
+    for (const auto& [window, entry] : m_windows) {
+        if (entry.rechecks > 0) {
+            StartRecheck();
+            break;
+        }
+    }
+}
+
 void WindowSnapManager::OnMoveOrSize(wxWindow* window)
 {
     auto found = m_windows.find(window);
     if (found == m_windows.end())
         return;
+    Entry& entry = found->second;
     const SnapRect now = RectOf(window);
-    // A maximised or minimised window is where the window manager puts it.
+    // The toolkit's reports run ahead of the window manager (a move asked
+    // for) or behind it, and it may send no report once the frame gets
+    // there: the server is looked at again for a while after each.
+    entry.rechecks = kRechecks;
+    StartRecheck();
+    // A maximised or minimised window is where the window manager puts it;
+    // a hidden one is where the program puts it, and its first place once
+    // shown is no move of the user's.
     const auto* topLevel = wxDynamicCast(window, wxTopLevelWindow);
     const bool placedByManager = topLevel != nullptr && (topLevel->IsMaximized() || topLevel->IsIconized());
-    if (m_applying || placedByManager || now == found->second.last) {
-        found->second.last = now;
+    const bool shown = IsOnScreen(window);
+    // While the toolkit has asked for a place or size that the server does
+    // not show yet, the window is on its way: snapping it now would undo
+    // what was asked for with the old place.
+    const wxRect told = window->GetRect();
+    if (shown && entry.settled && !m_applying && !placedByManager &&
+        now != SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+        return;
+    if (m_applying || placedByManager || !shown || !entry.settled || now == entry.last) {
+        entry.last = now;
+        entry.settled = shown;
         return;
     }
-    const SnapRect snapped = SnapWindowPos(window, found->second.last, now);
-    found->second.last = snapped;
+    const SnapRect snapped = SnapWindowPos(window, entry.last, now);
+    entry.last = snapped;
     if (snapped == now)
         return;
     // The toolkit reports the snapped place later; it then equals the last one.

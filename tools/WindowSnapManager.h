@@ -8,7 +8,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include <wx/timer.h>
 
 #include "tools/WindowSnap.h"
 
@@ -50,6 +53,10 @@ public:
     // lets it change.
     void SetFixedWidth(const wxWindow* window, int width);
 
+    // Whether the window moved or was resized lately and the manager still
+    // looks whether the X server shows it where the toolkit says.
+    bool IsWatching(const wxWindow* window) const;
+
     // Tests replace the query of the Ctrl key; nullptr restores the keyboard's.
     void SetControlKeyQuery(std::function<bool()> query);
 
@@ -59,13 +66,21 @@ private:
     struct Entry {
         SnapRect last;
         int fixedWidth = 0;
+        // Whether the window has had its first place on the screen since it
+        // was shown: that place is no move of the user's.
+        bool settled = false;
+        // Looks left at the X server after the last report of a move or size.
+        int rechecks = 0;
     };
 
     void OnMoveOrSize(wxWindow* window);
+    void StartRecheck();
+    void Recheck();
     bool IsControlDown() const;
 
     // Ordered by handle value: the walk order of the snap.
     std::map<const wxWindow*, Entry> m_windows;
     std::function<bool()> m_controlKeyQuery;
     bool m_applying = false;
+    std::unique_ptr<wxTimer> m_recheck;
 };

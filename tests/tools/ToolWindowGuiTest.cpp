@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 
+#include "platform/WindowFrame.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
@@ -52,6 +53,18 @@ protected:
         return window.GetWindowRect();
     }
 
+    // Where the user sees the window once the snapping has stopped looking
+    // at it: its frame as the X server has it. A window manager answers a
+    // move some time after the toolkit reports it, and the toolkit may
+    // report a framed window off by its frame.
+    static wxRect OnScreen(TestToolWindow& window)
+    {
+        Settled(window);
+        EXPECT_TRUE(test::PumpUntil([&] { return !WindowSnapManager::Instance().IsWatching(window.Dialog()); }));
+        const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+        return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetWindowRect();
+    }
+
     // Places the window and waits until it has settled there.
     static void Place(TestToolWindow& window, int x, int y, int width, int height)
     {
@@ -59,18 +72,19 @@ protected:
         Settled(window);
     }
 
-    // Moves the window as a drag would and waits until it has settled.
+    // Moves the window as a drag would; where it is seen then.
     static wxRect MoveTo(TestToolWindow& window, int x, int y)
     {
         window.Move(x, y);
-        return Settled(window);
+        return OnScreen(window);
     }
 
     static void Show(TestToolWindow& window)
     {
         window.Show();
         ASSERT_TRUE(test::WaitUntilOnScreen(window.Dialog()));
-        Settled(window);
+        // The snapping takes its first place on the screen as no move.
+        OnScreen(window);
     }
 
     test::RecordingDisplay display;
@@ -84,7 +98,7 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     Place(moving, 700, 100, 200, 150);
     Show(fixed);
     Show(moving);
-    ASSERT_EQ(fixed.GetWindowRect(), wxRect(100, 100, 240, 200));
+    ASSERT_EQ(OnScreen(fixed), wxRect(100, 100, 240, 200));
 
     EXPECT_EQ(MoveTo(moving, 355, 120), wxRect(340, 120, 200, 150)) << "15 px away: against the edge, size kept";
     MoveTo(moving, 700, 120);
@@ -109,9 +123,9 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     // (100): only that edge moves.
     EXPECT_EQ(MoveTo(moving, 0, 150), wxRect(0, 150, 200, 150));
     Place(moving, 0, 150, 80, 150);
-    EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 80, 150)) << "20 px short";
+    EXPECT_EQ(OnScreen(moving), wxRect(0, 150, 80, 150)) << "20 px short";
     Place(moving, 0, 150, 88, 150);
-    EXPECT_EQ(moving.GetWindowRect(), wxRect(0, 150, 100, 150));
+    EXPECT_EQ(OnScreen(moving), wxRect(0, 150, 100, 150));
 }
 
 TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)

@@ -1,0 +1,24 @@
+#pragma once
+// Where a top-level window stands, with the frame that a window manager puts
+// around it, read from the X server when asked. The toolkit's own idea of a
+// framed window's place comes from configure events that may be stale or
+// counted without the frame while the manager reparents and moves it; the
+// server's answer is where the frame stands now. User-interface thread only.
+
+#include <optional>
+
+namespace platform {
+
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The outer rectangle of the toolkit's top-level widget
+// (wxWindow::GetHandle()) on the screen, with the frame that a window
+// manager put around it; nothing while the window is not viewable.
+std::optional<FrameRect> OuterRectOf(void* widget);
+
+}  // namespace platform
