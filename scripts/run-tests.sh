@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree. The GUI tests need an X server: the one
 # named by PYM_TEST_DISPLAY when it is set (scripts/test-under-load.sh gives
-# one with a window manager), otherwise an Xvfb of this run's own that every
-# test program shares.
+# one with a window manager), otherwise an Xvfb that each test program starts
+# for itself.
 set -euo pipefail
 build_dir=${1:-build}
 jobs=${JOBS:-$(nproc)}
@@ -16,10 +16,11 @@ if [ -n "${PYM_TEST_DISPLAY:-}" ]; then
   echo "GUI tests on the X display given in PYM_TEST_DISPLAY: $PYM_TEST_DISPLAY"
   export DISPLAY=$PYM_TEST_DISPLAY
 else
-  folder=$(mktemp -d)
-  trap 'kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; rm -rf "$folder"' EXIT
-  start_xvfb "$folder"
-  echo "GUI tests on an Xvfb of their own: $XVFB_DISPLAY"
-  export DISPLAY=$XVFB_DISPLAY
+  # Each GUI test program starts an Xvfb of its own: on one shared server
+  # without a window manager the keyboard follows the pointer, and the real
+  # pointer moves and clicks of tests run side by side would reach each
+  # other's windows.
+  echo "GUI tests: each test program on an Xvfb of its own"
+  unset DISPLAY
 fi
 ctest --output-on-failure -j "$jobs" --timeout 600
