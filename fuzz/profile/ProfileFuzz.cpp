@@ -56,21 +56,65 @@ void Write(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Passwords short enough to turn up by chance in other text are not looked
-// for in messages, nor one the file holds elsewhere than as a password.
-void CheckNoPassword(const std::string& text, const std::string& input, const char* where)
+// The file's passwords: the values of every Password key in any section.
+std::vector<std::string> PasswordsOf(const std::string& path)
 {
-    for (const std::string& password : gPasswords) {
-        if (password.size() < 6 || text.find(password) == std::string::npos)
+    std::vector<std::string> passwords;
+    CIniFile source(path);
+    source.Load();
+    for (int i = 0; i < source.GetSectionCount(); ++i) {
+        const std::string section = source.GetSectionName(i);
+        for (int k = 0; k < source.GetKeyCount(section); ++k) {
+            const std::string key = source.GetKeyName(section, k);
+            if (CIniFile::FoldCase(key) == "password")
+                passwords.push_back(source.GetValue(section, key));
+        }
+    }
+    return passwords;
+}
+
+size_t CountIn(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+size_t CountIn(const std::vector<std::string>& texts, const std::string& part)
+{
+    size_t count = 0;
+    for (const std::string& text : texts)
+        count += CountIn(text, part);
+    return count;
+}
+
+std::vector<std::string> Exercise(bool secretStore, const std::string& bytes, bool check);
+
+// Passwords short enough to turn up by chance in other text are not looked
+// for in messages, nor one the file holds elsewhere than as a password. A
+// password the program's own wording holds (the fuzzer copies words from the
+// messages) is told apart by running the same file with that password's
+// letters changed: wording stays, a shown password goes.
+void CheckNoPassword(bool secretStore, const std::string& input)
+{
+    const std::vector<std::string> texts = gTexts;
+    const std::vector<std::string> passwords = gPasswords;
+    for (const std::string& password : passwords) {
+        const size_t shown = CountIn(texts, password);
+        if (password.size() < 6 || shown == 0)
             continue;
-        size_t inInput = 0;
-        for (size_t at = input.find(password); at != std::string::npos; at = input.find(password, at + 1))
-            ++inInput;
         size_t asPassword = 0;
-        for (const std::string& other : gPasswords)
+        for (const std::string& other : passwords)
             asPassword += other.find(password) != std::string::npos ? 1 : 0;
-        if (inInput <= asPassword)
-            Fail(std::string("a password of the imported file shows in ") + where + ": " + password);
+        if (CountIn(input, password) > asPassword)
+            continue;
+        std::string changed = input;
+        const std::string other(password.size(), password[0] == 'x' ? 'y' : 'x');
+        for (size_t at = changed.find(password); at != std::string::npos; at = changed.find(password, at + other.size()))
+            changed.replace(at, password.size(), other);
+        if (CountIn(Exercise(secretStore, changed, false), password) < shown)
+            Fail("a password of the imported file shows in a message: " + password);
     }
 }
 
@@ -114,37 +158,27 @@ struct Folder {
     }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Imports, merges and exports the file once on a fresh PYM.ini; returns the
+// texts shown. With check, the files written are checked as it goes.
+std::vector<std::string> Exercise(bool secretStore, const std::string& bytes, bool check)
 {
     static Folder folder;
-    if (size == 0)
-        return 0;
-    platform::MemorySecretStore secrets((data[0] & 1) != 0);
+    platform::MemorySecretStore secrets(secretStore);
     platform::SetSecretStore(&secrets);
     gTexts.clear();
-    gPasswords.clear();
     const std::string sourcePath = folder.path + "/source.ini";
-    Write(sourcePath, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    Write(sourcePath, bytes);
     Write(SettingsFilePath(), kBaseSettings);
-
-    CIniFile source(sourcePath);
-    source.Load();
-    for (int i = 0; i < source.GetSectionCount(); ++i) {
-        const std::string section = source.GetSectionName(i);
-        for (int k = 0; k < source.GetKeyCount(section); ++k) {
-            const std::string key = source.GetKeyName(section, k);
-            if (CIniFile::FoldCase(key) == "password")
-                gPasswords.push_back(source.GetValue(section, key));
-        }
-    }
+    if (check)
+        gPasswords = PasswordsOf(sourcePath);
 
     PYMProfile profile;
     gProfile = &profile;
     profile.ReadIniFile();
     TransferFeedback feedback;
     feedback.showStatus = [](const std::string& text) { gTexts.push_back(text); };
+    CIniFile source(sourcePath);
+    source.Load();
     const std::vector<std::string> sessions = ImportListNames(source, TransferKind::SessionProfiles);
     const std::vector<std::string> colors = ImportListNames(source, TransferKind::ColorProfiles);
     if (!sessions.empty())
@@ -158,29 +192,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SubmitMerge(profile, sourcePath, sessions.front(), std::string("EDDF"), all, feedback);
     }
 
-    CIniFile settings(SettingsFilePath());
-    settings.Load();
-    if (settings.GetLoadOutcome() != IniLoadOutcome::Loaded)
-        Fail("PYM.ini does not load after the import");
-    for (const std::string& name : sessions)
-        if (settings.FindSection(name) < 0)
-            Fail("an imported session profile is not in PYM.ini: " + name);
-    for (const std::string& name : colors)
-        if (settings.FindSection(":CP:" + name) < 0)
-            Fail("an imported colour profile is not in PYM.ini: " + name);
-    if ((data[0] & 1) != 0)
-        CheckNoPasswordKey(SettingsFilePath(), "PYM.ini");
+    if (check) {
+        CIniFile settings(SettingsFilePath());
+        settings.Load();
+        if (settings.GetLoadOutcome() != IniLoadOutcome::Loaded)
+            Fail("PYM.ini does not load after the import");
+        for (const std::string& name : sessions)
+            if (settings.FindSection(name) < 0)
+                Fail("an imported session profile is not in PYM.ini: " + name);
+        for (const std::string& name : colors)
+            if (settings.FindSection(":CP:" + name) < 0)
+                Fail("an imported colour profile is not in PYM.ini: " + name);
+        if (secretStore)
+            CheckNoPasswordKey(SettingsFilePath(), "PYM.ini");
+    }
 
     std::vector<std::string> allSessions;
     profile.GetSessionProfileNames(allSessions);
     if (!allSessions.empty()) {
         SubmitExport(TransferKind::SessionProfiles, allSessions, "fuzz_export", feedback);
-        CheckNoPasswordKey(DataFilePath("fuzz_export.ini"), "the exported file");
+        if (check)
+            CheckNoPasswordKey(DataFilePath("fuzz_export.ini"), "the exported file");
     }
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    for (const std::string& text : gTexts)
-        CheckNoPassword(text, input, "a message");
     gProfile = nullptr;
     platform::SetSecretStore(nullptr);
+    return gTexts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool secretStore = (data[0] & 1) != 0;
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    Exercise(secretStore, input, true);
+    CheckNoPassword(secretStore, input);
     return 0;
 }
