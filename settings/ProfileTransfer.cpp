@@ -205,14 +205,14 @@ TransferOutcome SubmitImport(PYMProfile& profile, TransferKind kind, const std::
         for (int k = 0; k < keys; ++k) {
             std::string key = source.GetKeyName(sourceSection, k);
             std::string value = source.GetValue(sourceSection, key, "");
-            if (kind == TransferKind::SessionProfiles) {
-                if (Contains(obsolete, key))
-                    continue;
-                // The password goes to the secret store, never into PYM.ini.
-                if (CIniFile::FoldCase(key) == "password") {
+            if (kind == TransferKind::SessionProfiles && Contains(obsolete, key))
+                continue;
+            // A password goes to the secret store, never into PYM.ini; a colour
+            // profile has none to keep.
+            if (CIniFile::FoldCase(key) == "password") {
+                if (kind == TransferKind::SessionProfiles)
                     passwords.emplace_back(target, value);
-                    continue;
-                }
+                continue;
             }
             settings.SetValue(targetSection, key, value, true);
         }

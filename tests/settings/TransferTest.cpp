@@ -179,7 +179,8 @@ TEST_F(Transfer, ExportLeavesEveryPersonalKeyBehind)
 TEST_F(Transfer, ImportResolvesNameClashesAndDropsObsoleteKeys)
 {
     WriteFile("source.ini", "[Tower]\nCallsign=NEW\nHideFilteredTarget=1\nCID=7654321\nPassword=pw\n"
-                            "[approach]\nCallsign=APP2\n[Default]\nCallsign=SKIP\n[:CP:Night]\nColorBackground=9\n");
+                            "[approach]\nCallsign=APP2\n[Default]\nCallsign=SKIP\n[:CP:Night]\nColorBackground=9\n"
+                            "password=night\n");
     EXPECT_EQ(SubmitImport(profile, TransferKind::SessionProfiles, dir.File("source.ini"), {}, feedback),
               TransferOutcome::Refused);
     EXPECT_EQ(BoxTexts(), Strings{"You must select at least one session profile to import."});
@@ -209,6 +210,9 @@ TEST_F(Transfer, ImportResolvesNameClashesAndDropsObsoleteKeys)
               TransferOutcome::Done);
     EXPECT_TRUE(profile.HasColorProfile("Night (2)"));
     EXPECT_EQ(profile.GetColor("Night (2)", "ColorBackground"), 9u);
+    settings = Load("PYM.ini");
+    EXPECT_EQ(settings.FindKey(settings.FindSection(":CP:Night (2)"), "password"), -1)
+        << "no password goes into PYM.ini, whatever section it came in";
 }
 
 TEST_F(Transfer, MergeCopiesOnlyWhatTheSourceHas)
