@@ -8,7 +8,9 @@
 #
 # LOAD_JOBS busy jobs (default: one per core this shell may run on); each one
 # also stops by itself after LOAD_SECONDS (default 3 hours), so that none is
-# left behind if this script is killed.
+# left behind if this script is killed. LOAD_JOBS=0 leaves out the load;
+# WINDOW_MANAGER=none leaves out openbox (each GUI test program then starts an
+# Xvfb of its own, as in `make test`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xserver.sh
@@ -16,6 +18,7 @@ bash scripts/install-deps.sh
 
 busy_jobs=${LOAD_JOBS:-$(nproc)}
 busy_seconds=${LOAD_SECONDS:-10800}
+window_manager=${WINDOW_MANAGER:-openbox}
 folder=$(mktemp -d)
 children=()
 stop_children() {
@@ -29,15 +32,25 @@ stop_children() {
 trap stop_children EXIT
 trap 'exit 130' INT TERM
 
-start_xvfb "$folder"
-children+=("$XVFB_PID")
-start_openbox "$folder"
-children+=("$OPENBOX_PID")
+if [ "$window_manager" = openbox ]; then
+  start_xvfb "$folder"
+  children+=("$XVFB_PID")
+  start_openbox "$folder"
+  children+=("$OPENBOX_PID")
+  export PYM_TEST_DISPLAY=$XVFB_DISPLAY
+elif [ "$window_manager" != none ]; then
+  echo "WINDOW_MANAGER must be openbox or none, not '$window_manager'" >&2
+  exit 2
+fi
 
 for ((i = 0; i < busy_jobs; i++)); do
   bash -c 'end=$((SECONDS + $1)); while ((SECONDS < end)); do :; done' busy "$busy_seconds" &
   children+=("$!")
 done
 
-echo "make test with $busy_jobs busy jobs, GUI tests on $XVFB_DISPLAY under openbox"
-PYM_TEST_DISPLAY=$XVFB_DISPLAY make test "$@"
+if [ "$window_manager" = openbox ]; then
+  echo "make test with $busy_jobs busy jobs, GUI tests on $XVFB_DISPLAY under openbox"
+else
+  echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own"
+fi
+make test "$@"
