@@ -32,16 +32,26 @@ public:
     // Bytes as they lie, eight at a time.
     void AddBytes(const void* data, size_t size)
     {
+        ForEachWord(data, size, [this](uint64_t word, size_t bytes) {
+            Add(bytes == 8 ? word : word ^ (static_cast<uint64_t>(bytes) << 56));
+        });
+    }
+
+    // Calls add(word, bytes) for the bytes eight at a time as they lie, the
+    // last word zero-padded, with how many bytes each word holds.
+    template <typename AddWord>
+    static void ForEachWord(const void* data, size_t size, AddWord&& add)
+    {
         const auto* bytes = static_cast<const unsigned char*>(data);
         for (; size >= 8; bytes += 8, size -= 8) {
             uint64_t word = 0;
             std::memcpy(&word, bytes, 8);
-            Add(word);
+            add(word, size_t{8});
         }
         if (size > 0) {
             uint64_t word = 0;
             std::memcpy(&word, bytes, size);
-            Add(word ^ (static_cast<uint64_t>(size) << 56));
+            add(word, size);
         }
     }
     uint64_t Value() const { return Mix(m_state); }
@@ -89,18 +99,7 @@ public:
     void Add(std::string_view text)
     {
         Add(static_cast<uint64_t>(text.size()));
-        const char* bytes = text.data();
-        size_t size = text.size();
-        for (; size >= 8; bytes += 8, size -= 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, bytes, 8);
-            Add(word);
-        }
-        if (size > 0) {
-            uint64_t word = 0;
-            std::memcpy(&word, bytes, size);
-            Add(word);
-        }
+        FrameHash::ForEachWord(text.data(), text.size(), [this](uint64_t word, size_t) { Add(word); });
     }
     void Into(FrameHash& hash) const
     {

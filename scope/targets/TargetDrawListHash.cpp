@@ -45,9 +45,18 @@ void AddShape(FrameHashLanes& lanes, const TargetShape& shape, std::span<const T
     }
 }
 
-uint64_t PackedRgb(Rgb colour)
+// A text of window pixels (kind 2) or of a 3D raster position (kind 3).
+template <typename Position>
+void AddText(FrameHashLanes& lanes, uint32_t kind, Rgb colour, int font, Position x, Position y, double depth,
+             std::string_view bytes)
 {
-    return static_cast<uint64_t>(colour.red) << 16 | static_cast<uint64_t>(colour.green) << 8 | colour.blue;
+    lanes.Add(kind);
+    lanes.Add(static_cast<uint64_t>(colour.red) << 48 | static_cast<uint64_t>(colour.green) << 40 |
+              static_cast<uint64_t>(colour.blue) << 32 | static_cast<uint32_t>(font));
+    lanes.Add(x);
+    lanes.Add(y);
+    lanes.Add(depth);
+    lanes.Add(bytes);
 }
 
 }  // namespace
@@ -71,22 +80,12 @@ void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width,
             const TargetText& text = list.Texts()[item.index];
             if (flat && TextOffView(text, width, height))
                 continue;
-            lanes.Add(2u);
-            lanes.Add(PackedRgb(text.colour) << 32 | static_cast<uint32_t>(text.font));
-            lanes.Add(text.x);
-            lanes.Add(text.y);
-            lanes.Add(text.depth);
-            lanes.Add(std::string_view(text.text));
+            AddText(lanes, 2u, text.colour, text.font, text.x, text.y, text.depth, text.text);
             break;
         }
         case TargetDrawList::ItemKind::SceneText: {
             const TargetSceneText& text = list.SceneTexts()[item.index];
-            lanes.Add(3u);
-            lanes.Add(PackedRgb(text.colour) << 32 | static_cast<uint32_t>(text.font));
-            lanes.Add(text.x);
-            lanes.Add(text.y);
-            lanes.Add(text.z);
-            lanes.Add(std::string_view(text.text));
+            AddText(lanes, 3u, text.colour, text.font, text.x, text.y, text.z, text.text);
             break;
         }
         case TargetDrawList::ItemKind::Model:
