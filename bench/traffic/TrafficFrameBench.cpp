@@ -23,6 +23,10 @@
 // - for comparison, the still frame with nothing arriving and the clock
 //   stopped (every data block as the frame before drew it);
 // - the walk that lays the targets out alone, without GL.
+// A frame of the still view is drawn as the program's tick draws it: the
+// frame's key first (the targets' walk and the hash of what it laid out),
+// then the paint from that walk; a frame of the moving view as a drag
+// draws it, the walk in the paint.
 // Every sixteenth frame is read back instead of timed and goes into a
 // checksum printed with the figure: two builds that draw the same pixels
 // print the same checksums for the same modes on the command line. The load
@@ -55,6 +59,7 @@
 #include "tests/scope/GlScopeHost.h"
 #include "tests/support/SectorFixture.h"
 #include "util/DebugFlags.h"
+#include "util/FrameHash.h"
 #include "util/Geometry.h"
 
 namespace {
@@ -316,8 +321,23 @@ int Run(const std::vector<int>& only)
         if (liveFrame % 40 == 0)
             ShowExpiringTools(*mapScope);
     };
-    auto draw = [&host] { host.Draw(false); };
-    auto capture = [&host] { return host.Capture(false); };
+    // A frame of the tick, as the program draws it: the frame's key made
+    // first (the targets' walk and the hash of what it laid out, which tell
+    // whether the pixels change), then the scope painted from that walk.
+    auto prepare = [&host] {
+        if (auto* scope = host.Attached()) {
+            FrameHash key;
+            scope->PrepareFrame(key);
+        }
+    };
+    auto draw = [&] {
+        prepare();
+        host.Draw(false);
+    };
+    auto capture = [&] {
+        prepare();
+        return host.Capture(false);
+    };
 
     // The targets alone: the empty scope's frames, its view standing still.
     auto targetFrames = [&] {

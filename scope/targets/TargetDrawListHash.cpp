@@ -29,24 +29,42 @@ bool TextOffView(const TargetText& text, int width, int height)
            right < -kTextReach;
 }
 
-void AddShape(FrameHash& hash, const TargetShape& shape, std::span<const TargetVertex> vertices)
+// The shape's primitive, colour and alpha in one word, then its line width
+// and vertices.
+void AddShape(FrameHashLanes& lanes, const TargetShape& shape, std::span<const TargetVertex> vertices)
 {
-    hash.Add(static_cast<unsigned>(shape.primitive));
-    hash.Add(static_cast<unsigned>(shape.colour.red << 16 | shape.colour.green << 8 | shape.colour.blue));
-    hash.Add(static_cast<unsigned>(shape.alpha));
-    hash.Add(static_cast<double>(shape.lineWidth));
-    hash.Add(static_cast<unsigned>(vertices.size()));
+    lanes.Add(static_cast<uint64_t>(shape.primitive) << 40 | static_cast<uint64_t>(shape.alpha) << 32 |
+              static_cast<uint64_t>(shape.colour.red) << 16 | static_cast<uint64_t>(shape.colour.green) << 8 |
+              shape.colour.blue);
+    lanes.Add(static_cast<double>(shape.lineWidth));
+    lanes.Add(static_cast<uint64_t>(vertices.size()));
     for (const TargetVertex& v : vertices) {
-        hash.Add(v.x);
-        hash.Add(v.y);
-        hash.Add(v.z);
+        lanes.Add(v.x);
+        lanes.Add(v.y);
+        lanes.Add(v.z);
     }
+}
+
+// A text of window pixels (kind 2) or of a 3D raster position (kind 3).
+template <typename Position>
+void AddText(FrameHashLanes& lanes, uint32_t kind, Rgb colour, int font, Position x, Position y, double depth,
+             std::string_view bytes)
+{
+    lanes.Add(kind);
+    lanes.Add(static_cast<uint64_t>(colour.red) << 48 | static_cast<uint64_t>(colour.green) << 40 |
+              static_cast<uint64_t>(colour.blue) << 32 | static_cast<uint32_t>(font));
+    lanes.Add(x);
+    lanes.Add(y);
+    lanes.Add(depth);
+    lanes.Add(bytes);
 }
 
 }  // namespace
 
 void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width, int height, bool flat)
 {
+    // Thousands of items: their words go through lanes, not one chain.
+    FrameHashLanes lanes;
     for (const TargetDrawList::Item& item : list.Items()) {
         switch (item.kind) {
         case TargetDrawList::ItemKind::Shape: {
@@ -54,43 +72,32 @@ void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width,
             std::span<const TargetVertex> vertices = list.VerticesOf(shape);
             if (flat && ShapeOffView(vertices, kShapeReach + shape.lineWidth, width, height))
                 continue;
-            hash.Add(1u);
-            AddShape(hash, shape, vertices);
+            lanes.Add(1u);
+            AddShape(lanes, shape, vertices);
             break;
         }
         case TargetDrawList::ItemKind::Text: {
             const TargetText& text = list.Texts()[item.index];
             if (flat && TextOffView(text, width, height))
                 continue;
-            hash.Add(2u);
-            hash.Add(static_cast<unsigned>(text.colour.red << 16 | text.colour.green << 8 | text.colour.blue));
-            hash.Add(text.font);
-            hash.Add(text.x);
-            hash.Add(text.y);
-            hash.Add(text.depth);
-            hash.Add(std::string_view(text.text));
+            AddText(lanes, 2u, text.colour, text.font, text.x, text.y, text.depth, text.text);
             break;
         }
         case TargetDrawList::ItemKind::SceneText: {
             const TargetSceneText& text = list.SceneTexts()[item.index];
-            hash.Add(3u);
-            hash.Add(static_cast<unsigned>(text.colour.red << 16 | text.colour.green << 8 | text.colour.blue));
-            hash.Add(text.font);
-            hash.Add(text.x);
-            hash.Add(text.y);
-            hash.Add(text.z);
-            hash.Add(std::string_view(text.text));
+            AddText(lanes, 3u, text.colour, text.font, text.x, text.y, text.z, text.text);
             break;
         }
         case TargetDrawList::ItemKind::Model:
-            hash.Add(4u);
+            lanes.Add(4u);
             for (double value : list.Models()[item.index].transform)
-                hash.Add(value);
+                lanes.Add(value);
             break;
         case TargetDrawList::ItemKind::Switch:
-            hash.Add(5u);
-            hash.Add(static_cast<unsigned>(list.Switches()[item.index]));
+            lanes.Add(5u);
+            lanes.Add(static_cast<unsigned>(list.Switches()[item.index]));
             break;
         }
     }
+    lanes.Into(hash);
 }

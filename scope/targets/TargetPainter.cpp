@@ -523,6 +523,11 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
             }
         }
     }
+    // The renderer's threads draw the shapes while this one composes the
+    // texts' layers: on a software renderer the two take turns otherwise.
+    if (layers != nullptr && std::any_of(std::begin(store.layerTexts), std::end(store.layerTexts),
+                                         [](const auto& texts) { return !texts.empty(); }))
+        glFlush();
     // Texts at 3D raster positions become texts of window pixels where the
     // font has a glyph texture; the others keep their raster positions.
     if (!sceneTexts.empty()) {

@@ -194,13 +194,29 @@ namespace {
 // coordinates on binary fractions of a pixel, down to its 1/256) other than
 // a whole pixel sits on a tie (a segment ending on a pixel centre), which
 // that rounding decides one way here and the other way there.
+// Whether a value within a pixel's offsets from a stamp's anchor (far inside
+// int64_t) is whole: value == floor(value), without a call per vertex.
+bool IsWhole(double value)
+{
+    return value == static_cast<double>(static_cast<int64_t>(value));
+}
+
+// std::lround for the same values: half away from zero, exactly (the
+// difference of a value and its whole part is exact).
+int32_t RoundHalfAway(double value)
+{
+    const auto whole = static_cast<int64_t>(value);  // towards zero
+    const double rest = value - static_cast<double>(whole);
+    return static_cast<int32_t>(whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0));
+}
+
 bool StampableVertex(const TargetVertex& vertex, int anchorX, int anchorY)
 {
     auto offset = [](double position, int anchor) { return static_cast<double>(static_cast<float>(position)) - anchor; };
-    auto onGrid = [](double offset) { return offset * 256.0 == std::floor(offset * 256.0); };
+    auto onGrid = [](double offset) { return IsWhole(offset * 256.0); };
     const double dx = offset(vertex.x, anchorX);
     const double dy = offset(vertex.y, anchorY);
-    const bool whole = dx == std::floor(dx) && dy == std::floor(dy);
+    const bool whole = IsWhole(dx) && IsWhole(dy);
     return whole || !onGrid(dx) || !onGrid(dy);
 }
 
@@ -210,6 +226,10 @@ const TargetStamp* TargetStamps::Find(const TargetShape& shape, std::span<const 
                                       int& anchorX, int& anchorY)
 {
     Table& t = *table;
+    // Far beyond any window (or not a number) is no anchor pixel.
+    constexpr double kFarthest = 1e9;
+    if (!(std::abs(v[0].x) < kFarthest && std::abs(v[0].y) < kFarthest))
+        return nullptr;
     anchorX = static_cast<int>(std::floor(v[0].x));
     anchorY = static_cast<int>(std::floor(v[0].y));
     const bool points = shape.primitive == TargetPrimitive::Points;
@@ -220,12 +240,12 @@ const TargetStamp* TargetStamps::Find(const TargetShape& shape, std::span<const 
     for (const TargetVertex& vertex : v) {
         double dx = vertex.x - anchorX;
         double dy = vertex.y - anchorY;
-        if (std::abs(dx) > kReach || std::abs(dy) > kReach || vertex.z != v[0].z)
+        if (!(std::abs(dx) <= kReach && std::abs(dy) <= kReach) || vertex.z != v[0].z)
             return nullptr;
         if (!points && !StampableVertex(vertex, anchorX, anchorY))
             return nullptr;
-        t.key.push_back(static_cast<int32_t>(std::lround(dx * 1024.0)));
-        t.key.push_back(static_cast<int32_t>(std::lround(dy * 1024.0)));
+        t.key.push_back(RoundHalfAway(dx * 1024.0));
+        t.key.push_back(RoundHalfAway(dy * 1024.0));
     }
     std::string_view key(reinterpret_cast<const char*>(t.key.data()), t.key.size() * sizeof(int32_t));
     Kind* kind = t.last != nullptr && t.lastKey == key ? t.last : nullptr;

@@ -30,6 +30,7 @@ public:
     bool IsUsable() const { return context != nullptr; }
     // The scope drawn by render requests (not owned; detach before it goes).
     void Attach(PYMDisplayScope* drawn) { scope = drawn; }
+    PYMDisplayScope* Attached() const { return scope; }
     // Clears, has the scope paint and swaps.
     void Draw(bool relayout);
     // Clears and paints, then reads the frame (RGB, row 0 at the bottom) before swapping.
