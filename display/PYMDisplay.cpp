@@ -450,6 +450,7 @@ void PYMDisplay::DetachWindow()
     m_fonts.clear();
     m_band.Abandon();
     m_context.reset();
+    m_windowHold.reset();
 }
 
 void PYMDisplay::OnWindowDestroyed()
@@ -496,6 +497,7 @@ bool PYMDisplay::SetUpOpenGL()
         }
         SharedContext = context;
     }
+    HoldWindowBuffers(*context);
     if (!m_canvas->SetCurrent(*context)) {
         ShowBox("Can't activate GLRC.", "Error");
         return false;
@@ -510,6 +512,22 @@ bool PYMDisplay::SetUpOpenGL()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_canvas->SwapBuffers();
     return true;
+}
+
+void PYMDisplay::HoldWindowBuffers(const wxGLContext& shared)
+{
+    // Mesa's GLX frees a window's buffers (colour, depth and the X server's
+    // shared-memory image) once no context is bound to it, and a context
+    // moved to another window lets go of the one before: through the one
+    // shared context, every frame of every display but the only one would
+    // start by making them anew, at a cost to this process and to the X
+    // server larger than the frame's own drawing. A second context bound
+    // once to the window holds them; it draws nothing, so it adds no frame
+    // memory of the renderer's, and it shares the drawing context's objects
+    // rather than making a set of its own.
+    auto hold = std::make_unique<wxGLContext>(m_canvas, &shared);
+    if (hold->IsOK() && m_canvas->SetCurrent(*hold))
+        m_windowHold = std::move(hold);
 }
 
 void PYMDisplay::CreateFonts()

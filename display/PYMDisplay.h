@@ -249,6 +249,7 @@ private:
     // The button bar and the radio history over the scope.
     void PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged);
     void CreateFonts();
+    void HoldWindowBuffers(const wxGLContext& shared);
     void LayOut();
 
     // The scope's view of this display; made before the scope, gone after it.
@@ -271,6 +272,9 @@ private:
     wxTextCtrl* m_aselBox = nullptr;
     // Shared by every display; the last one to let go deletes it.
     std::shared_ptr<wxGLContext> m_context;
+    // Bound once to this display's window and never drawn with: it keeps the
+    // window's GL buffers while the shared context draws the other displays.
+    std::unique_ptr<wxGLContext> m_windowHold;
     int m_tickCounter = 0;
     FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;
