@@ -449,8 +449,8 @@ void PYMDisplay::DetachWindow()
     }
     m_fonts.clear();
     m_band.Abandon();
+    m_surface.Release();
     m_context.reset();
-    m_windowHold.reset();
 }
 
 void PYMDisplay::OnWindowDestroyed()
@@ -497,8 +497,7 @@ bool PYMDisplay::SetUpOpenGL()
         }
         SharedContext = context;
     }
-    HoldWindowBuffers(*context);
-    if (!m_canvas->SetCurrent(*context)) {
+    if (!m_surface.MakeCurrent(*m_canvas, *context)) {
         ShowBox("Can't activate GLRC.", "Error");
         return false;
     }
@@ -510,24 +509,8 @@ bool PYMDisplay::SetUpOpenGL()
     ApplyClearColor();
     CreateFonts();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_canvas->SwapBuffers();
+    SwapBuffers();
     return true;
-}
-
-void PYMDisplay::HoldWindowBuffers(const wxGLContext& shared)
-{
-    // Mesa's GLX frees a window's buffers (colour, depth and the X server's
-    // shared-memory image) once no context is bound to it, and a context
-    // moved to another window lets go of the one before: through the one
-    // shared context, every frame of every display but the only one would
-    // start by making them anew, at a cost to this process and to the X
-    // server larger than the frame's own drawing. A second context bound
-    // once to the window holds them; it draws nothing, so it adds no frame
-    // memory of the renderer's, and it shares the drawing context's objects
-    // rather than making a set of its own.
-    auto hold = std::make_unique<wxGLContext>(m_canvas, &shared);
-    if (hold->IsOK() && m_canvas->SetCurrent(*hold))
-        m_windowHold = std::move(hold);
 }
 
 void PYMDisplay::CreateFonts()
@@ -540,12 +523,18 @@ void PYMDisplay::CreateFonts()
 
 bool PYMDisplay::MakeCurrent()
 {
-    if (m_context == nullptr || !HasDrawingWindow() || !m_canvas->SetCurrent(*m_context))
+    if (m_context == nullptr || !HasDrawingWindow() || !m_surface.MakeCurrent(*m_canvas, *m_context))
         return false;
     // Whatever clears next (a frame, the scope's loading note) clears to this
     // display's background, not to the one another display set last.
     ApplyClearColor();
     return true;
+}
+
+void PYMDisplay::SwapBuffers()
+{
+    if (m_canvas != nullptr)
+        m_surface.SwapBuffers(*m_canvas);
 }
 
 void PYMDisplay::ApplyClearColor() const
@@ -686,7 +675,7 @@ bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
     PaintPanels(&bar, false);
     m_band.EndRedraw();
     glFinish();
-    PresentRegion(m_canvas->GetXWindow(), strip);
+    PresentRegion(m_surface.Drawable(*m_canvas), strip);
     m_scope->DropPreparedFrame();
     ++m_framesDrawn;
     ++m_bandFramesDrawn;
@@ -745,7 +734,7 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         PaintPanels(bar ? &*bar : nullptr, sizeChanged);
     }
     glFinish();
-    m_canvas->SwapBuffers();
+    SwapBuffers();
     // Without this the megabytes the renderer freed after a map drawn anew
     // would stay resident until the next full draw.
     if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))
