@@ -42,8 +42,7 @@ bool DisplayScopeHost::MakeCurrent()
 
 void DisplayScopeHost::SwapBuffers()
 {
-    if (display.GetGLWindow() != nullptr)
-        display.GetGLWindow()->SwapBuffers();
+    display.SwapBuffers();
 }
 
 ClientSize DisplayScopeHost::GetClientSize() const

@@ -449,6 +449,7 @@ void PYMDisplay::DetachWindow()
     }
     m_fonts.clear();
     m_band.Abandon();
+    m_surface.Release();
     m_context.reset();
 }
 
@@ -496,7 +497,7 @@ bool PYMDisplay::SetUpOpenGL()
         }
         SharedContext = context;
     }
-    if (!m_canvas->SetCurrent(*context)) {
+    if (!m_surface.MakeCurrent(*m_canvas, *context)) {
         ShowBox("Can't activate GLRC.", "Error");
         return false;
     }
@@ -508,7 +509,7 @@ bool PYMDisplay::SetUpOpenGL()
     ApplyClearColor();
     CreateFonts();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_canvas->SwapBuffers();
+    SwapBuffers();
     return true;
 }
 
@@ -522,12 +523,18 @@ void PYMDisplay::CreateFonts()
 
 bool PYMDisplay::MakeCurrent()
 {
-    if (m_context == nullptr || !HasDrawingWindow() || !m_canvas->SetCurrent(*m_context))
+    if (m_context == nullptr || !HasDrawingWindow() || !m_surface.MakeCurrent(*m_canvas, *m_context))
         return false;
     // Whatever clears next (a frame, the scope's loading note) clears to this
     // display's background, not to the one another display set last.
     ApplyClearColor();
     return true;
+}
+
+void PYMDisplay::SwapBuffers()
+{
+    if (m_canvas != nullptr)
+        m_surface.SwapBuffers(*m_canvas);
 }
 
 void PYMDisplay::ApplyClearColor() const
@@ -668,7 +675,7 @@ bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
     PaintPanels(&bar, false);
     m_band.EndRedraw();
     glFinish();
-    PresentRegion(m_canvas->GetXWindow(), strip);
+    PresentRegion(m_surface.Drawable(*m_canvas), strip);
     m_scope->DropPreparedFrame();
     ++m_framesDrawn;
     ++m_bandFramesDrawn;
@@ -727,7 +734,7 @@ void PYMDisplay::Render(bool sizeChanged, int number)
         PaintPanels(bar ? &*bar : nullptr, sizeChanged);
     }
     glFinish();
-    m_canvas->SwapBuffers();
+    SwapBuffers();
     // Without this the megabytes the renderer freed after a map drawn anew
     // would stay resident until the next full draw.
     if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))

@@ -17,6 +17,7 @@
 #include "display/CommandLine.h"
 #include "display/MapMemoryReturn.h"
 #include "display/OverlayBand.h"
+#include "display/WindowSurface.h"
 #include "settings/DisplaySettings.h"
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
@@ -77,6 +78,8 @@ public:
     // Makes the shared GL context current on this display's window; false
     // without one.
     bool MakeCurrent();
+    // Shows the frame drawn since the last swap.
+    void SwapBuffers();
     void UpdateTitle();
     std::string BuildTitle() const;
     // Keeps the menu current: check marks, grey states and the colour-profile
@@ -271,6 +274,8 @@ private:
     wxTextCtrl* m_aselBox = nullptr;
     // Shared by every display; the last one to let go deletes it.
     std::shared_ptr<wxGLContext> m_context;
+    // What the context draws into on this display's window.
+    WindowSurface m_surface;
     int m_tickCounter = 0;
     FrameTickWork* m_tickWork = nullptr;
     int m_framesDrawn = 0;

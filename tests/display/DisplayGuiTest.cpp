@@ -425,6 +425,33 @@ TEST_F(DisplayGuiTest, AClosedDisplayDeletesItsListsFromTheSharedContext)
     EXPECT_EQ(third->GetFontLists(3), main->GetFontLists(3));
 }
 
+// The shared context draws one display after another: each window keeps its
+// buffers meanwhile, rather than getting new empty ones at its next frame
+// (which cost more than the frame's drawing on a software renderer).
+TEST_F(DisplayGuiTest, EachDisplayKeepsItsPixelsWhileAnotherDraws)
+{
+    PYMDisplay* main = Open(10, 10, 400, 300);
+    PYMDisplay* second = Open(420, 10, 400, 300);
+    ASSERT_NE(second, nullptr);
+    gDisplayManager->StopFrameTimer();
+    // A lit block on the main display, a dark window on the second, and
+    // back: the block is still in the main display's buffer.
+    BeginPixelDrawing(*main);
+    glBegin(GL_QUADS);
+    glVertex2i(20, 20);
+    glVertex2i(60, 20);
+    glVertex2i(60, 60);
+    glVertex2i(20, 60);
+    glEnd();
+    EXPECT_EQ(Count(ReadBlock(20, 20, 40, 40)), 1600);
+    BeginPixelDrawing(*second);
+    EXPECT_EQ(Count(ReadBlock(20, 20, 40, 40)), 0);
+    ASSERT_TRUE(main->MakeCurrent());
+    EXPECT_EQ(Count(ReadBlock(20, 20, 40, 40)), 1600);
+    ASSERT_TRUE(second->MakeCurrent());
+    EXPECT_EQ(Count(ReadBlock(20, 20, 40, 40)), 0);
+}
+
 // Fonts are shared by what their lists hold (context, face, height and
 // characters), not by id: another font is made on its own, and a font goes
 // from the context with its last holder.

@@ -103,7 +103,7 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     glColor3ub(0, 255, 0);
     DrawBytes(main->GetFontListBase(2) - 32, glyphX, glyphY, "\xC4");
     glFinish();
-    main->GetGLWindow()->SwapBuffers();
+    main->SwapBuffers();
     EXPECT_GT(Count(rows), 200);
 
     const wxImage shot = ScreenPicture(PYM_BUILD_DIR, "display-screenshot.png");
