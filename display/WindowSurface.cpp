@@ -5,6 +5,42 @@
 
 #include <GL/glx.h>
 
+namespace {
+
+// A driver that will not make a GLX window for the canvas answers with an X
+// error; the toolkit's handler would end the program for it, so it is caught
+// here and the canvas's own window is used instead.
+bool gXError = false;
+
+int NoteXError(Display*, XErrorEvent*)
+{
+    gXError = true;
+    return 0;
+}
+
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* display) : m_display(display)
+    {
+        XSync(m_display, False);
+        gXError = false;
+        m_previous = XSetErrorHandler(NoteXError);
+    }
+    ~XErrorTrap() { XSetErrorHandler(m_previous); }
+    // True when a request since the trap was set failed.
+    bool Failed()
+    {
+        XSync(m_display, False);
+        return gXError;
+    }
+
+private:
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+}  // namespace
+
 bool WindowSurface::MakeCurrent(wxGLCanvas& canvas, const wxGLContext& context)
 {
     const unsigned long window = canvas.GetXWindow();
@@ -18,11 +54,14 @@ bool WindowSurface::MakeCurrent(wxGLCanvas& canvas, const wxGLContext& context)
     const GLXContext current = glXGetCurrentContext();
     if (display == nullptr || window == 0 || config == nullptr || current == nullptr)
         return true;
+    XErrorTrap trap(display);
     const GLXWindow surface = glXCreateWindow(display, *config, window, nullptr);
-    if (surface == 0)
-        return true;
-    if (glXMakeContextCurrent(display, surface, surface, current) != True) {
+    if (surface == 0 || trap.Failed())
+        return canvas.SetCurrent(context);
+    if (glXMakeContextCurrent(display, surface, surface, current) != True || trap.Failed()) {
+        glXMakeContextCurrent(display, None, None, nullptr);
         glXDestroyWindow(display, surface);
+        trap.Failed();
         return canvas.SetCurrent(context);
     }
     m_window = window;
