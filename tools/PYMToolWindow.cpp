@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "platform/WindowFrame.h"
 #include "resources/Resources.h"
 #include "tools/FreePlace.h"
 #include "tools/WindowHelpers.h"
@@ -182,6 +183,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     placed = false;
     placeWhenShown = false;
     askedHeight = 0;
+    wantedClientHeight = 0;
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
@@ -517,23 +519,64 @@ void PYMToolWindow::ToggleRollUp()
 {
     if (window == nullptr)
         return;
-    wxRect rect = window->GetRect();
-    window->SetSizeHints(-1, -1, -1, -1);
+    // Both ways by the client height: a window manager frames a window that
+    // cannot be resized (the strip) without its sizing handle, so the frame
+    // is a few pixels lower while rolled up, and an outer height asked with
+    // either frame would come back that much off with the other.
     if (rolledUp) {
-        window->SetSize(rect.width, savedHeight);
         rolledUp = false;
-        ApplySizeHints();
+        AskClientHeight(std::max(1, savedHeight - savedFrameHeight));
         OnLayout();
         return;
     }
-    savedHeight = rect.height;
-    const int frameHeight = rect.height - window->GetClientSize().y;
-    window->SetSize(rect.width, frameHeight + kRolledUpStripHeight);
+    savedHeight = window->GetSize().y;
+    savedFrameHeight = savedHeight - window->GetClientSize().y;
     rolledUp = true;
-    ApplySizeHints();
+    AskClientHeight(kRolledUpStripHeight);
     // The derived window learns of it too (the strip bay stops drawing).
     OnLayout();
     Display().ActivateMainWindow();
+}
+
+void PYMToolWindow::AskClientHeight(int height)
+{
+    wantedClientHeight = height;
+    reasks = 0;
+    askedClientMs = MonotonicMs();
+    SetClientHeight(height);
+}
+
+void PYMToolWindow::SetClientHeight(int height)
+{
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetClientSize(window->GetClientSize().x, height);
+    ApplySizeHints();
+}
+
+bool PYMToolWindow::KeepAskedClientHeight()
+{
+    // A window manager answers each size asked for in turn, in its own time:
+    // an answer to an earlier one (the full height just after a roll-up, the
+    // strip after the window was unrolled, maybe while it was hidden) comes
+    // to the toolkit as the window's size and would stay. The toolkit also
+    // counts the strip's fixed size with the frame that the window had when
+    // it was asked, and keeps that outer size once the frame changes. The
+    // size is asked for again then, a few times, while the answers may still
+    // come. The user cannot size the strip, and never to the strip's height
+    // right after it was unrolled.
+    constexpr int kMostReasks = 4;
+    if (wantedClientHeight < 1 || reasks >= kMostReasks || MonotonicMs() - askedClientMs >= kMappingMs)
+        return false;
+    const int client = window->GetClientSize().y;
+    const bool stale = rolledUp ? client != kRolledUpStripHeight
+                                : client == kRolledUpStripHeight && wantedClientHeight != kRolledUpStripHeight;
+    if (!stale)
+        return false;
+    ++reasks;
+    SetClientHeight(wantedClientHeight);
+    // The toolkit may hold the size for asked already and send nothing.
+    platform::AskClientSize(window->GetHandle(), window->GetClientSize().x, wantedClientHeight);
+    return true;
 }
 
 void PYMToolWindow::SetWindowHeight(int height)
@@ -583,6 +626,8 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
 {
     event.Skip();
     if (window == nullptr)
+        return;
+    if (KeepAskedClientHeight())
         return;
     if (content != nullptr)
         content->SetSize(window->GetClientSize());

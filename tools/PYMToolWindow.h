@@ -111,6 +111,9 @@ protected:
     wxWindow* content = nullptr;
     bool rolledUp = false;
     int savedHeight = 0;
+    // The frame's height (outer less client) of the window as it was
+    // rolled up: the unrolled client height is the saved height less it.
+    int savedFrameHeight = 0;
     int defaultWidth = 0;
     // The window was put somewhere (a move, a saved or a free place) since
     // it was made: other windows opening keep clear of it also while it is
@@ -129,6 +132,13 @@ protected:
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
     void ApplySizeHints();
+    // Gives the window that client height, keeping its width, and keeps it
+    // so against late answers of the window manager for a while.
+    void AskClientHeight(int height);
+    void SetClientHeight(int height);
+    // Asks again for the client height last asked for where the window
+    // got another that can only be a late answer; true when it did.
+    bool KeepAskedClientHeight();
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
@@ -160,6 +170,12 @@ private:
     int settlingMoves = 0;
     // The outer height last asked for with a place (MoveResize).
     int askedHeight = 0;
+    // The client height last asked for by a roll-up or unrolling, when
+    // (milliseconds of the monotonic clock), and how often it was asked
+    // again since (KeepAskedClientHeight).
+    int wantedClientHeight = 0;
+    int64_t askedClientMs = 0;
+    int reasks = 0;
 
     Sizing m_sizing = Sizing::Sizable;
     // Where the window was when it was last shown, until its first move
