@@ -371,6 +371,13 @@ void PYMToolWindow::PlaceBesideMainDisplay(int height)
 
 bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request)
 {
+    return FillFreePlaceRequest(std::set<const wxWindow*>{except}, size, request);
+}
+
+bool PYMToolWindow::FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+                                         FreePlaceRequest& request)
+{
+    const wxWindow* sized = except.size() == 1 ? *except.begin() : nullptr;
     std::optional<MainDisplayArea> main = Display().GetMainDisplayArea();
     if (!main)
         return false;
@@ -383,7 +390,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     if (screen == wxNOT_FOUND)
         screen = 0;
     request.workArea = SnapRectOf(wxDisplay(static_cast<unsigned>(screen)).GetClientArea());
-    const wxSize framed = WithFrame(except, size, frame);
+    const wxSize framed = WithFrame(sized, size, frame);
     request.width = framed.x;
     request.height = framed.y;
 
@@ -395,7 +402,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     // The main display is kept clear of in any case.
     request.taken.clear();
     for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
-        if (other == except || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
+        if (except.count(other) != 0 || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
             continue;
         request.taken.push_back(SnapRectOf(wxRect(other->GetPosition(), WithFrame(other, other->GetSize(), frame))));
     }
@@ -439,10 +446,76 @@ void PYMToolWindow::SettleFreePlaces()
             NearFreePlace(tool->window->GetPosition(), *tool->freePlace))
             standing.push_back(tool);
     }
+    if (PlaceAllAgain(standing))
+        return;
     std::sort(standing.begin(), standing.end(),
               [](const PYMToolWindow* a, const PYMToolWindow* b) { return a->freePlaceOrder > b->freePlaceOrder; });
     for (PYMToolWindow* tool : standing)
         tool->MoveToBetterFreePlace();
+}
+
+bool PYMToolWindow::PlaceAllAgain(const std::vector<PYMToolWindow*>& standing)
+{
+    if (standing.size() < 2)
+        return false;
+    // Each window with the size it has on the screen now, its frame counted.
+    std::set<const wxWindow*> windows;
+    for (const PYMToolWindow* tool : standing)
+        windows.insert(tool->window);
+    FreePlaceRequest base;
+    if (!FillFreePlaceRequest(windows, wxSize(), base))
+        return false;
+    const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
+    const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
+    std::vector<SnapRect> now;
+    for (const PYMToolWindow* tool : standing) {
+        const wxRect rect = tool->GetWindowRect();
+        now.push_back(SnapRectOf(wxRect(rect.GetPosition(), WithFrame(tool->window, rect.GetSize(), frame))));
+    }
+    // How badly the windows stand together: each against the others and
+    // what the request keeps clear of.
+    auto cover = [&](const std::vector<SnapRect>& rects) {
+        std::pair<long long, long long> sum{0, 0};
+        for (size_t i = 0; i < rects.size(); ++i) {
+            FreePlaceRequest request = base;
+            for (size_t j = 0; j < rects.size(); ++j) {
+                if (j != i)
+                    request.taken.push_back(rects[j]);
+            }
+            const auto [taken, main] = PlaceCover(request, rects[i]);
+            sum.first += taken;
+            sum.second += main;
+        }
+        return sum;
+    };
+    // All placed anew, the largest first, which leaves the fewest gaps.
+    std::vector<size_t> order(standing.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return static_cast<long long>(now[a].width()) * now[a].height() >
+               static_cast<long long>(now[b].width()) * now[b].height();
+    });
+    std::vector<SnapRect> plan(now);
+    FreePlaceRequest request = base;
+    for (size_t i : order) {
+        request.width = now[i].width();
+        request.height = now[i].height();
+        plan[i] = FindFreePlace(request);
+        request.taken.push_back(plan[i]);
+    }
+    // Only when they stand better so together: the windows that fitted
+    // one by one as they came may leave no room for the last.
+    if (cover(plan) >= cover(now))
+        return false;
+    for (size_t i = 0; i < standing.size(); ++i) {
+        PYMToolWindow* tool = standing[i];
+        const wxPoint place(plan[i].left(), plan[i].top());
+        if (place == tool->window->GetPosition())
+            continue;
+        tool->MoveToFreePlace(place);
+    }
+    return true;
 }
 
 void PYMToolWindow::MoveToBetterFreePlace()
@@ -461,12 +534,18 @@ void PYMToolWindow::MoveToBetterFreePlace()
     if (settlingMoves >= kMostSettlingMoves || PlaceCover(request, better) >= PlaceCover(request, now))
         return;
     ++settlingMoves;
-    const wxPoint place(better.left(), better.top());
-    window->Move(place);
-    StandAtFreePlace(place);
-    // The window manager's move on the way to the screen is undone to this place now.
+    MoveToFreePlace(wxPoint(better.left(), better.top()));
+}
+
+void PYMToolWindow::MoveToFreePlace(const wxPoint& place)
+{
+    // The window manager's move on the way to the screen is undone to this
+    // place from now on; the toolkit reports the move at once, and with the
+    // place before it would be moved back there.
     if (shownAt)
         shownAt = place;
+    StandAtFreePlace(place);
+    window->Move(place);
 }
 
 void PYMToolWindow::OnOwnerMove(wxMoveEvent& event)

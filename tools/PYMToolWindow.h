@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -150,6 +152,14 @@ private:
     // The request for a free place for a window of that size (without its
     // frame), clear of the other windows; false without a main display.
     static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request);
+    // The same, clear of every window but these (the size counts the frame
+    // of the one window given).
+    static bool FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+                                     FreePlaceRequest& request);
+    // Places the windows standing at their free places anew together, the
+    // largest first, with the sizes they have on the screen, where they
+    // stand better so than where they are; true when they moved.
+    static bool PlaceAllAgain(const std::vector<PYMToolWindow*>& standing);
     // Soon after now: every shown window standing at its free place that
     // stands worse there than at a free place now, the latest placed
     // first, moves there.
@@ -158,6 +168,8 @@ private:
     // Moves the window to the free place beside the main display where it
     // stands better there than where it is (PlaceCover).
     void MoveToBetterFreePlace();
+    // Moves the window to a free place chosen for it.
+    void MoveToFreePlace(const wxPoint& place);
     // The main display's moves and size changes settle the free places too.
     static void WatchOwner(wxWindow* owner);
     static void OnOwnerMove(wxMoveEvent& event);

@@ -214,11 +214,9 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
         << "the button bar's outlines";
 }
 
-// Beside a 640 x 480 display the windows still overlap by a few pixels
-// under openbox: the window manager keeps some where they were mapped when
-// they are moved to a free place, and the plan editor takes another size
-// once shown. Off until that holds.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Beside, SessionWindowsFirstStartTest,
+// Beside a 640 x 480 display: the windows take their sizes and frames only
+// once the window manager has shown them, and must still find room together.
+INSTANTIATE_TEST_SUITE_P(Beside, SessionWindowsFirstStartTest,
                          testing::Values(FirstStart{"", true, "session-windows-first-start.png"}));
 INSTANTIATE_TEST_SUITE_P(
     FullScreen, SessionWindowsFirstStartTest,
