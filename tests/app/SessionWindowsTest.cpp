@@ -23,6 +23,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "platform/SecretStore.h"
+#include "platform/WindowFrame.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -121,8 +122,13 @@ protected:
         EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
     }
 
-    // The window's rectangle as the window manager placed it, frame included.
-    static wxRect Placed(const wxWindow& window) { return window.GetRect(); }
+    // The window's rectangle as the window manager placed it, frame included:
+    // as the X server shows it, which the toolkit learns only later.
+    static wxRect Placed(const wxWindow& window)
+    {
+        const auto outer = platform::OuterRectOf(window.GetHandle());
+        return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetRect();
+    }
 
     test::TempDir dir;
     platform::MemorySecretStore secrets;
