@@ -35,4 +35,14 @@ std::optional<FrameRect> OuterRectOf(void* widget)
     return FrameRect{frame.x, frame.y, frame.width, frame.height};
 }
 
+void AskClientSize(void* widget, int width, int height)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    static auto resize = Toolkit<void (*)(void*, int, int)>("gdk_window_resize");
+    if (widget == nullptr || widgetWindow == nullptr || resize == nullptr || width < 1 || height < 1)
+        return;
+    if (void* window = widgetWindow(widget))
+        resize(window, width, height);
+}
+
 }  // namespace platform

@@ -21,4 +21,11 @@ struct FrameRect {
 // manager put around it; nothing while the window is not viewable.
 std::optional<FrameRect> OuterRectOf(void* widget);
 
+// Asks the X server (and so the window manager) for that client size of the
+// toolkit's top-level widget now, also when the toolkit asked for the same
+// size last: the toolkit sends a size only when it differs from the one it
+// asked for before, whatever the window manager answered since. Nothing while
+// the widget has no window.
+void AskClientSize(void* widget, int width, int height);
+
 }  // namespace platform

@@ -76,7 +76,9 @@ long long TakenCover(const FreePlaceRequest& request, const SnapRect& rect)
 
 std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect)
 {
-    return {TakenCover(request, rect), OverlapArea(rect, request.mainDisplay)};
+    // What lies off the work area counts as covered: the user cannot see it.
+    const long long outside = static_cast<long long>(rect.width()) * rect.height() - OverlapArea(rect, request.workArea);
+    return {TakenCover(request, rect) + outside, OverlapArea(rect, request.mainDisplay)};
 }
 
 SnapRect FindFreePlace(const FreePlaceRequest& request)

@@ -35,7 +35,8 @@ struct FreePlaceRequest {
 SnapRect FindFreePlace(const FreePlaceRequest& request);
 
 // How badly a window at that rectangle stands: first how much of the taken
-// windows and of the main display's menu and button bar it covers, then how
+// windows and of the main display's menu and button bar it covers and how
+// much of it lies off the work area, then how
 // much of the rest of the main display. A smaller one stands better; a free
 // place beside the display covers nothing.
 std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect);

@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "platform/WindowFrame.h"
 #include "resources/Resources.h"
 #include "tools/FreePlace.h"
 #include "tools/WindowHelpers.h"
@@ -182,6 +183,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     placed = false;
     placeWhenShown = false;
     askedHeight = 0;
+    wantedClientHeight = 0;
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
@@ -369,6 +371,13 @@ void PYMToolWindow::PlaceBesideMainDisplay(int height)
 
 bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request)
 {
+    return FillFreePlaceRequest(std::set<const wxWindow*>{except}, size, request);
+}
+
+bool PYMToolWindow::FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+                                         FreePlaceRequest& request)
+{
+    const wxWindow* sized = except.size() == 1 ? *except.begin() : nullptr;
     std::optional<MainDisplayArea> main = Display().GetMainDisplayArea();
     if (!main)
         return false;
@@ -381,7 +390,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     if (screen == wxNOT_FOUND)
         screen = 0;
     request.workArea = SnapRectOf(wxDisplay(static_cast<unsigned>(screen)).GetClientArea());
-    const wxSize framed = WithFrame(except, size, frame);
+    const wxSize framed = WithFrame(sized, size, frame);
     request.width = framed.x;
     request.height = framed.y;
 
@@ -393,7 +402,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     // The main display is kept clear of in any case.
     request.taken.clear();
     for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
-        if (other == except || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
+        if (except.count(other) != 0 || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
             continue;
         request.taken.push_back(SnapRectOf(wxRect(other->GetPosition(), WithFrame(other, other->GetSize(), frame))));
     }
@@ -437,10 +446,76 @@ void PYMToolWindow::SettleFreePlaces()
             NearFreePlace(tool->window->GetPosition(), *tool->freePlace))
             standing.push_back(tool);
     }
+    if (PlaceAllAgain(standing))
+        return;
     std::sort(standing.begin(), standing.end(),
               [](const PYMToolWindow* a, const PYMToolWindow* b) { return a->freePlaceOrder > b->freePlaceOrder; });
     for (PYMToolWindow* tool : standing)
         tool->MoveToBetterFreePlace();
+}
+
+bool PYMToolWindow::PlaceAllAgain(const std::vector<PYMToolWindow*>& standing)
+{
+    if (standing.size() < 2)
+        return false;
+    // Each window with the size it has on the screen now, its frame counted.
+    std::set<const wxWindow*> windows;
+    for (const PYMToolWindow* tool : standing)
+        windows.insert(tool->window);
+    FreePlaceRequest base;
+    if (!FillFreePlaceRequest(windows, wxSize(), base))
+        return false;
+    const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
+    const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
+    std::vector<SnapRect> now;
+    for (const PYMToolWindow* tool : standing) {
+        const wxRect rect = tool->GetWindowRect();
+        now.push_back(SnapRectOf(wxRect(rect.GetPosition(), WithFrame(tool->window, rect.GetSize(), frame))));
+    }
+    // How badly the windows stand together: each against the others and
+    // what the request keeps clear of.
+    auto cover = [&](const std::vector<SnapRect>& rects) {
+        std::pair<long long, long long> sum{0, 0};
+        for (size_t i = 0; i < rects.size(); ++i) {
+            FreePlaceRequest request = base;
+            for (size_t j = 0; j < rects.size(); ++j) {
+                if (j != i)
+                    request.taken.push_back(rects[j]);
+            }
+            const auto [taken, main] = PlaceCover(request, rects[i]);
+            sum.first += taken;
+            sum.second += main;
+        }
+        return sum;
+    };
+    // All placed anew, the largest first, which leaves the fewest gaps.
+    std::vector<size_t> order(standing.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return static_cast<long long>(now[a].width()) * now[a].height() >
+               static_cast<long long>(now[b].width()) * now[b].height();
+    });
+    std::vector<SnapRect> plan(now);
+    FreePlaceRequest request = base;
+    for (size_t i : order) {
+        request.width = now[i].width();
+        request.height = now[i].height();
+        plan[i] = FindFreePlace(request);
+        request.taken.push_back(plan[i]);
+    }
+    // Only when they stand better so together: the windows that fitted
+    // one by one as they came may leave no room for the last.
+    if (cover(plan) >= cover(now))
+        return false;
+    for (size_t i = 0; i < standing.size(); ++i) {
+        PYMToolWindow* tool = standing[i];
+        const wxPoint place(plan[i].left(), plan[i].top());
+        if (place == tool->window->GetPosition())
+            continue;
+        tool->MoveToFreePlace(place);
+    }
+    return true;
 }
 
 void PYMToolWindow::MoveToBetterFreePlace()
@@ -459,12 +534,18 @@ void PYMToolWindow::MoveToBetterFreePlace()
     if (settlingMoves >= kMostSettlingMoves || PlaceCover(request, better) >= PlaceCover(request, now))
         return;
     ++settlingMoves;
-    const wxPoint place(better.left(), better.top());
-    window->Move(place);
-    StandAtFreePlace(place);
-    // The window manager's move on the way to the screen is undone to this place now.
+    MoveToFreePlace(wxPoint(better.left(), better.top()));
+}
+
+void PYMToolWindow::MoveToFreePlace(const wxPoint& place)
+{
+    // The window manager's move on the way to the screen is undone to this
+    // place from now on; the toolkit reports the move at once, and with the
+    // place before it would be moved back there.
     if (shownAt)
         shownAt = place;
+    StandAtFreePlace(place);
+    window->Move(place);
 }
 
 void PYMToolWindow::OnOwnerMove(wxMoveEvent& event)
@@ -517,23 +598,64 @@ void PYMToolWindow::ToggleRollUp()
 {
     if (window == nullptr)
         return;
-    wxRect rect = window->GetRect();
-    window->SetSizeHints(-1, -1, -1, -1);
+    // Both ways by the client height: a window manager frames a window that
+    // cannot be resized (the strip) without its sizing handle, so the frame
+    // is a few pixels lower while rolled up, and an outer height asked with
+    // either frame would come back that much off with the other.
     if (rolledUp) {
-        window->SetSize(rect.width, savedHeight);
         rolledUp = false;
-        ApplySizeHints();
+        AskClientHeight(std::max(1, savedHeight - savedFrameHeight));
         OnLayout();
         return;
     }
-    savedHeight = rect.height;
-    const int frameHeight = rect.height - window->GetClientSize().y;
-    window->SetSize(rect.width, frameHeight + kRolledUpStripHeight);
+    savedHeight = window->GetSize().y;
+    savedFrameHeight = savedHeight - window->GetClientSize().y;
     rolledUp = true;
-    ApplySizeHints();
+    AskClientHeight(kRolledUpStripHeight);
     // The derived window learns of it too (the strip bay stops drawing).
     OnLayout();
     Display().ActivateMainWindow();
+}
+
+void PYMToolWindow::AskClientHeight(int height)
+{
+    wantedClientHeight = height;
+    reasks = 0;
+    askedClientMs = MonotonicMs();
+    SetClientHeight(height);
+}
+
+void PYMToolWindow::SetClientHeight(int height)
+{
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetClientSize(window->GetClientSize().x, height);
+    ApplySizeHints();
+}
+
+bool PYMToolWindow::KeepAskedClientHeight()
+{
+    // A window manager answers each size asked for in turn, in its own time:
+    // an answer to an earlier one (the full height just after a roll-up, the
+    // strip after the window was unrolled, maybe while it was hidden) comes
+    // to the toolkit as the window's size and would stay. The toolkit also
+    // counts the strip's fixed size with the frame that the window had when
+    // it was asked, and keeps that outer size once the frame changes. The
+    // size is asked for again then, a few times, while the answers may still
+    // come. The user cannot size the strip, and never to the strip's height
+    // right after it was unrolled.
+    constexpr int kMostReasks = 4;
+    if (wantedClientHeight < 1 || reasks >= kMostReasks || MonotonicMs() - askedClientMs >= kMappingMs)
+        return false;
+    const int client = window->GetClientSize().y;
+    const bool stale = rolledUp ? client != kRolledUpStripHeight
+                                : client == kRolledUpStripHeight && wantedClientHeight != kRolledUpStripHeight;
+    if (!stale)
+        return false;
+    ++reasks;
+    SetClientHeight(wantedClientHeight);
+    // The toolkit may hold the size for asked already and send nothing.
+    platform::AskClientSize(window->GetHandle(), window->GetClientSize().x, wantedClientHeight);
+    return true;
 }
 
 void PYMToolWindow::SetWindowHeight(int height)
@@ -583,6 +705,8 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
 {
     event.Skip();
     if (window == nullptr)
+        return;
+    if (KeepAskedClientHeight())
         return;
     if (content != nullptr)
         content->SetSize(window->GetClientSize());

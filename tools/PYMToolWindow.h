@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -111,6 +113,9 @@ protected:
     wxWindow* content = nullptr;
     bool rolledUp = false;
     int savedHeight = 0;
+    // The frame's height (outer less client) of the window as it was
+    // rolled up: the unrolled client height is the saved height less it.
+    int savedFrameHeight = 0;
     int defaultWidth = 0;
     // The window was put somewhere (a move, a saved or a free place) since
     // it was made: other windows opening keep clear of it also while it is
@@ -129,6 +134,13 @@ protected:
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
     void ApplySizeHints();
+    // Gives the window that client height, keeping its width, and keeps it
+    // so against late answers of the window manager for a while.
+    void AskClientHeight(int height);
+    void SetClientHeight(int height);
+    // Asks again for the client height last asked for where the window
+    // got another that can only be a late answer; true when it did.
+    bool KeepAskedClientHeight();
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
@@ -140,6 +152,14 @@ private:
     // The request for a free place for a window of that size (without its
     // frame), clear of the other windows; false without a main display.
     static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request);
+    // The same, clear of every window but these (the size counts the frame
+    // of the one window given).
+    static bool FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+                                     FreePlaceRequest& request);
+    // Places the windows standing at their free places anew together, the
+    // largest first, with the sizes they have on the screen, where they
+    // stand better so than where they are; true when they moved.
+    static bool PlaceAllAgain(const std::vector<PYMToolWindow*>& standing);
     // Soon after now: every shown window standing at its free place that
     // stands worse there than at a free place now, the latest placed
     // first, moves there.
@@ -148,6 +168,8 @@ private:
     // Moves the window to the free place beside the main display where it
     // stands better there than where it is (PlaceCover).
     void MoveToBetterFreePlace();
+    // Moves the window to a free place chosen for it.
+    void MoveToFreePlace(const wxPoint& place);
     // The main display's moves and size changes settle the free places too.
     static void WatchOwner(wxWindow* owner);
     static void OnOwnerMove(wxMoveEvent& event);
@@ -160,6 +182,12 @@ private:
     int settlingMoves = 0;
     // The outer height last asked for with a place (MoveResize).
     int askedHeight = 0;
+    // The client height last asked for by a roll-up or unrolling, when
+    // (milliseconds of the monotonic clock), and how often it was asked
+    // again since (KeepAskedClientHeight).
+    int wantedClientHeight = 0;
+    int64_t askedClientMs = 0;
+    int reasks = 0;
 
     Sizing m_sizing = Sizing::Sizable;
     // Where the window was when it was last shown, until its first move

@@ -23,6 +23,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "platform/SecretStore.h"
+#include "platform/WindowFrame.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -121,8 +122,13 @@ protected:
         EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
     }
 
-    // The window's rectangle as the window manager placed it, frame included.
-    static wxRect Placed(const wxWindow& window) { return window.GetRect(); }
+    // The window's rectangle as the window manager placed it, frame included:
+    // as the X server shows it, which the toolkit learns only later.
+    static wxRect Placed(const wxWindow& window)
+    {
+        const auto outer = platform::OuterRectOf(window.GetHandle());
+        return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetRect();
+    }
 
     test::TempDir dir;
     platform::MemorySecretStore secrets;
@@ -214,11 +220,9 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
         << "the button bar's outlines";
 }
 
-// Beside a 640 x 480 display the windows still overlap by a few pixels
-// under openbox: the window manager keeps some where they were mapped when
-// they are moved to a free place, and the plan editor takes another size
-// once shown. Off until that holds.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Beside, SessionWindowsFirstStartTest,
+// Beside a 640 x 480 display: the windows take their sizes and frames only
+// once the window manager has shown them, and must still find room together.
+INSTANTIATE_TEST_SUITE_P(Beside, SessionWindowsFirstStartTest,
                          testing::Values(FirstStart{"", true, "session-windows-first-start.png"}));
 INSTANTIATE_TEST_SUITE_P(
     FullScreen, SessionWindowsFirstStartTest,

@@ -88,6 +88,8 @@ TEST(FreePlaceTest, OverTheScopeOnlyWithoutRoomBesideTheDisplay)
     EXPECT_EQ(PlaceCover(beside, Rect(660, 310, 872, 610)), std::make_pair(0LL, 0LL));
     EXPECT_GT(PlaceCover(beside, Rect(448, 200, 660, 500)), PlaceCover(beside, Rect(660, 310, 872, 610)))
         << "over the scope";
+    EXPECT_GT(PlaceCover(beside, Rect(660, 800, 872, 1100)), PlaceCover(beside, Rect(660, 310, 872, 610)))
+        << "off the bottom of the screen";
 
     // A window larger than the screen keeps its top-left corner on it.
     FreePlaceRequest huge{kScreen, kMain, 104, {}, 2000, 1200};

@@ -1,9 +1,10 @@
 // Tool windows under Xvfb: snapping to each other as they are moved and
 // resized (15 pixels snap, 16 do not; Ctrl, a hidden window and the loader's
-// switch stop it), the fixed width, roll-up and its saved height, a corner
-// off every monitor, and Escape.
+// switch stop it), the fixed width, roll-up and its saved height as the
+// screen shows it, a corner off every monitor, and Escape.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 #include <wx/dialog.h>
@@ -79,6 +80,39 @@ protected:
         return OnScreen(window);
     }
 
+    // Waits until the X server shows the window with that outer height, and
+    // the toolkit says so too; a text of what was seen last when it does not.
+    static std::string WaitForHeight(TestToolWindow& window, int height)
+    {
+        std::string seen;
+        const bool reached = test::PumpUntil([&] {
+            const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+            const int told = window.Dialog()->GetSize().y;
+            seen = "on the screen " + (outer ? std::to_string(outer->height) : std::string("none")) +
+                   ", the toolkit " + std::to_string(told);
+            return outer && outer->height == height && told == height;
+        });
+        return reached ? std::string() : seen;
+    }
+
+    // Waits until the window is the rolled-up strip on the screen: its client
+    // height is the strip's, and the X server shows the frame that the
+    // toolkit counts.
+    static std::string WaitForStrip(TestToolWindow& window)
+    {
+        std::string seen;
+        const bool reached = test::PumpUntil([&] {
+            const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+            const wxSize told = window.Dialog()->GetSize();
+            const int client = window.Dialog()->GetClientSize().y;
+            seen = "client " + std::to_string(client) + ", on the screen " +
+                   (outer ? std::to_string(outer->height) : std::string("none")) + ", the toolkit " +
+                   std::to_string(told.y);
+            return outer && outer->height == told.y && client == PYMToolWindow::kRolledUpStripHeight;
+        });
+        return reached ? std::string() : seen;
+    }
+
     static void Show(TestToolWindow& window)
     {
         window.Show();
@@ -140,15 +174,20 @@ TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)
 
     // Rolled up: a strip; the saved placement keeps the full height.
     list.ToggleRollUp();
-    Settled(list);
     EXPECT_TRUE(list.IsRolledUp());
-    EXPECT_EQ(list.Dialog()->GetClientSize().y, PYMToolWindow::kRolledUpStripHeight);
+    EXPECT_EQ(WaitForStrip(list), "");
     EXPECT_EQ(list.GetWindowRect(), wxRect(50, 60, 212, 340));
-    // Hidden and shown again: unrolled to its height.
+    // Unrolled, and hidden while rolled up and shown again: its height on
+    // the screen. A window manager frames the strip without its sizing
+    // handle, and answers each size asked for in its own time.
+    list.ToggleRollUp();
+    EXPECT_EQ(WaitForHeight(list, 340), "") << "unrolled";
+    list.ToggleRollUp();
+    EXPECT_EQ(WaitForStrip(list), "");
     list.Hide();
     ASSERT_NO_FATAL_FAILURE(Show(list));
     EXPECT_FALSE(list.IsRolledUp());
-    EXPECT_EQ(list.Dialog()->GetSize().y, 340);
+    EXPECT_EQ(WaitForHeight(list, 340), "") << "shown again";
 
     // A double-click on the window's own background rolls it up too.
     wxMouseEvent click(wxEVT_LEFT_DCLICK);
