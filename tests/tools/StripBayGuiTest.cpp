@@ -49,8 +49,9 @@ protected:
         bay->MoveResize(x, y, height);
         bay->Show();
         EXPECT_NE(bay->GetGLWindow(), nullptr);
-        if (bay->GetGLWindow() != nullptr)
+        if (bay->GetGLWindow() != nullptr) {
             EXPECT_TRUE(Draw(*bay, /*resized=*/true));
+        }
         return bay;
     }
 
