@@ -234,6 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
 // not untick the box.
 TEST_F(SessionWindowsTest, KeysTypedInAToolWindowGoToTheCommandLine)
 {
+    // A saved place, so that the panel stays where it opens: a window without
+    // one may still move to a better free place after it is shown, and the
+    // click would miss the box.
+    dir.Write("PYM.ini", dir.Read("PYM.ini") + "CommsPanelLocX=700\r\nCommsPanelLocY=100\r\n");
     PYMDisplay* main = test::LoadSessionFromLauncher();
     ASSERT_NE(main, nullptr);
     gCommsPanel->Show();
