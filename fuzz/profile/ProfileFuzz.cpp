@@ -121,19 +121,10 @@ void CheckNoPassword(bool secretStore, const std::string& input)
 // No section of the file keeps a password of the imported file under the key.
 void CheckNoPasswordKey(const std::string& path, const char* where)
 {
-    CIniFile file(path);
-    file.Load();
-    for (int i = 0; i < file.GetSectionCount(); ++i) {
-        const std::string section = file.GetSectionName(i);
-        for (int k = 0; k < file.GetKeyCount(section); ++k) {
-            const std::string key = file.GetKeyName(section, k);
-            if (CIniFile::FoldCase(key) != "password")
-                continue;
-            for (const std::string& password : gPasswords)
-                if (!password.empty() && file.GetValue(section, key) == password)
-                    Fail(std::string("a password of the imported file is kept in ") + where + ": " + password);
-        }
-    }
+    for (const std::string& kept : PasswordsOf(path))
+        for (const std::string& password : gPasswords)
+            if (!password.empty() && kept == password)
+                Fail(std::string("a password of the imported file is kept in ") + where + ": " + password);
 }
 
 struct Folder {
