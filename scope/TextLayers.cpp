@@ -1,6 +1,8 @@
 #include "scope/TextLayers.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +27,57 @@ constexpr size_t kMostLayers = 8;
 // A glyph texel lights its pixel where the alpha test (greater than one
 // half) lets it through.
 constexpr unsigned char kLitTexel = 128;
+// Colours a display's texts may have had since its tiles were last all
+// composed anew: the tiles hold indices into them, a byte a texel, a
+// quarter of the colours' own bytes.
+constexpr size_t kPaletteSize = 256;
+
+// Looks a tile texel's index up in the palette (texture unit 1, one texel
+// per index): index i, sampled as i / 255, falls in the middle of texel i.
+constexpr char kPaletteProgram[] =
+    "!!ARBfp1.0\n"
+    "PARAM scale = {0.99609375, 0.0, 0.0, 0.0};\n"
+    "PARAM offset = {0.001953125, 0.5, 0.0, 0.0};\n"
+    "TEMP index;\n"
+    "TEX index, fragment.texcoord[0], texture[0], 2D;\n"
+    "MAD index, index.x, scale, offset;\n"
+    "TEX result.color, index, texture[1], 1D;\n"
+    "END\n";
+
+// The entry points beyond OpenGL 1.1 that the palette's lookup takes.
+struct PaletteCalls {
+    PFNGLGENPROGRAMSARBPROC genPrograms = nullptr;
+    PFNGLBINDPROGRAMARBPROC bindProgram = nullptr;
+    PFNGLPROGRAMSTRINGARBPROC programString = nullptr;
+    PFNGLDELETEPROGRAMSARBPROC deletePrograms = nullptr;
+    PFNGLACTIVETEXTUREARBPROC activeTexture = nullptr;
+
+    bool Complete() const
+    {
+        return genPrograms != nullptr && bindProgram != nullptr && programString != nullptr &&
+               deletePrograms != nullptr && activeTexture != nullptr;
+    }
+};
+
+template <typename Call>
+void LookUp(Call& call, const char* name)
+{
+    call = reinterpret_cast<Call>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+const PaletteCalls& Calls()
+{
+    static const PaletteCalls calls = [] {
+        PaletteCalls found;
+        LookUp(found.genPrograms, "glGenProgramsARB");
+        LookUp(found.bindProgram, "glBindProgramARB");
+        LookUp(found.programString, "glProgramStringARB");
+        LookUp(found.deletePrograms, "glDeleteProgramsARB");
+        LookUp(found.activeTexture, "glActiveTextureARB");
+        return found;
+    }();
+    return calls;
+}
 
 // How one text space pixel (x, y) lies on the window, when the matrices
 // map text space to window pixels one to one: text x0 + i is buffer column
@@ -115,15 +168,12 @@ struct Scratch {
     // paint.
     std::vector<std::vector<uint8_t>> pixels;
     std::vector<std::vector<uint8_t>> written;
-    // The paint's colours, as the texture takes them (bytes in memory
-    // order, alpha 255); entry 0 is no colour.
-    std::array<uint32_t, 256> palette{};
-    size_t colours = 1;
+    // The paint's colours, each once.
+    std::vector<uint32_t> colours;
     std::vector<float> depths;
     std::vector<Placed> placed;
     // Per layer and tile, the hash of the texts that touch it, in order.
     std::vector<uint64_t> hashes;
-    std::array<uint32_t, kTile * kTile> tile{};
     std::vector<TileVertex> quads;
     // The lit texels of the glyphs of the paint's fonts, a row in the bits
     // of a word, made as the paint meets them.
@@ -295,7 +345,8 @@ void Compose(const TextLayers::Text& text, Scratch::GlyphRows& rows, uint8_t ind
 }  // namespace
 
 // What the last paint left in the texture: for every layer's tile the hash
-// of the texts that made it and the slot of the texture that holds it.
+// of the texts that made it and the slot of the texture that holds it, and
+// the colours its indices stand for.
 struct TextLayers::Kept {
     // Everything the tiles' hashes do not say: the space, the depths, the
     // depth test and the fonts' glyphs.
@@ -308,6 +359,16 @@ struct TextLayers::Kept {
     int32_t slotCount = 0;
     unsigned texture = 0;
     int textureHeight = 0;
+    // Bytes in memory order, alpha 255; entry 0, no text, is clear and
+    // fails the alpha test. Colours are only added until all is composed
+    // anew, so that a kept tile's indices keep their colours.
+    std::array<uint32_t, kPaletteSize> palette{};
+    size_t colours = 1;
+    size_t coloursSent = 0;
+    unsigned paletteTexture = 0;
+    unsigned program = 0;
+    // Whether the context runs the palette's lookup: 0 not asked yet.
+    int lookUp = 0;
 
     int32_t Capacity() const { return textureHeight / kTile * kTilesPerRow; }
     void Forget(size_t tiles)
@@ -388,19 +449,18 @@ bool TextLayers::Draw(std::span<const Text> texts)
         return false;
 
     // The colours: a paint of more than the palette holds goes text by text.
-    scratch.colours = 1;
+    scratch.colours.clear();
     uint32_t lastColour = 0;
     for (const Text& text : texts) {
         const uint32_t colour = PackedColour(text.rgb);
         if (colour == lastColour)
             continue;
         lastColour = colour;
-        const auto end = scratch.palette.begin() + static_cast<std::ptrdiff_t>(scratch.colours);
-        if (std::find(scratch.palette.begin() + 1, end, colour) != end)
+        if (std::find(scratch.colours.begin(), scratch.colours.end(), colour) != scratch.colours.end())
             continue;
-        if (scratch.colours == scratch.palette.size())
+        if (scratch.colours.size() == kPaletteSize - 1)
             return false;
-        scratch.palette[scratch.colours++] = colour;
+        scratch.colours.push_back(colour);
     }
 
     // The fonts, whose glyphs the hashes of the texts do not hold.
@@ -422,6 +482,29 @@ bool TextLayers::Draw(std::span<const Text> texts)
             setting = Fold(setting, reinterpret_cast<uintptr_t>(text.font));
             setting = Fold(setting, text.font->AtlasTexture());
             setting = Fold(setting, reinterpret_cast<uintptr_t>(text.font->AtlasPixels().data()));
+        }
+    }
+
+    Kept& last = *kept;
+    if (!CanLookUpPalette())
+        return false;
+    // The paint's colours that the palette lacks are added; when they do
+    // not fit, the palette starts again and every tile is composed anew.
+    bool paletteFull = false;
+    {
+        size_t missing = 0;
+        const auto known = last.palette.begin() + static_cast<std::ptrdiff_t>(last.colours);
+        for (uint32_t colour : scratch.colours)
+            missing += std::find(last.palette.begin() + 1, known, colour) == known ? 1 : 0;
+        if (last.colours + missing > kPaletteSize) {
+            paletteFull = true;
+            last.colours = 1;
+            last.coloursSent = 0;
+        }
+        for (uint32_t colour : scratch.colours) {
+            const auto end = last.palette.begin() + static_cast<std::ptrdiff_t>(last.colours);
+            if (std::find(last.palette.begin() + 1, end, colour) == end)
+                last.palette[last.colours++] = colour;
         }
     }
 
@@ -459,13 +542,12 @@ bool TextLayers::Draw(std::span<const Text> texts)
     // A tile whose texts are those of the last paint keeps its slot and
     // pixels; the others are composed anew. When the texture has too few
     // slots, or the setting changed, everything is.
-    Kept& last = *kept;
     const size_t lit = static_cast<size_t>(
         std::count_if(scratch.hashes.begin(), scratch.hashes.end(), [](uint64_t hash) { return hash != 0; }));
     int height = std::max(last.textureHeight, kTile);
     while (static_cast<size_t>(height / kTile * kTilesPerRow) < lit)
         height *= 2;
-    if (last.setting != setting || last.tilesX != tilesX || last.tilesY != tilesY ||
+    if (paletteFull || last.setting != setting || last.tilesX != tilesX || last.tilesY != tilesY ||
         last.hashes.size() != tiles || height != last.textureHeight) {
         last.setting = setting;
         last.tilesX = tilesX;
@@ -493,8 +575,8 @@ bool TextLayers::Draw(std::span<const Text> texts)
         const Text& text = texts[i];
         const uint32_t colour = PackedColour(text.rgb);
         if (colour != lastColour) {
-            const auto end = scratch.palette.begin() + static_cast<std::ptrdiff_t>(scratch.colours);
-            index = static_cast<uint8_t>(std::find(scratch.palette.begin() + 1, end, colour) - scratch.palette.begin());
+            const auto end = last.palette.begin() + static_cast<std::ptrdiff_t>(last.colours);
+            index = static_cast<uint8_t>(std::find(last.palette.begin() + 1, end, colour) - last.palette.begin());
             lastColour = colour;
         }
         if (text.font != lastFont) {
@@ -505,8 +587,32 @@ bool TextLayers::Draw(std::span<const Text> texts)
                 scratch.written[placed.layer].data(), tilesX, keepFirst);
     }
 
+    const PaletteCalls& calls = Calls();
     glPushAttrib(GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT | GL_CLIENT_VERTEX_ARRAY_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    calls.activeTexture(GL_TEXTURE1_ARB);
+    if (last.paletteTexture == 0) {
+        glGenTextures(1, &last.paletteTexture);
+        last.coloursSent = 0;
+    }
+    glBindTexture(GL_TEXTURE_1D, last.paletteTexture);
+    if (last.coloursSent != last.colours) {
+        if (last.coloursSent == 0) {
+            glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+            glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, kPaletteSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, last.palette.data());
+        } else {
+            glTexSubImage1D(GL_TEXTURE_1D, 0, 0, static_cast<GLsizei>(last.colours), GL_RGBA, GL_UNSIGNED_BYTE,
+                            last.palette.data());
+        }
+        last.coloursSent = last.colours;
+    }
+    calls.activeTexture(GL_TEXTURE0_ARB);
     if (last.texture == 0) {
         glGenTextures(1, &last.texture);
         last.textureHeight = 0;
@@ -514,13 +620,12 @@ bool TextLayers::Draw(std::span<const Text> texts)
     glBindTexture(GL_TEXTURE_2D, last.texture);
     if (height != last.textureHeight) {
         SampleTexelsAsPixels();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, kTextureWidth, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     nullptr);
         last.textureHeight = height;
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    // Tiles go straight from the layers' pixels.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, space.width);
 
     // The slots of the changed tiles given back first, so that the changed
     // tiles never need more than the lit ones.
@@ -555,16 +660,9 @@ bool TextLayers::Draw(std::span<const Text> texts)
                         } else {
                             slot = last.slotCount++;
                         }
-                        for (int row = 0; row < rows; ++row) {
-                            const uint8_t* from =
-                                &pixels[static_cast<size_t>(ty * kTile + row) * space.width + tx * kTile];
-                            uint32_t* to = &scratch.tile[static_cast<size_t>(row * kTile)];
-                            for (int column = 0; column < columns; ++column)
-                                to[column] = scratch.palette[from[column]];
-                        }
-                        glPixelStorei(GL_UNPACK_ROW_LENGTH, kTile);
                         glTexSubImage2D(GL_TEXTURE_2D, 0, slot % kTilesPerRow * kTile, slot / kTilesPerRow * kTile,
-                                        columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.tile.data());
+                                        columns, rows, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                                        &pixels[static_cast<size_t>(ty * kTile) * space.width + tx * kTile]);
                     }
                 }
                 if (written[inLayer] != 0) {
@@ -593,20 +691,53 @@ bool TextLayers::Draw(std::span<const Text> texts)
         }
     }
     if (!scratch.quads.empty()) {
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        calls.bindProgram(GL_FRAGMENT_PROGRAM_ARB, last.program);
         glInterleavedArrays(GL_T2F_V3F, 0, scratch.quads.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(scratch.quads.size()));
+        glDisable(GL_FRAGMENT_PROGRAM_ARB);
     }
     glPopClientAttrib();
     glPopAttrib();
     return true;
 }
 
+bool TextLayers::CanLookUpPalette()
+{
+    Kept& last = *kept;
+    if (last.lookUp == 0) {
+        last.lookUp = -1;
+        const PaletteCalls& calls = Calls();
+        if (!calls.Complete() ||
+            !ListsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_ARB_fragment_program"))
+            return false;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        calls.genPrograms(1, &last.program);
+        calls.bindProgram(GL_FRAGMENT_PROGRAM_ARB, last.program);
+        calls.programString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                            static_cast<GLsizei>(sizeof kPaletteProgram - 1), kPaletteProgram);
+        GLint errorAt = 0;
+        glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
+        calls.bindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+        if (glGetError() != GL_NO_ERROR || errorAt != -1) {
+            calls.deletePrograms(1, &last.program);
+            last.program = 0;
+            return false;
+        }
+        last.lookUp = 1;
+    }
+    return last.lookUp == 1;
+}
+
 void TextLayers::Release()
 {
     if (kept->texture != 0)
         glDeleteTextures(1, &kept->texture);
+    if (kept->paletteTexture != 0)
+        glDeleteTextures(1, &kept->paletteTexture);
+    if (kept->program != 0)
+        Calls().deletePrograms(1, &kept->program);
     Abandon();
 }
 
@@ -619,4 +750,9 @@ void TextLayers::Abandon()
     kept->slots.clear();
     kept->freeSlots.clear();
     kept->slotCount = 0;
+    kept->colours = 1;
+    kept->coloursSent = 0;
+    kept->paletteTexture = 0;
+    kept->program = 0;
+    kept->lookUp = 0;
 }

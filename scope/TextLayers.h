@@ -20,7 +20,9 @@
 // not one of window pixels), the caller draws the texts itself.
 //
 // The images lie in tiles of one texture, only the tiles that some text
-// touches; a tile touched by the same texts as in the paint before (the same
+// touches, a byte a pixel: an index into the colours the display's texts
+// have had, which a fragment program looks up (a context without
+// ARB_fragment_program leaves the texts to the caller); a tile touched by the same texts as in the paint before (the same
 // bytes, fonts, places, colours and depths, in the same order, as a 64-bit
 // hash of them tells) keeps its pixels from then, so that a paint composes
 // and sends only the tiles whose texts changed. User-interface thread; the
@@ -64,6 +66,10 @@ public:
     void Abandon();
 
 private:
+    // Whether the palette's lookup runs in the current context; made the
+    // first time it is asked.
+    bool CanLookUpPalette();
+
     struct Kept;
     std::unique_ptr<Kept> kept;
 };

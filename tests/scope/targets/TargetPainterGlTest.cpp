@@ -1108,6 +1108,38 @@ TEST_F(TargetPainterGlTest, LayersFollowTheTextsFromPaintToPaint)
     withLayers = false;
 }
 
+// The kept tiles hold indices into the colours the texts have had: when a
+// paint brings more new colours than are left, the colours start again and
+// every tile is composed anew, so that a tile kept from before never shows
+// another colour than its texts'.
+TEST_F(TargetPainterGlTest, LayersKeepTheirColoursWhenTheColoursStartAgain)
+{
+    DrawTexts(Way::Glyphs);
+    const Rgb steady[] = {{0, 255, 0}, {255, 0, 0}};
+    // Half the tiles change their text's colour on every paint, twelve new
+    // colours a paint; the others keep theirs. The texts of the steady
+    // tiles come first on every other paint, so that the colours, when they
+    // start again, are numbered in another order than before.
+    for (int paint = 0; paint < 30; ++paint) {
+        SCOPED_TRACE(paint);
+        list.Clear();
+        for (int at = 0; at < 24; ++at) {
+            const int tile = paint % 2 == 0 ? at : (at + 12) % 24;
+            const int x = tile % 6 * 32 + 4;
+            const int y = tile / 6 * 32 + 10;
+            const Rgb colour = tile < 12 ? Rgb{static_cast<uint8_t>(paint * 12 + tile), 200, 100} : steady[tile % 2];
+            list.Text(colour, 2, x, y, 0.99, "WM");
+        }
+        withLayers = false;
+        Paint();
+        const auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        ASSERT_TRUE((std::pair{pixels, depths} == glyphs));
+    }
+    withLayers = false;
+}
+
 // The layers take only what they can draw the same: depths that the depth
 // buffer cannot tell apart, a depth function that keeps the farthest,
 // or a projection that is not one of window pixels leave the texts to the
