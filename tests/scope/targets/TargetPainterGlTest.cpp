@@ -76,6 +76,19 @@ protected:
         host.SwapBuffers();
     }
 
+    // Paints the list with its texts one by one, then as layers: whether
+    // both leave the same pixels and depths.
+    bool LayersPaintAsTheTextsWould()
+    {
+        withLayers = false;
+        Paint();
+        const auto glyphs = std::pair{pixels, depths};
+        withLayers = true;
+        Paint();
+        withLayers = false;
+        return std::pair{pixels, depths} == glyphs;
+    }
+
     // With the fonts themselves texts go in one batch from their glyph
     // textures, with the text images too one quad per text; with the list
     // bases alone, text by text through the lists.
@@ -988,16 +1001,7 @@ TEST_F(TargetPainterGlTest, TextsOfSeveralColoursShareOneBlock)
 // nearest win and without the depth test; and thousands of data blocks.
 TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
 {
-    auto sameAsGlyphs = [this] {
-        DrawTexts(Way::Glyphs);
-        withLayers = false;
-        Paint();
-        auto glyphs = std::pair{pixels, depths};
-        withLayers = true;
-        Paint();
-        withLayers = false;
-        return std::pair{pixels, depths} == glyphs;
-    };
+    DrawTexts(Way::Glyphs);
     const Rgb green{0, 255, 0};
     const Rgb red{255, 0, 0};
     const Rgb blue{40, 80, 255};
@@ -1036,7 +1040,7 @@ TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
         list.Clear();
         bars();
         texts();
-        EXPECT_TRUE(sameAsGlyphs());
+        EXPECT_TRUE(LayersPaintAsTheTextsWould());
     }
     depthFunction = GL_LEQUAL;
     depthTest = true;
@@ -1057,7 +1061,7 @@ TEST_F(TargetPainterGlTest, LayersLightWhatTheTextsWould)
         list.Text(green, 2, x + 2, y - 9, tag, level);
         list.Text(blue, 2, x - 8, y - 12, i % 2 == 0 ? 0.98 : 0.975, "*");
     }
-    EXPECT_TRUE(sameAsGlyphs());
+    EXPECT_TRUE(LayersPaintAsTheTextsWould());
 }
 
 // From paint to paint the layers keep the tiles whose texts stayed and
@@ -1098,14 +1102,8 @@ TEST_F(TargetPainterGlTest, LayersFollowTheTextsFromPaintToPaint)
                 list.Text(green, 2, x + 2, y - 9, depth, i == change.renamed ? "330 45" : "310 45");
             }
         }
-        withLayers = false;
-        Paint();
-        const auto glyphs = std::pair{pixels, depths};
-        withLayers = true;
-        Paint();
-        EXPECT_TRUE((std::pair{pixels, depths} == glyphs));
+        EXPECT_TRUE(LayersPaintAsTheTextsWould());
     }
-    withLayers = false;
 }
 
 // The kept tiles hold indices into the colours the texts have had: when a
@@ -1130,14 +1128,8 @@ TEST_F(TargetPainterGlTest, LayersKeepTheirColoursWhenTheColoursStartAgain)
             const Rgb colour = tile < 12 ? Rgb{static_cast<uint8_t>(paint * 12 + tile), 200, 100} : steady[tile % 2];
             list.Text(colour, 2, x, y, 0.99, "WM");
         }
-        withLayers = false;
-        Paint();
-        const auto glyphs = std::pair{pixels, depths};
-        withLayers = true;
-        Paint();
-        ASSERT_TRUE((std::pair{pixels, depths} == glyphs));
+        ASSERT_TRUE(LayersPaintAsTheTextsWould());
     }
-    withLayers = false;
 }
 
 // The layers take only what they can draw the same: depths that the depth
