@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree. The GUI tests need an X server: the one
-# named by PYM_TEST_DISPLAY when it is set (scripts/test-under-load.sh gives
-# one with a window manager), otherwise an Xvfb that each test program starts
-# for itself.
+# named by PYM_TEST_DISPLAY when it is set, otherwise an Xvfb that each test
+# program starts for itself, with the window manager whose command line
+# PYM_TEST_WINDOW_MANAGER holds when it is set (scripts/test-under-load.sh
+# sets openbox).
 set -euo pipefail
 build_dir=${1:-build}
 jobs=${JOBS:-$(nproc)}
-source "$(dirname "$0")/xserver.sh"
 export SDL_AUDIODRIVER=dummy
 export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the whole `make test` the way a controller's busy desktop would meet
-# it: every core kept busy by a CPU-bound job of this script's own, and the
-# GUI tests on an Xvfb with the openbox window manager. CI runs the plain
-# `make test`; run this one before a change lands.
+# it: every core kept busy by a CPU-bound job of this script's own, and each
+# GUI test program on an Xvfb of its own with the openbox window manager (one
+# program to a desktop, as a user runs it: programs side by side under one
+# window manager would take the keyboard focus from each other). CI runs the
+# plain `make test`; run this one before a change lands.
 #
 #   scripts/test-under-load.sh [make arguments, e.g. JOBS=2]
 #
@@ -13,13 +15,11 @@
 # Xvfb of its own, as in `make test`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/xserver.sh
 bash scripts/install-deps.sh
 
 busy_jobs=${LOAD_JOBS:-$(nproc)}
 busy_seconds=${LOAD_SECONDS:-10800}
 window_manager=${WINDOW_MANAGER:-openbox}
-folder=$(mktemp -d)
 children=()
 stop_children() {
   local pid
@@ -27,17 +27,14 @@ stop_children() {
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  rm -rf "$folder"
 }
 trap stop_children EXIT
 trap 'exit 130' INT TERM
 
 if [ "$window_manager" = openbox ]; then
-  start_xvfb "$folder"
-  children+=("$XVFB_PID")
-  start_openbox "$folder"
-  children+=("$OPENBOX_PID")
-  export PYM_TEST_DISPLAY=$XVFB_DISPLAY
+  command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 2; }
+  unset PYM_TEST_DISPLAY
+  export PYM_TEST_WINDOW_MANAGER="openbox --sm-disable"
 elif [ "$window_manager" != none ]; then
   echo "WINDOW_MANAGER must be openbox or none, not '$window_manager'" >&2
   exit 2
@@ -49,7 +46,7 @@ for ((i = 0; i < busy_jobs; i++)); do
 done
 
 if [ "$window_manager" = openbox ]; then
-  echo "make test with $busy_jobs busy jobs, GUI tests on $XVFB_DISPLAY under openbox"
+  echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own, each under openbox"
 else
   echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own"
 fi

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "platform/WindowCover.h"
@@ -119,9 +121,90 @@ public:
         return true;
     }
 
+    // The connection kept open to the server, null before Start.
+    Display* Connection() const { return m_keepAlive; }
+
 private:
     pid_t m_pid = -1;
     Display* m_keepAlive = nullptr;
+};
+
+// Whether a window manager has said it manages the screen (its check window
+// on the root, as window managers of today set it).
+bool ScreenIsManaged(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &data);
+    const bool managed = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return managed;
+}
+
+// A window manager on the program's own X server, for a run that asks for
+// one (PYM_TEST_WINDOW_MANAGER holds its command line): each test program
+// then meets it as a desktop would, and programs run side by side never
+// take the keyboard focus from each other as they would on one shared
+// server. It ends with the program, also when the program is killed.
+class OwnWindowManager {
+public:
+    ~OwnWindowManager()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+    // False with the reason when it does not manage the screen within 60 s.
+    bool Start(const std::string& command, Display* display, std::string& reason)
+    {
+        const std::string line = "exec " + command;
+        m_pid = ::fork();
+        if (m_pid < 0) {
+            reason = std::string("fork: ") + std::strerror(errno);
+            return false;
+        }
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) {
+                ::dup2(quiet, STDOUT_FILENO);
+                ::dup2(quiet, STDERR_FILENO);
+            }
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool ended = false;
+        const bool managed = test::WaitFor(
+            [&] {
+                int status = 0;
+                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    ended = true;
+                    m_pid = -1;
+                    return true;
+                }
+                return ScreenIsManaged(display);
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(50));
+        if (ended || !managed) {
+            reason = "the window manager '" + command + (ended ? "' ended before it managed the screen"
+                                                              : "' did not manage the screen within 60 s");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    pid_t m_pid = -1;
 };
 
 }  // namespace
@@ -140,7 +223,10 @@ int RunGuiTests(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     OwnXServer ownServer;
+    // Declared after the server, so that it ends first.
+    OwnWindowManager ownManager;
     const char* given = std::getenv("DISPLAY");
+    const char* manager = std::getenv("PYM_TEST_WINDOW_MANAGER");
     std::string display;
     if (given != nullptr && *given != '\0') {
         display = given;
@@ -148,6 +234,14 @@ int RunGuiTests(int argc, char** argv)
         setenv("DISPLAY", display.c_str(), 1);
         std::fprintf(stderr, "no X display given (DISPLAY is unset): the tests run on an Xvfb of their own, %s\n",
                      display.c_str());
+        if (manager != nullptr && *manager != '\0') {
+            std::string reason;
+            if (!ownManager.Start(manager, ownServer.Connection(), reason)) {
+                std::fprintf(stderr, "%s\n", reason.c_str());
+                return 2;
+            }
+            std::fprintf(stderr, "with the window manager '%s' on it\n", manager);
+        }
     } else {
         std::fprintf(stderr, "no X display given (DISPLAY is unset), and no Xvfb of our own: %s\n", display.c_str());
         return 2;
