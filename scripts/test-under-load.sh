@@ -34,7 +34,8 @@ trap 'exit 130' INT TERM
 if [ "$window_manager" = openbox ]; then
   command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 2; }
   unset PYM_TEST_DISPLAY
-  export PYM_TEST_WINDOW_MANAGER="openbox --sm-disable"
+  # The tests begin once openbox has started and run this.
+  export PYM_TEST_WINDOW_MANAGER='openbox --sm-disable --startup "touch \"$PYM_TEST_WM_READY\""'
 elif [ "$window_manager" != none ]; then
   echo "WINDOW_MANAGER must be openbox or none, not '$window_manager'" >&2
   exit 2

@@ -27,6 +27,7 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ChatConversation.h"
@@ -76,11 +77,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    static bool Running()
-    {
-        return test::CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-               std::string::npos;
-    }
+    static bool Running() { return test::WindowManagerRuns(); }
 
 private:
     pid_t m_pid = 0;

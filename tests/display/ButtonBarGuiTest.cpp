@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMControllerList.h"
@@ -316,7 +317,17 @@ TEST_F(ButtonBarGuiTest, TheClockMovingOnRedrawsTheBarAloneAsAWholeFrameWould)
         for (int tick = 0; tick < 10; ++tick)
             gDisplayManager->RunFrameTick();
     };
-    turn();
+    // A window manager still frames and focuses a new window after it is on
+    // the screen, and each of those draws it again: the count starts once it
+    // has made the display the active window and a turn draws nothing.
+    if (test::WindowManagerRuns()) {
+        ASSERT_TRUE(PumpUntil([&] { return main->GetWindow()->IsActive(); }));
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        const int drawn = main->GetFramesDrawn();
+        turn();
+        return main->GetFramesDrawn() == drawn;
+    }));
     const int frames = main->GetFramesDrawn();
     turn();
     EXPECT_EQ(main->GetFramesDrawn(), frames) << "nothing changed";

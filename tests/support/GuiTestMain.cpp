@@ -20,11 +20,11 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "platform/WindowCover.h"
 #include "resources/Resources.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -129,33 +129,24 @@ private:
     Display* m_keepAlive = nullptr;
 };
 
-// Whether a window manager has said it manages the screen (its check window
-// on the root, as window managers of today set it).
-bool ScreenIsManaged(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &left, &data);
-    const bool managed = status == Success && type == XA_WINDOW && count == 1;
-    if (data != nullptr)
-        XFree(data);
-    return managed;
-}
-
 // A window manager on the program's own X server, for a run that asks for
 // one (PYM_TEST_WINDOW_MANAGER holds its command line): each test program
 // then meets it as a desktop would, and programs run side by side never
 // take the keyboard focus from each other as they would on one shared
 // server. It ends with the program, also when the program is killed.
+// A manager says it manages the screen before it has taken in the windows
+// already there; windows mapped meanwhile would be framed and moved under a
+// running test. The command therefore also creates the file that
+// PYM_TEST_WM_READY names in its environment once it has started (openbox:
+// --startup 'touch "$PYM_TEST_WM_READY"'), and the tests wait for both.
 class OwnWindowManager {
 public:
     ~OwnWindowManager()
     {
+        if (!m_folder.empty()) {
+            std::remove(Ready().c_str());
+            ::rmdir(m_folder.c_str());
+        }
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
@@ -168,6 +159,13 @@ public:
     bool Start(const std::string& command, Display* display, std::string& reason)
     {
         const std::string line = "exec " + command;
+        char folder[] = "/tmp/pym-wm-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) {
+            reason = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        m_folder = folder;
+        const std::string ready = Ready();
         m_pid = ::fork();
         if (m_pid < 0) {
             reason = std::string("fork: ") + std::strerror(errno);
@@ -175,6 +173,7 @@ public:
         }
         if (m_pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::setenv("PYM_TEST_WM_READY", ready.c_str(), 1);
             const int quiet = ::open("/dev/null", O_WRONLY);
             if (quiet >= 0) {
                 ::dup2(quiet, STDOUT_FILENO);
@@ -192,19 +191,23 @@ public:
                     m_pid = -1;
                     return true;
                 }
-                return ScreenIsManaged(display);
+                return test::ScreenIsManaged(display) && ::access(ready.c_str(), F_OK) == 0;
             },
             std::chrono::seconds(60), std::chrono::milliseconds(50));
         if (ended || !managed) {
-            reason = "the window manager '" + command + (ended ? "' ended before it managed the screen"
-                                                              : "' did not manage the screen within 60 s");
+            reason = "the window manager '" + command +
+                     (ended ? "' ended before it managed the screen"
+                            : "' did not manage the screen and create $PYM_TEST_WM_READY within 60 s");
             return false;
         }
         return true;
     }
 
 private:
+    std::string Ready() const { return m_folder + "/ready"; }
+
     pid_t m_pid = -1;
+    std::string m_folder;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -172,6 +173,28 @@ bool IsOnScreen(wxWindow* window)
 bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline)
 {
     return PumpUntil([window] { return IsOnScreen(window); }, deadline);
+}
+
+bool ScreenIsManaged(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &data);
+    const bool managed = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return managed;
+}
+
+bool WindowManagerRuns()
+{
+    Display* display = wxGetX11Display();
+    return display != nullptr && ScreenIsManaged(display);
 }
 
 bool DrawFrameOnScreen(wxWindow* canvas, const std::function<int()>& frames, const std::function<void()>& draw,

@@ -12,6 +12,7 @@
 
 class wxImage;
 class wxWindow;
+struct _XDisplay;
 
 namespace test {
 
@@ -21,6 +22,12 @@ namespace test {
 bool IsOnScreen(wxWindow* window);
 // Runs events until IsOnScreen(window); false when the deadline passed first.
 bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline = kWaitDeadline);
+
+// Whether a window manager says that it manages the display's screen (its
+// check window on the root, as window managers of today set it), and
+// whether one manages the toolkit's.
+bool ScreenIsManaged(_XDisplay* display);
+bool WindowManagerRuns();
 
 // Draws a frame of a GL surface through `draw` once `canvas` is on the
 // screen, until `frames` counts one more, and waits until the frame has
