@@ -337,8 +337,12 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
     panel.Show();
     wxWindow* window = panel.GetHwnd();
     ASSERT_TRUE(test::PumpUntil([&] { return window->IsShownOnScreen(); }));
-    auto expectWhole = [window](const char* state) {
-        SCOPED_TRACE(state);
+    // What lies outside the window or over another control; empty when
+    // every shown control lies whole. A window manager may still resize the
+    // window after it is on the screen, and the toolkit then lays it out
+    // again: the layout is looked at once it holds.
+    auto problems = [window] {
+        std::string found;
         const wxRect client(wxPoint(0, 0), window->GetClientSize());
         std::vector<std::pair<wxString, wxRect>> shown;
         std::vector<wxWindow*> pending(window->GetChildren().begin(), window->GetChildren().end());
@@ -352,13 +356,24 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
             if (!control->IsShown())
                 continue;  // the collapsed editor
             const wxRect rect(window->ScreenToClient(control->GetScreenPosition()), control->GetSize());
-            EXPECT_TRUE(client.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
-                                               << rect.width << "x" << rect.height;
-            for (const auto& [name, other] : shown)
-                EXPECT_FALSE(rect.Intersects(other)) << control->GetName() << " overlaps " << name;
+            if (!client.Contains(rect))
+                found += (control->GetName() + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+                          std::to_string(rect.width) + "x" + std::to_string(rect.height) + "; ")
+                             .ToStdString();
+            for (const auto& [name, other] : shown) {
+                if (rect.Intersects(other))
+                    found += (control->GetName() + " overlaps " + name + "; ").ToStdString();
+            }
             shown.emplace_back(control->GetName(), rect);
         }
-        EXPECT_GE(shown.size(), 52u) << "the headings and the twelve rows";
+        if (shown.size() < 52u)
+            found += "only " + std::to_string(shown.size()) + " controls shown, not the headings and the twelve rows";
+        return found;
+    };
+    auto expectWhole = [&](const char* state) {
+        SCOPED_TRACE(state);
+        test::PumpUntil([&] { return problems().empty(); });
+        EXPECT_EQ(problems(), "");
     };
     expectWhole("collapsed");
     Click(window->FindWindow(XRCID("CommsName11")));
