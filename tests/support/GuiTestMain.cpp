@@ -47,6 +47,18 @@ bool XServerAnswers()
     return true;
 }
 
+// Ends a child the program started (none when pid is not positive) and
+// waits for it.
+void StopChild(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // An Xvfb of the program's own, for a run that names no X display. It ends
 // with the program: asked to, or by itself once the program's connections
 // are gone (-terminate), so that a program killed leaves no server behind.
@@ -56,12 +68,7 @@ public:
     {
         if (m_keepAlive != nullptr)
             XCloseDisplay(m_keepAlive);
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        StopChild(m_pid);
     }
 
     // The display's name (":N"), or the reason it could not start.
@@ -147,12 +154,7 @@ public:
             std::remove(Ready().c_str());
             ::rmdir(m_folder.c_str());
         }
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        StopChild(m_pid);
     }
 
     // False with the reason when it does not manage the screen within 60 s.
