@@ -104,7 +104,10 @@ void ServerList::LoadServerFile(const std::string& path, ServerFileKind kind)
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::string> parts;
     for (const std::string& line : *lines) {
-        if (!line.empty() && line.front() == '#')
+        // Blanks before "#" still make a comment: the address would start with "#",
+        // and the cache line written from it would read back as a comment.
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line[first] == '#')
             continue;
         // The address, blanks, then the ident, which may itself hold blanks.
         SplitByChars(line, parts, 2, " ");

@@ -35,6 +35,7 @@ TEST_F(ServerListTest, ReadsTheUsersOwnFile)
 {
     dir.Write("myservers.txt",
               "# my own servers\r\n"
+              "  # an indented comment\r\n"
               "\r\n"
               "lonely\n"
               "10.0.0.1   My Own   Server Two\r\n"
