@@ -1,6 +1,7 @@
 #include "net/ServerList.h"
 
 #include <random>
+#include <string_view>
 
 #if defined(__linux__)
 #include <pthread.h>
@@ -109,8 +110,13 @@ void ServerList::LoadServerFile(const std::string& path, ServerFileKind kind)
         const size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == '#')
             continue;
+        // Every CR at the end is part of the line end ("\r\r\n" from a doubled
+        // conversion), not of the ident.
+        std::string_view text = line;
+        while (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
         // The address, blanks, then the ident, which may itself hold blanks.
-        SplitByChars(line, parts, 2, " ");
+        SplitByChars(text, parts, 2, " ");
         if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
             continue;
         // The first definition of an ident wins.

@@ -39,7 +39,7 @@ TEST_F(ServerListTest, ReadsTheUsersOwnFile)
               "\r\n"
               "lonely\n"
               "10.0.0.1   My Own   Server Two\r\n"
-              "10.0.0.2 DUP\n"
+              "10.0.0.2 DUP\r\r\n"
               "10.0.0.3 DUP\n"
               "   10.0.0.4 LEADING\n"
               "last.example LAST");
