@@ -317,30 +317,44 @@ TEST_F(ButtonBarGuiTest, TheClockMovingOnRedrawsTheBarAloneAsAWholeFrameWould)
         for (int tick = 0; tick < 10; ++tick)
             gDisplayManager->RunFrameTick();
     };
-    // A window manager still frames and focuses a new window after it is on
-    // the screen, and each of those draws it again: the count starts once it
-    // has made the display the active window and a turn draws nothing.
+    // A window manager still frames, focuses and raises a new window after it
+    // is on the screen, and each paint it asks for draws a whole frame and
+    // takes the kept pixels away: an attempt that meets such a paint (frames
+    // drawn other than by the turns) starts again once a turn draws nothing.
     if (test::WindowManagerRuns()) {
         ASSERT_TRUE(PumpUntil([&] { return main->GetWindow()->IsActive(); }));
     }
-    ASSERT_TRUE(PumpUntil([&] {
-        const int drawn = main->GetFramesDrawn();
+    wxImage before;
+    bool measured = false;
+    for (int attempt = 0; attempt < 5 && !measured; ++attempt) {
+        ASSERT_TRUE(PumpUntil([&] {
+            const int drawn = main->GetFramesDrawn();
+            turn();
+            return main->GetFramesDrawn() == drawn;
+        }));
+        const int frames = main->GetFramesDrawn();
+        const int bands = main->GetBandFramesDrawn();
         turn();
-        return main->GetFramesDrawn() == drawn;
-    }));
-    const int frames = main->GetFramesDrawn();
-    turn();
-    EXPECT_EQ(main->GetFramesDrawn(), frames) << "nothing changed";
-    clock.clock().AdvanceSeconds(1);
-    turn();
-    EXPECT_EQ(main->GetFramesDrawn(), frames + 1);
-    EXPECT_EQ(main->GetBandFramesDrawn(), 0) << "a whole frame keeps the pixels under the bar";
-    SyncWithXServer();
-    const wxImage before = ScreenImage();
-    clock.clock().AdvanceSeconds(1);
-    turn();
-    EXPECT_EQ(main->GetFramesDrawn(), frames + 2);
-    EXPECT_EQ(main->GetBandFramesDrawn(), 1);
+        ASSERT_EQ(main->GetFramesDrawn(), frames) << "nothing changed";
+        clock.clock().AdvanceSeconds(1);
+        turn();
+        if (main->GetFramesDrawn() != frames + 1)
+            continue;
+        // Later attempts may find the strip's pixels kept from the attempt before.
+        if (attempt == 0)
+            ASSERT_EQ(main->GetBandFramesDrawn(), bands) << "a whole frame keeps the pixels under the bar";
+        SyncWithXServer();
+        before = ScreenImage();
+        if (main->GetFramesDrawn() != frames + 1)
+            continue;
+        clock.clock().AdvanceSeconds(1);
+        turn();
+        if (main->GetFramesDrawn() != frames + 2)
+            continue;
+        EXPECT_EQ(main->GetBandFramesDrawn(), bands + 1) << "the moved clock is drawn as the bar's strip alone";
+        measured = true;
+    }
+    ASSERT_TRUE(measured) << "every attempt met a paint from outside the frame ticks";
     SyncWithXServer();
     const wxImage band = test::ScreenPicture(PYM_BUILD_DIR, "button-bar-clock.png");
     Draw();

@@ -319,6 +319,11 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     editor.ShowPlan("BAW1");
     ASSERT_NO_FATAL_FAILURE(Open(editor, 300, 300, 0));
     wxDialog& window = static_cast<wxDialog&>(*editor.GetHwnd());
+    // A window manager places and focuses the dialog after it is on the
+    // screen: the clicks and keys below wait until it has.
+    if (test::WindowManagerRuns()) {
+        ASSERT_TRUE(test::PumpUntil([&] { return window.IsActive(); }));
+    }
     EXPECT_EQ(platform::ToCp1252(window.GetTitle()), "Flight Plan - BAW1 (Name unknown) - Amended");
     EXPECT_EQ(platform::ToCp1252(editor.GetField(PlanField::Route)->GetValue()), "TOBAK Y163 NATOR");
     EXPECT_EQ(platform::ToCp1252(editor.GetField(PlanField::Squawk)->GetValue()), "0000");
@@ -328,6 +333,8 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     // Typed into the code field: only the octal digits stay.
     wxTextCtrl& squawk = *editor.GetField(PlanField::Squawk);
     Click(squawk, 10, squawk.GetSize().y / 2);
+    // A window manager gives the window the keyboard on the click, after it.
+    ASSERT_TRUE(test::PumpUntil([&] { return squawk.HasFocus(); }));
     EXPECT_TRUE(SendInput("key ctrl+a BackSpace 4 8 5 9 1"));
     EXPECT_EQ(platform::ToCp1252(squawk.GetValue()), "451");
     EXPECT_TRUE(editor.IsSquawkDirty());
