@@ -40,18 +40,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A short silent 8-bit mono WAV file.
-std::string TinyWav()
-{
-    const uint32_t samples = 8000;
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string wav = "RIFF" + le32(36 + samples) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
-                      le32(8000) + le16(1) + le16(8) + "data" + le32(samples);
-    wav += std::string(samples, char(0x80));
-    return wav;
-}
-
 template <class T>
 T* Find(wxWindow* parent, const std::string& name)
 {
@@ -589,7 +577,7 @@ TEST_F(SettingsDialogsTest, SoundsKeepAFilePerEventAndPlayOnlyWhenOn)
 {
     PYMDisplay* main = OpenMain();
     ASSERT_NE(main, nullptr);
-    dir.Write("remind.wav", TinyWav());
+    dir.Write("remind.wav", test::SilentWav(44100));
     profile->SetBool("UseSounds", true);
     profile->SetString("SoundError", "error.wav");
     fileAnswers = {dir.File("remind.wav")};

@@ -1,5 +1,10 @@
 // Ownership, handoffs and pointouts.
 
+#include <functional>
+
+#include "platform/DataFolder.h"
+#include "platform/Sound.h"
+#include "settings/Sounds.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -71,6 +76,44 @@ TEST_F(TracksTest, StartingATrack)
     network.validAtc = false;
     db().StartTrack("BAW1");
     EXPECT_EQ(Errors().back(), "Invalid control.");
+}
+
+// Each event sounds its own setting's file; the other settings are empty,
+// so a sound heard is that one.
+TEST_F(TracksTest, EventsPlayTheirSettingsSounds)
+{
+    test::TempDir folder;
+    SetDataFolder(folder.path());
+    folder.Write("long.wav", test::SilentWav(441000));  // ten seconds: still playing when looked at
+    profile.SetBool("UseSounds", true);
+    profile.SetBool("AddStripOnTrack", true);
+    AddMyTarget("MINE");
+    AddTarget("BAW1");
+    AddTarget("AFR2");
+    struct Row {
+        const char* key;
+        std::function<void()> event;
+    };
+    const Row rows[] = {
+        {"SoundPointout", [&] { db().OnPointout("BAW1", "LON_N_CTR"); }},
+        {"SoundHandoffReq", [&] { db().OnHandoffRequest("BAW1", "LON_N_CTR"); }},
+        {"SoundHandoffAcc", [&] { db().OnHandoffAccepted("MINE", "LON_N_CTR"); }},
+        {"SoundStripReceived", [&] { db().StartTrack("AFR2"); }},
+        {"SoundReminder", [&] {
+             db().ToggleRequest("BAW1");
+             db().RemindRequestList();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_FALSE(platform::IsSoundPlaying());
+        profile.SetString(row.key, "long.wav");
+        row.event();
+        EXPECT_TRUE(platform::IsSoundPlaying());
+        StopSounds();
+        profile.SetString(row.key, "");
+    }
+    SetDataFolder("");
 }
 
 TEST_F(TracksTest, HandoffOutAccepted)

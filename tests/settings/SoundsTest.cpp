@@ -7,26 +7,14 @@
 
 namespace {
 
-// A short silent 8-bit mono WAV file.
-std::string TinyWav()
-{
-    const uint32_t samples = 800;
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string wav = "RIFF" + le32(36 + samples) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(44100) +
-                      le32(44100) + le16(1) + le16(8) + "data" + le32(samples);
-    wav += std::string(samples, char(0x80));
-    return wav;
-}
-
 class Sounds : public test::SettingsTest {
 protected:
     Sounds()
     {
         gProfile = &profile;
         profile.SetBool("UseSounds", true);
-        dir.Write("beep.wav", TinyWav());
-        elsewhere.Write("far.wav", TinyWav());
+        dir.Write("beep.wav", test::SilentWav(800));
+        elsewhere.Write("far.wav", test::SilentWav(800));
     }
     ~Sounds() override
     {

@@ -105,4 +105,14 @@ void ExpectHelpItemAddresses(const std::vector<std::string>& opened)
     EXPECT_EQ(opened[3], "https://forums.vatsim.net/c/11");
 }
 
+std::string SilentWav(uint32_t samples)
+{
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string wav = "RIFF" + le32(36 + samples) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(44100) +
+                      le32(44100) + le16(1) + le16(8) + "data" + le32(samples);
+    wav += std::string(samples, char(0x80));
+    return wav;
+}
+
 }  // namespace test

@@ -3,6 +3,7 @@
 // clock, and a wait with a deadline instead of sleeps.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadli
 
 // A fixture file under the source tree (tests/<path>).
 std::string FixturePath(const std::string& relative);
+
+// A WAV file of silence: 8-bit mono at 44.1 kHz, `samples` long.
+std::string SilentWav(uint32_t samples);
 
 // The folder of the running test program.
 std::string ProgramFolder();
