@@ -132,6 +132,11 @@ TEST_F(ServerListTest, UnusableAnswersFallBackToTheCache)
          "lacks the boolean \"client_connections_allowed\"", "feed: a flag that is a text"},
         {feed, 200, R"([{"ident": "A", "hostname_or_ip": "1.2.3.4 x", "client_connections_allowed": true}])",
          "unusable \"hostname_or_ip\"", "feed: an address with a blank"},
+        {feed, 200, R"([{"ident": "A", "hostname_or_ip": "  ", "client_connections_allowed": true}])",
+         "unusable \"hostname_or_ip\"", "feed: an address of blanks"},
+        {feed, 200,
+         R"([{"ident": "A", "hostname_or_ip": ")" + std::string(250, 'a') + R"(.com", "client_connections_allowed": true}])",
+         "unusable \"hostname_or_ip\"", "feed: an address longer than a host name can be"},
         {feed, 200, R"([{"ident": "A", "hostname_or_ip": "1.2.3.4", "client_connections_allowed": false}])",
          "no server that takes connections", "feed: every server closed"},
     };
