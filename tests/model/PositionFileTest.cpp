@@ -1,6 +1,7 @@
 // The position file and the identifiers it gives controllers.
 
 #include "model/PYMController.h"
+#include "model/PositionFile.h"
 #include "tests/model/ModelTestSupport.h"
 #include "util/Text.h"
 
@@ -40,6 +41,12 @@ TEST_F(PositionFileTest, ParsesTheFile)
     EXPECT_EQ(entries[4].frequency, 124225);
     EXPECT_EQ(entries[4].squawkLow, 100);
     EXPECT_EQ(entries[4].squawkHigh, 277);
+
+    // The sector ID is the file's, kept from generated ones, from a line's fourth field on.
+    const PositionFileContents few = ParsePositionFile("Three:-:129.550\nFour:-:129.600:AB\n");
+    ASSERT_EQ(few.entries.size(), 2u);
+    EXPECT_FALSE(few.entries[0].namesSectorId);
+    EXPECT_TRUE(few.entries[1].namesSectorId);
 }
 
 TEST_F(PositionFileTest, FrequencyConversion)
