@@ -209,6 +209,8 @@ TEST_F(ToolWindowsGuiTest, TheSelcalPanelListsCodesAndADoubleClickCalls)
     TabbedListBox& list = *panel.GetList();
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.GetLine(0), "\tBAW117\tABCD");
+    // The new width goes through a window manager, when one runs, before the toolkit has it.
+    test::PumpUntil([&] { return panel.GetHwnd()->GetSize().x == 148; });
     EXPECT_EQ(panel.GetHwnd()->GetSize().x, 148);
 
     ASSERT_TRUE(test::DrawAnew(panel.GetHwnd()));
