@@ -372,8 +372,14 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
     };
     auto expectWhole = [&](const char* state) {
         SCOPED_TRACE(state);
-        test::PumpUntil([&] { return problems().empty(); });
-        EXPECT_EQ(problems(), "");
+        // The verdict is the last look the wait took: a window manager that
+        // moves the window between two looks makes a second one read half a move.
+        std::string last;
+        test::PumpUntil([&] {
+            last = problems();
+            return last.empty();
+        });
+        EXPECT_EQ(last, "");
     };
     expectWhole("collapsed");
     Click(window->FindWindow(XRCID("CommsName11")));
