@@ -196,6 +196,7 @@ TEST(IniFile, TypedValues)
     EXPECT_EQ(ini.GetValue("S", "fl"), "83.000000");
     EXPECT_EQ(ini.GetValue("S", "t"), "1");
     EXPECT_EQ(ini.GetSectionName(1), "New") << "a setter appends a missing section";
+    EXPECT_TRUE(ini.SetValue("S", "fresh", "v", true)) << "a new key is stored";
     EXPECT_FALSE(ini.SetValue("Missing", "k", "v", false));
     EXPECT_FALSE(ini.SetValue("S", "missing", "v", false));
     EXPECT_TRUE(ini.SetValue("s", "N", "7", false)) << "an existing key is replaced in place";
@@ -257,16 +258,32 @@ TEST(IniFile, DeletingAndCopying)
     EXPECT_EQ(copy.GetLoadOutcome(), IniLoadOutcome::NotLoaded);
 }
 
+// A value changed over and over leaves old text behind, which the store drops
+// from time to time: every key keeps its own value through that.
+TEST(IniFile, ValuesHoldThroughManyChanges)
+{
+    test::TempDir dir;
+    CIniFile ini = LoadText(dir, "[S]\na=1\nb=2\n[T]\nc=3\n");
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(ini.SetValue("S", "a", std::string(40, 'x') + std::to_string(i), false));
+    EXPECT_EQ(ini.GetValue("S", "a"), std::string(40, 'x') + "299");
+    EXPECT_EQ(ini.GetValue("S", "b"), "2");
+    EXPECT_EQ(ini.GetValue("T", "c"), "3");
+    EXPECT_EQ(ini.ToText(), Crlf("[S]\na=" + std::string(40, 'x') + "299\nb=2\n\n[T]\nc=3\n\n"));
+}
+
 TEST(IniFile, LoadAddsToWhatIsInMemory)
 {
     test::TempDir dir;
     dir.Write("one.ini", "[A]\nk=1\n");
-    dir.Write("two.ini", "k=late\n[B]\n");
+    dir.Write("two.ini", "k=late\n[B]\n[A]\nK=2\n");
     CIniFile ini(dir.File("one.ini"));
     ASSERT_TRUE(ini.Load());
     ini.SetPath(dir.File("two.ini"));
     ASSERT_TRUE(ini.Load());
-    EXPECT_EQ(ini.ToText(), Crlf("[A]\nk=1\n\n[]\nk=late\n\n[B]\n\n"));
+    // A header again is a section of its own, but its key lines go to the first
+    // section of the name: the key takes the later value and keeps its first spelling.
+    EXPECT_EQ(ini.ToText(), Crlf("[A]\nk=2\n\n[]\nk=late\n\n[B]\n\n[A]\n\n"));
 }
 
 TEST(IniFile, SaveReplacesTheFileWholeOrNotAtAll)
