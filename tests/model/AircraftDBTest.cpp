@@ -23,6 +23,7 @@ TEST_F(ModelTest, NewTargetIsQueriedAndGetsItsEntries)
     EXPECT_GE(number, 100);
     EXPECT_LE(number, 999);
     EXPECT_TRUE(db().GetFlightPlan("BAW1").noPlan);
+    EXPECT_EQ(db().GetFlightPlan("BAW1").flightRules, 'I') << "an aircraft without a plan counts as IFR";
     EXPECT_FALSE(db().HasFiledFlightPlan("BAW1"));
     EXPECT_EQ(db().GetOwner("BAW1"), "");
     EXPECT_EQ(db().GetDestinationDistance("BAW1"), -1.0);

@@ -183,6 +183,9 @@ TEST(FlightPlanText, CruiseAltitudeNormalisation)
         {"A080", "08000", 8000, "altitude in hundreds"},
         {"12000", "12000", 12000, "feet stay"},
         {"350", "35000", 35000, "hundreds"},
+        {"1", "100", 100, "the lowest in hundreds"},
+        {"999", "99900", 99900, "the highest in hundreds"},
+        {"1000", "1000", 1000, "from a thousand on, feet"},
         {"", "", 0, "empty"},
         {"VFR", "VR", 0, "no number"},
     };

@@ -291,6 +291,62 @@ TEST(LineSplitter, LengthLimit)
     EXPECT_EQ(splitter.droppedLines(), 1u);
 }
 
+// Streams cut into reads: what lines come out, and how many were dropped.
+TEST(LineSplitter, StreamsAndTheirLines)
+{
+    struct Row {
+        const char* note;
+        std::vector<std::string> reads;
+        std::string delimiter;
+        size_t maxLength;
+        std::vector<std::string> lines;
+        uint64_t dropped;
+    };
+    const Row rows[] = {
+        {"a lone CR belongs to its line", {"x\ry\r\n\r\rz\r\n"}, "\r\n", 64, {"x\ry\r\n", "\r\rz\r\n"}, 0},
+        {"a longer delimiter, its first byte in a line", {"a<|b<|>c<|>"}, "<|>", 64, {"a<|b<|>", "c<|>"}, 0},
+        {"a longer delimiter split across reads", {"ab<", "|", ">cd<|", ">"}, "<|>", 64, {"ab<|>", "cd<|>"}, 0},
+        {"a line of the limit whose delimiter comes apart", {"12345678\r", "\n"}, "\r\n", 8, {"12345678\r\n"}, 0},
+        {"one byte over the limit, its delimiter apart", {"123456789\r", "\nok\r\n"}, "\r\n", 8, {"ok\r\n"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        LineSplitter splitter;
+        splitter.SetDelimiter(row.delimiter);
+        splitter.SetMaxLineLength(row.maxLength);
+        std::vector<std::string> lines;
+        for (const std::string& read : row.reads) {
+            splitter.Append(read.data(), read.size());
+            for (std::string& line : Drain(splitter))
+                lines.push_back(std::move(line));
+        }
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(splitter.droppedLines(), row.dropped);
+        EXPECT_EQ(splitter.BufferedSize(), 0u);
+    }
+}
+
+TEST(LineSplitter, TellsAWaitingLineWithoutTakingIt)
+{
+    LineSplitter splitter;
+    splitter.SetMaxLineLength(4);
+    splitter.Append("ab\r", 3);
+    EXPECT_FALSE(splitter.HasCompleteLine());
+    splitter.Append("\n", 1);
+    EXPECT_TRUE(splitter.HasCompleteLine());
+    EXPECT_TRUE(splitter.HasCompleteLine()) << "asking takes nothing";
+    EXPECT_EQ(Drain(splitter), std::vector<std::string>{"ab\r\n"});
+    EXPECT_FALSE(splitter.HasCompleteLine());
+    // The end of a line being dropped is no line of its own.
+    splitter.Append("toolong", 7);
+    EXPECT_TRUE(Drain(splitter).empty());
+    splitter.Append("\r\n", 2);
+    EXPECT_FALSE(splitter.HasCompleteLine());
+    splitter.Append("ok\r\n", 4);
+    EXPECT_TRUE(splitter.HasCompleteLine());
+    EXPECT_EQ(Drain(splitter), std::vector<std::string>{"ok\r\n"});
+}
+
 TEST(LineSplitter, EmptyDelimiterMeansCrLf)
 {
     LineSplitter splitter;
