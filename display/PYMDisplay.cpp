@@ -592,8 +592,9 @@ PYMDisplay::FrameKeys PYMDisplay::PrepareFrameKeys(wxSize client)
     hash.Add(client.y);
     hash.Add(static_cast<unsigned>(m_background));
     if (m_scope == nullptr)
-        return {hash.Value(), hash.Value()};
-    m_scope->PrepareFrame(hash);
+        return {hash.Value(), hash.Value(), hash.Value()};
+    FrameHash targets;
+    m_scope->PrepareFrame(hash, &targets);
     FrameHash bar;
     if (m_isMain) {
         const uint32_t toggles = m_scope->GetDisplayToggles();
@@ -603,9 +604,12 @@ PYMDisplay::FrameKeys PYMDisplay::PrepareFrameKeys(wxSize client)
         if ((toggles & DisplayToggles::RadioHistory) != 0 && m_radioHistory != nullptr)
             m_radioHistory->AddFrameKey(hash, MonotonicMs());
     }
+    FrameHash rest = hash;
+    rest.Add(bar.Value());
+    hash.Add(targets.Value());
     const uint64_t scene = hash.Value();
     hash.Add(bar.Value());
-    return {hash.Value(), scene};
+    return {hash.Value(), scene, rest.Value()};
 }
 
 bool PYMDisplay::RenderIfChanged(int number)
@@ -646,6 +650,12 @@ bool PYMDisplay::RenderIfChanged(int number)
             }
             m_takeBandFor = keys->scene;
         }
+        // Only targets changed: the tiles where they did.
+        if (m_drawnKey.has_value() && m_drawnKey->rest == keys->rest && m_drawnKey->scene != keys->scene &&
+            RedrawTargetChange(client)) {
+            m_drawnKey = keys;
+            return true;
+        }
     }
     const int drawn = m_framesDrawn;
     Render(false, 0);
@@ -680,6 +690,48 @@ bool PYMDisplay::RedrawBand(const FrameKeys& keys, wxSize client)
     ++m_framesDrawn;
     ++m_bandFramesDrawn;
     return true;
+}
+
+bool PYMDisplay::RedrawTargetChange(wxSize client)
+{
+    if (m_scope == nullptr || !CanPresentRegion())
+        return false;
+    const int viewportHeight = std::max(1, client.y);
+    const TileMask* change = m_scope->PreparedTargetChange();
+    if (change == nullptr || change->Width() != std::max(0, client.x) || change->Height() != viewportHeight ||
+        !MakeCurrent())
+        return false;
+    const std::vector<PixelRect> rects = change->Rects();
+    // The frame as Render draws it, of the targets only what touches the
+    // tiles; only the tiles go to the screen, which shows the rest already.
+    glViewport(0, 0, std::max(0, client.x), viewportHeight);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_scope->PaintTargetChange();
+    PaintMainPanels(client, false);
+    glFinish();
+    const unsigned long drawable = m_surface.Drawable(*m_canvas);
+    for (const PixelRect& rect : rects)
+        PresentRegion(drawable, BandRect{rect.x, rect.y, rect.width, rect.height});
+    if (m_mapMemory.AfterFrame(m_scope->DrewMapAnew()))
+        platform::ReturnFreedMemory();
+    ++m_framesDrawn;
+    ++m_targetChangeFramesDrawn;
+    return true;
+}
+
+void PYMDisplay::PaintMainPanels(wxSize client, bool sizeChanged)
+{
+    if (!m_isMain || m_scope == nullptr)
+        return;
+    const int viewportHeight = std::max(1, client.y);
+    std::optional<ButtonBarDrawList> bar;
+    if ((m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr) {
+        bar = m_buttonBar->Layout(std::max(0, client.x), viewportHeight);
+        if (m_takeBandFor.has_value() && CanPresentRegion())
+            m_band.Take(*m_takeBandFor, OverlayBand::ForBar(client.x, viewportHeight, m_buttonBar->Bottom()));
+    }
+    PaintPanels(bar ? &*bar : nullptr, sizeChanged);
 }
 
 void PYMDisplay::PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged)
@@ -724,15 +776,7 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_scope != nullptr)
         m_scope->Paint(sizeChanged);
-    if (m_isMain && m_scope != nullptr) {
-        std::optional<ButtonBarDrawList> bar;
-        if ((m_scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0 && m_buttonBar != nullptr) {
-            bar = m_buttonBar->Layout(std::max(0, client.x), viewportHeight);
-            if (m_takeBandFor.has_value() && CanPresentRegion())
-                m_band.Take(*m_takeBandFor, OverlayBand::ForBar(client.x, viewportHeight, m_buttonBar->Bottom()));
-        }
-        PaintPanels(bar ? &*bar : nullptr, sizeChanged);
-    }
+    PaintMainPanels(client, sizeChanged);
     glFinish();
     SwapBuffers();
     // Without this the megabytes the renderer freed after a map drawn anew

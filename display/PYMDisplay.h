@@ -75,6 +75,8 @@ public:
     // Frames of which only the strip of the button bar was drawn and shown
     // (OverlayBand.h); they count among the frames drawn too.
     int GetBandFramesDrawn() const { return m_bandFramesDrawn; }
+    // Frames that drew only where the targets changed.
+    int GetTargetChangeFramesDrawn() const { return m_targetChangeFramesDrawn; }
     // Makes the shared GL context current on this display's window; false
     // without one.
     bool MakeCurrent();
@@ -237,11 +239,12 @@ private:
     void ApplyClearColor() const;
     // Whether a frame drawn now would reach the screen.
     bool CanDrawNow() const;
-    // What a frame would be drawn from, hashed (FrameHash.h): all of it, and
-    // all but the button bar.
+    // What a frame would be drawn from, hashed (FrameHash.h): all of it, all
+    // but the button bar, and all but the targets.
     struct FrameKeys {
         uint64_t whole = 0;
         uint64_t scene = 0;
+        uint64_t rest = 0;
         bool operator==(const FrameKeys&) const = default;
     };
     // Prepares the scope's next frame and hashes it with the panels.
@@ -249,8 +252,14 @@ private:
     // Draws and shows the strip of the button bar alone over the scene on
     // screen, when the pixels under it are held; false when it drew nothing.
     bool RedrawBand(const FrameKeys& keys, wxSize client);
+    // Draws and shows only the tiles where the targets changed, when nothing
+    // else did; false when it drew nothing.
+    bool RedrawTargetChange(wxSize client);
     // The button bar and the radio history over the scope.
     void PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged);
+    // Those of the main display, laid out for the client size; a full frame
+    // keeps the pixels under the bar when asked.
+    void PaintMainPanels(wxSize client, bool sizeChanged);
     void CreateFonts();
     void LayOut();
 
@@ -287,6 +296,7 @@ private:
     OverlayBand m_band;
     std::optional<uint64_t> m_takeBandFor;
     int m_bandFramesDrawn = 0;
+    int m_targetChangeFramesDrawn = 0;
     MapMemoryReturn m_mapMemory;
     std::string m_colorProfile;
     // The background of the colour profile, which every frame clears to.

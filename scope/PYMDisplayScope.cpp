@@ -140,6 +140,13 @@ void PYMDisplayScope::Paint(bool resized)
     DrawFrame();
 }
 
+void PYMDisplayScope::PaintTargetChange()
+{
+    onlyTargetChange = true;
+    Paint(false);
+    onlyTargetChange = false;
+}
+
 void PYMDisplayScope::RelayoutView()
 {
     ClientSize client = display != nullptr ? display->GetClientSize() : ClientSize{};

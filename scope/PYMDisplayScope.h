@@ -43,6 +43,7 @@
 #include "scope/SectorScene.h"
 #include "scope/ShownItems.h"
 #include "scope/TextLayers.h"
+#include "scope/targets/TargetChange.h"
 #include "scope/targets/TargetStamps.h"
 #include "settings/DisplaySettings.h"
 
@@ -72,6 +73,9 @@ public:
 
     // With resized the projection is set up again first; then one frame.
     void Paint(bool resized);
+    // The prepared frame, of the targets only those items that touch the
+    // tiles PreparedTargetChange told: the caller shows only those tiles.
+    void PaintTargetChange();
     // Reads the client size and sets the viewport and projection.
     void SetupProjection();
     // The GL part of SetupProjection, for the view as last laid out.
@@ -293,8 +297,13 @@ public:
     // frame would be drawn from to the hash: while the hash stays the same,
     // so do the pixels. Takes no GL. A prepared frame is painted or dropped
     // before another scope prepares one (the targets' list is shared).
-    void PrepareFrame(FrameHash& hash);
+    // With targets, what the targets are drawn from goes there instead.
+    void PrepareFrame(FrameHash& hash, FrameHash* targets = nullptr);
     void DropPreparedFrame();
+    // Where the prepared frame's targets differ from the frame last drawn,
+    // while nothing else differs (the caller's hash tells that); null when
+    // a whole frame is to be drawn (TargetChange.h).
+    const TileMask* PreparedTargetChange() const;
 
 private:
     void InitGraphics();
@@ -415,4 +424,6 @@ private:
     double approachMinutes = 0.0;
     // PrepareFrame ran and the next Paint draws what it prepared.
     bool framePrepared = false;
+    // The frame painted draws only the targets' change.
+    bool onlyTargetChange = false;
 };

@@ -230,7 +230,7 @@ void PYMDisplayScope::DrawFrame()
             glPointSize(radarMode == 9 ? 4.0f : 6.0f);
             glEnable(GL_POINT_SMOOTH);
             glEnable(GL_BLEND);
-            targetManager->DrawTargets();
+            targetManager->DrawTargets(onlyTargetChange);
             glDisable(GL_BLEND);
         }
         stickyBuilder->Draw();

@@ -41,7 +41,7 @@ void AddAircraft(FrameHash& hash, const std::string& callsign, GeoPoint origin)
 
 }  // namespace
 
-void PYMDisplayScope::PrepareFrame(FrameHash& hash)
+void PYMDisplayScope::PrepareFrame(FrameHash& hash, FrameHash* targets)
 {
     DropPreparedFrame();
     const bool threeD = radarMode == 6;
@@ -103,8 +103,15 @@ void PYMDisplayScope::PrepareFrame(FrameHash& hash)
         stickyBuilder->PrepareFrame(hash);
     }
     if ((DebugFlags() & kDebugHideTargets) == 0)
-        targetManager->PrepareFrame(hash);
+        targetManager->PrepareFrame(targets != nullptr ? *targets : hash);
     framePrepared = true;
+}
+
+const TileMask* PYMDisplayScope::PreparedTargetChange() const
+{
+    if (!framePrepared || radarMode == 6 || (DebugFlags() & kDebugHideTargets) != 0)
+        return nullptr;
+    return targetManager->PreparedChange();
 }
 
 void PYMDisplayScope::DropPreparedFrame()

@@ -244,20 +244,40 @@ FrameStorage& SharedFrameStorage()
 
 }  // namespace
 
-void PYMTargetManager::DrawTargets()
+void PYMTargetManager::DrawTargets(bool onlyChange)
 {
     FrameStorage& frame = SharedFrameStorage();
+    const TileMask* changed = onlyChange ? PreparedChange() : nullptr;
     if (frame.preparedBy != this) {
         frame.list.Clear();
         LayOutTargets(frame.list);
+        Summarize(frame.list, nullptr);
     }
     frame.preparedBy = nullptr;
     if (scope == nullptr)
         return;
+    const DisplayFonts fonts = scope->GetFonts();
+    std::span<const uint8_t> paint;
+    if (changed != nullptr) {
+        // Only the targets whose box touches a changed tile, and of those the
+        // items that do; the others' pixels are on the screen already.
+        paintItems.assign(frame.list.ItemCount(), 0);
+        const TextReach reach(fonts);
+        for (const TargetItems& target : walkItems) {
+            if (!changed->Touches(target.state->laidBox))
+                continue;
+            for (uint32_t item = target.first; item < target.last; ++item) {
+                PixelBox box;
+                paintItems[item] = !ItemBox(frame.list, item, reach, box) || changed->Touches(box) ? 1 : 0;
+            }
+        }
+        paint = paintItems;
+    }
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
-    PaintTargetDrawList(frame.list, scope->GetFonts(), modelList, &frame.buffers, &scope->GetTargetStamps(),
-                        &scope->GetTargetTextLayers());
+    PaintTargetDrawList(frame.list, fonts, modelList, &frame.buffers, &scope->GetTargetStamps(),
+                        &scope->GetTargetTextLayers(), paint);
+    KeepDrawnSummaries();
 }
 
 void PYMTargetManager::PrepareFrame(FrameHash& hash)
@@ -266,10 +286,81 @@ void PYMTargetManager::PrepareFrame(FrameHash& hash)
     frame.list.Clear();
     LayOutTargets(frame.list);
     frame.preparedBy = this;
+    Summarize(frame.list, &hash);
+}
+
+const TileMask* PYMTargetManager::PreparedChange() const
+{
+    if (SharedFrameStorage().preparedBy != this || !changeKnown)
+        return nullptr;
+    // Past about two thirds of the view, the tiles cost more than they save.
+    if (change.MarkedCount() * 3 > change.TileCount() * 2)
+        return nullptr;
+    return &change;
+}
+
+void PYMTargetManager::Summarize(const TargetDrawList& list, FrameHash* hash)
+{
+    walkSummarized = false;
+    changeKnown = false;
     if (scope == nullptr)
         return;
     const ScopeView& view = scope->GetView();
-    AddTargetListToHash(hash, frame.list, view.viewportWidth, view.viewportHeight, scope->GetRadarMode() != 6);
+    const int width = view.viewportWidth;
+    const int height = view.viewportHeight;
+    const bool flat = scope->GetRadarMode() != 6;
+    // The walk's targets must hold the whole list, in order; a 3D list is
+    // hashed whole and has no boxes.
+    size_t covered = 0;
+    for (const TargetItems& target : walkItems)
+        covered = target.first == covered ? target.last : list.ItemCount() + 1;
+    if (!flat || covered != list.ItemCount()) {
+        if (hash != nullptr)
+            AddTargetListToHash(*hash, list, width, height, flat);
+        return;
+    }
+    const TextReach reach(scope->GetFonts());
+    bool known = true;
+    for (const TargetItems& target : walkItems) {
+        TargetState& state = *target.state;
+        // A target with nothing in view adds nothing: a report far outside
+        // the view leaves the frame as it was.
+        state.laidHash = TargetItemsHash(list, target.first, target.last, width, height);
+        if (hash != nullptr && state.laidHash != 0)
+            hash->Add(state.laidHash);
+        state.laidBox = {};
+        for (uint32_t item = target.first; item < target.last && known; ++item) {
+            PixelBox box;
+            known = ItemBox(list, item, reach, box);
+            state.laidBox.Add(box);
+        }
+        state.walk = walks;
+    }
+    walkSummarized = known;
+    if (!known || !drawnKnown)
+        return;
+    change.Reset(width, height);
+    for (auto& [callsign, state] : states) {
+        const bool laid = state.walk == walks;
+        const uint64_t now = laid ? state.laidHash : 0;
+        if (now == state.drawnHash)
+            continue;
+        change.Mark(state.drawnBox);
+        if (laid)
+            change.Mark(state.laidBox);
+    }
+    changeKnown = true;
+}
+
+void PYMTargetManager::KeepDrawnSummaries()
+{
+    drawnKnown = walkSummarized;
+    changeKnown = false;
+    for (auto& [callsign, state] : states) {
+        const bool laid = state.walk == walks && drawnKnown;
+        state.drawnHash = laid ? state.laidHash : 0;
+        state.drawnBox = laid ? state.laidBox : PixelBox{};
+    }
 }
 
 void PYMTargetManager::DropPreparedFrame()
@@ -302,6 +393,8 @@ void PYMTargetManager::MoveDraggedTag()
 
 void PYMTargetManager::LayOutTargets(TargetDrawList& list)
 {
+    walkItems.clear();
+    ++walks;
     if (gAircraftDB == nullptr || scope == nullptr)
         return;
     PYMAircraftDB& database = *gAircraftDB;
@@ -402,6 +495,8 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
         size_t itemsBefore = list.ItemCount();
         state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
         state.drawn = list.ItemCount() > itemsBefore;
+        if (state.drawn)
+            walkItems.push_back({&state, static_cast<uint32_t>(itemsBefore), static_cast<uint32_t>(list.ItemCount())});
     }
     for (; cursor != states.end(); ++cursor)
         cursor->second.drawn = false;

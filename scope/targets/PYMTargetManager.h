@@ -24,6 +24,7 @@
 
 #include "scope/ScopeHost.h"
 #include "scope/targets/PYMTargetBuilder.h"
+#include "scope/targets/TargetChange.h"
 #include "scope/targets/TargetPainter.h"
 
 class FrameHash;
@@ -49,8 +50,15 @@ public:
 
     // One frame: the walk into the manager's draw list (unless PrepareFrame
     // made it), then the painter. In the scope's pixel phase (2D) with the
-    // display's GL context current.
-    void DrawTargets();
+    // display's GL context current. With onlyChange, of a prepared frame
+    // whose PreparedChange was told, only the items that touch its tiles.
+    void DrawTargets(bool onlyChange = false);
+    // The tiles where the prepared frame's targets differ from those the
+    // last drawn frame of this manager drew; null when that cannot be told
+    // (nothing drawn or prepared yet, a 3D frame, an item without a known
+    // box) or when most of the view changed, where a whole frame costs no
+    // more.
+    const TileMask* PreparedChange() const;
     // The walk for the next DrawTargets, made ahead of it so that the frame's
     // key can tell whether the targets' pixels change: what of the list can
     // reach the viewport goes into the hash. Every display's managers share
@@ -111,6 +119,19 @@ private:
         bool extendedDataBlock = false;
         bool drawn = false;
         TargetPixelMemo pixels;        // keyed by the manager's viewKey
+        // The hash and box of the target's items in the frame last drawn,
+        // and in the one laid out last (of walk number `walk`).
+        uint64_t drawnHash = 0;
+        PixelBox drawnBox;
+        uint64_t laidHash = 0;
+        PixelBox laidBox;
+        uint64_t walk = 0;
+    };
+    // Where a target's items lie in the list of a walk.
+    struct TargetItems {
+        TargetState* state = nullptr;
+        uint32_t first = 0;
+        uint32_t last = 0;
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }
@@ -119,6 +140,11 @@ private:
     int16_t LeaderLengthOf(TargetState& state);
 
     void MoveDraggedTag();
+    // Each target's hash and box of the walk in the list, the hashes added
+    // to hash in the list's order; then the change against the frame drawn.
+    void Summarize(const TargetDrawList& list, FrameHash* hash);
+    // What the frame now drawn shows, for the next change.
+    void KeepDrawnSummaries();
     // Fills the record of one aircraft; false when it is not drawn this frame
     // (below the radar floor, neither mine nor seen by see-all).
     bool FillRecord(const PYMAircraft& aircraft, TargetState& state, TargetFrameFacts& facts,
@@ -157,4 +183,15 @@ private:
     ScopeView memoView;
     double memoLongitudeScale = 0.0;
     uint64_t viewKey = 0;
+    // The last walk's targets, its number, and whether each target's hash
+    // and box could be told.
+    std::vector<TargetItems> walkItems;
+    uint64_t walks = 0;
+    bool walkSummarized = false;
+    // Whether the drawn hashes and boxes tell what is on the screen.
+    bool drawnKnown = false;
+    TileMask change;
+    bool changeKnown = false;
+    // The items a frame of the change paints (a byte per item).
+    std::vector<uint8_t> paintItems;
 };

@@ -59,19 +59,22 @@ void AddText(FrameHashLanes& lanes, uint32_t kind, Rgb colour, int font, Positio
     lanes.Add(bytes);
 }
 
-}  // namespace
-
-void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width, int height, bool flat)
+// Returns how many items went in.
+size_t AddItems(FrameHashLanes& lanes, const TargetDrawList& list, size_t first, size_t last, int width, int height,
+                bool flat)
 {
-    // Thousands of items: their words go through lanes, not one chain.
-    FrameHashLanes lanes;
-    for (const TargetDrawList::Item& item : list.Items()) {
+    size_t added = 0;
+    const std::vector<TargetDrawList::Item>& items = list.Items();
+    last = std::min(last, items.size());
+    for (size_t at = first; at < last; ++at) {
+        const TargetDrawList::Item& item = items[at];
         switch (item.kind) {
         case TargetDrawList::ItemKind::Shape: {
             const TargetShape& shape = list.Shapes()[item.index];
             std::span<const TargetVertex> vertices = list.VerticesOf(shape);
             if (flat && ShapeOffView(vertices, kShapeReach + shape.lineWidth, width, height))
                 continue;
+            ++added;
             lanes.Add(1u);
             AddShape(lanes, shape, vertices);
             break;
@@ -80,24 +83,48 @@ void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width,
             const TargetText& text = list.Texts()[item.index];
             if (flat && TextOffView(text, width, height))
                 continue;
+            ++added;
             AddText(lanes, 2u, text.colour, text.font, text.x, text.y, text.depth, text.text);
             break;
         }
         case TargetDrawList::ItemKind::SceneText: {
             const TargetSceneText& text = list.SceneTexts()[item.index];
+            ++added;
             AddText(lanes, 3u, text.colour, text.font, text.x, text.y, text.z, text.text);
             break;
         }
         case TargetDrawList::ItemKind::Model:
+            ++added;
             lanes.Add(4u);
             for (double value : list.Models()[item.index].transform)
                 lanes.Add(value);
             break;
         case TargetDrawList::ItemKind::Switch:
+            ++added;
             lanes.Add(5u);
             lanes.Add(static_cast<unsigned>(list.Switches()[item.index]));
             break;
         }
     }
+    return added;
+}
+
+}  // namespace
+
+void AddTargetListToHash(FrameHash& hash, const TargetDrawList& list, int width, int height, bool flat)
+{
+    // Thousands of items: their words go through lanes, not one chain.
+    FrameHashLanes lanes;
+    AddItems(lanes, list, 0, list.ItemCount(), width, height, flat);
     lanes.Into(hash);
+}
+
+uint64_t TargetItemsHash(const TargetDrawList& list, size_t first, size_t last, int width, int height)
+{
+    FrameHashLanes lanes;
+    if (AddItems(lanes, list, first, last, width, height, true) == 0)
+        return 0;
+    FrameHash hash;
+    lanes.Into(hash);
+    return hash.Value() != 0 ? hash.Value() : 1;
 }

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Marks a held-back shape's index: left out of the paint (TargetPainter.h).
+constexpr uint32_t kLeftOut = 0x80000000u;
+
 // A vertex of a stamp's quad, with the layout of GL_T2F_C4UB_V3F.
 struct StampVertex {
     float s = 0.0f;
@@ -185,11 +188,16 @@ void AppendStampOrSprite(const TargetStamp& stamp, const TargetShape& shape, int
 // frame; only the first `used` hold shapes of this call.
 // Shapes that suit a stamp go as one point sprite or quad each, grouped by
 // stamp.
+// A shape left out (kLeftOut on its index) still takes its group's place in
+// the order, so that the shapes drawn go in the groups' order of the whole
+// list: where two groups' shapes meet at one depth, that order decides.
 void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes, float& lineWidth, bool blending,
                  bool depthTest, const Repainting& repainting, TargetStamps& stamps, const GLint* viewport,
                  std::vector<ShapeGroup>& groups)
 {
     size_t used = 0;
+    ShapeGroup placeOnly;
+    bool kept = true;
     auto groupOf = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
         auto end = groups.begin() + static_cast<std::ptrdiff_t>(used);
         auto group = std::find_if(groups.begin(), end, [&](const ShapeGroup& g) {
@@ -208,7 +216,19 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
         made.lastReplaceable = false;
         return made;
     };
-    for (uint32_t index : shapes) {
+    // The group of a shape left out is made in its place, but gets nothing.
+    auto groupFor = [&](GLenum mode, float width, unsigned texture) -> ShapeGroup& {
+        ShapeGroup& group = groupOf(mode, width, texture);
+        if (kept)
+            return group;
+        placeOnly.vertices.clear();
+        placeOnly.stampVertices.clear();
+        placeOnly.lastReplaceable = false;
+        return placeOnly;
+    };
+    for (uint32_t entry : shapes) {
+        kept = (entry & kLeftOut) == 0;
+        const uint32_t index = entry & ~kLeftOut;
         const TargetShape& shape = list.Shapes()[index];
         std::span<const TargetVertex> v = list.VerticesOf(shape);
         if (stamps.Suits(shape, blending)) {
@@ -229,23 +249,25 @@ void PaintShapes(const TargetDrawList& list, const std::vector<uint32_t>& shapes
                     const TargetStamp* stamp =
                         whole && inside ? stamps.Find(shape, v.subspan(i, 1), blending, x, y) : nullptr;
                     if (stamp != nullptr)
-                        AppendStampOrSprite(*stamp, shape, x, y, v[i].z, viewport, groupOf);
+                        AppendStampOrSprite(*stamp, shape, x, y, v[i].z, viewport, groupFor);
                     else
-                        AppendVertices(shape, v.subspan(i, 1), groupOf(GL_POINTS, shape.lineWidth, 0).vertices);
+                        AppendVertices(shape, v.subspan(i, 1), groupFor(GL_POINTS, shape.lineWidth, 0).vertices);
                 }
                 continue;
             }
             if (const TargetStamp* stamp = stamps.Find(shape, v, blending, x, y)) {
-                AppendStampOrSprite(*stamp, shape, x, y, v[0].z, viewport, groupOf);
+                AppendStampOrSprite(*stamp, shape, x, y, v[0].z, viewport, groupFor);
                 continue;
             }
         }
         AppendShape(shape, v, repainting.Covers(shape, depthTest, blending),
-                    groupOf(IndependentMode(shape.primitive), shape.lineWidth, 0));
+                    groupFor(IndependentMode(shape.primitive), shape.lineWidth, 0));
     }
     for (size_t g = 0; g < used; ++g) {
         const ShapeGroup& group = groups[g];
         if (group.texture != 0 && group.mode == GL_POINTS) {
+            if (group.vertices.empty())
+                continue;
             glPushAttrib(GL_POINT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, group.texture);
@@ -317,9 +339,9 @@ public:
     }
     ~ShapePainter() { Flush(); }
 
-    void Shape(uint32_t index)
+    void Shape(uint32_t index, bool leftOut)
     {
-        pending.push_back(index);
+        pending.push_back(leftOut ? index | kLeftOut : index);
         if (list.Shapes()[index].alpha != 255 || depthTest == 0)
             Flush();
     }
@@ -458,8 +480,12 @@ TargetPaintBuffers::TargetPaintBuffers() : storage(std::make_unique<Storage>()) 
 TargetPaintBuffers::~TargetPaintBuffers() = default;
 
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
-                         TargetPaintBuffers* buffers, TargetStamps* keptStamps, TextLayers* layers)
+                         TargetPaintBuffers* buffers, TargetStamps* keptStamps, TextLayers* layers,
+                         std::span<const uint8_t> paint)
 {
+    const bool some = !paint.empty();
+    if (some && paint.size() != list.ItemCount())
+        return;
     if (list.Empty())
         return;
     TargetPaintBuffers local;
@@ -493,9 +519,12 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
     {
         ShapePainter painter(list, store.pendingShapes, store.shapeGroups,
                              keptStamps != nullptr ? *keptStamps : store.paintStamps);
-        for (const TargetDrawList::Item& item : list.Items()) {
+        for (size_t at = 0; at < list.Items().size(); ++at) {
+            const TargetDrawList::Item& item = list.Items()[at];
+            if (some && paint[at] == 0 && item.kind == TargetDrawList::ItemKind::Text)
+                continue;
             switch (item.kind) {
-            case TargetDrawList::ItemKind::Shape: painter.Shape(item.index); break;
+            case TargetDrawList::ItemKind::Shape: painter.Shape(item.index, some && paint[at] == 0); break;
             case TargetDrawList::ItemKind::Model: painter.Model(list.Models()[item.index], aircraftModelList); break;
             case TargetDrawList::ItemKind::Switch: painter.Switch(list.Switches()[item.index]); break;
             case TargetDrawList::ItemKind::SceneText: sceneTexts.push_back(item.index); break;

@@ -5,7 +5,9 @@
 // display's GL context current, and restores what it changes.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "scope/GlyphQuads.h"
 
@@ -64,6 +66,11 @@ public:
 // each is drawn in the state its place gives it. Its texts at 3D raster
 // positions go with the other texts, each where glRasterPos would put it in
 // the current view, and none whose position falls outside the view.
+//
+// With `paint` (a byte per item of the list), only the items whose byte is
+// not 0 are drawn, as they would be among the others: the rest of a 2D list
+// lies where the caller will not show the pixels (TargetChange.h). A `paint`
+// of another size than the list draws nothing.
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
                          TargetPaintBuffers* buffers = nullptr, TargetStamps* stamps = nullptr,
-                         TextLayers* layers = nullptr);
+                         TextLayers* layers = nullptr, std::span<const uint8_t> paint = {});

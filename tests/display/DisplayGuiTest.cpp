@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include <wx/timer.h>
 
 #include "display/BitmapFonts.h"
+#include "display/OverlayBand.h"
 #include "display/RadioHistory.h"
 #include "display/SharedFonts.h"
 #include "display/PYMDisplay.h"
@@ -35,6 +37,7 @@
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMSELCALPanel.h"
@@ -269,8 +272,34 @@ TEST_F(DisplayGuiTest, TheTickDrawsOnlyFramesWhosePixelsWouldChange)
     };
     report("INVIEW", centre.y, centre.x);
     EXPECT_EQ(framesOfATurn(second), 1) << "a target in view";
+    const int changeFrames = second->GetTargetChangeFramesDrawn();
     report("INVIEW", centre.y + 0.05, centre.x);
     EXPECT_EQ(framesOfATurn(second), 1) << "it moved";
+    if (CanPresentRegion()) {
+        // Only the tiles where it was and is went to the screen, which then
+        // shows what a whole frame draws.
+        EXPECT_EQ(second->GetTargetChangeFramesDrawn(), changeFrames + 1);
+        wxGLCanvas* canvas = second->GetGLWindow();
+        const wxRect shown(canvas->GetScreenPosition(), canvas->GetClientSize());
+        test::SyncWithXServer();
+        const wxImage change = test::ScreenImage().GetSubImage(shown);
+        second->Render(false, 0);
+        test::SyncWithXServer();
+        const wxImage whole = test::ScreenImage().GetSubImage(shown);
+        ASSERT_TRUE(change.IsOk() && whole.IsOk());
+        size_t different = 0;
+        const size_t bytes = static_cast<size_t>(shown.width) * static_cast<size_t>(shown.height) * 3;
+        for (size_t i = 0; i < bytes; ++i)
+            different += change.GetData()[i] != whole.GetData()[i] ? 1 : 0;
+        EXPECT_EQ(different, 0u);
+        // Not an empty picture: the target and its tag differ from the corner's background.
+        const unsigned char* data = whole.GetData();
+        size_t lit = 0;
+        for (size_t i = 0; i < bytes; i += 3)
+            lit += std::equal(data + i, data + i + 3, data) ? 0 : 1;
+        EXPECT_GT(lit, 20u);
+        framesOfATurn(second);  // the frame drawn here left no key for the tick
+    }
     report("FARAWAY", centre.y + 40.0, centre.x + 60.0);
     EXPECT_EQ(framesOfATurn(second), 0) << "a target out of view";
     report("FARAWAY", centre.y + 40.1, centre.x + 60.0);

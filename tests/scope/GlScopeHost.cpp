@@ -6,6 +6,7 @@
 #include <wx/glcanvas.h>
 
 #include "display/BitmapFonts.h"
+#include "display/OverlayBand.h"
 #include "resources/PymTerminalFont.h"
 #include "scope/PYMDisplayScope.h"
 #include "scope/TextImages.h"
@@ -87,14 +88,34 @@ void GlScopeHost::Draw(bool relayout)
     canvas->SwapBuffers();
 }
 
-std::vector<uint8_t> GlScopeHost::Capture(bool relayout)
+void GlScopeHost::DrawTargetChange()
+{
+    const TileMask* change = scope != nullptr ? scope->PreparedTargetChange() : nullptr;
+    if (change == nullptr || !CanPresentRegion()) {
+        Draw(false);
+        return;
+    }
+    if (!MakeCurrent())
+        return;
+    const std::vector<PixelRect> rects = change->Rects();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scope->PaintTargetChange();
+    glFinish();
+    for (const PixelRect& rect : rects)
+        PresentRegion(canvas->GetXWindow(), BandRect{rect.x, rect.y, rect.width, rect.height});
+}
+
+std::vector<uint8_t> GlScopeHost::Capture(bool relayout, bool onlyTargetChange)
 {
     ClientSize size = GetClientSize();
     std::vector<uint8_t> rgb(static_cast<size_t>(size.width * size.height * 3));
     if (scope == nullptr || !MakeCurrent())
         return rgb;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scope->Paint(relayout);
+    if (onlyTargetChange)
+        scope->PaintTargetChange();
+    else
+        scope->Paint(relayout);
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -33,8 +33,13 @@ public:
     PYMDisplayScope* Attached() const { return scope; }
     // Clears, has the scope paint and swaps.
     void Draw(bool relayout);
-    // Clears and paints, then reads the frame (RGB, row 0 at the bottom) before swapping.
-    std::vector<uint8_t> Capture(bool relayout);
+    // As a display draws a frame whose targets alone changed: the change of
+    // the prepared frame, and only its tiles put on the screen; a whole
+    // frame (Draw) when the scope tells no change.
+    void DrawTargetChange();
+    // Clears and paints, then reads the frame (RGB, row 0 at the bottom) before swapping;
+    // with onlyTargetChange the scope paints its prepared frame's target change alone.
+    std::vector<uint8_t> Capture(bool relayout, bool onlyTargetChange = false);
     void SetClearColor(uint32_t colorRef);
 
     void RequestRender(bool relayout) override;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "model/PYMAircraftDB.h"
 #include "platform/DataFolder.h"
@@ -18,6 +21,7 @@
 #include "tests/support/TestSupport.h"
 #include "util/DebugFlags.h"
 #include "util/DisplayServices.h"
+#include "util/FrameHash.h"
 
 namespace {
 
@@ -122,6 +126,79 @@ protected:
     std::unique_ptr<GlScopeHost> host;
     std::unique_ptr<PYMDisplayScope> scope;
 };
+
+// A frame that draws only the tiles where targets changed, shown over the
+// frame before, puts on the screen what a whole frame would, mode by mode,
+// as aircraft move, come and go among many whose tags overlap.
+TEST_F(ScopeFrameTest, TargetChangesShowWhatWholeFramesShow)
+{
+    scope->ToggleQuicklook();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-1.0, 1.0);
+    std::uniform_int_distribution<int> speed(120, 480);
+    std::uniform_int_distribution<int> heading(0, 359);
+    struct Flight {
+        double lon, lat;
+        int speed, heading;
+    };
+    std::vector<Flight> flights;
+    for (int i = 0; i < 300; ++i) {
+        flights.push_back({-74.0 + 1.1 * spread(random), 40.0 + 0.9 * spread(random), speed(random), heading(random)});
+        AddAircraft("T" + std::to_string(i), flights.back().lon, flights.back().lat, flights.back().speed,
+                    flights.back().heading);
+    }
+    std::uniform_int_distribution<size_t> pick(0, flights.size() - 1);
+    int added = 0;
+    for (int mode : {4, 9, 10, 3}) {
+        SCOPED_TRACE("radar mode " + std::to_string(mode));
+        scope->SetRadarMode(mode);
+        std::vector<uint8_t> screen = host->Capture(true);
+        int changes = 0;
+        for (int step = 0; step < 5; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            for (int k = 0; k < 10; ++k) {
+                const size_t i = pick(random);
+                flights[i].lon += 0.02 * spread(random);
+                flights[i].lat += 0.02 * spread(random);
+                flights[i].heading = heading(random);
+                AddAircraft("T" + std::to_string(i), flights[i].lon, flights[i].lat, flights[i].speed,
+                            flights[i].heading);
+            }
+            aircraft.RemoveAircraft("T" + std::to_string(pick(random)), false);
+            AddAircraft("N" + std::to_string(added++), -74.0 + spread(random), 40.0 + 0.8 * spread(random), 250, 90);
+
+            FrameHash key;
+            scope->PrepareFrame(key);
+            const TileMask* change = scope->PreparedTargetChange();
+            if (change == nullptr) {
+                scope->DropPreparedFrame();
+                screen = host->Capture(false);
+                continue;
+            }
+            ++changes;
+            EXPECT_LT(change->MarkedCount(), change->TileCount());
+            const std::vector<PixelRect> rects = change->Rects();
+            const std::vector<uint8_t> drawn = host->Capture(false, true);
+            for (const PixelRect& rect : rects) {
+                for (int y = rect.y; y < rect.y + rect.height; ++y) {
+                    const size_t from = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(rect.x)) * 3;
+                    std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(from), rect.width * 3,
+                                screen.begin() + static_cast<std::ptrdiff_t>(from));
+                }
+            }
+            const std::vector<uint8_t> whole = host->Capture(false);
+            size_t different = 0;
+            for (size_t p = 0; p < whole.size(); p += 3)
+                different += std::equal(whole.begin() + static_cast<std::ptrdiff_t>(p),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(p + 3),
+                                        screen.begin() + static_cast<std::ptrdiff_t>(p))
+                                 ? 0
+                                 : 1;
+            ASSERT_EQ(different, 0u) << "pixels of the shown change that differ from a whole frame";
+        }
+        EXPECT_GE(changes, 3) << "most steps change a part of the view only";
+    }
+}
 
 // The frame calls a geography list only while its layer bit is set (or its
 // shown-item list holds something), and the map turns with the variation.

@@ -65,7 +65,7 @@ protected:
         glDepthFunc(depthFunction);
         if (!depthTest)
             glDisable(GL_DEPTH_TEST);
-        PaintTargetDrawList(list, fonts, 0, nullptr, nullptr, withLayers ? &layers : nullptr);
+        PaintTargetDrawList(list, fonts, 0, nullptr, nullptr, withLayers ? &layers : nullptr, paintOnly);
         glFinish();
         pixels.assign(static_cast<size_t>(kWidth * kHeight * 3), 0);
         glReadBuffer(GL_BACK);
@@ -135,6 +135,7 @@ protected:
     GLenum depthFunction = GL_LEQUAL;
     bool depthTest = true;
     bool withLayers = false;
+    std::vector<uint8_t> paintOnly;  // a byte per item; empty: all
     TextLayers layers;
 };
 
@@ -323,6 +324,50 @@ TEST_F(TargetPainterGlTest, OrderHoldsWhereItDecides)
     EXPECT_GT(blended.blue, 100);
     EXPECT_EQ(At(120, 50), green);
     EXPECT_EQ(At(25, 75), red) << "depth decides again";
+}
+
+// Items left out of a paint leave the others as the whole list draws them:
+// where shapes of two groups meet at one depth, the groups go in the order
+// the whole list first uses them, though its first line is left out.
+TEST_F(TargetPainterGlTest, ItemsLeftOutLeaveTheOthersAsTheWholeListDrawsThem)
+{
+    constexpr Rgb red{255, 0, 0};
+    constexpr Rgb green{0, 255, 0};
+    list.Segment(green, 0.5, 120.5, 100.5, 180.5, 100.5);
+    list.Text(green, 1, 120, 70, 0.5, "FAR");
+    list.BeginShape(TargetPrimitive::Quads, red);
+    for (auto [x, y] : {std::pair{10, 10}, {40, 10}, {40, 40}, {10, 40}})
+        list.Vertex(x, y, 0.5);
+    list.Segment(green, 0.5, 5.5, 25.5, 60.5, 25.5);
+    for (bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "texts as layers" : "texts one by one");
+        withLayers = layered;
+        paintOnly.clear();
+        Paint();
+        ASSERT_EQ(At(25, 25), red) << "the lines' group goes first, the quad over them";
+        ASSERT_EQ(At(50, 25), green);
+        ASSERT_EQ(At(150, 100), green);
+        auto farText = [this] {
+            size_t lit = 0;
+            for (int y = 62; y < 90; ++y) {
+                for (int x = 112; x < 170; ++x)
+                    lit += At(x, y) == Rgb{0, 0, 0} ? 0 : 1;
+            }
+            return lit;
+        };
+        ASSERT_GT(farText(), 0u);
+        paintOnly = {0, 0, 1, 1};
+        Paint();
+        EXPECT_EQ(At(25, 25), red);
+        EXPECT_EQ(At(50, 25), green);
+        EXPECT_EQ(At(150, 100), (Rgb{0, 0, 0})) << "the far line left out";
+        EXPECT_EQ(farText(), 0u) << "the far text left out";
+        paintOnly = {1, 1};
+        Paint();
+        EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0)) << "a byte per item or nothing";
+    }
+    withLayers = false;
+    paintOnly.clear();
 }
 
 TEST_F(TargetPainterGlTest, TextIsDrawnAtItsRasterPositionInItsColour)
