@@ -383,7 +383,7 @@ struct TextLayers::Kept {
 TextLayers::TextLayers() : kept(std::make_unique<Kept>()) {}
 TextLayers::~TextLayers() = default;
 
-bool TextLayers::Draw(std::span<const Text> texts)
+bool TextLayers::Draw(std::span<const Text> texts, const ShownArea& shown)
 {
     if (texts.empty())
         return true;
@@ -672,6 +672,9 @@ bool TextLayers::Draw(std::span<const Text> texts)
                                     static_cast<size_t>(columns));
                 }
                 if (hash == 0)
+                    continue;
+                if (shown && !shown(space.x0 + tx * kTile, space.y0 + ty * kTile, space.x0 + tx * kTile + columns,
+                                    space.y0 + ty * kTile + rows))
                     continue;
                 const int slotX = slot % kTilesPerRow * kTile;
                 const int slotY = slot / kTilesPerRow * kTile;

@@ -29,6 +29,7 @@
 // GL context that made the texture current for every call but Abandon.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -58,7 +59,11 @@ public:
     // Draws the texts, in their order, under the current matrices and in
     // the state a GlyphQuadState sets up (blending off), and returns true;
     // false, drawing nothing, when they cannot go as layers in that state.
-    bool Draw(std::span<const Text> texts);
+    // With shown, only the tiles it takes (their pixels in the texts' space,
+    // right and top outside) are drawn; every text still goes into the
+    // images, so that a tile keeps its pixels from paint to paint.
+    using ShownArea = std::function<bool(int left, int bottom, int right, int top)>;
+    bool Draw(std::span<const Text> texts, const ShownArea& shown = {});
 
     // Frees the texture.
     void Release();

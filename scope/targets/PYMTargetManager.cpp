@@ -276,7 +276,7 @@ void PYMTargetManager::DrawTargets(bool onlyChange)
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
     PaintTargetDrawList(frame.list, fonts, modelList, &frame.buffers, &scope->GetTargetStamps(),
-                        &scope->GetTargetTextLayers(), paint);
+                        &scope->GetTargetTextLayers(), paint, changed);
     KeepDrawnSummaries();
 }
 

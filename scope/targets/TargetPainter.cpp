@@ -15,6 +15,7 @@
 #include "scope/ColourVertex.h"
 #include "scope/TextLayers.h"
 #include "scope/targets/ShapeVertices.h"
+#include "scope/targets/TargetChange.h"
 #include "scope/targets/TargetDrawList.h"
 #include "scope/targets/TargetStamps.h"
 
@@ -481,7 +482,7 @@ TargetPaintBuffers::~TargetPaintBuffers() = default;
 
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList,
                          TargetPaintBuffers* buffers, TargetStamps* keptStamps, TextLayers* layers,
-                         std::span<const uint8_t> paint)
+                         std::span<const uint8_t> paint, const TileMask* shown)
 {
     const bool some = !paint.empty();
     if (some && paint.size() != list.ItemCount())
@@ -521,7 +522,8 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
                              keptStamps != nullptr ? *keptStamps : store.paintStamps);
         for (size_t at = 0; at < list.Items().size(); ++at) {
             const TargetDrawList::Item& item = list.Items()[at];
-            if (some && paint[at] == 0 && item.kind == TargetDrawList::ItemKind::Text)
+            if (some && paint[at] == 0 && item.kind == TargetDrawList::ItemKind::Text &&
+                (layers == nullptr || shown == nullptr))
                 continue;
             switch (item.kind) {
             case TargetDrawList::ItemKind::Shape: painter.Shape(item.index, some && paint[at] == 0); break;
@@ -589,7 +591,12 @@ void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& font
             store.layered.clear();
             for (int font = 1; font <= 5; ++font)
                 store.layered.insert(store.layered.end(), store.layerTexts[font].begin(), store.layerTexts[font].end());
-            if (!layers->Draw(store.layered)) {
+            TextLayers::ShownArea area;
+            if (shown != nullptr)
+                area = [shown](int left, int bottom, int right, int top) {
+                    return shown->Touches(PixelBox{left, bottom, right, top});
+                };
+            if (!layers->Draw(store.layered, area)) {
                 for (int font = 1; font <= 5; ++font) {
                     for (const TextLayers::Text& text : store.layerTexts[font])
                         store.pixelTexts[font].Add(text.x, text.y, text.z, text.rgb[0], text.rgb[1], text.rgb[2],

@@ -14,6 +14,7 @@
 class TargetDrawList;
 class TargetStamps;
 class TextLayers;
+class TileMask;
 
 // The primitives of a group drawn by one call; a larger group goes in
 // several, flushed between, so that a software renderer's threads draw one
@@ -70,7 +71,10 @@ public:
 // With `paint` (a byte per item of the list), only the items whose byte is
 // not 0 are drawn, as they would be among the others: the rest of a 2D list
 // lies where the caller will not show the pixels (TargetChange.h). A `paint`
-// of another size than the list draws nothing.
+// of another size than the list draws nothing. With `shown` as well, the
+// layers take every text, so that their tiles keep their pixels from paint
+// to paint, and draw only the tiles that touch the shown ones.
 void PaintTargetDrawList(const TargetDrawList& list, const TargetFontBases& fonts, unsigned aircraftModelList = 0,
                          TargetPaintBuffers* buffers = nullptr, TargetStamps* stamps = nullptr,
-                         TextLayers* layers = nullptr, std::span<const uint8_t> paint = {});
+                         TextLayers* layers = nullptr, std::span<const uint8_t> paint = {},
+                         const TileMask* shown = nullptr);
