@@ -15,13 +15,10 @@
 #include <cstdint>
 #include <optional>
 
-struct BandRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const BandRect&) const = default;
-};
+#include "scope/targets/TargetChange.h"
+
+// A rectangle of viewport pixels, y up.
+using BandRect = PixelRect;
 
 class OverlayBand {
 public:

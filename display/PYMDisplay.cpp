@@ -712,7 +712,7 @@ bool PYMDisplay::RedrawTargetChange(wxSize client)
     glFinish();
     const unsigned long drawable = m_surface.Drawable(*m_canvas);
     for (const PixelRect& rect : rects)
-        PresentRegion(drawable, BandRect{rect.x, rect.y, rect.width, rect.height});
+        PresentRegion(drawable, rect);
     if (m_mapMemory.AfterFrame(m_scope->DrewMapAnew()))
         platform::ReturnFreedMemory();
     ++m_framesDrawn;

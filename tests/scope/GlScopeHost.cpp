@@ -102,7 +102,7 @@ void GlScopeHost::DrawTargetChange()
     scope->PaintTargetChange();
     glFinish();
     for (const PixelRect& rect : rects)
-        PresentRegion(canvas->GetXWindow(), BandRect{rect.x, rect.y, rect.width, rect.height});
+        PresentRegion(canvas->GetXWindow(), rect);
 }
 
 std::vector<uint8_t> GlScopeHost::Capture(bool relayout, bool onlyTargetChange)
