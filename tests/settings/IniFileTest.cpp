@@ -253,6 +253,10 @@ TEST(IniFile, DeletingAndCopying)
     EXPECT_EQ(copy.ToText(), Crlf("[A]\nj=2\n\n[B]\nx=1\n\n"));
     EXPECT_FALSE(copy.AddSectionComment("missing", "x"));
     EXPECT_FALSE(copy.AddSectionComment(9, "x"));
+    EXPECT_TRUE(copy.AddSectionComment(0, "first"));
+    EXPECT_EQ(copy.GetSectionComments(0), std::vector<std::string>{"first"});
+    EXPECT_TRUE(copy.GetSectionComments(-1).empty());
+    EXPECT_TRUE(copy.GetSectionComments(2).empty());
     copy.Clear();
     EXPECT_EQ(copy.GetSectionCount(), 0);
     EXPECT_EQ(copy.GetLoadOutcome(), IniLoadOutcome::NotLoaded);
