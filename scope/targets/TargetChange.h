@@ -71,7 +71,7 @@ bool ItemBox(const TargetDrawList& list, size_t item, const TextReach& reach, Pi
 // The tiles of a viewport that changed.
 class TileMask {
 public:
-    static constexpr int kTile = 8;
+    static constexpr int kTile = 16;
 
     void Reset(int width, int height);
     int Width() const { return width; }
