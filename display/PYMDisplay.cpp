@@ -704,20 +704,35 @@ bool PYMDisplay::RedrawTargetChange(wxSize client)
     const std::vector<PixelRect> rects = change->Rects();
     // The frame as Render draws it, of the targets only what touches the
     // tiles; only the tiles go to the screen, which shows the rest already.
-    glViewport(0, 0, std::max(0, client.x), viewportHeight);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginFrame(client);
     m_scope->PaintTargetChange();
     PaintMainPanels(client, false);
     glFinish();
     const unsigned long drawable = m_surface.Drawable(*m_canvas);
     for (const PixelRect& rect : rects)
         PresentRegion(drawable, rect);
-    if (m_mapMemory.AfterFrame(m_scope->DrewMapAnew()))
-        platform::ReturnFreedMemory();
-    ++m_framesDrawn;
+    EndFrame();
     ++m_targetChangeFramesDrawn;
     return true;
+}
+
+void PYMDisplay::BeginFrame(wxSize client)
+{
+    // The context is shared: the last frame drawn in it may be another
+    // display's, so the viewport and blending are set anew (the clear colour
+    // by MakeCurrent).
+    glViewport(0, 0, std::max(0, client.x), std::max(1, client.y));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void PYMDisplay::EndFrame()
+{
+    // Without this the megabytes the renderer freed after a map drawn anew
+    // would stay resident until the next full draw.
+    if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))
+        platform::ReturnFreedMemory();
+    ++m_framesDrawn;
 }
 
 void PYMDisplay::PaintMainPanels(wxSize client, bool sizeChanged)
@@ -763,27 +778,17 @@ void PYMDisplay::Render(bool sizeChanged, int number)
     // GTK sizes the canvas after the layout asks, so its size is checked on
     // every frame; a change counts as a resize for the scope.
     wxSize client = m_canvas->GetClientSize();
-    int viewportHeight = std::max(1, client.y);
     if (client != m_viewportSize) {
         m_viewportSize = client;
         sizeChanged = true;
     }
-    // The context is shared: the last frame drawn in it may be another
-    // display's, so the viewport and blending are set anew (the clear colour
-    // by MakeCurrent).
-    glViewport(0, 0, std::max(0, client.x), viewportHeight);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginFrame(client);
     if (m_scope != nullptr)
         m_scope->Paint(sizeChanged);
     PaintMainPanels(client, sizeChanged);
     glFinish();
     SwapBuffers();
-    // Without this the megabytes the renderer freed after a map drawn anew
-    // would stay resident until the next full draw.
-    if (m_mapMemory.AfterFrame(m_scope != nullptr && m_scope->DrewMapAnew()))
-        platform::ReturnFreedMemory();
-    ++m_framesDrawn;
+    EndFrame();
 }
 
 std::string PYMDisplay::BuildTitle() const

@@ -255,6 +255,10 @@ private:
     // Draws and shows only the tiles where the targets changed, when nothing
     // else did; false when it drew nothing.
     bool RedrawTargetChange(wxSize client);
+    // What every drawn frame does first (viewport, blending, clear) and last
+    // (memory the renderer freed given back, the count).
+    void BeginFrame(wxSize client);
+    void EndFrame();
     // The button bar and the radio history over the scope.
     void PaintPanels(const ButtonBarDrawList* bar, bool sizeChanged);
     // Those of the main display, laid out for the client size; a full frame
