@@ -701,11 +701,11 @@ bool PYMDisplay::RedrawTargetChange(wxSize client)
     if (change == nullptr || change->Width() != std::max(0, client.x) || change->Height() != viewportHeight ||
         !MakeCurrent())
         return false;
-    const std::vector<PixelRect> rects = change->Rects();
-    // The frame as Render draws it, of the targets only what touches the
-    // tiles; only the tiles go to the screen, which shows the rest already.
+    // The frame as Render draws it, of the targets and the map only what
+    // touches the tiles; only the tiles go to the screen, which shows the
+    // rest already.
     BeginFrame(client);
-    m_scope->PaintTargetChange();
+    const std::vector<PixelRect> rects = m_scope->PaintTargetChange();
     PaintMainPanels(client, false);
     glFinish();
     const unsigned long drawable = m_surface.Drawable(*m_canvas);

@@ -188,11 +188,11 @@ MapImageKey CurrentMapImageKey(uint64_t content, uint32_t layers, uint32_t order
     return key;
 }
 
-bool MapImage::Restore(const MapImageKey& key, std::optional<double> drawnAfter)
+bool MapImage::Restore(const MapImageKey& key, std::optional<double> drawnAfter, std::span<const PixelRect> only)
 {
     if (!hasCopy || !stillValid || !(key == taken))
         return false;
-    RestoreMoved(key, {}, drawnAfter);
+    Put(key, {}, drawnAfter, only);
     glColor4fv(colourAfter.data());
     if (depthTestAfter)
         glEnable(GL_DEPTH_TEST);
@@ -266,6 +266,12 @@ bool MapImage::DepthsMatter(const MapImageKey& key, std::optional<double> drawnA
 
 void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter)
 {
+    Put(key, shift, drawnAfter, {});
+}
+
+void MapImage::Put(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter,
+                   std::span<const PixelRect> only)
+{
     // A frame copied after the move must hold the map's depths.
     const bool copyFollows = std::max(std::abs(shift.x), std::abs(shift.y)) >= kFarMove;
     const bool putDepths = copyFollows || DepthsMatter(key, drawnAfter);
@@ -305,14 +311,37 @@ void MapImage::RestoreMoved(const MapImageKey& key, MapShift shift, std::optiona
     const int right = left + (toX - fromX);
     const int top = bottom + (toY - fromY);
     glBegin(GL_QUADS);
-    glTexCoord2f(s0, t0);
-    glVertex2i(left, bottom);
-    glTexCoord2f(s1, t0);
-    glVertex2i(right, bottom);
-    glTexCoord2f(s1, t1);
-    glVertex2i(right, top);
-    glTexCoord2f(s0, t1);
-    glVertex2i(left, top);
+    if (only.empty() || putDepths) {
+        glTexCoord2f(s0, t0);
+        glVertex2i(left, bottom);
+        glTexCoord2f(s1, t0);
+        glVertex2i(right, bottom);
+        glTexCoord2f(s1, t1);
+        glVertex2i(right, top);
+        glTexCoord2f(s0, t1);
+        glVertex2i(left, top);
+    } else {
+        // Texel for pixel as above, unmoved: a rectangle's pixels are its
+        // texels.
+        const float toS = 1.0f / static_cast<float>(textureWidth);
+        const float toT = 1.0f / static_cast<float>(textureHeight);
+        for (const PixelRect& rect : only) {
+            const int x0 = std::clamp(rect.x, 0, width);
+            const int y0 = std::clamp(rect.y, 0, height);
+            const int x1 = std::clamp(rect.x + rect.width, 0, width);
+            const int y1 = std::clamp(rect.y + rect.height, 0, height);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            glTexCoord2f(x0 * toS, y0 * toT);
+            glVertex2i(x + x0, y + y0);
+            glTexCoord2f(x1 * toS, y0 * toT);
+            glVertex2i(x + x1, y + y0);
+            glTexCoord2f(x1 * toS, y1 * toT);
+            glVertex2i(x + x1, y + y1);
+            glTexCoord2f(x0 * toS, y1 * toT);
+            glVertex2i(x + x0, y + y1);
+        }
+    }
     glEnd();
     glDisable(GL_TEXTURE_2D);
 

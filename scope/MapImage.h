@@ -17,7 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
+
+#include "scope/targets/TargetChange.h"
 
 // The depths of a view, kept small: a map's layers lie at a few depths, so
 // each pixel keeps the index of its depth in a table of at most 256 (a
@@ -112,7 +115,11 @@ public:
     // what follows passes every depth test against the map as it passes
     // against the cleared buffer, so the copy's depths are not put back: on
     // a software renderer that transfer costs as much as the colours.
-    bool Restore(const MapImageKey& key, std::optional<double> drawnAfter = std::nullopt);
+    // Given `only`, the colours go back in those rectangles of the viewport
+    // alone (a frame that shows nothing else); the depths, where they
+    // matter, go back whole.
+    bool Restore(const MapImageKey& key, std::optional<double> drawnAfter = std::nullopt,
+                 std::span<const PixelRect> only = {});
     // When the key differs from the copy's only by a move of the 2D view by
     // whole window pixels, less than the viewport, and the view did not stand
     // still since the last frame: how far the pixels move.
@@ -143,6 +150,8 @@ private:
     static constexpr int kFarMove = 32;
 
     bool Take(const MapImageKey& key);
+    void Put(const MapImageKey& key, MapShift shift, std::optional<double> drawnAfter,
+             std::span<const PixelRect> only);
     // Whether putting the copy's depths back can change what the frame
     // draws after the map, everything of which lies at or in front of the
     // window depth `drawnAfter` where given.

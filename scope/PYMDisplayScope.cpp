@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <GL/gl.h>
 
@@ -140,11 +141,14 @@ void PYMDisplayScope::Paint(bool resized)
     DrawFrame();
 }
 
-void PYMDisplayScope::PaintTargetChange()
+std::vector<PixelRect> PYMDisplayScope::PaintTargetChange()
 {
+    const TileMask* change = PreparedTargetChange();
+    changeRects = change != nullptr ? change->Rects() : std::vector<PixelRect>{};
     onlyTargetChange = true;
     Paint(false);
     onlyTargetChange = false;
+    return std::move(changeRects);
 }
 
 void PYMDisplayScope::RelayoutView()

@@ -74,8 +74,9 @@ public:
     // With resized the projection is set up again first; then one frame.
     void Paint(bool resized);
     // The prepared frame, of the targets only those items that touch the
-    // tiles PreparedTargetChange told: the caller shows only those tiles.
-    void PaintTargetChange();
+    // tiles PreparedTargetChange told, and of the map only those tiles; it
+    // returns them as rectangles, the only pixels the caller may show.
+    std::vector<PixelRect> PaintTargetChange();
     // Reads the client size and sets the viewport and projection.
     void SetupProjection();
     // The GL part of SetupProjection, for the view as last laid out.
@@ -424,6 +425,7 @@ private:
     double approachMinutes = 0.0;
     // PrepareFrame ran and the next Paint draws what it prepared.
     bool framePrepared = false;
-    // The frame painted draws only the targets' change.
+    // The frame painted draws only the targets' change, in these rectangles.
     bool onlyTargetChange = false;
+    std::vector<PixelRect> changeRects;
 };

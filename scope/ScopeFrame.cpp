@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <vector>
 #include <cstdint>
 #include <cstdio>
@@ -300,7 +301,11 @@ void PYMDisplayScope::DrawMap(bool threeD)
         fontKey[6 + font] = fonts.fonts[font] != nullptr ? fonts.fonts[font]->AtlasTexture() : 0;
     }
     MapImageKey key = CurrentMapImageKey(listContent, layers, threeD ? 1 : 0, fontKey);
-    if (mapImage.Restore(key, OverMapWindowDepth(key))) {
+    // A frame of the targets' change shows its rectangles alone.
+    std::span<const PixelRect> only;
+    if (onlyTargetChange)
+        only = changeRects;
+    if (mapImage.Restore(key, OverMapWindowDepth(key), only)) {
         // The renderer's threads put the copy back while this one lays out
         // the targets: on a software renderer the two take turns otherwise.
         glFlush();

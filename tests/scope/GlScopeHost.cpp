@@ -97,9 +97,8 @@ void GlScopeHost::DrawTargetChange()
     }
     if (!MakeCurrent())
         return;
-    const std::vector<PixelRect> rects = change->Rects();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scope->PaintTargetChange();
+    const std::vector<PixelRect> rects = scope->PaintTargetChange();
     glFinish();
     for (const PixelRect& rect : rects)
         PresentRegion(canvas->GetXWindow(), rect);
