@@ -128,6 +128,18 @@ void PYMTargetManager::SetRadarMode(int mode)
 
 // ---- Per-callsign state ----
 
+const std::vector<PYMTargetManager::TargetState*>& PYMTargetManager::AllStates()
+{
+    // Entries are never removed and their nodes never move: the same count
+    // holds the same states.
+    if (allStates.size() != states.size()) {
+        allStates.clear();
+        for (auto& entry : states)
+            allStates.push_back(&entry.second);
+    }
+    return allStates;
+}
+
 const PYMTargetManager::TargetState* PYMTargetManager::FindState(const std::string& callsign) const
 {
     auto found = states.find(callsign);
@@ -340,14 +352,14 @@ void PYMTargetManager::Summarize(const TargetDrawList& list, FrameHash* hash)
     if (!known || !drawnKnown)
         return;
     change.Reset(width, height);
-    for (auto& [callsign, state] : states) {
-        const bool laid = state.walk == walks;
-        const uint64_t now = laid ? state.laidHash : 0;
-        if (now == state.drawnHash)
+    for (TargetState* state : AllStates()) {
+        const bool laid = state->walk == walks;
+        const uint64_t now = laid ? state->laidHash : 0;
+        if (now == state->drawnHash)
             continue;
-        change.Mark(state.drawnBox);
+        change.Mark(state->drawnBox);
         if (laid)
-            change.Mark(state.laidBox);
+            change.Mark(state->laidBox);
     }
     changeKnown = true;
 }
@@ -356,10 +368,10 @@ void PYMTargetManager::KeepDrawnSummaries()
 {
     drawnKnown = walkSummarized;
     changeKnown = false;
-    for (auto& [callsign, state] : states) {
-        const bool laid = state.walk == walks && drawnKnown;
-        state.drawnHash = laid ? state.laidHash : 0;
-        state.drawnBox = laid ? state.laidBox : PixelBox{};
+    for (TargetState* state : AllStates()) {
+        const bool laid = state->walk == walks && drawnKnown;
+        state->drawnHash = laid ? state->laidHash : 0;
+        state->drawnBox = laid ? state->laidBox : PixelBox{};
     }
 }
 
@@ -442,9 +454,11 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     // Counted afresh every walk: reports change codes between frames. One
     // slot per possible code is cheaper to clear than a hash map to fill.
     squawkReports.assign(1u << 16, 0);
+    walkAircraft.clear();
     for (auto it = database.Begin(); !database.IsEnd(it); ++it) {
         uint8_t& reports = squawkReports[static_cast<uint16_t>(it->second->GetSquawk())];
         reports = static_cast<uint8_t>(std::min(reports + 1, 2));
+        walkAircraft.emplace_back(&it->first, it->second.get());
     }
     facts.squawkReports = &squawkReports;
 
@@ -478,8 +492,8 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     // that have gone, which drew nothing.
     bool myTrackInConflict = false;
     auto cursor = states.begin();
-    for (auto it = database.Begin(); !database.IsEnd(it); ++it) {
-        const std::string& callsign = it->first;
+    for (const auto& [key, aircraft] : walkAircraft) {
+        const std::string& callsign = *key;
         for (; cursor != states.end() && cursor->first < callsign; ++cursor)
             cursor->second.drawn = false;
         if (cursor == states.end() || cursor->first != callsign)
@@ -487,7 +501,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
         TargetState& state = cursor->second;
         ++cursor;
         state.drawn = false;
-        if (!FillRecord(*it->second, state, facts, record))
+        if (!FillRecord(*aircraft, state, facts, record))
             continue;
         if (record.inConflict && record.trackedByMe)
             myTrackInConflict = true;

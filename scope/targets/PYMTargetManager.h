@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scope/ScopeHost.h"
@@ -135,6 +136,9 @@ private:
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }
+    // Every state, in no particular order: a vector walks faster than the
+    // map, which a frame would otherwise walk several times.
+    const std::vector<TargetState*>& AllStates();
     const TargetState* FindState(const std::string& callsign) const;
     int TagPositionOf(TargetState& state);
     int16_t LeaderLengthOf(TargetState& state);
@@ -172,12 +176,16 @@ private:
     int builderMode = 5;
     std::unique_ptr<PYMTargetBuilder> builder;
     std::map<std::string, TargetState> states;
+    std::vector<TargetState*> allStates;
     std::string draggedTag;
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
     PYMTargetRecord record;
     // The walk's count of reports per code (see TargetFrameFacts), kept for its storage.
     std::vector<uint8_t> squawkReports;
+    // The walk's aircraft in callsign order, gathered while their codes are
+    // counted, so that the database's map is walked once.
+    std::vector<std::pair<const std::string*, const PYMAircraft*>> walkAircraft;
     // The view and longitude scale of the last walk and their key for the
     // pixel memos: a walk with another view or scale takes a new key.
     ScopeView memoView;
