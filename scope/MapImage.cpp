@@ -304,42 +304,35 @@ void MapImage::Put(const MapImageKey& key, MapShift shift, std::optional<double>
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const float s0 = static_cast<float>(fromX) / static_cast<float>(textureWidth);
-    const float t0 = static_cast<float>(fromY) / static_cast<float>(textureHeight);
-    const float s1 = static_cast<float>(toX) / static_cast<float>(textureWidth);
-    const float t1 = static_cast<float>(toY) / static_cast<float>(textureHeight);
-    const int right = left + (toX - fromX);
-    const int top = bottom + (toY - fromY);
+    // A rectangle of the copy's pixels (right and top outside), moved by the
+    // shift.
+    auto quad = [&](int c0, int r0, int c1, int r1) {
+        const float s0 = static_cast<float>(c0) / static_cast<float>(textureWidth);
+        const float t0 = static_cast<float>(r0) / static_cast<float>(textureHeight);
+        const float s1 = static_cast<float>(c1) / static_cast<float>(textureWidth);
+        const float t1 = static_cast<float>(r1) / static_cast<float>(textureHeight);
+        const int dx = x + shift.x;
+        const int dy = y + shift.y;
+        glTexCoord2f(s0, t0);
+        glVertex2i(dx + c0, dy + r0);
+        glTexCoord2f(s1, t0);
+        glVertex2i(dx + c1, dy + r0);
+        glTexCoord2f(s1, t1);
+        glVertex2i(dx + c1, dy + r1);
+        glTexCoord2f(s0, t1);
+        glVertex2i(dx + c0, dy + r1);
+    };
     glBegin(GL_QUADS);
     if (only.empty() || putDepths) {
-        glTexCoord2f(s0, t0);
-        glVertex2i(left, bottom);
-        glTexCoord2f(s1, t0);
-        glVertex2i(right, bottom);
-        glTexCoord2f(s1, t1);
-        glVertex2i(right, top);
-        glTexCoord2f(s0, t1);
-        glVertex2i(left, top);
+        quad(fromX, fromY, toX, toY);
     } else {
-        // Texel for pixel as above, unmoved: a rectangle's pixels are its
-        // texels.
-        const float toS = 1.0f / static_cast<float>(textureWidth);
-        const float toT = 1.0f / static_cast<float>(textureHeight);
         for (const PixelRect& rect : only) {
-            const int x0 = std::clamp(rect.x, 0, width);
-            const int y0 = std::clamp(rect.y, 0, height);
-            const int x1 = std::clamp(rect.x + rect.width, 0, width);
-            const int y1 = std::clamp(rect.y + rect.height, 0, height);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            glTexCoord2f(x0 * toS, y0 * toT);
-            glVertex2i(x + x0, y + y0);
-            glTexCoord2f(x1 * toS, y0 * toT);
-            glVertex2i(x + x1, y + y0);
-            glTexCoord2f(x1 * toS, y1 * toT);
-            glVertex2i(x + x1, y + y1);
-            glTexCoord2f(x0 * toS, y1 * toT);
-            glVertex2i(x + x0, y + y1);
+            const int x0 = std::clamp(rect.x, fromX, toX);
+            const int y0 = std::clamp(rect.y, fromY, toY);
+            const int x1 = std::clamp(rect.x + rect.width, fromX, toX);
+            const int y1 = std::clamp(rect.y + rect.height, fromY, toY);
+            if (x0 < x1 && y0 < y1)
+                quad(x0, y0, x1, y1);
         }
     }
     glEnd();
