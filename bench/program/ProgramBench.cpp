@@ -118,8 +118,11 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string fd = std::to_string(pipe[1]);
+            // No reset when the last client leaves: between two runs, and
+            // between two of xdotool's calls, the server would otherwise
+            // start anew and turn away a program that connects meanwhile.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         ::close(pipe[1]);
@@ -416,7 +419,12 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
         "DISPLAY=" + x.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy"};
     Program program(x, home.path(), test::StartChild({PYM_BINARY}, environment, home.File("output.txt")));
     if (program.pid() <= 0 || !program.LoadSession(run.displays)) {
-        std::fprintf(stderr, "the session did not load\n");
+        // Whether it ended or waits, and at what, tells a fault of the
+        // program from a window the keys did not reach.
+        const bool running = program.Running();
+        std::fprintf(stderr, "the session did not load; the program %s; its windows:\n%s%s\n",
+                     running ? "still runs" : "has ended", running ? program.WindowNames().c_str() : "",
+                     test::CommandOutput("cat " + home.File("output.txt")).c_str());
         return false;
     }
 
