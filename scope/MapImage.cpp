@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "scope/PixelTexture.h"
+#include "scope/targets/TargetChange.h"
 
 namespace {
 

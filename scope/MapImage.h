@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "scope/targets/TargetChange.h"
+struct PixelRect;
 
 // The depths of a view, kept small: a map's layers lie at a few depths, so
 // each pixel keeps the index of its depth in a table of at most 256 (a

@@ -273,6 +273,15 @@ public:
             names += "  \"" + Xdotool("getwindowname " + window).substr(0, 80) + "\"\n";
         return names;
     }
+    // For a run that failed: whether the program still runs and its windows
+    // (which tell a fault of the program from a window the keys did not
+    // reach), then what it wrote.
+    std::string Report() const
+    {
+        const std::string state =
+            Running() ? "the program still runs; its windows:\n" + WindowNames() : "the program has ended\n";
+        return state + test::CommandOutput("cat " + m_home + "/output.txt");
+    }
 
 private:
     const XServer& m_x;
@@ -419,12 +428,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
         "DISPLAY=" + x.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy"};
     Program program(x, home.path(), test::StartChild({PYM_BINARY}, environment, home.File("output.txt")));
     if (program.pid() <= 0 || !program.LoadSession(run.displays)) {
-        // Whether it ended or waits, and at what, tells a fault of the
-        // program from a window the keys did not reach.
-        const bool running = program.Running();
-        std::fprintf(stderr, "the session did not load; the program %s; its windows:\n%s%s\n",
-                     running ? "still runs" : "has ended", running ? program.WindowNames().c_str() : "",
-                     test::CommandOutput("cat " + home.File("output.txt")).c_str());
+        std::fprintf(stderr, "the session did not load; %s\n", program.Report().c_str());
         return false;
     }
 
@@ -439,8 +443,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
 
     const std::optional<int> login = program.Connect(peer);
     if (!login) {
-        std::fprintf(stderr, "the program did not log in; its windows:\n%s%s\n", program.WindowNames().c_str(),
-                     test::CommandOutput("cat " + home.File("output.txt")).c_str());
+        std::fprintf(stderr, "the program did not log in; %s\n", program.Report().c_str());
         return false;
     }
     const int connection = *login;
@@ -453,7 +456,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     Sample end = Take(program.pid(), x.pid());
     const std::vector<Lag>& lags = intake.Update(connection);
     if (!program.Running()) {
-        std::fprintf(stderr, "the program ended\n%s\n", test::CommandOutput("cat " + home.File("output.txt")).c_str());
+        std::fprintf(stderr, "%s\n", program.Report().c_str());
         return false;
     }
 
