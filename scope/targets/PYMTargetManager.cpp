@@ -17,6 +17,7 @@
 #include "scope/targets/TargetRecordRules.h"
 #include "settings/PYMProfile.h"
 #include "util/Format.h"
+#include "util/FrameHash.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
 
@@ -124,6 +125,7 @@ void PYMTargetManager::SetRadarMode(int mode)
 {
     builderMode = BuilderModeOf(mode);
     builder = CreateTargetBuilder(mode);
+    ++layoutGeneration;
 }
 
 // ---- Per-callsign state ----
@@ -261,9 +263,8 @@ void PYMTargetManager::DrawTargets(bool onlyChange)
     FrameStorage& frame = SharedFrameStorage();
     const TileMask* changed = onlyChange ? PreparedChange() : nullptr;
     if (frame.preparedBy != this) {
-        frame.list.Clear();
-        LayOutTargets(frame.list);
-        Summarize(frame.list, nullptr);
+        WalkFrame();
+        Summarize(kept, nullptr);
     }
     frame.preparedBy = nullptr;
     if (scope == nullptr)
@@ -273,32 +274,41 @@ void PYMTargetManager::DrawTargets(bool onlyChange)
     if (changed != nullptr) {
         // Only the targets whose box touches a changed tile, and of those the
         // items that do; the others' pixels are on the screen already.
-        paintItems.assign(frame.list.ItemCount(), 0);
+        paintItems.assign(kept.ItemCount(), 0);
         const TextReach reach(fonts);
         for (const TargetItems& target : walkItems) {
             if (!changed->Touches(target.state->laidBox))
                 continue;
             for (uint32_t item = target.first; item < target.last; ++item) {
                 PixelBox box;
-                paintItems[item] = !ItemBox(frame.list, item, reach, box) || changed->Touches(box) ? 1 : 0;
+                paintItems[item] = !ItemBox(kept, item, reach, box) || changed->Touches(box) ? 1 : 0;
             }
         }
         paint = paintItems;
     }
     // The 3D view's aircraft models come from the scope's model list.
     unsigned modelList = scope->GetRadarMode() == 6 ? scope->GetAircraftModelList() : 0;
-    PaintTargetDrawList(frame.list, fonts, modelList, &frame.buffers, &scope->GetTargetStamps(),
+    PaintTargetDrawList(kept, fonts, modelList, &frame.buffers, &scope->GetTargetStamps(),
                         &scope->GetTargetTextLayers(), paint, changed);
     KeepDrawnSummaries();
 }
 
 void PYMTargetManager::PrepareFrame(FrameHash& hash)
 {
+    WalkFrame();
+    SharedFrameStorage().preparedBy = this;
+    Summarize(kept, &hash);
+}
+
+void PYMTargetManager::WalkFrame()
+{
     FrameStorage& frame = SharedFrameStorage();
     frame.list.Clear();
     LayOutTargets(frame.list);
-    frame.preparedBy = this;
-    Summarize(frame.list, &hash);
+    // The walk's items become those kept; the list takes the storage of
+    // the ones before, for the next walk of any display.
+    std::swap(kept, frame.list);
+    keptWalk = walks;
 }
 
 const TileMask* PYMTargetManager::PreparedChange() const
@@ -335,17 +345,22 @@ void PYMTargetManager::Summarize(const TargetDrawList& list, FrameHash* hash)
     bool known = true;
     for (const TargetItems& target : walkItems) {
         TargetState& state = *target.state;
-        // A target with nothing in view adds nothing: a report far outside
-        // the view leaves the frame as it was.
-        state.laidHash = TargetItemsHash(list, target.first, target.last, width, height);
+        // A layout taken over keeps the hash and box of its items.
+        if (target.laid) {
+            // A target with nothing in view adds nothing: a report far
+            // outside the view leaves the frame as it was.
+            state.laidHash = TargetItemsHash(list, target.first, target.last, width, height);
+            state.laidBox = {};
+            state.boxKnown = true;
+            for (uint32_t item = target.first; item < target.last && state.boxKnown; ++item) {
+                PixelBox box;
+                state.boxKnown = ItemBox(list, item, reach, box);
+                state.laidBox.Add(box);
+            }
+        }
+        known = known && state.boxKnown;
         if (hash != nullptr && state.laidHash != 0)
             hash->Add(state.laidHash);
-        state.laidBox = {};
-        for (uint32_t item = target.first; item < target.last && known; ++item) {
-            PixelBox box;
-            known = ItemBox(list, item, reach, box);
-            state.laidBox.Add(box);
-        }
         state.walk = walks;
     }
     walkSummarized = known;
@@ -422,8 +437,14 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     }
     MoveDraggedTag();
 
-    ProfileTargetSettings source(display != nullptr ? display->GetColorProfileName() : std::string("Default"));
-    TargetSettings settings(source);
+    // Settings changed since the last walk, or the colour profile, leave no
+    // layout to take over.
+    std::string colorProfile = display != nullptr ? display->GetColorProfileName() : std::string("Default");
+    if (colorProfile != settingsSource.ColorProfile() || !settings.StillHolds()) {
+        settingsSource = ProfileTargetSettings(std::move(colorProfile));
+        settings.Forget();
+        ++layoutGeneration;
+    }
     TargetFrameFacts facts;
     facts.settings = &settings;
     facts.radarMode = scope->GetRadarMode();
@@ -444,7 +465,10 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     facts.asel = display != nullptr ? display->ASELCallsign() : std::string();
     facts.magneticVariation = scope->GetMagneticVariation();
     facts.origin = scope->GetSceneOrigin();
-    facts.blinkPhase = static_cast<int16_t>(BlinkPhase(MonotonicMs() - ProgramStartMs()));
+    // The builders' clock counts from the start, as the blink phase does: a
+    // record's phase then tells the half second a builder's clock is in.
+    const int64_t sinceStartMs = MonotonicMs() - ProgramStartMs();
+    facts.blinkPhase = static_cast<int16_t>(BlinkPhase(sinceStartMs));
     facts.vectorLength = settings.Int("VectorLength");
     facts.positionSymbolColor = settings.Color("ColorPositionSymbol");
     facts.targetSymbolColor = settings.Color("ColorTargetSymbol");
@@ -467,7 +491,7 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.longitudeScale = LongitudeScale();
     context.radarMode = facts.radarMode;
     context.separationRings = showSeparationRings;
-    context.clockMs = MonotonicMs();
+    context.clockMs = sinceStartMs;
     context.settings = &settings;
     context.database = &database;
     context.conflictAlertPending = database.IsAlertPending();
@@ -487,6 +511,22 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
         context.viewProjection = scope->ViewProjection3D();
     }
 
+    // What every layout of this walk is made from besides its record; the
+    // boxes of a layout taken over hold for the fonts they were told with.
+    TextReach reach(scope->GetFonts());
+    if (!(reach == layoutReach)) {
+        layoutReach = reach;
+        ++layoutGeneration;
+    }
+    FrameHash walkKey;
+    walkKey.Add(layoutGeneration);
+    walkKey.Add(facts.radarMode);
+    walkKey.Add(viewKey);
+    walkKey.Add(context.separationRings);
+    walkKey.Add(context.conflictAlertPending);
+    // The 3D view's layouts depend on its camera: laid out every time.
+    const bool takeOver = facts.radarMode != 6 && keptWalk != 0 && keptWalk + 1 == walks;
+
     // Both maps are in callsign order, so one pass through the states finds
     // (or makes) each aircraft's entry and passes the entries of aircraft
     // that have gone, which drew nothing.
@@ -505,12 +545,36 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
             continue;
         if (record.inConflict && record.trackedByMe)
             myTrackInConflict = true;
-        context.pixels = &state.pixels;
-        size_t itemsBefore = list.ItemCount();
-        state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
-        state.drawn = list.ItemCount() > itemsBefore;
+        uint64_t layoutKey = 0;
+        if (facts.radarMode != 6) {
+            FrameHash recordKey = walkKey;
+            recordKey.Add(TargetRecordKey(record));
+            layoutKey = recordKey.Value() | 1u;  // never 0, which takes nothing over
+        }
+        const auto first = static_cast<uint32_t>(list.ItemCount());
+        const bool laid = !takeOver || layoutKey != state.layoutKey || state.layoutWalk != keptWalk ||
+                          state.walk != keptWalk || !state.boxKnown ||
+                          (state.readRequests && state.requested != (database.GetRequestTime(callsign) != 0));
+        if (!laid) {
+            // Laid out as before: the items, tag, hash and box are those of
+            // the last walk.
+            list.AppendItems(kept, state.layoutFirst, state.layoutLast);
+        } else {
+            context.pixels = &state.pixels;
+            context.readRequests = false;
+            state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
+            state.layoutKey = layoutKey;
+            state.readRequests = context.readRequests;
+            state.requested = context.readRequests && database.GetRequestTime(callsign) != 0;
+            state.boxKnown = false;
+        }
+        const auto last = static_cast<uint32_t>(list.ItemCount());
+        state.layoutWalk = walks;
+        state.layoutFirst = first;
+        state.layoutLast = last;
+        state.drawn = last > first;
         if (state.drawn)
-            walkItems.push_back({&state, static_cast<uint32_t>(itemsBefore), static_cast<uint32_t>(list.ItemCount())});
+            walkItems.push_back({&state, first, last, laid});
     }
     for (; cursor != states.end(); ++cursor)
         cursor->second.drawn = false;

@@ -9,7 +9,10 @@
 // rectangles of the last frame, and whether the target was drawn at all.
 // Those answer the clicks on targets and tags: select, drag a tag, the
 // aircraft's context menu, the extended data block. It also keeps the pixels
-// of each target's points while the view stands still (TargetPixelMemo.h).
+// of each target's points while the view stands still (TargetPixelMemo.h),
+// and the items of the last walk: a target whose record, view, settings and
+// the rest of what its builder reads are those of its last layout is not
+// laid out again; its items, hash and box are taken over.
 //
 // User-interface thread only. The frame's walk is in PYMTargetManager.cpp,
 // the record's rules in TargetRecordRules.h, the clicks in
@@ -47,7 +50,11 @@ public:
     // The mode whose builder draws: the given one, or 5 for an unlisted value.
     int GetBuilderMode() const { return builderMode; }
     // Puts another builder in place of the mode's (tests hand in a recorder).
-    void SetBuilder(std::unique_ptr<PYMTargetBuilder> replacement) { builder = std::move(replacement); }
+    void SetBuilder(std::unique_ptr<PYMTargetBuilder> replacement)
+    {
+        builder = std::move(replacement);
+        ++layoutGeneration;
+    }
 
     // One frame: the walk into the manager's draw list (unless PrepareFrame
     // made it), then the painter. In the scope's pixel phase (2D) with the
@@ -70,6 +77,8 @@ public:
     void DropPreparedFrame();
     // The walk alone, appending every target to list; takes no GL. Moves a
     // dragged tag, applies the data-block rules and keeps the tag rectangles.
+    // Takes over the layouts of the walk just before where they still hold,
+    // when that was a frame's (prepared or drawn).
     void LayOutTargets(TargetDrawList& list);
 
     // Clicks in the display's client pixels (y down); each says whether a
@@ -127,12 +136,23 @@ private:
         uint64_t laidHash = 0;
         PixelBox laidBox;
         uint64_t walk = 0;
+        bool boxKnown = false;  // laidBox holds every item (each item's box was told)
+        // The last layout: the key of what it was made from (0: not to be
+        // taken over), the walk that made or took it over and its items
+        // there, and the request list's answer where the builder asked.
+        uint64_t layoutKey = 0;
+        uint64_t layoutWalk = 0;
+        uint32_t layoutFirst = 0;
+        uint32_t layoutLast = 0;
+        bool readRequests = false;
+        bool requested = false;
     };
     // Where a target's items lie in the list of a walk.
     struct TargetItems {
         TargetState* state = nullptr;
         uint32_t first = 0;
         uint32_t last = 0;
+        bool laid = false;  // laid out by this walk, not taken over
     };
 
     TargetState& State(const std::string& callsign) { return states[callsign]; }
@@ -144,6 +164,9 @@ private:
     int16_t LeaderLengthOf(TargetState& state);
 
     void MoveDraggedTag();
+    // The walk of a frame: into the shared list, which then changes places
+    // with `kept`, which the frame paints.
+    void WalkFrame();
     // Each target's hash and box of the walk in the list, the hashes added
     // to hash in the list's order; then the change against the frame drawn.
     void Summarize(const TargetDrawList& list, FrameHash* hash);
@@ -181,6 +204,17 @@ private:
     int16_t dragOffset = 0;
     bool showSeparationRings = false;
     PYMTargetRecord record;
+    // The settings the walks read, kept from walk to walk while they hold.
+    ProfileTargetSettings settingsSource{"Default"};
+    TargetSettings settings{settingsSource};
+    // The glyph reach of the last walk, for the boxes of its layouts.
+    TextReach layoutReach{DisplayFonts{}};
+    // Counts the changes (builder, settings, fonts) after which no layout is
+    // taken over.
+    uint64_t layoutGeneration = 1;
+    // The items of the walk numbered keptWalk (0: none).
+    TargetDrawList kept;
+    uint64_t keptWalk = 0;
     // The walk's count of reports per code (see TargetFrameFacts), kept for its storage.
     std::vector<uint8_t> squawkReports;
     // The walk's aircraft in callsign order, gathered while their codes are

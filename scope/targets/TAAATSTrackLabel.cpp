@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "model/PYMAircraftDB.h"
 #include "scope/targets/TerminalRadarRules.h"
 #include "util/Text.h"
 
@@ -140,8 +139,7 @@ TrackLabel AddFullLabel(TargetDrawList& list, PYMTargetRecord& target, const Tar
                         const Alert& alert, WindowPoint point0, WindowPoint origin, Rgb colour)
 {
     const bool scratchpadEntry = !target.scratchpad.empty() && target.scratchpad != target.destination;
-    const bool onRequestList =
-        context.database != nullptr && context.database->GetRequestTime(target.callsign) != 0;
+    const bool onRequestList = context.IsRequested(target.callsign);
     const int cleared = ClearedLevel(target);
     int lines = 2 + (scratchpadEntry || alert.text != nullptr ? 1 : 0) + (target.extendedDataBlock ? 1 : 0);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/PYMAircraftDB.h"
 #include "settings/PYMProfile.h"
 
 int32_t ProfileTargetSettings::GetInt(const std::string& key)
@@ -58,9 +59,51 @@ uint32_t TargetSettings::Color(std::string_view key)
     return Recall(colors, key, [this](const std::string& k) { return source->GetColor(k); }).value;
 }
 
+bool TargetSettings::IsVFRCode(int16_t code)
+{
+    if (vfrAnswers.empty())
+        vfrAnswers.assign(1u << 16, 0);
+    uint8_t& answer = vfrAnswers[static_cast<uint16_t>(code)];
+    if (answer == 0) {
+        answer = source->IsVFRCode(code) ? 2 : 1;
+        vfrAsked.push_back(code);
+    }
+    return answer == 2;
+}
+
+const std::vector<std::string>& TargetSettings::StringList(std::string_view key)
+{
+    return Recall(lists, key, [this](const std::string& k) { return source->GetStringList(k); }).value;
+}
+
+bool TargetSettings::StillHolds()
+{
+    auto holds = [](const auto& remembered, auto read) {
+        return std::all_of(remembered.begin(), remembered.end(),
+                           [&read](const auto& entry) { return read(entry.key) == entry.value; });
+    };
+    return holds(ints, [this](const std::string& k) { return source->GetInt(k); }) &&
+           holds(bools, [this](const std::string& k) { return source->GetBool(k); }) &&
+           holds(colors, [this](const std::string& k) { return source->GetColor(k); }) &&
+           holds(lists, [this](const std::string& k) { return source->GetStringList(k); }) &&
+           std::all_of(vfrAsked.begin(), vfrAsked.end(), [this](int16_t code) {
+               return source->IsVFRCode(code) == (vfrAnswers[static_cast<uint16_t>(code)] == 2);
+           });
+}
+
 void TargetSettings::Forget()
 {
     ints.clear();
     bools.clear();
     colors.clear();
+    lists.clear();
+    for (int16_t code : vfrAsked)
+        vfrAnswers[static_cast<uint16_t>(code)] = 0;
+    vfrAsked.clear();
+}
+
+bool TargetBuildContext::IsRequested(const std::string& callsign) const
+{
+    readRequests = true;
+    return database != nullptr && database->GetRequestTime(callsign) != 0;
 }

@@ -37,6 +37,7 @@ public:
 class ProfileTargetSettings final : public TargetSettingsSource {
 public:
     explicit ProfileTargetSettings(std::string colorProfile) : colorProfile(std::move(colorProfile)) {}
+    const std::string& ColorProfile() const { return colorProfile; }
     int32_t GetInt(const std::string& key) override;
     bool GetBool(const std::string& key) override;
     std::vector<std::string> GetStringList(const std::string& key) override;
@@ -47,10 +48,12 @@ private:
     std::string colorProfile;
 };
 
-// The settings as one frame reads them: each key is looked up in the source
+// The settings as the frames read them: each key is looked up in the source
 // once and then answered from memory, so that builders may read their
 // settings for every target without cost. Settings do not change while a
-// frame is drawn; a new frame starts with Forget.
+// frame is drawn; before the next, StillHolds tells whether every value
+// remembered is still the source's (the target manager keeps its layouts
+// while it is), and Forget starts afresh.
 class TargetSettings {
 public:
     // Borrows the source, which outlives this object.
@@ -59,8 +62,10 @@ public:
     int32_t Int(std::string_view key);
     bool Bool(std::string_view key);
     uint32_t Color(std::string_view key);
-    bool IsVFRCode(int16_t code) { return source->IsVFRCode(code); }
-    std::vector<std::string> StringList(std::string_view key) { return source->GetStringList(std::string(key)); }
+    bool IsVFRCode(int16_t code);
+    const std::vector<std::string>& StringList(std::string_view key);
+    // Whether the source still gives every value remembered.
+    bool StillHolds();
     void Forget();
 
 private:
@@ -73,6 +78,11 @@ private:
     std::vector<Remembered<int32_t>> ints;
     std::vector<Remembered<bool>> bools;
     std::vector<Remembered<uint32_t>> colors;
+    std::vector<Remembered<std::vector<std::string>>> lists;
+    // The codes asked, and each code's answer by its 16 bits (0 not asked,
+    // 1 no, 2 yes), made at the first question.
+    std::vector<int16_t> vfrAsked;
+    std::vector<uint8_t> vfrAnswers;
 };
 
 struct TargetBuildContext {
@@ -88,13 +98,15 @@ struct TargetBuildContext {
     // The 3D view's projection × camera matrix (column by column): a target
     // wholly outside its view volume draws nothing. Unset in 2D.
     std::optional<std::array<double, 16>> viewProjection;
-    // The monotonic clock of the frame in milliseconds (what the design calls
-    // clock()): rings and ident marks that flash twice a second read it.
+    // The clock of the frame in milliseconds (what the design calls clock()):
+    // rings and ident marks that flash twice a second read it. The target
+    // manager counts it from the program's start, as the records' blink
+    // phase, so that its half seconds are those of the phase.
     int64_t clockMs = 0;
     // Never null while a builder runs.
     TargetSettings* settings = nullptr;
     // The aircraft database, for the facts a record does not carry (the
-    // request list); may be null in tests.
+    // request list, through IsRequested); may be null in tests.
     const PYMAircraftDB* database = nullptr;
     // The database's conflict alert waits to be acknowledged; it does not
     // change while a frame's targets are laid out.
@@ -115,4 +127,11 @@ struct TargetBuildContext {
     }
     // Nautical miles per pixel.
     double Zoom() const { return view.zoom; }
+
+    // Whether the aircraft is on the request list. The target manager keeps
+    // a layout that asked only while the answer stays.
+    bool IsRequested(const std::string& callsign) const;
+    // Whether a build asked IsRequested; the target manager clears it
+    // before each build.
+    mutable bool readRequests = false;
 };

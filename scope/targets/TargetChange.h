@@ -49,6 +49,7 @@ public:
     explicit TextReach(const DisplayFonts& fonts);
     // The pixels the text's glyphs can light: false when they are not known.
     bool Box(int font, int x, int y, size_t bytes, PixelBox& box) const;
+    bool operator==(const TextReach&) const = default;
 
 private:
     struct Font {
@@ -58,6 +59,7 @@ private:
         int overhang = 0; // the furthest a glyph reaches past its advance
         int bottom = 0;   // from the baseline, y up
         int top = 0;
+        bool operator==(const Font&) const = default;
     };
     Font fonts[6];
 };

@@ -1,5 +1,7 @@
 #include "scope/targets/TargetDrawList.h"
 
+#include <algorithm>
+
 void TargetDrawList::Clear()
 {
     items.clear();
@@ -9,6 +11,32 @@ void TargetDrawList::Clear()
     sceneTexts.clear();
     models.clear();
     switches.clear();
+}
+
+void TargetDrawList::AppendItems(const TargetDrawList& from, size_t first, size_t last)
+{
+    last = std::min(last, from.items.size());
+    auto copy = [this](ItemKind kind, auto& to, const auto& entry) {
+        items.push_back({kind, static_cast<uint32_t>(to.size())});
+        to.push_back(entry);
+    };
+    for (size_t at = first; at < last; ++at) {
+        const Item& item = from.items[at];
+        switch (item.kind) {
+        case ItemKind::Shape: {
+            TargetShape shape = from.shapes[item.index];
+            std::span<const TargetVertex> points = from.VerticesOf(shape);
+            shape.firstVertex = static_cast<uint32_t>(vertices.size());
+            vertices.insert(vertices.end(), points.begin(), points.end());
+            copy(ItemKind::Shape, shapes, shape);
+            break;
+        }
+        case ItemKind::Text: copy(ItemKind::Text, texts, from.texts[item.index]); break;
+        case ItemKind::SceneText: copy(ItemKind::SceneText, sceneTexts, from.sceneTexts[item.index]); break;
+        case ItemKind::Model: copy(ItemKind::Model, models, from.models[item.index]); break;
+        case ItemKind::Switch: copy(ItemKind::Switch, switches, from.switches[item.index]); break;
+        }
+    }
 }
 
 void TargetDrawList::BeginShape(TargetPrimitive primitive, Rgb colour, float lineWidth, uint8_t alpha)

@@ -134,6 +134,8 @@ public:
     void SceneText(Rgb colour, int font, double x, double y, double z, std::string_view text);
     void Model(const std::array<double, 16>& transform);
     void Switch(TargetSwitch change);
+    // The items [first, last) of another list, as they stand there.
+    void AppendItems(const TargetDrawList& from, size_t first, size_t last);
 
     // ---- Reading (the painter and tests) ----
 

@@ -1,8 +1,11 @@
 #include "scope/targets/TargetRecordRules.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "scope/targets/PYMTargetRecord.h"
 #include "scope/targets/TargetBuildContext.h"
+#include "util/FrameHash.h"
 
 int BlinkPhase(int64_t elapsedMs)
 {
@@ -68,4 +71,51 @@ uint32_t ChooseDataBlockColor(const DataBlockColorFacts& facts, TargetSettings& 
     if (trackedColours)
         return settings.Color(facts.trackedByMe ? "ColorTracked" : "ColorUntracked");
     return settings.Color("ColorLDB");
+}
+
+// Values go in bit for bit (-0 is not 0 to an arc tangent). A field added
+// to the record changes its size: add it to the key too.
+static_assert(sizeof(PYMTargetRecord) == 688 && sizeof(ScopeAnchor) == 128,
+              "every field of the record belongs in TargetRecordKey");
+
+uint64_t TargetRecordKey(const PYMTargetRecord& r)
+{
+    // Lanes, and small fields two or more to a word: the key of every
+    // target is told every frame.
+    FrameHashLanes key;
+    auto pair = [&key](uint32_t high, uint32_t low) { key.Add(static_cast<uint64_t>(high) << 32 | low); };
+    auto bits = [&key](double value) { key.Add(std::bit_cast<uint64_t>(value)); };
+    pair(r.dataBlockColor, r.positionSymbolColor);
+    pair(r.targetSymbolColor, r.primaryTargetColor);
+    pair(r.historyTrailColor, r.vectorLineColor);
+    for (const std::string* text : {&r.callsign, &r.typeCode, &r.tagAircraftType, &r.departure, &r.destination,
+                                    &r.scratchpad, &r.ownerPositionId, &r.ownerSectorId, &r.handoffSectorId,
+                                    &r.handoffPositionId, &r.weightClass, &r.anchor.callsign, &r.anchor.pointName,
+                                    &r.anchor.timeText})
+        key.Add(std::string_view(*text));
+    pair(static_cast<uint16_t>(r.squawk) | static_cast<uint32_t>(static_cast<uint16_t>(r.assignedSquawk)) << 16,
+         static_cast<uint32_t>(r.transponderMode));
+    pair(static_cast<uint32_t>(r.altitude), static_cast<uint32_t>(r.temporaryAltitude));
+    pair(static_cast<uint32_t>(r.previousAltitude), static_cast<uint32_t>(r.groundSpeed));
+    pair(static_cast<uint32_t>(r.cruiseAltitude), static_cast<uint32_t>(r.tagPosition));
+    pair(static_cast<uint16_t>(r.leaderLength) | static_cast<uint32_t>(static_cast<uint16_t>(r.targetNumber)) << 16,
+         static_cast<uint32_t>(r.voiceType));
+    pair(static_cast<uint16_t>(r.blinkPhase), static_cast<uint32_t>(r.vectorLength));
+    uint64_t flags = static_cast<uint32_t>(r.anchor.bearing);
+    for (bool flag : {r.duplicateSquawk, r.trackedByMe, r.fullDataBlock, r.filtered, r.hideTarget, r.hideTag,
+                      r.inConflict, r.handoffOffered, r.coasting, r.tildeReport, r.seeAll, r.hasAnchor, r.vfr,
+                      r.selected, r.extendedDataBlock, r.heavy, r.pointoutPending})
+        flags = flags << 1 | (flag ? 1u : 0u);
+    key.Add(flags);
+    for (double value : {r.x, r.y, r.track, r.heading, r.pitch, r.bank, r.anchor.position.x, r.anchor.position.y,
+                         r.anchor.distance, r.visCenterBearing, r.visCenterDistance})
+        bits(value);
+    key.Add(static_cast<uint64_t>(r.history.size()));
+    for (const GeoPoint& point : r.history) {
+        bits(point.x);
+        bits(point.y);
+    }
+    FrameHash whole;
+    key.Into(whole);
+    return whole.Value();
 }

@@ -43,3 +43,9 @@ struct DataBlockColorFacts {
 // ("UseSelectedColor"), a "~" report in magenta, filtered, full data block,
 // and in modes 1, 2 and 7 tracked or untracked; else the limited data block.
 uint32_t ChooseDataBlockColor(const DataBlockColorFacts& facts, TargetSettings& settings);
+
+struct PYMTargetRecord;
+// Every field of the record as one word: records that differ in any field
+// have different keys (but for a 64-bit collision). A field added to the
+// record joins it.
+uint64_t TargetRecordKey(const PYMTargetRecord& record);

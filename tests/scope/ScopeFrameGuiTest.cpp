@@ -14,6 +14,7 @@
 #include "model/PYMAircraftDB.h"
 #include "platform/DataFolder.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/targets/PYMTargetManager.h"
 #include "settings/PYMProfile.h"
 #include "tests/scope/GlScopeHost.h"
 #include "tests/scope/ScopeTestSupport.h"
@@ -128,8 +129,8 @@ protected:
 };
 
 // A frame that draws only the tiles where targets changed, shown over the
-// frame before, puts on the screen what a whole frame would, mode by mode,
-// as aircraft move, come and go among many whose tags overlap.
+// frame before, puts on the screen what a whole frame laid out afresh would,
+// mode by mode, as aircraft move, come and go among many whose tags overlap.
 TEST_F(ScopeFrameTest, TargetChangesShowWhatWholeFramesShow)
 {
     scope->ToggleQuicklook();
@@ -186,6 +187,8 @@ TEST_F(ScopeFrameTest, TargetChangesShowWhatWholeFramesShow)
                                 screen.begin() + static_cast<std::ptrdiff_t>(from));
                 }
             }
+            // The whole frame laid out afresh, none taken over from the frame before.
+            scope->GetTargetManager()->SetRadarMode(mode);
             const std::vector<uint8_t> whole = host->Capture(false);
             size_t different = 0;
             for (size_t p = 0; p < whole.size(); p += 3)

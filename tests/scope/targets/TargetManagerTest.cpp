@@ -10,6 +10,7 @@
 #include "scope/targets/TargetRecordRules.h"
 #include "tests/scope/targets/TargetManagerTestSupport.h"
 #include "tests/scope/targets/TargetTestSupport.h"
+#include "util/FrameHash.h"
 
 namespace {
 
@@ -508,6 +509,81 @@ TEST_F(TargetManagerTest, PendingConflictAlertReachesTheBuilders)
     ASSERT_TRUE(db().IsAlertPending());
     Frame();
     EXPECT_TRUE(recorded.alertPending);
+}
+
+// A frame takes over the layout of every target whose builder would draw it
+// as the frame before did, and lays out anew those whose record changed and
+// all of them after a change of what builders read besides the record.
+TEST_F(TargetManagerTest, FramesLayOutOnlyTargetsWhoseInputsChanged)
+{
+    struct ReadingBuilder : test::RecordingBuilder {
+        TagRect Build(PYMTargetRecord& target, const TargetBuildContext& context, TargetDrawList& list) override
+        {
+            context.settings->Int("HistoryCount");
+            context.settings->IsVFRCode(target.squawk);
+            if (target.callsign == "C")
+                context.IsRequested(target.callsign);
+            return RecordingBuilder::Build(target, context, list);
+        }
+    };
+    auto builder = std::make_unique<ReadingBuilder>();
+    recorder = builder.get();
+    Manager().SetBuilder(std::move(builder));
+    Feed("A", Report(0.5, 0.5, 9000, 250, 90.0, 1234));
+    Feed("B", Report(0.5, 1.5, 9000, 250, 90.0, 2345));
+    Feed("C", Report(1.5, 0.5, 9000, 250, 90.0, 3456));
+    // A frame as the program makes its key, not drawn; the callsigns laid out.
+    auto frame = [&] {
+        recorder->order.clear();
+        FrameHash key;
+        Manager().PrepareFrame(key);
+        Manager().DropPreparedFrame();
+        return recorder->order;
+    };
+    using Laid = std::vector<std::string>;
+    const Laid all{"A", "B", "C"};
+    EXPECT_EQ(frame(), all);
+    const TagRect tagOfA = Manager().GetTagRect("A");
+
+    struct Change {
+        const char* note;
+        std::function<void()> apply;
+        Laid laid;
+    } changes[] = {
+        {"nothing", [] {}, {}},
+        {"a report of B", [&] { Feed("B", Report(0.5, 1.6, 9000, 250, 90.0, 2345)); }, {"B"}},
+        {"C on the request list", [&] { db().ToggleRequest("C"); }, {"C"}},
+        {"A on the request list, which its builder does not ask", [&] { db().ToggleRequest("A"); }, {}},
+        {"a setting the builders read", [&] { profile.SetInt("HistoryCount", 9); }, all},
+        {"a setting nothing reads", [&] { profile.SetInt("VisRange", 77); }, {}},
+        {"B's code made a VFR code",
+         [&] {
+             profile.SetStringList("VFRCodes", {"2345"});
+             profile.ParseVFRCodes();
+         },
+         all},
+        {"another colour profile", [&] { host.colourProfile = "Night"; }, all},
+        {"the separation rings", [&] { Manager().ToggleSeparationRings(); }, all},
+        {"a pan", [&] {
+             scope->SetCenter({0.01, -0.02});
+             scope->RelayoutView();
+         }, all},
+        {"half a second on", [&] { clock.clock().AdvanceMs(500); }, all},
+        {"nothing again", [] {}, {}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.note);
+        change.apply();
+        EXPECT_EQ(frame(), change.laid);
+        EXPECT_TRUE(Manager().WasDrawn("A"));
+    }
+    // The tag of a layout taken over still answers clicks.
+    Feed("A", Report(0.9, 0.5, 9000, 250, 90.0, 1234));
+    frame();
+    const TagRect moved = Manager().GetTagRect("A");
+    EXPECT_NE(moved, tagOfA);
+    EXPECT_EQ(frame(), Laid{});
+    EXPECT_EQ(Manager().GetTagRect("A"), moved);
 }
 
 TEST(TargetRecordRulesTest, BlinkPhaseDirectionsAndLeaders)
