@@ -25,6 +25,17 @@ void LineSplitter::DropHandedOut()
 char* LineSplitter::AppendRoom(size_t length)
 {
     DropHandedOut();
+    // A buffer grown for a backlog (the burst after a login) goes back once
+    // the backlog has been handled, instead of staying for the session.
+    const size_t buffered = m_size - m_start;
+    if (m_buffer.size() > kLargeBuffer && buffered + length < m_buffer.size() / 8) {
+        std::string smaller(std::max(kLargeBuffer / 4, 2 * (buffered + length)), '\0');
+        std::memcpy(smaller.data(), m_buffer.data() + m_start, buffered);
+        m_buffer.swap(smaller);
+        m_scanFrom -= std::min(m_scanFrom, m_start);
+        m_size = buffered;
+        m_start = 0;
+    }
     if (m_buffer.size() - m_size < length)
         m_buffer.resize(std::max(m_size + length, 2 * m_buffer.size()));
     return m_buffer.data() + m_size;

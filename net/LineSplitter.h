@@ -36,6 +36,11 @@ public:
     size_t BufferedSize() const { return m_size - m_start; }
     // Lines dropped because they were longer than the maximum.
     uint64_t droppedLines() const { return m_droppedLines; }
+    // The bytes the buffer holds, room for reads included.
+    size_t BufferSize() const { return m_buffer.size(); }
+    // A buffer larger than this that a handled backlog left mostly empty is
+    // made smaller again.
+    static constexpr size_t kLargeBuffer = 256 * 1024;
 
 private:
     size_t Find(size_t from) const;

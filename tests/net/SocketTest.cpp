@@ -271,6 +271,27 @@ TEST(LineSplitter, ReadsFilledInPlace)
     EXPECT_EQ(splitter.BufferedSize(), 0u);
 }
 
+// The buffer grows for a backlog and gives the memory back once the
+// backlog has been handled, keeping a partial line it holds.
+TEST(LineSplitter, BufferGrownForABacklogShrinksAgain)
+{
+    LineSplitter splitter;
+    const std::string line = std::string(98, 'x') + "\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char* room = splitter.AppendRoom(1024);
+        std::memcpy(room, line.data(), line.size());
+        splitter.CommitAppend(line.size());
+    }
+    splitter.Append("part", 4);
+    ASSERT_GE(splitter.BufferSize(), 4 * LineSplitter::kLargeBuffer);
+    EXPECT_EQ(Drain(splitter).size(), 10000u);
+    char* room = splitter.AppendRoom(1024);
+    EXPECT_LE(splitter.BufferSize(), LineSplitter::kLargeBuffer);
+    std::memcpy(room, "ial\r\n", 5);
+    splitter.CommitAppend(5);
+    EXPECT_EQ(Drain(splitter), std::vector<std::string>{"partial\r\n"});
+}
+
 TEST(LineSplitter, LengthLimit)
 {
     LineSplitter splitter;
