@@ -586,6 +586,55 @@ TEST_F(TargetManagerTest, FramesLayOutOnlyTargetsWhoseInputsChanged)
     EXPECT_EQ(Manager().GetTagRect("A"), moved);
 }
 
+// Every field of the record reaches its key: a layout is taken over only
+// while the key stays.
+TEST(TargetRecordRulesTest, EveryFieldChangesTheRecordKey)
+{
+    PYMTargetRecord base;
+    base.callsign = "ABC1";
+    base.history = {{1.0, 2.0}, {3.0, 4.0}};
+    const uint64_t key = TargetRecordKey(base);
+    EXPECT_EQ(TargetRecordKey(base), key);
+    using Change = std::function<void(PYMTargetRecord&)>;
+    const std::vector<Change> changes = {
+        [](auto& r) { r.dataBlockColor = 1; }, [](auto& r) { r.positionSymbolColor = 1; },
+        [](auto& r) { r.targetSymbolColor = 1; }, [](auto& r) { r.primaryTargetColor = 1; },
+        [](auto& r) { r.historyTrailColor = 1; }, [](auto& r) { r.vectorLineColor = 1; },
+        [](auto& r) { r.callsign = "ABC2"; }, [](auto& r) { r.squawk = 1; },
+        [](auto& r) { r.duplicateSquawk = true; }, [](auto& r) { r.assignedSquawk = 1; },
+        [](auto& r) { r.transponderMode = 'Y'; }, [](auto& r) { r.history[1].y = 4.5; },
+        [](auto& r) { r.history.pop_back(); }, [](auto& r) { r.x = 1.0; }, [](auto& r) { r.y = -0.0; },
+        [](auto& r) { r.altitude = 1; }, [](auto& r) { r.temporaryAltitude = 1; },
+        [](auto& r) { r.previousAltitude = 1; }, [](auto& r) { r.groundSpeed = 1; },
+        [](auto& r) { r.track = 1.0; }, [](auto& r) { r.heading = 1.0; }, [](auto& r) { r.pitch = 1.0; },
+        [](auto& r) { r.bank = 1.0; }, [](auto& r) { r.cruiseAltitude = 1; }, [](auto& r) { r.typeCode = "B"; },
+        [](auto& r) { r.tagAircraftType = "L"; }, [](auto& r) { r.departure = "A"; },
+        [](auto& r) { r.destination = "A"; }, [](auto& r) { r.scratchpad = "A"; },
+        [](auto& r) { r.ownerPositionId = "A"; }, [](auto& r) { r.ownerSectorId = "A"; },
+        [](auto& r) { r.handoffSectorId = "A"; }, [](auto& r) { r.handoffPositionId = "A"; },
+        [](auto& r) { r.tagPosition = 1; }, [](auto& r) { r.leaderLength = 1; },
+        [](auto& r) { r.targetNumber = 1; }, [](auto& r) { r.voiceType = 1; }, [](auto& r) { r.blinkPhase = 2; },
+        [](auto& r) { r.trackedByMe = true; }, [](auto& r) { r.fullDataBlock = true; },
+        [](auto& r) { r.filtered = true; }, [](auto& r) { r.hideTarget = true; },
+        [](auto& r) { r.hideTag = true; }, [](auto& r) { r.inConflict = true; },
+        [](auto& r) { r.handoffOffered = true; }, [](auto& r) { r.coasting = true; },
+        [](auto& r) { r.tildeReport = true; }, [](auto& r) { r.vectorLength = 1; },
+        [](auto& r) { r.seeAll = true; }, [](auto& r) { r.hasAnchor = true; },
+        [](auto& r) { r.anchor.callsign = "A"; }, [](auto& r) { r.anchor.pointName = "A"; },
+        [](auto& r) { r.anchor.position.x = 1.0; }, [](auto& r) { r.anchor.position.y = 1.0; },
+        [](auto& r) { r.anchor.bearing = 1; }, [](auto& r) { r.anchor.distance = 1.0; },
+        [](auto& r) { r.anchor.timeText = "A"; }, [](auto& r) { r.vfr = true; }, [](auto& r) { r.selected = true; },
+        [](auto& r) { r.extendedDataBlock = true; }, [](auto& r) { r.visCenterBearing = 1.0; },
+        [](auto& r) { r.visCenterDistance = 2.0; }, [](auto& r) { r.heavy = true; },
+        [](auto& r) { r.weightClass = "H"; }, [](auto& r) { r.pointoutPending = true; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        PYMTargetRecord changed = base;
+        changes[i](changed);
+        EXPECT_NE(TargetRecordKey(changed), key) << "change " << i;
+    }
+}
+
 TEST(TargetRecordRulesTest, BlinkPhaseDirectionsAndLeaders)
 {
     struct Phase {
