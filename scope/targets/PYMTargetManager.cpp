@@ -495,17 +495,15 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
     context.settings = &settings;
     context.database = &database;
     context.conflictAlertPending = database.IsAlertPending();
-    // A pixel depends on the point, the view and the scale alone: while both
-    // stay as they were, every memo's pixels are still the conversion's. The
-    // view is compared field by field (0 and -0 lead to the same pixels, a
-    // NaN never matches), so any change of it, present or future field,
-    // starts the memos afresh.
-    if (viewKey == 0 || !(context.view == memoView) || context.longitudeScale != memoLongitudeScale) {
+    // A layout's pixels depend on the view and the scale: the view is
+    // compared field by field (0 and -0 lead to the same pixels, a NaN never
+    // matches), so that any change of it, present or future field, takes a
+    // new key.
+    if (viewKey == 0 || !(context.view == keyView) || context.longitudeScale != keyLongitudeScale) {
         ++viewKey;
-        memoView = context.view;
-        memoLongitudeScale = context.longitudeScale;
+        keyView = context.view;
+        keyLongitudeScale = context.longitudeScale;
     }
-    context.viewKey = viewKey;
     if (facts.radarMode == 6) {
         context.terrainAltitudeFeet = scope->GetTerrainAltitude();
         context.viewProjection = scope->ViewProjection3D();
@@ -560,7 +558,6 @@ void PYMTargetManager::LayOutTargets(TargetDrawList& list)
             // the last walk.
             list.AppendItems(kept, state.layoutFirst, state.layoutLast);
         } else {
-            context.pixels = &state.pixels;
             context.readRequests = false;
             state.tagRect = builder != nullptr ? builder->Build(record, context, list) : kEmptyTagRect;
             state.layoutKey = layoutKey;

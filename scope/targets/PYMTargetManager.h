@@ -8,9 +8,8 @@
 // automatic data-block rules, tag directions and leader lengths, the tag
 // rectangles of the last frame, and whether the target was drawn at all.
 // Those answer the clicks on targets and tags: select, drag a tag, the
-// aircraft's context menu, the extended data block. It also keeps the pixels
-// of each target's points while the view stands still (TargetPixelMemo.h),
-// and the items of the last walk: a target whose record, view, settings and
+// aircraft's context menu, the extended data block. It also keeps the items
+// of the last walk: a target whose record, view, settings and
 // the rest of what its builder reads are those of its last layout is not
 // laid out again; its items, hash and box are taken over.
 //
@@ -128,7 +127,6 @@ private:
         int16_t lastSquawk = 0;
         bool extendedDataBlock = false;
         bool drawn = false;
-        TargetPixelMemo pixels;        // keyed by the manager's viewKey
         // The hash and box of the target's items in the frame last drawn,
         // and in the one laid out last (of walk number `walk`).
         uint64_t drawnHash = 0;
@@ -221,9 +219,9 @@ private:
     // counted, so that the database's map is walked once.
     std::vector<std::pair<const std::string*, const PYMAircraft*>> walkAircraft;
     // The view and longitude scale of the last walk and their key for the
-    // pixel memos: a walk with another view or scale takes a new key.
-    ScopeView memoView;
-    double memoLongitudeScale = 0.0;
+    // layouts: a walk with another view or scale takes a new key.
+    ScopeView keyView;
+    double keyLongitudeScale = 0.0;
     uint64_t viewKey = 0;
     // The last walk's targets, its number, and whether each target's hash
     // and box could be told.

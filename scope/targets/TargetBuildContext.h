@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "scope/ScopeView.h"
-#include "scope/targets/TargetPixelMemo.h"
 
 class PYMAircraftDB;
 
@@ -112,19 +111,8 @@ struct TargetBuildContext {
     // change while a frame's targets are laid out.
     bool conflictAlertPending = false;
 
-    // The pixel memo of the target being laid out and the key of this view
-    // and scale (TargetPixelMemo.h); the manager sets both. Without a memo
-    // every point is converted.
-    TargetPixelMemo* pixels = nullptr;
-    uint64_t viewKey = 0;
-
     // A scene point in pixel space, as the scope's WorldToWindow gives it.
-    WindowPoint ToPixel(double x, double y) const
-    {
-        if (pixels != nullptr)
-            return pixels->ToPixel(view, longitudeScale, viewKey, {x, y});
-        return view.WorldToWindow({x, y}, longitudeScale);
-    }
+    WindowPoint ToPixel(double x, double y) const { return view.WorldToWindow({x, y}, longitudeScale); }
     // Nautical miles per pixel.
     double Zoom() const { return view.zoom; }
 

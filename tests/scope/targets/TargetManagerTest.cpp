@@ -428,9 +428,15 @@ TEST_F(TargetManagerTest, ExtendedDataBlockAndAnchorReachTheRecord)
 // Pixels are kept from frame to frame for the points that stay put; a pan,
 // a zoom, another longitude scale or a new report must still move the
 // target on the next frame.
-TEST_F(TargetManagerTest, KeptPixelsFollowTheViewTheScaleAndTheReports)
+TEST_F(TargetManagerTest, LayoutsFollowTheViewTheScaleAndTheReports)
 {
     Record();
+    // Frames as the program makes their keys, each taking over what still holds.
+    auto frame = [&] {
+        FrameHash key;
+        Manager().PrepareFrame(key);
+        Manager().DropPreparedFrame();
+    };
     Feed("PIX1", Report(1.0, 2.0, 5000, 250, 90.0));
     auto expected = [&] {
         GeoPoint p = db().FindAircraft("PIX1")->GetPosition(0.0, 0.0);
@@ -441,7 +447,7 @@ TEST_F(TargetManagerTest, KeptPixelsFollowTheViewTheScaleAndTheReports)
         TagRect rect = Manager().GetTagRect("PIX1");
         return WindowPoint{rect.left - 20, rect.bottom};
     };
-    Frame();
+    frame();
     const WindowPoint first = drawn();
     EXPECT_EQ(first, expected());
 
@@ -471,7 +477,7 @@ TEST_F(TargetManagerTest, KeptPixelsFollowTheViewTheScaleAndTheReports)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.note);
         change.apply();
-        Frame();
+        frame();
         EXPECT_EQ(drawn(), expected());
         if (std::string_view(change.note) != "the view still") {
             EXPECT_NE(drawn(), before) << "the case must move the target to show anything";
