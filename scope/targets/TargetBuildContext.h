@@ -1,6 +1,6 @@
 #pragma once
 // What a builder reads besides the target record, the same for every target
-// of a frame (the pixel memo excepted): the scope's 2D view (scene to pixel),
+// of a frame: the scope's 2D view (scene to pixel),
 // the manager's separation-ring switch, the frame's clock, the settings and
 // colours, and the aircraft database for the few facts that are not in the
 // record. The target manager fills one per frame; tests fill their own.
