@@ -275,7 +275,7 @@ void PYMTargetManager::DrawTargets(bool onlyChange)
         // Only the targets whose box touches a changed tile, and of those the
         // items that do; the others' pixels are on the screen already.
         paintItems.assign(kept.ItemCount(), 0);
-        const TextReach reach(fonts);
+        const TextReach& reach = layoutReach;
         for (const TargetItems& target : walkItems) {
             if (!changed->Touches(target.state->laidBox))
                 continue;
@@ -341,7 +341,7 @@ void PYMTargetManager::Summarize(const TargetDrawList& list, FrameHash* hash)
             AddTargetListToHash(*hash, list, width, height, flat);
         return;
     }
-    const TextReach reach(scope->GetFonts());
+    const TextReach& reach = layoutReach;
     bool known = true;
     for (const TargetItems& target : walkItems) {
         TargetState& state = *target.state;

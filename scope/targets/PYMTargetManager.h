@@ -205,7 +205,8 @@ private:
     // The settings the walks read, kept from walk to walk while they hold.
     ProfileTargetSettings settingsSource{"Default"};
     TargetSettings settings{settingsSource};
-    // The glyph reach of the last walk, for the boxes of its layouts.
+    // The glyph reach of the fonts of the last walk: the boxes of its
+    // layouts, told once a walk for the frame's summary and paint as well.
     TextReach layoutReach{DisplayFonts{}};
     // Counts the changes (builder, settings, fonts) after which no layout is
     // taken over.
