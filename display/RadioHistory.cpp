@@ -318,10 +318,11 @@ void PYMDisplayRadioHistory::SaveLog(const std::string& path)
         ShowError("No history to save!");
         return;
     }
-    if (WriteTextFile(path, HistoryText()))
+    // Through a temporary file: a failed write leaves the old log whole.
+    if (Status written = WriteTextFileAtomic(path, HistoryText()); written)
         AddLine("Radio log saved.", RadioHistoryLineKind::Info);
     else
-        ShowError("Error saving radio log to specified file.");
+        ShowError("Error saving radio log to specified file. " + written.error());
 }
 
 void PYMDisplayRadioHistory::ShowError(const std::string& text)

@@ -267,11 +267,8 @@ struct FileBytes {
 constexpr size_t kReadPiece = 256 * 1024;
 
 // The whole file into one buffer, of its size when that is known.
-std::optional<FileBytes> ReadWholeFile(const std::string& path)
+std::optional<FileBytes> ReadWholeFile(std::FILE* file)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return std::nullopt;
     FileBytes bytes;
     size_t capacity = 65536;
     struct stat status {};
@@ -292,9 +289,7 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path)
             break;  // the end of the file, or an error
         bytes.marks.Scan(bytes.buffer.get(), bytes.size, false);
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (std::ferror(file) != 0)
         return std::nullopt;
     bytes.marks.Scan(bytes.buffer.get(), bytes.size, true);
     return bytes;
@@ -1923,13 +1918,23 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     fileBytes.reset();
     headerMessage.clear();
     infoMessage.clear();
+    openMessage.clear();
+    reportStatus = Status::Ok();
     colorDefines.clear();
     if (path.empty()) {
         errors.push_back(ErrorRecord{"Empty filename passed to parser", {}, {}, 0});
         return false;
     }
     int64_t pass1Start = WallSeconds();
-    std::optional<FileBytes> bytes = ReadWholeFile(path);
+    Result<FilePointer> file = OpenRegularFile(path);
+    if (!file) {
+        // Why, in brackets: a folder or a device at the path is not read at all.
+        openMessage = " (" + file.error() + ")";
+        errors.push_back(ErrorRecord{"Error opening sector file for reading", openMessage, {}, 0});
+        return false;
+    }
+    std::optional<FileBytes> bytes = ReadWholeFile(file.value().get());
+    file.value().reset();
     if (!bytes || data == nullptr) {
         errors.push_back(ErrorRecord{"Error opening sector file for reading", {}, {}, 0});
         return false;
@@ -1962,7 +1967,7 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     }
     if (!reportPath.empty()) {
         ReportTimes times{pass1Start, pass2Start, end};
-        (void)WriteTextFile(reportPath, BuildReport(path, times, reader, errors, data, format));
+        reportStatus = WriteTextFileAtomic(reportPath, BuildReport(path, times, reader, errors, data, format));
     }
     return usable;
 }

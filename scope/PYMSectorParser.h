@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "scope/PYMSectorData.h"
+#include "util/Result.h"
 
 struct ParseError {
     std::string message;
@@ -42,6 +43,10 @@ public:
     // then says which (for [INFO], the line at fault and what it held, and
     // the report is written as well). Line errors never fail the parse.
     [[nodiscard]] bool Parse(std::string path, PYMSectorData* data, std::string reportPath);
+
+    // Whether the last parse wrote its report (through a temporary file, so a
+    // failed write leaves the old report whole); the error names the file and why.
+    const Status& GetReportStatus() const { return reportStatus; }
 
     // The last error of the last parse, or "No errors" (line 0, empty text).
     ParseError GetLastError() const;
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<char[]> fileBytes;
     std::string headerMessage;  // the text of an unknown section header's error
     std::string infoMessage;    // what the [INFO] section lacks, after its error's message
+    std::string openMessage;    // why the file could not be opened, after its error's message
+    Status reportStatus;
     std::map<std::string, std::string, std::less<>> colorDefines;  // upper-cased name -> value text
 };
 

@@ -9,6 +9,7 @@
 
 #include "scope/PYMSectorParser.h"
 #include "scope/SectorScene.h"
+#include "util/Files.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ std::optional<SectorFileKey> KeyOf(const std::string& path)
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error)
         return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    Result<FilePointer> opened = OpenRegularFile(path);
+    if (!opened)
         return std::nullopt;
+    std::FILE* file = opened.value().get();
     SectorFileKey key;
     key.path = absolute.lexically_normal().string();
     uint64_t hash = 0x9E3779B97F4A7C15ull;
@@ -70,9 +72,7 @@ std::optional<SectorFileKey> KeyOf(const std::string& path)
         if (count < piece.size())
             break;
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (std::ferror(file) != 0)
         return std::nullopt;
     mix(key.size);
     key.digest = hash;
@@ -82,8 +82,12 @@ std::optional<SectorFileKey> KeyOf(const std::string& path)
 }  // namespace
 
 Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& path, const std::string& reportPath,
-                                                           SectorParse parse)
+                                                           SectorParse parse, std::string* reportError)
 {
+    auto tellReport = [reportError](const PYMSectorParser& parser) {
+        if (reportError != nullptr && !parser.GetReportStatus())
+            *reportError = parser.GetReportStatus().error();
+    };
     std::vector<CachedSector>& cache = Cache();
     std::erase_if(cache, [](const CachedSector& cached) { return cached.sector.expired(); });
     // A file that cannot be read goes to the parser all the same, which says why.
@@ -100,7 +104,8 @@ Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& pa
                 PYMSectorData discarded;
                 PYMSectorParser parser;
                 static_cast<void>(parser.Parse(path, &discarded, reportPath));
-                reported = key;
+                tellReport(parser);
+                reported = parser.GetReportStatus() ? key : std::nullopt;
             }
             return shared;
         }
@@ -110,8 +115,9 @@ Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& pa
     {
         PYMSectorParser parser;
         bool parsed = parser.Parse(path, &sector->data, reportPath);
+        tellReport(parser);
         if (!reportPath.empty())
-            reported = parsed ? key : std::nullopt;
+            reported = parsed && parser.GetReportStatus() ? key : std::nullopt;
         if (!parsed)
             return Error{parser.GetLastError().message};
     }

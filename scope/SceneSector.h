@@ -29,6 +29,7 @@ enum class SectorParse {
 // parse writes its report to reportPath (none when empty); a sector taken
 // from another scope writes it again only when the report there is of
 // another file. Files are the same when their absolute path,
-// size and content are: a sector edited in place is read again.
+// size and content are: a sector edited in place is read again. A report
+// that could not be written leaves its error in reportError, when given.
 Result<std::shared_ptr<const SceneSector>> LoadSceneSector(const std::string& path, const std::string& reportPath,
-                                                           SectorParse parse);
+                                                           SectorParse parse, std::string* reportError = nullptr);

@@ -26,9 +26,12 @@ bool PYMDisplayScope::LoadSector(const std::string& path, bool recentre, SectorP
 {
     if (display != nullptr)
         display->SetCursor(ScopeCursorKind::Wait);
-    Result<std::shared_ptr<const SceneSector>> loaded = LoadSceneSector(path, SectorReportPath(), parse);
+    std::string reportError;
+    Result<std::shared_ptr<const SceneSector>> loaded = LoadSceneSector(path, SectorReportPath(), parse, &reportError);
     if (display != nullptr)
         display->SetCursor(ScopeCursorKind::Arrow);
+    if (!reportError.empty())
+        Display().ShowError("Error writing the sector file report. " + reportError);
     if (!loaded) {
         ShowMessageBox({"The following error occurred while loading the sector file:\n\n" + loaded.error(), "Error",
                         MessageButtons::Ok, MessageIcon::Error, display != nullptr ? display->MessageBoxOwner() : nullptr});

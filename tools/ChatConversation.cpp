@@ -299,8 +299,8 @@ void ChatConversation::SaveLog(const std::string& path)
         host.ShowError("No history to save!");
         return;
     }
-    if (!host.WriteTextFile(path, transcript)) {
-        host.ShowError("Error saving chat log to specified file.");
+    if (Status written = host.WriteTextFile(path, transcript); !written) {
+        host.ShowError("Error saving chat log to specified file. " + written.error());
         return;
     }
     host.ShowInfo("Chat log saved.");

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "util/Result.h"
+
 // A chat window's outer rectangle in screen pixels.
 struct ChatPlacement {
     int x = 0;
@@ -82,8 +84,9 @@ public:
     // sound in progress is kept.
     virtual void PlaySound(const std::string& settingKey, bool interrupt) = 0;
     virtual std::string DataFolder() = 0;
-    // Writes the text as a Windows text file; false when it cannot.
-    virtual bool WriteTextFile(const std::string& path, const std::string& text) = 0;
+    // Writes the text as a Windows text file in place of the old one, which
+    // stays whole when the write fails; the error names the file and why.
+    virtual Status WriteTextFile(const std::string& path, const std::string& text) = 0;
 
     // ---- Event loop ----
     // Runs the task once the handler that is running has returned.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "util/DisplayServices.h"
+#include "util/Files.h"
 #include "util/Format.h"
 #include "util/Geometry.h"
 #include "util/Text.h"
@@ -280,10 +280,10 @@ bool PYMAliasParser::LoadAliases(const std::string& path)
     Aliases().clear();
     if (path.empty())
         return false;
-    std::ifstream file(DataFilePath(path), std::ios::binary);
-    if (!file)
+    std::optional<std::string> bytes = ReadFileBytes(DataFilePath(path));
+    if (!bytes)
         return false;
-    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& content = *bytes;
     size_t position = 0;
     while (position < content.size()) {
         const size_t lineFeed = content.find('\n', position);

@@ -199,9 +199,9 @@ std::string ProgramChatHost::DataFolder()
     return ::DataFolder();
 }
 
-bool ProgramChatHost::WriteTextFile(const std::string& path, const std::string& text)
+Status ProgramChatHost::WriteTextFile(const std::string& path, const std::string& text)
 {
-    return ::WriteTextFile(path, text);
+    return WriteTextFileAtomic(path, text);
 }
 
 void ProgramChatHost::Defer(std::function<void()> task)

@@ -38,6 +38,6 @@ public:
     std::string CurrentUtcTime() override;
     void PlaySound(const std::string& settingKey, bool interrupt) override;
     std::string DataFolder() override;
-    bool WriteTextFile(const std::string& path, const std::string& text) override;
+    Status WriteTextFile(const std::string& path, const std::string& text) override;
     void Defer(std::function<void()> task) override;
 };

@@ -10,11 +10,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+Result<FilePointer> OpenRegularFile(const std::string& path)
+{
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Error{path + ": " + std::strerror(errno)};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{path + " is not a regular file"};
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        int error = errno;
+        ::close(fd);
+        return Error{path + ": " + std::strerror(error)};
+    }
+    return FilePointer(file);
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    Result<FilePointer> opened = OpenRegularFile(path);
+    if (!opened)
         return std::nullopt;
+    std::FILE* file = opened.value().get();
     std::string bytes;
     // A regular file is read in one go into a string of its size; whatever
     // else (or whatever the file has grown by) comes in pieces after that.
@@ -27,9 +49,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, count);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (std::ferror(file) != 0)
         return std::nullopt;
     return bytes;
 }
@@ -293,16 +313,6 @@ int RemoveStaleTemporaryFiles(const std::string& path)
     }
     ::closedir(directory);
     return removed;
-}
-
-bool WriteTextFile(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    WriteWindowsLines(text, [file](const char* bytes, size_t size) { return std::fwrite(bytes, 1, size, file) == size; });
-    std::fclose(file);
-    return true;
 }
 
 Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name)

@@ -2,13 +2,26 @@
 // Whole-file reading and writing. Files the program writes as Windows text get
 // CR LF line ends; readers accept LF and CR LF alike.
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "util/Result.h"
 
-// The file's bytes, or nothing when it cannot be read.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for reading in binary mode. Anything but a regular file (a
+// folder, a FIFO, a device such as /dev/zero) is refused before a byte is
+// read, since reading one would fail, block for good or never end. The error
+// is "<path> is not a regular file" or "<path>: <the system's reason>".
+Result<FilePointer> OpenRegularFile(const std::string& path);
+
+// The file's bytes, or nothing when it cannot be read (or is not a regular file).
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // The file's lines without their LF or CR LF ends.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
@@ -32,8 +45,6 @@ int RemoveStaleTemporaryFiles(const std::string& path);
 // chain of symbolic links that starts there (also when that file does not
 // exist yet). An error for a loop of links.
 Result<std::string> ResolveWriteTarget(const std::string& path);
-// Writes the text with CR LF line ends; false only when the file cannot be written.
-bool WriteTextFile(const std::string& path, const std::string& text);
 
 // Where a log that the user names by command is written: the data folder and
 // the name, which must be a plain file name (no folder part, no way up and

@@ -401,7 +401,21 @@ TEST_F(RadioHistoryTest, CopyAndSaveWriteEveryLineWithCrLf)
     EXPECT_EQ(history.Lines().back(), "Radio log saved.");
 
     history.SaveLog(dir.File("no-such-folder/radio.txt"));
-    EXPECT_EQ(history.Lines().back(), "Error: Error saving radio log to specified file.");
+    EXPECT_EQ(history.Lines().back(), "Error: Error saving radio log to specified file. Cannot write " +
+                                          dir.File("no-such-folder/radio.txt") + ": No such file or directory");
+
+    // A full disk: the log saved before stays whole, and nothing says "saved".
+    for (int line = 0; line < 100; ++line)
+        history.AddLine("DLH1: a line that makes the log longer than the disk's room", Kind::PrimaryRadio);
+    {
+        test::ScopedFileSizeLimit full(1024);
+        history.SaveLog(path);
+    }
+    EXPECT_EQ(dir.Read("radio.txt"), "Error: No history to save!\r\nDLH1: hello\r\n");
+    EXPECT_EQ(history.Lines().back(),
+              "Error: Error saving radio log to specified file. Cannot write " + path + ": File too large");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("radio.txt."), std::string::npos) << "no temporary file is left";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "model/PYMAircraftDB.h"
+#include "scope/PYMSectorParser.h"
 #include "scope/PYMStickyBuilder.h"
 #include "scope/targets/PYMTargetManager.h"
 #include "tests/scope/ScopeTestSupport.h"
@@ -118,6 +119,20 @@ TEST_F(ScopeTest, ReloadReportsOnlySuccess)
     EXPECT_TRUE(Lines(MessageKind::Info).empty());
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(scope.GetSectorName(), "Scope Test");
+}
+
+// A report that cannot be written is told; the sector still loads.
+TEST_F(ScopeTest, AReportThatCannotBeWrittenIsTold)
+{
+    FakeScopeHost host;
+    PYMDisplayScope scope(&host, Settings());
+    messages.Clear();
+    std::filesystem::remove(SectorReportPath());
+    std::filesystem::create_directory(SectorReportPath());
+    EXPECT_TRUE(scope.LoadSectorFile(dir.File("other.sct"), false));
+    EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"Error writing the sector file report. Cannot write " +
+                                                                  SectorReportPath() + ": Is a directory"});
+    EXPECT_EQ(scope.GetSectorFilePath(), dir.File("other.sct"));
 }
 
 TEST_F(ScopeTest, RecentringLoadMovesTheViewAndResetsTheCentres)

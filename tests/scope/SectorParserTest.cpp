@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
@@ -325,15 +327,45 @@ TEST(SectorParser, FileThatCannotBeRead)
     EXPECT_EQ(run.parser.GetLastError().message, "Empty filename passed to parser");
     EXPECT_EQ(run.parser.GetErrors().size(), 1u);
 
-    for (const std::string& path : {run.dir.File("absent.sct"), run.dir.path()}) {
+    // A FIFO and a device are refused before a byte is read: reading them
+    // would wait for a writer, or never end.
+    ASSERT_EQ(::mkfifo(run.dir.File("fifo.sct").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> refused[] = {
+        {run.dir.File("absent.sct"), run.dir.File("absent.sct") + ": No such file or directory"},
+        {run.dir.path(), run.dir.path() + " is not a regular file"},
+        {run.dir.File("fifo.sct"), run.dir.File("fifo.sct") + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+    };
+    for (const auto& [path, why] : refused) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(run.parser.Parse(path, &run.data, run.ReportPath()));
         ParseError last = run.parser.GetLastError();
-        EXPECT_EQ(last.message, "Error opening sector file for reading");
+        EXPECT_EQ(last.message, "Error opening sector file for reading (" + why + ")");
         EXPECT_EQ(last.lineNumber, 0);
         EXPECT_EQ(last.lineText, "");
     }
     EXPECT_EQ(run.Report(), "<no report>");
+}
+
+// A report that cannot be written leaves the old one whole and says why; the
+// parse itself stands.
+TEST(SectorParser, AReportThatCannotBeWrittenIsToldAndTheOldOneStays)
+{
+    ParseRun run;
+    ASSERT_TRUE(run.ParseText(kInfo));
+    ASSERT_TRUE(run.parser.GetReportStatus().ok());
+    const std::string before = run.Report();
+    std::string longer = kInfo + "[VOR]\n";
+    for (int line = 0; line < 200; ++line)
+        longer += "VOR" + std::to_string(line) + " is not a navaid line\n";
+    run.dir.Write("longer.sct", longer);
+    {
+        test::ScopedFileSizeLimit full(before.size() + 100);
+        EXPECT_TRUE(run.ParseFile(run.dir.File("longer.sct")));
+    }
+    ASSERT_FALSE(run.parser.GetReportStatus().ok());
+    EXPECT_EQ(run.parser.GetReportStatus().error(), "Cannot write " + run.ReportPath() + ": File too large");
+    EXPECT_EQ(run.Report(), before);
 }
 
 TEST(SectorParser, ExtensionChoosesTheFormat)

@@ -1,8 +1,6 @@
 #include "tests/settings/SettingsTestSupport.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
@@ -30,26 +28,6 @@ std::string Lf(const std::string& text)
         out += text[i];
     }
     return out;
-}
-
-ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes)
-{
-    // Without this the first write past the limit would end the test program.
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    m_oldLimit = limit.rlim_cur;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = m_oldLimit;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 SettingsTest::SettingsTest()

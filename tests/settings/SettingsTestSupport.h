@@ -40,20 +40,6 @@ protected:
     std::function<MessageAnswer(const MessageBoxRequest&)> answer;
 };
 
-// Writes past this many bytes fail (EFBIG) for the life of the object: a
-// disk that takes no more.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(unsigned long bytes);
-    ~ScopedFileSizeLimit();
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    unsigned long m_oldLimit = 0;
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 // LF -> CR LF and back.
 std::string Crlf(const std::string& text);
 std::string Lf(const std::string& text);

@@ -41,6 +41,20 @@ private:
     platform::ManualClock m_clock;
 };
 
+// Writes past this many bytes fail with EFBIG, as on a full disk, instead of
+// killing the process; for the life of the object.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    uint64_t m_oldSoftLimit = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // How long a test waits for something that should happen: generous, since
 // it costs time only when the test fails, and a loaded machine with two
 // cores is slow.

@@ -201,7 +201,8 @@ TEST_F(ChatConversationTest, LogsAreWrittenWithWindowsLineEnds)
     EXPECT_EQ(world->View("EDDF_TWR")->clipboard, "[12:34:56] EDDF_TWR: one\r\n[12:34:56] EDDF_APP: two");
     Lines lines = Host().Take();
     EXPECT_EQ(lines.front(), "info|Chat log saved.");
-    EXPECT_EQ(lines.back(), "error|Error saving chat log to specified file.");
+    EXPECT_EQ(lines.back(),
+              "error|Error saving chat log to specified file. Cannot write /data/unwritable.txt: No space left on device");
 }
 
 TEST_F(ChatConversationTest, ALogGoesIntoTheDataFolderOnly)

@@ -55,12 +55,12 @@ bool FakeChatHost::GetBool(const std::string& key)
     return found != settings.end() && found->second;
 }
 
-bool FakeChatHost::WriteTextFile(const std::string& path, const std::string& text)
+Status FakeChatHost::WriteTextFile(const std::string& path, const std::string& text)
 {
     if (path.find("unwritable") != std::string::npos)
-        return false;
+        return Error{"Cannot write " + path + ": No space left on device"};
     files[path] = text;
-    return true;
+    return Status::Ok();
 }
 
 void FakeChatHost::RunDeferred()

@@ -69,7 +69,7 @@ public:
         Add("sound|" + settingKey + (interrupt ? "|interrupt" : "|keep"));
     }
     std::string DataFolder() override { return dataFolder; }
-    bool WriteTextFile(const std::string& path, const std::string& text) override;
+    Status WriteTextFile(const std::string& path, const std::string& text) override;
     void Defer(std::function<void()> task) override { deferred.push_back(std::move(task)); }
 
     // Runs the deferred tasks, as the event loop would once a handler returns.

@@ -50,10 +50,8 @@ TEST(Files, WindowsLineEndsAddACarriageReturnOnlyWhereNoneIs)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.note);
         EXPECT_EQ(ToWindowsLineEnds(row.text), row.expected);
-        // The file writers give the same bytes.
-        ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), row.text));
+        // The file writer gives the same bytes.
         ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), row.text).ok());
-        EXPECT_EQ(dir.Read("plain.txt"), row.expected);
         EXPECT_EQ(dir.Read("atomic.txt"), row.expected);
     }
 }
@@ -72,11 +70,8 @@ TEST(Files, LargeWritesGetTheSameLineEndsAsTheConversion)
         }
         text += "tail without a line end";
         test::TempDir dir;
-        ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), text));
         ASSERT_TRUE(WriteTextFileAtomic(dir.File("atomic.txt"), text).ok());
-        const std::string expected = ToWindowsLineEnds(text);
-        EXPECT_TRUE(dir.Read("plain.txt") == expected);
-        EXPECT_TRUE(dir.Read("atomic.txt") == expected);
+        EXPECT_TRUE(dir.Read("atomic.txt") == ToWindowsLineEnds(text));
     }
 }
 
@@ -98,28 +93,6 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
-// Writes past this many bytes fail with EFBIG instead of killing the process.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(Files, EveryFailedWriteRemovesItsTemporaryFile)
 {
     struct Row {
@@ -131,7 +104,7 @@ TEST(Files, EveryFailedWriteRemovesItsTemporaryFile)
     const Row rows[] = {
         {"the disk takes no more (file size limit)", [](const test::TempDir&) {},
          [&big](const test::TempDir& dir) {
-             ScopedFileSizeLimit limit(4096);
+             test::ScopedFileSizeLimit limit(4096);
              return WriteTextFileAtomic(dir.File("a.ini"), big);
          }},
         {"the rename fails (a folder stands at the path)",
@@ -280,12 +253,27 @@ TEST(MessageBoxes, StandardQuestions)
     EXPECT_TRUE(ConfirmDisconnect(nullptr)) << "without a handler the first button answers";
 }
 
-TEST(Files, WriteTextFileFailsOnlyWhenTheFileCannotBeOpened)
+// A FIFO would block the open and a device never end: neither is read.
+TEST(Files, OnlyRegularFilesAreRead)
 {
     test::TempDir dir;
-    EXPECT_TRUE(WriteTextFile(dir.File("log.txt"), "a\nb"));
-    EXPECT_EQ(dir.Read("log.txt"), "a\r\nb");
-    EXPECT_FALSE(WriteTextFile(dir.File("no/log.txt"), "a"));
+    dir.Write("a.txt", "a\r\nb");
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "a\r\nb");
+    const std::pair<std::string, std::string> refused[] = {
+        {dir.File("fifo"), dir.File("fifo") + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {dir.path(), dir.path() + " is not a regular file"},
+        {dir.File("absent"), dir.File("absent") + ": No such file or directory"},
+    };
+    for (const auto& [path, message] : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ReadFileBytes(path), std::nullopt);
+        EXPECT_EQ(ReadTextLines(path), std::nullopt);
+        Result<FilePointer> opened = OpenRegularFile(path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error(), message);
+    }
 }
 
 }  // namespace
