@@ -206,7 +206,13 @@ bool CIniFile::Load()
         if (line.empty())
             continue;
         unsigned char first = static_cast<unsigned char>(line.front());
-        if (first < 0x20 || first > 0x7E) {
+        // A CR inside a line: the file's lines end in CR alone (an old Mac
+        // editor's), which would read as one line and lose all but its first
+        // section on the next save; such a file is not read.
+        const bool carriageReturn = line.find('\r') != std::string_view::npos;
+        if (first < 0x20 || first > 0x7E || carriageReturn) {
+            if (carriageReturn && first >= 0x20 && first <= 0x7E)
+                first = '\r';
             std::printf("Failing on char %d\n", static_cast<int>(static_cast<signed char>(first)));
             std::fflush(stdout);
             m_loadOutcome = IniLoadOutcome::BadLine;

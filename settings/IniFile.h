@@ -20,7 +20,7 @@ enum class IniLoadOutcome {
     Loaded,        // the whole file was read and holds a section
     Missing,       // there is no file at the path
     Unreadable,    // the file exists but could not be read
-    BadLine,       // stopped at a line whose first character is not printable
+    BadLine,       // stopped at a line whose first character is not printable, or that holds a CR
     NoSections,    // read to the end, but the file holds no section
 };
 

@@ -94,6 +94,15 @@ std::string ReadFailureMessage(const CIniFile& file)
     if (file.GetLoadOutcome() != IniLoadOutcome::BadLine || file.GetBadLineText().empty())
         return text;
     const std::string& line = file.GetBadLineText();
+    const unsigned char first = static_cast<unsigned char>(line.front());
+    if (first >= 0x20 && first <= 0x7E) {
+        // The line begins well, so the fault is a CR inside it.
+        return text + "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath() +
+               " holds a carriage return (character code 13) that does not end the line. Each line must end with "
+               "CR LF or LF; a file whose lines end with CR alone must be converted first:\n\n" +
+               VisibleLine(line) +
+               "\n\nCorrect the line ends, then start PYM again. Until then PYM writes nothing into the file.";
+    }
     return text + "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath() + " begins with " +
            DescribeFirstCharacter(line) +
            ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n" +

@@ -477,6 +477,19 @@ TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
              "..." + fix,
          "a long line is cut"},
         {";only a comment\n", "", "no section: nothing to point at"},
+        {"[:META]\rVersion=4\r[REL]\rCallsign=A\r",
+         "\n\nLine 1 of " + path +
+             " holds a carriage return (character code 13) that does not end the line. Each line must end with CR "
+             "LF or LF; a file whose lines end with CR alone must be converted first:\n\n"
+             "[:META]<13>Version=4<13>[REL]<13>Callsign=A\n\nCorrect the line ends, then start PYM again. Until "
+             "then PYM writes nothing into the file.",
+         "line ends of CR alone"},
+        {"[:META]\r\nVersion=4\r\n[REL]\r\nCallsign=A\rB\r\n",
+         "\n\nLine 4 of " + path +
+             " holds a carriage return (character code 13) that does not end the line. Each line must end with CR "
+             "LF or LF; a file whose lines end with CR alone must be converted first:\n\nCallsign=A<13>B\n\nCorrect "
+             "the line ends, then start PYM again. Until then PYM writes nothing into the file.",
+         "a CR inside a value"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
@@ -486,6 +499,7 @@ TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
         EXPECT_FALSE(profile.ReadIniFile());
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()), "Could not read INI file!" + row.detail);
+        EXPECT_EQ(ReadFile("PYM.ini"), row.file) << "the file stays as it was";
     }
 }
 
