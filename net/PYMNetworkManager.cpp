@@ -739,10 +739,17 @@ void PYMNetworkManager::SendAtisReply(const std::string& asker)
             const std::string line = RemoveAll(RemoveAll(text, "$mypvtrw"), "$myrw");
             if (line.empty())
                 continue;
-            ++count;
             // The colons go after the expansion, so that no expanded text can
             // split the reply packet into other fields.
-            m_session->SendAtisLine(asker, 'T', ReplaceChar(expand(line), ':', ' '));
+            const std::string expanded = ReplaceChar(expand(line), ':', ' ');
+            if (m_session->SendAtisLine(asker, 'T', expanded) < 0) {
+                // The pilot gets the other lines, and the count tells only those.
+                const size_t room = m_session->AtisLineRoom(asker);
+                if (expanded.size() > room)
+                    ShowTextNotSent("The ATIS line for " + asker, room, expanded);
+                continue;
+            }
+            ++count;
         }
         if (!logoffTime.empty()) {
             m_session->SendAtisLine(asker, 'Z', ReplaceChar(logoffTime, ':', ' '));

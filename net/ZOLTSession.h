@@ -170,6 +170,8 @@ public:
     // Capabilities; other kinds send nothing.
     int SendClientResponse(ClientQueryType type, std::string_view to, std::string_view text);
     int SendAtisLine(std::string_view to, char kind, std::string_view text);
+    // The longest text that SendAtisLine to that addressee can carry.
+    size_t AtisLineRoom(std::string_view to) const;
     int SendHandoff(std::string_view controller, std::string_view aircraft);
     // The direct answer to the offering controller and the broadcast that
     // the aircraft changed hands.

@@ -311,6 +311,13 @@ int ZOLTSession::SendAtisLine(std::string_view to, char kind, std::string_view t
     return Queue(line);
 }
 
+size_t ZOLTSession::AtisLineRoom(std::string_view to) const
+{
+    // "$CR" me ":" to ":ATIS:" kind ":" text CR LF, all in one piece.
+    const size_t frame = 3 + m_callsign.size() + 1 + to.size() + 6 + 1 + 1 + 2;
+    return frame < kMaxPieceLength ? kMaxPieceLength - frame : 0;
+}
+
 int ZOLTSession::SendHandoff(std::string_view controller, std::string_view aircraft)
 {
     Line line;

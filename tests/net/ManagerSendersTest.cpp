@@ -343,6 +343,11 @@ TEST_F(ManagerSendersTest, TheAtisReplyInBothForms)
          "ten lines are sent"},
         {ten + "|11", "1", "", {}, {"ATIS contains too many lines!"}, "eleven are refused"},
         {"||Info A||", "1", "", {to + "T:Info A", to + "E:2"}, {}, "empty items are no lines"},
+        {"Info A|" + std::string(995, 'x') + "|" + std::string(994, 'y'), "1", "",
+         {to + "T:Info A", to + "T:" + std::string(994, 'y'), to + "E:3"},
+         {"The ATIS line for LON_CTR was not sent: one network line takes at most 994 characters of text (\"" +
+          std::string(40, 'x') + "...\")."},
+         "a line longer than a network line is told and left out of the count; one at the limit goes"},
     };
     sent->Take();
     for (const AtisRow& row : rows) {
