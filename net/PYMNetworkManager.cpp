@@ -10,9 +10,11 @@
 #include "net/NetSettings.h"
 #include "net/ZOLTSession.h"
 #include "platform/Clock.h"
+#include "platform/DataFolder.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
 #include "util/DisplayServices.h"
+#include "util/Files.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
@@ -125,6 +127,9 @@ PYMNetworkManager::PYMNetworkManager()
     // the built-in values stand.
     m_session = ZOLTSession::Create(kClientName, 1, 3, "", kProtocolRevision, ClientIdentity{}, kCapabilities);
     RegisterHandlers();
+    // No download runs yet: a temporary file beside the server cache is what
+    // a write killed halfway left behind.
+    RemoveStaleTemporaryFiles(DataFilePath(kServerCacheFileName));
     servers.LoadServerFile(ServerFileKind::UserDefined);
     SetModelNetwork(this);
 }

@@ -226,7 +226,13 @@ TEST_F(NetworkManagerTest, ServerListAndVersionCheckComeBackThroughThePoster)
 {
     ASSERT_NO_FATAL_FAILURE(StartServices());
     dir.Write("myservers.txt", "# mine\n10.0.0.1 MY OWN SERVER\n");
+    // What a cache write killed halfway left behind goes at the start, and
+    // only that.
+    dir.Write("servers.txt.tmp-Ab3dE9", "127.0.0.1 HALF");
+    dir.Write("servers.txt.tmp-note", "not one of ours");
     auto client = MakeClient();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("servers.txt.tmp-Ab3dE9")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("servers.txt.tmp-note")));
     std::vector<std::string> idents;
     client->manager->GetServerIdents(idents);
     EXPECT_EQ(idents, (std::vector<std::string>{"MY OWN SERVER", "TEST-PEER"}));
