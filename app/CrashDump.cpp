@@ -269,6 +269,33 @@ bool WriteDump(int fd, int signal, const siginfo_t* info, bool fullMemory)
     return mapsLength > 0 && WriteMemory(fd, static_cast<size_t>(mapsLength));
 }
 
+// The dump goes into the current folder, which may be shared: a link planted
+// there is never followed, and only a file of our own (an earlier dump) is
+// emptied and written again. Async-signal-safe calls only.
+int OpenDumpFile(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+        close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    // An earlier dump keeps its mode unless told.
+    if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 void CrashHandler(int signal, siginfo_t* info, void*)
 {
     // A second fault while the first is handled goes straight to the system.
@@ -291,10 +318,7 @@ void CrashHandler(int signal, siginfo_t* info, void*)
 
     static char message[4400];
     Text result(message, sizeof(message));
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    // A file replaced from an earlier dump keeps its mode unless told.
-    if (fd >= 0)
-        fchmod(fd, 0600);
+    int fd = OpenDumpFile(path);
     if (fd < 0) {
         result.Add("Failed to create dump file '").Add(path).Add("' (error ").AddNumber(errno).Add(")");
         RunPrompt("result", result.Get());

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,54 @@ TEST(CrashDumpTest, AFileThatCannotBeCreatedIsReportedAndTheCrashGoesOn)
     CrashRun run = Crash(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status));
     EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "' (error 21)\n");
+}
+
+// Run from a shared folder, the dump never follows a planted link nor writes
+// over a file that another user made; the crash goes on to the system.
+TEST(CrashDumpTest, APlantedLinkOrAnotherUsersFileIsLeftAlone)
+{
+    struct Row {
+        const char* note;
+        std::function<void(const test::TempDir&)> plant;
+        int error;
+    };
+    const Row rows[] = {
+        {"a link to a file",
+         [](const test::TempDir& dir) {
+             std::filesystem::create_symlink(dir.File("victim.txt"), dir.File("crashtest.dmp"));
+         },
+         ELOOP},
+        {"a dangling link",
+         [](const test::TempDir& dir) {
+             std::filesystem::create_symlink(dir.File("absent.txt"), dir.File("crashtest.dmp"));
+         },
+         ELOOP},
+        {"a hard link to a file", [](const test::TempDir& dir) {
+             std::filesystem::create_hard_link(dir.File("victim.txt"), dir.File("crashtest.dmp"));
+         },
+         EEXIST},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        test::TempDir dir;
+        dir.Write("victim.txt", "somebody's file");
+        row.plant(dir);
+        CrashRun run = Crash(dir, "yes");
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+        EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "' (error " +
+                                  std::to_string(row.error) + ")\n");
+        EXPECT_EQ(dir.Read("victim.txt"), "somebody's file");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("absent.txt")));
+    }
+    // Only root can give a file to another user.
+    if (geteuid() != 0)
+        return;
+    test::TempDir dir;
+    dir.Write("crashtest.dmp", "another user's file");
+    ASSERT_EQ(chown(dir.File("crashtest.dmp").c_str(), 12345, 12345), 0);
+    CrashRun run = Crash(dir, "yes");
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(dir.Read("crashtest.dmp"), "another user's file");
 }
 
 }  // namespace
