@@ -1,5 +1,6 @@
 // Program entry: one instance per user, the data folder, the managers, the
 // launcher, and the message loop until the program quits.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -81,7 +82,11 @@ int main(int argc, char** argv)
     setenv("GDK_BACKEND", "x11", 1);
     InstallCrashDump("PYM");
 
-    g_instance = std::make_unique<SingleInstance>(SingleInstance::DefaultName(), SingleInstance::DefaultFolder());
+    const std::string guardFolder = SingleInstance::DefaultFolder();
+    if (guardFolder.empty())
+        std::fprintf(stderr, "PYM: no private folder for the one-instance guard (XDG_RUNTIME_DIR, TMPDIR or the "
+                             "cache folder); a second start will not be stopped.\n");
+    g_instance = std::make_unique<SingleInstance>(SingleInstance::DefaultName(), guardFolder);
     if (g_instance->IsAnotherRunning()) {
         g_instance->AskFirstToRaise();
         return 0;

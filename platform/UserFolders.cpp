@@ -38,6 +38,21 @@ std::string StripTrailingSlashes(std::string path)
     return path;
 }
 
+// Makes the folder with mode 0700, or takes it when it is already this
+// user's own folder (no link), closing it again if it was opened up.
+bool MakePrivateFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    // A folder of ours that a different umask or a user opened up.
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return IsPrivateFolder(folder, /*followLinks=*/false);
+}
+
 }  // namespace
 
 namespace platform {
@@ -63,17 +78,22 @@ std::optional<std::string> RuntimeFolder()
     if (temporary.empty() || temporary.front() != '/')
         temporary = "/tmp";
     std::string folder = StripTrailingSlashes(temporary) + "/PYM-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (MakePrivateFolder(folder))
+        return folder;
+    // Someone else took that name first (a folder or a link of theirs): the
+    // user's own cache folder, which nobody else can take, holds the guard.
+    std::string cache = Environment("XDG_CACHE_HOME");
+    if (cache.empty() || cache.front() != '/')
+        cache = StripTrailingSlashes(HomeFolder()) + "/.cache";
+    cache = StripTrailingSlashes(cache);
+    if (cache.empty() || cache.front() != '/')
         return std::nullopt;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;
-    // A folder of ours that a different umask or a user opened up.
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return std::nullopt;
-    if (!IsPrivateFolder(folder, /*followLinks=*/false))
-        return std::nullopt;
-    return folder;
+    folder = cache + "/PYM";
+    if (MakePrivateFolder(folder))
+        return folder;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -108,16 +108,27 @@ TEST(UserFolders, RuntimeFolderIsPrivate)
     EXPECT_EQ(platform::RuntimeFolder(), fallback) << "a folder of ours that was opened up is closed again";
     EXPECT_EQ(ModeOf(fallback), 0700u);
 
-    // Someone else's folder, or a link that may lead anywhere, is never used.
+    // Someone else's folder, or a link that may lead anywhere, is never used:
+    // the guard moves to the user's own cache folder, and never goes.
+    ScopedEnvironment home("HOME", dir.File("home"));
+    ScopedEnvironment cache("XDG_CACHE_HOME", std::nullopt);
+    fs::create_directory(dir.File("home"));
+    const std::string ownCache = dir.File("home/.cache/PYM");
     fs::remove(fallback);
     fs::create_symlink(dir.File("run"), fallback);
-    EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
+    EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+    EXPECT_EQ(ModeOf(ownCache), 0700u);
+    EXPECT_TRUE(fs::is_empty(dir.File("run"))) << "nothing goes through the planted link";
+    {
+        ScopedEnvironment givenCache("XDG_CACHE_HOME", dir.File("cache"));
+        EXPECT_EQ(platform::RuntimeFolder(), dir.File("cache/PYM"));
+    }
     fs::remove(fallback);
     if (getuid() == 0) {
         fs::create_directory(fallback);
         fs::permissions(fallback, fs::perms::owner_all);
         ASSERT_EQ(chown(fallback.c_str(), 12345, 12345), 0);
-        EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
+        EXPECT_EQ(platform::RuntimeFolder(), ownCache);
     }
 }
 
