@@ -386,6 +386,31 @@ TEST_F(ScopeFrameTest, VisibilityCentresWithCirclesAndNumbers)
     scope->ShowVisibilityCenters();
     Capture();
     EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"No visibility centers defined."});
+
+    // A centre with a coordinate of exactly 0, on the prime meridian or the
+    // equator, is neither marked nor circled; one off both is.
+    struct Row {
+        GeoPoint centre;
+        bool shown;
+        const char* where;
+    };
+    for (const Row& row : {Row{{0.0, 0.25}, false, "on the prime meridian"}, Row{{0.5, 0.0}, false, "on the equator"},
+                           Row{{0.5, 0.25}, true, "off both"}}) {
+        SCOPED_TRACE(row.where);
+        messages.Clear();
+        scope->SetVisibilityCenter(1, row.centre);
+        GeoPoint scene = row.centre;
+        scope->ToSceneCoords(scene);
+        const WindowPoint at = Window(scene);
+        const Frame shown = Capture();
+        EXPECT_EQ(shown.CountNear({at.x + 10, at.y}, 1, IsToolGreen) > 0, row.shown) << "the mark";
+        EXPECT_EQ(shown.Count(at.x - 125, at.y - 125, at.x + 125, at.y + 125, IsToolGreen) -
+                          shown.Count(at.x - 110, at.y - 110, at.x + 110, at.y + 110, IsToolGreen) >
+                      300,
+                  row.shown)
+            << "the circle";
+        EXPECT_EQ(Lines(MessageKind::Error).empty(), row.shown);
+    }
 }
 
 TEST_F(ScopeFrameTest, RulerLineBoxAndReading)
