@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,7 +88,18 @@ protected:
         profile.SetColor("Default", "ColorAnchorLines", 0xFF00FF);  // magenta
         profile.SetInt("VisRange", 30);
         gAircraftDB = &aircraft;
-        host = std::make_unique<GlScopeHost>(kWidth, kHeight, 20, 20);
+        Open(kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        Close();
+        gAircraftDB = nullptr;
+        SetDebugFlags(0);
+    }
+    // The scope in a window whose canvas has the size.
+    void Open(int width, int height)
+    {
+        host = std::make_unique<GlScopeHost>(width, height, 20, 20);
         ASSERT_TRUE(host->IsUsable());
         DisplaySettings settings = Settings();
         settings.toggles = 0;
@@ -96,18 +108,20 @@ protected:
         host->Attach(scope.get());
         scope->RelayoutView();
     }
-    void TearDown() override
+    void Close()
     {
+        if (host == nullptr)
+            return;
         host->Attach(nullptr);
         if (host->MakeCurrent())
             scope.reset();
         host.reset();
-        gAircraftDB = nullptr;
-        SetDebugFlags(0);
     }
-    void AddAircraft(const std::string& callsign, double lon, double lat, int speed, double heading)
+    void AddAircraft(const std::string& callsign, double lon, double lat, int speed, double heading,
+                     int32_t transponderMode = 0)
     {
         PositionReport report;
+        report.transponderMode = transponderMode;
         report.longitude = lon;
         report.latitude = lat;
         report.altitude = 10000;
@@ -122,6 +136,52 @@ protected:
     }
     WindowPoint Window(GeoPoint scene) const { return scope->WorldToWindow(scene.x, scene.y); }
     Frame Capture() { return Frame(host->Capture(true)); }
+    // The geographic position drawn at a pixel of the window (y up).
+    GeoPoint Geographic(int x, int y) const
+    {
+        GeoPoint point = scope->WindowToScene(x, host->GetClientSize().height - y);
+        scope->FromSceneCoords(point);
+        return point;
+    }
+
+    // The next frame as a display shows it when its targets alone changed:
+    // prepared, the change drawn and only its tiles put over screen, which
+    // holds what the frame before showed. Gives the pixels of screen that
+    // then differ from a whole frame laid out afresh, or nothing when the
+    // scope told no change (screen then holds a whole frame).
+    std::optional<size_t> ShowTargetChange(std::vector<uint8_t>& screen)
+    {
+        FrameHash key;
+        scope->PrepareFrame(key);
+        const TileMask* change = scope->PreparedTargetChange();
+        if (change == nullptr) {
+            scope->DropPreparedFrame();
+            screen = host->Capture(false);
+            return std::nullopt;
+        }
+        EXPECT_LT(change->MarkedCount(), change->TileCount());
+        const size_t width = static_cast<size_t>(change->Width());
+        const std::vector<PixelRect> rects = change->Rects();
+        const std::vector<uint8_t> drawn = host->Capture(false, true);
+        for (const PixelRect& rect : rects) {
+            for (int y = rect.y; y < rect.y + rect.height; ++y) {
+                const size_t from = (static_cast<size_t>(y) * width + static_cast<size_t>(rect.x)) * 3;
+                std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(from), rect.width * 3,
+                            screen.begin() + static_cast<std::ptrdiff_t>(from));
+            }
+        }
+        // The whole frame laid out afresh, none taken over from the frame before.
+        scope->GetTargetManager()->SetRadarMode(scope->GetRadarMode());
+        const std::vector<uint8_t> whole = host->Capture(false);
+        size_t different = 0;
+        for (size_t p = 0; p < whole.size(); p += 3)
+            different += std::equal(whole.begin() + static_cast<std::ptrdiff_t>(p),
+                                    whole.begin() + static_cast<std::ptrdiff_t>(p + 3),
+                                    screen.begin() + static_cast<std::ptrdiff_t>(p))
+                             ? 0
+                             : 1;
+        return different;
+    }
 
     PYMAircraftDB aircraft;
     std::unique_ptr<GlScopeHost> host;
@@ -168,38 +228,63 @@ TEST_F(ScopeFrameTest, TargetChangesShowWhatWholeFramesShow)
             aircraft.RemoveAircraft("T" + std::to_string(pick(random)), false);
             AddAircraft("N" + std::to_string(added++), -74.0 + spread(random), 40.0 + 0.8 * spread(random), 250, 90);
 
-            FrameHash key;
-            scope->PrepareFrame(key);
-            const TileMask* change = scope->PreparedTargetChange();
-            if (change == nullptr) {
-                scope->DropPreparedFrame();
-                screen = host->Capture(false);
+            const std::optional<size_t> different = ShowTargetChange(screen);
+            if (!different.has_value())
                 continue;
-            }
             ++changes;
-            EXPECT_LT(change->MarkedCount(), change->TileCount());
-            const std::vector<PixelRect> rects = change->Rects();
-            const std::vector<uint8_t> drawn = host->Capture(false, true);
-            for (const PixelRect& rect : rects) {
-                for (int y = rect.y; y < rect.y + rect.height; ++y) {
-                    const size_t from = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(rect.x)) * 3;
-                    std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(from), rect.width * 3,
-                                screen.begin() + static_cast<std::ptrdiff_t>(from));
-                }
-            }
-            // The whole frame laid out afresh, none taken over from the frame before.
-            scope->GetTargetManager()->SetRadarMode(mode);
-            const std::vector<uint8_t> whole = host->Capture(false);
-            size_t different = 0;
-            for (size_t p = 0; p < whole.size(); p += 3)
-                different += std::equal(whole.begin() + static_cast<std::ptrdiff_t>(p),
-                                        whole.begin() + static_cast<std::ptrdiff_t>(p + 3),
-                                        screen.begin() + static_cast<std::ptrdiff_t>(p))
-                                 ? 0
-                                 : 1;
-            ASSERT_EQ(different, 0u) << "pixels of the shown change that differ from a whole frame";
+            ASSERT_EQ(*different, 0u) << "pixels of the shown change that differ from a whole frame";
         }
         EXPECT_GE(changes, 3) << "most steps change a part of the view only";
+    }
+}
+
+// The tiles of a change reach the view's edges, where a view whose size is
+// no multiple of them has a last column and a top row only partly inside:
+// aircraft on the right edge and in the corners move on every frame.
+TEST_F(ScopeFrameTest, TargetChangesReachTheEdgesOfTheView)
+{
+    // 50 columns, the last 10 pixels wide; 37 rows, the last 14 high.
+    const int width = kWidth - 6;
+    const int height = kHeight - 10;
+    Close();
+    ASSERT_NO_FATAL_FAILURE(Open(width, height));
+    const std::vector<WindowPoint> spots = {
+        {width - 3, height / 2}, {width - 3, height - 3}, {width - 3, 3}, {3, height - 3}, {3, 3}};
+    std::vector<uint8_t> screen = host->Capture(true);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (size_t i = 0; i < spots.size(); ++i) {
+            const int inward = 2 * (step % 2);
+            const GeoPoint at = Geographic(spots[i].x + (spots[i].x < width / 2 ? inward : -inward),
+                                           spots[i].y + (spots[i].y < height / 2 ? inward : -inward));
+            AddAircraft("EDGE" + std::to_string(i), at.x, at.y, 250, 90 * step);
+        }
+        const std::optional<size_t> different = ShowTargetChange(screen);
+        ASSERT_TRUE(different.has_value()) << "a change of a few targets";
+        ASSERT_EQ(*different, 0u) << "pixels of the shown change that differ from a whole frame";
+    }
+}
+
+// A change takes away the last character of a tag, wherever the edges of
+// the tiles fall in it. The tags of one-letter callsigns, "A/?", are short
+// enough that the tag font's widest glyph, allowed for at every pen, does not
+// make up for a character, and with transponders on standby the symbols are
+// shapes, not texts. Of sixteen aircraft, 17 pixels apart across so that each
+// stands a pixel further into its tile, one goes on each frame.
+TEST_F(ScopeFrameTest, TargetChangesTakeAwayTheLastCharacterOfATag)
+{
+    scope->SetRadarMode(1);
+    for (int i = 0; i < 16; ++i) {
+        const GeoPoint at = Geographic(60 + 17 * i, 560 - 34 * i);
+        AddAircraft(std::string(1, static_cast<char>('A' + i)), at.x, at.y, 250, 90, 'S');
+    }
+    std::vector<uint8_t> screen = host->Capture(true);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE("aircraft " + std::to_string(i));
+        aircraft.RemoveAircraft(std::string(1, static_cast<char>('A' + i)), false);
+        const std::optional<size_t> different = ShowTargetChange(screen);
+        ASSERT_TRUE(different.has_value()) << "a change of one target";
+        ASSERT_EQ(*different, 0u) << "pixels of the shown change that differ from a whole frame";
     }
 }
 
@@ -301,6 +386,31 @@ TEST_F(ScopeFrameTest, VisibilityCentresWithCirclesAndNumbers)
     scope->ShowVisibilityCenters();
     Capture();
     EXPECT_EQ(Lines(MessageKind::Error), std::vector<std::string>{"No visibility centers defined."});
+
+    // A centre with a coordinate of exactly 0, on the prime meridian or the
+    // equator, is neither marked nor circled; one off both is.
+    struct Row {
+        GeoPoint centre;
+        bool shown;
+        const char* where;
+    };
+    for (const Row& row : {Row{{0.0, 0.25}, false, "on the prime meridian"}, Row{{0.5, 0.0}, false, "on the equator"},
+                           Row{{0.5, 0.25}, true, "off both"}}) {
+        SCOPED_TRACE(row.where);
+        messages.Clear();
+        scope->SetVisibilityCenter(1, row.centre);
+        GeoPoint scene = row.centre;
+        scope->ToSceneCoords(scene);
+        const WindowPoint at = Window(scene);
+        const Frame shown = Capture();
+        EXPECT_EQ(shown.CountNear({at.x + 10, at.y}, 1, IsToolGreen) > 0, row.shown) << "the mark";
+        EXPECT_EQ(shown.Count(at.x - 125, at.y - 125, at.x + 125, at.y + 125, IsToolGreen) -
+                          shown.Count(at.x - 110, at.y - 110, at.x + 110, at.y + 110, IsToolGreen) >
+                      300,
+                  row.shown)
+            << "the circle";
+        EXPECT_EQ(Lines(MessageKind::Error).empty(), row.shown);
+    }
 }
 
 TEST_F(ScopeFrameTest, RulerLineBoxAndReading)
