@@ -243,6 +243,7 @@ TEST_F(ManagerHandlersTest, QueriesAreAnsweredAsTheStateSays)
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:1700000000"));
     EXPECT_EQ(sent->Take(), (Lines{"$POEDDF_APP:LON_CTR:1700000000"}));
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x07" "00"));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x7f" "00"));
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PI*S:EDDF_APP:1700000000"));
     EXPECT_EQ(sent->Take(), Lines{});
 }
