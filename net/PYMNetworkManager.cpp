@@ -917,7 +917,13 @@ void PYMNetworkManager::RecentreOnInfoReply(const std::string& text)
     std::string longitude;
     if (!FindReportedPosition(text, latitude, longitude))
         return;
-    Display().RecenterMainScope({AtoF(longitude), AtoF(latitude)});
+    // A position that is no number would leave the scope nowhere: the reply
+    // is taken as one without a position.
+    const std::optional<double> x = FiniteAtoF(longitude);
+    const std::optional<double> y = FiniteAtoF(latitude);
+    if (!x || !y)
+        return;
+    Display().RecenterMainScope({*x, *y});
     pendingInfoCallsign.clear();
 }
 

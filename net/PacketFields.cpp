@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -276,7 +275,9 @@ namespace {
 // after the blanks.
 [[gnu::noinline]] double ReadOtherDecimal(const char* cursor)
 {
-    if (*cursor == '+' && (std::isdigit(static_cast<unsigned char>(cursor[1])) || cursor[1] == '.'))
+    // std::from_chars takes no '+'; strtod takes one before anything but a
+    // second sign (so "+inf" is an infinity, as it is to atof).
+    if (*cursor == '+' && cursor[1] != '-')
         ++cursor;
     const char* end = cursor + std::strlen(cursor);
     double value = 0;
@@ -382,6 +383,12 @@ double ReadDecimal(const char* field)
     return value;
 }
 
+bool ReadFiniteDecimal(const char* field, double& value)
+{
+    ParseDecimal(field, value);
+    return std::isfinite(value);
+}
+
 int32_t ReadTruncated(const char* field)
 {
     int32_t value = 0;
@@ -459,7 +466,7 @@ char* CallsignEnd(char* callsign, const char* end, int& receivable)
 
 }  // namespace
 
-char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign)
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& usable)
 {
     int receivable = kUnknown;
     // Ten fields take nine separators at least.
@@ -503,7 +510,9 @@ char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& 
     report.pitch = unpacked.pitch;
     report.bank = unpacked.bank;
     report.heading = unpacked.heading;
-    receivableCallsign = receivable == 1;
+    // A position that is no number would poison every distance and bearing
+    // worked out from it.
+    usable = receivable == 1 && std::isfinite(report.latitude) && std::isfinite(report.longitude);
     return callsign;
 }
 

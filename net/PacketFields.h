@@ -33,6 +33,9 @@ int ParseWireFrequency(const char* field);
 int32_t ReadInt(const char* field);
 // atof in the "C" locale.
 double ReadDecimal(const char* field);
+// ReadDecimal of a field that must hold a number: false for nan and the
+// infinities, whether written so or beyond the range of a double.
+bool ReadFiniteDecimal(const char* field, double& value);
 // A decimal number truncated toward zero, clamped to 32 bits.
 int32_t ReadTruncated(const char* field);
 // strtoul of a 32-bit unsigned long: a minus sign wraps, overflow saturates.
@@ -49,9 +52,10 @@ bool IsCallsignByte(char c);
 // the pressure difference, are converted as the Read functions above convert
 // them. Returns the callsign, terminated, or null when the line has fewer
 // than ten fields (as SplitFields counts them); further fields are ignored.
-// receivableCallsign tells whether IsReceivableCallsign accepts the callsign,
-// mostly worked out from bytes read to find its end.
-char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& receivableCallsign);
+// usable tells whether the line may be taken: IsReceivableCallsign accepts
+// the callsign (mostly worked out from bytes read to find its end) and
+// ReadFiniteDecimal accepts the latitude and the longitude.
+char* ReadPositionText(char* text, size_t length, PositionReport& report, bool& usable);
 
 // The 24-character packed position of a plane-information "I" line.
 void DecodePackedPosition(const char* text, PositionReport& report);

@@ -97,7 +97,9 @@ public:
 
     struct Counters {
         uint64_t oversizeLines = 0;   // received lines over the length limit, dropped
-        uint64_t refusedPackets = 0;  // over-long callsigns, server packets from others
+        // Bad callsigns, server packets from others, and values not to be
+        // used: control bytes in a ping, numbers that are nan or infinite.
+        uint64_t refusedPackets = 0;
     };
     Counters GetCounters() const;
 

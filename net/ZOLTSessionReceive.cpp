@@ -2,7 +2,9 @@
 // handling of every received line.
 #include "net/ZOLTSession.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 #include "net/PacketFields.h"
@@ -172,11 +174,11 @@ void ZOLTSession::OnPositionText(char* text, size_t length,
     if (slot.function == nullptr)
         return;
     PositionReport report;
-    bool receivable = false;
-    const char* callsign = ReadPositionText(text, length, report, receivable);
+    bool usable = false;
+    const char* callsign = ReadPositionText(text, length, report, usable);
     if (callsign == nullptr)
         return;
-    if (!receivable) {
+    if (!usable) {
         ++m_refusedPackets;  // as AcceptCallsigns counts a refused callsign
         return;
     }
@@ -192,9 +194,11 @@ void ZOLTSession::OnAtcPositionLine(Fields fields)
     report.facility = ReadInt(fields[2]);
     report.visRange = ReadInt(fields[3]);
     report.rating = ReadInt(fields[4]);
-    report.latitude = ReadDecimal(fields[5]);
-    report.longitude = ReadDecimal(fields[6]);
     report.altitude = ReadInt(fields[7]);
+    if (!ReadFiniteDecimal(fields[5], report.latitude) || !ReadFiniteDecimal(fields[6], report.longitude)) {
+        ++m_refusedPackets;
+        return;
+    }
     Call(*this, m_callbacks.AtcPosition, fields[0], static_cast<const ATCPositionReport&>(report));
 }
 
@@ -422,8 +426,13 @@ void ZOLTSession::OnCdLine(Fields fields)
         ten[i] = ReadInt(fields[2 + i]);
     for (int i = 0; i < 4; ++i)
         four[i] = ReadInt(fields[12 + i]);
+    double decimal = 0;
+    if (!ReadFiniteDecimal(fields[17], decimal) || std::abs(decimal) > std::numeric_limits<float>::max()) {
+        ++m_refusedPackets;
+        return;
+    }
     Call(*this, m_callbacks.CdData, static_cast<const int*>(ten), static_cast<const int*>(four),
-         static_cast<int>(ReadInt(fields[16])), static_cast<float>(ReadDecimal(fields[17])));
+         static_cast<int>(ReadInt(fields[16])), static_cast<float>(decimal));
 }
 
 void ZOLTSession::OnPrivateCoordinationLine(Fields fields)

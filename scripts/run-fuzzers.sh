@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (only they and the libraries they
 # link) and runs each for FUZZ_SECONDS (default 60) on a copy of its seed
-# corpus; a crash, a hang or any sanitizer report fails the run. Each target's
-# output and any failing input stay in <build dir>/artifacts/<target>/.
+# corpus, with the dictionary in its folder ("dict") when it has one; a crash,
+# a hang or any sanitizer report fails the run. Each target's output and any
+# failing input stay in <build dir>/artifacts/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -21,10 +22,12 @@ for dir in fuzz/*/; do
   mkdir -p "$artifacts"
   corpus=$(mktemp -d)
   [ -d "$dir/corpus" ] && cp -r "$dir/corpus/." "$corpus/"
+  dictionary=()
+  [ -f "$dir/dict" ] && dictionary=(-dict="$dir/dict")
   echo "== $target for ${seconds}s"
   status=0
   "$build_dir/fuzz/$name/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" "$corpus" >"$artifacts/fuzz.log" 2>&1 || status=$?
+    -artifact_prefix="$artifacts/" "${dictionary[@]}" "$corpus" >"$artifacts/fuzz.log" 2>&1 || status=$?
   rm -rf "$corpus"
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$artifacts/fuzz.log"

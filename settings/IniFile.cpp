@@ -559,7 +559,7 @@ int CIniFile::GetInt(std::string_view section, std::string_view key, int default
 
 double CIniFile::GetFloat(std::string_view section, std::string_view key, double defaultValue) const
 {
-    return AtoF(GetValue(section, key, FormatFixed(defaultValue)));
+    return FiniteAtoF(GetValue(section, key, FormatFixed(defaultValue))).value_or(defaultValue);
 }
 
 bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defaultValue) const

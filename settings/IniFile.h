@@ -69,6 +69,8 @@ public:
     std::string GetKeyName(std::string_view section, int index) const;
     std::string GetValue(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    // A value that is no finite number (nan, inf, beyond the range of a
+    // double) reads as the default, as an absent one does.
     double GetFloat(std::string_view section, std::string_view key, double defaultValue) const;
     bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // False, storing nothing, when the section, key or value holds a CR or LF:

@@ -9,6 +9,11 @@ int ClampDisplayCount(int count)
     return std::clamp(count, 1, kMaxDisplayCount);
 }
 
+bool IsWindowExtentKey(std::string_view name)
+{
+    return name == "DisplayWidth%d" || name == "DisplayHeight%d" || name.ends_with("Height");
+}
+
 namespace {
 
 void Add(std::vector<SettingKey>& keys, SettingType type, std::string_view defaultText,

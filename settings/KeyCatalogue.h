@@ -22,6 +22,15 @@ struct SettingKey {
 inline constexpr int kMaxDisplayCount = 16;
 int ClampDisplayCount(int count);
 
+// A window's width or height from a profile is at most this. A larger one
+// comes only from a damaged file, and the window system makes no such window
+// (a display window 32767 pixels square ends the program inside the X
+// library), so a load reads it as the key's default.
+inline constexpr int kLargestWindowExtent = 16384;
+// Whether the key (a display's key as its format) holds a window's width or
+// height: the size of a display window, the height of a tool window.
+bool IsWindowExtentKey(std::string_view name);
+
 class SettingsKeyCatalogue {
 public:
     // The keys of the profile as a whole, in the order a load reads them.

@@ -1,5 +1,8 @@
 #include "settings/PYMProfile.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/DataFolder.h"
 #include "settings/KeyCatalogue.h"
 #include "settings/SettingsFile.h"
@@ -124,14 +127,35 @@ bool PYMProfile::IsVFRCode(int16_t code) const
 
 namespace {
 
+// A float setting as the store keeps it, in single precision. A value that is
+// no finite number there (nan, inf, beyond the range of a float) would spoil
+// every view or distance worked out from it: it reads as the default.
+float FloatSetting(const std::string& text, const std::string& defaultText)
+{
+    const std::optional<double> value = FiniteAtoF(text);
+    if (value && std::abs(*value) <= std::numeric_limits<float>::max())
+        return static_cast<float>(*value);
+    return static_cast<float>(AtoF(defaultText));
+}
+
+// An int setting as atoi reads it; a window's width or height larger than any
+// window can be reads as the default.
+int32_t IntSetting(const std::string& text, const SettingKey& entry)
+{
+    const int32_t value = AtoI(text);
+    if (value > kLargestWindowExtent && IsWindowExtentKey(entry.name))
+        return AtoI(entry.defaultText);
+    return value;
+}
+
 void StoreSetting(PYMProfile& profile, const CIniFile& file, const std::string& section, const std::string& key,
                   const SettingKey& entry)
 {
     std::string text = file.GetValue(section, key, entry.defaultText);
     switch (entry.type) {
     case SettingType::Bool: profile.SetBool(key, AtoI(text) != 0); break;
-    case SettingType::Int: profile.SetInt(key, AtoI(text)); break;
-    case SettingType::Float: profile.SetFloat(key, static_cast<float>(AtoF(text))); break;
+    case SettingType::Int: profile.SetInt(key, IntSetting(text, entry)); break;
+    case SettingType::Float: profile.SetFloat(key, FloatSetting(text, entry.defaultText)); break;
     case SettingType::String: profile.SetString(key, std::move(text)); break;
     case SettingType::List: {
         std::vector<std::string> items;

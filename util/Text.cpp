@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -178,6 +179,14 @@ double AtoF(std::string_view text)
 {
     std::string copy(text);
     return strtod_l(copy.c_str(), nullptr, CLocale());
+}
+
+std::optional<double> FiniteAtoF(std::string_view text)
+{
+    const double value = AtoF(text);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::string FormatInt(int64_t value)

@@ -4,6 +4,7 @@
 // enters a file or a packet.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ bool RegexFullMatch(std::string_view text, const std::string& pattern, int maxLe
 int32_t AtoI(std::string_view text);
 // atof in the "C" locale: leading blanks, then the longest number; 0.0 without one.
 double AtoF(std::string_view text);
+// AtoF of a number from outside (a file, a packet): nothing when it reads as
+// nan or an infinity, whether written so or beyond the range of a double.
+std::optional<double> FiniteAtoF(std::string_view text);
 // "%d" and "%f" (six decimals) in the "C" locale.
 std::string FormatInt(int64_t value);
 std::string FormatFixed(double value, int decimals = 6);

@@ -1,7 +1,9 @@
 // Arbitrary bytes as an INI file. Whatever loads whole must save and re-read
-// equal: the same text, the same sections, keys and values.
+// equal: the same text, the same sections, keys and values; and no value may
+// read as a decimal that is nan or infinite.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,17 @@ void CheckEqual(const CIniFile& a, const CIniFile& b)
         Fail("the header comments changed");
 }
 
+void CheckDecimals(const CIniFile& file)
+{
+    for (int i = 0; i < file.GetSectionCount(); ++i) {
+        const std::string name = file.GetSectionName(i);
+        for (int k = 0; k < file.GetKeyCount(name); ++k) {
+            if (!std::isfinite(file.GetFloat(name, file.GetKeyName(name, k), 0.0)))
+                Fail("a value reads as a decimal that is no number");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first.Load();
     if (first.GetLoadOutcome() != IniLoadOutcome::Loaded && first.GetLoadOutcome() != IniLoadOutcome::NoSections)
         return 0;
+    CheckDecimals(first);
     const std::string saved = files.folder + "/saved.ini";
     first.SetPath(saved);
     if (!first.Save().ok())

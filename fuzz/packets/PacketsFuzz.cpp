@@ -35,6 +35,9 @@ void CheckModel(const fuzz::LoggedInClient& client)
     for (auto it = controllers.Begin(); !controllers.IsEnd(it); ++it) {
         if (it->first.empty() || it->first.find_first_of(":\r\n") != std::string::npos)
             fuzz::Fail("a controller with a bad callsign: " + it->first);
+        const GeoPoint position = it->second->GetPosition(0, 0);
+        if (!std::isfinite(position.x) || !std::isfinite(position.y))
+            fuzz::Fail("a controller whose position is not a number: " + it->first);
     }
 }
 

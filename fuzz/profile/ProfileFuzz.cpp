@@ -1,12 +1,15 @@
 // Arbitrary bytes as a file of profiles to import and merge from, then an
 // export of everything PYM.ini holds. Whatever the file holds, PYM.ini must
-// still load afterwards with every imported profile in it, no password of the
+// still load afterwards with every imported profile in it, each of its
+// session profiles must load with no decimal setting that is nan or
+// infinite, no password of the
 // file may show in a box or a status line, none may stay a password of
 // PYM.ini while the secret store takes them, and none may go into the
 // exported file. The first
 // byte says whether the secret store is available.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +199,15 @@ std::vector<std::string> Exercise(bool secretStore, const std::string& bytes, bo
                 Fail("an imported colour profile is not in PYM.ini: " + name);
         if (secretStore)
             CheckNoPasswordKey(SettingsFilePath(), "PYM.ini");
+        std::vector<std::string> loadable;
+        profile.GetSessionProfileNames(loadable);
+        for (const std::string& name : loadable) {
+            if (!profile.LoadSessionProfile(name))
+                continue;
+            for (const auto& [key, value] : profile.FloatValues())
+                if (!std::isfinite(value))
+                    Fail("a decimal setting of " + name + " loads as no number: " + key);
+        }
     }
 
     std::vector<std::string> allSessions;

@@ -1,9 +1,13 @@
 // Random bytes through the session's line splitting and dispatch. The input
 // is cut into chunks (sizes taken from the input itself) as reads would cut
 // it; every callback reads all the text it is given, so a field that runs
-// past its line shows up under AddressSanitizer.
+// past its line shows up under AddressSanitizer, and no decimal it is given
+// may be nan or infinite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "net/LineSplitter.h"
@@ -25,6 +29,14 @@ void TouchList(const char* const* list)
         Touch(list[i]);
 }
 
+void CheckFinite(double value)
+{
+    if (!std::isfinite(value)) {
+        std::fprintf(stderr, "fuzz_session: a callback was given a number that is no number\n");
+        std::abort();
+    }
+}
+
 std::unique_ptr<ZOLTSession> MakeSession()
 {
     auto session = ZOLTSession::Create("PYM 1.3.0", 1, 3, "", 100, ClientIdentity{},
@@ -39,11 +51,20 @@ std::unique_ptr<ZOLTSession> MakeSession()
             gSink = gSink + static_cast<size_t>(f[i]);
         Touch(c);
     }, nullptr);
-    auto position = [](S&, const char* a, const PositionReport& r, void*) { Touch(a); gSink = gSink + static_cast<size_t>(r.squawk); };
+    auto position = [](S&, const char* a, const PositionReport& r, void*) {
+        Touch(a);
+        gSink = gSink + static_cast<size_t>(r.squawk);
+        CheckFinite(r.latitude);
+        CheckFinite(r.longitude);
+    };
     s.SetPilotPositionCallback(position, nullptr);
     s.SetPackedPositionCallback(position, nullptr);
     s.SetTildePositionCallback(position, nullptr);
-    s.SetAtcPositionCallback([](S&, const char* a, const ATCPositionReport&, void*) { Touch(a); }, nullptr);
+    s.SetAtcPositionCallback([](S&, const char* a, const ATCPositionReport& r, void*) {
+        Touch(a);
+        CheckFinite(r.latitude);
+        CheckFinite(r.longitude);
+    }, nullptr);
     s.SetKillCallback([](S&, const char* a, void*) { Touch(a); }, nullptr);
     s.SetPingReplyCallback([](S&, const char* a, int, void*) { Touch(a); }, nullptr);
     s.SetFlightPlanReceivedCallback([](S&, const char* a, const FlightPlanFields& p, void*) {
@@ -64,7 +85,10 @@ std::unique_ptr<ZOLTSession> MakeSession()
     s.SetTdDataCallback([](S&, const int* v, int, void*) { gSink = gSink + static_cast<size_t>(v[7]); }, nullptr);
     s.SetServerErrorCallback([](S&, int, const char* a, const char* b, void*) { Touch(a); Touch(b); }, nullptr);
     s.SetWdDataCallback([](S&, const int* v, void*) { gSink = gSink + static_cast<size_t>(v[23]); }, nullptr);
-    s.SetCdDataCallback([](S&, const int* t, const int* f, int, float, void*) { gSink = gSink + static_cast<size_t>(t[9]) + static_cast<size_t>(f[3]); }, nullptr);
+    s.SetCdDataCallback([](S&, const int* t, const int* f, int, float d, void*) {
+        gSink = gSink + static_cast<size_t>(t[9]) + static_cast<size_t>(f[3]);
+        CheckFinite(d);
+    }, nullptr);
     s.SetPrivateMessageCallback(two, nullptr);
     s.SetPlaneInfoOtherCallback(two, nullptr);
     s.SetPlaneInfoRequestCallback([](S&, const char* a, void*) { Touch(a); }, nullptr);

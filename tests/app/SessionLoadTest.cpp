@@ -216,6 +216,26 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     }
 }
 
+// Window sizes that no window can have, from a damaged file, open the windows
+// at their default sizes instead of ending the program in the X library.
+TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
+{
+    dir.Write("PYM.ini", "[:META]\r\nVersion=4\r\n[Huge]\r\nCallsign=EDDF_APP\r\nDisplayCount=1\r\n"
+                         "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=2147483647\r\nDisplayHeight1=40000\r\n"
+                         "WeatherPanelVisible=1\r\nWeatherPanelLocX=700\r\nWeatherPanelLocY=40\r\n"
+                         "WeatherPanelHeight=2147483647\r\n");
+    ASSERT_TRUE(ReadSettingsFile());
+    ASSERT_TRUE(CreateLauncher());
+    Load("Huge");
+    PYMDisplay* main = gDisplayManager->GetMainDisplay();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetWindow()->GetRect() == wxRect(10, 10, 640, 480); }))
+        << main->GetWindow()->GetRect().GetWidth();
+    ASSERT_TRUE(test::WaitUntilOnScreen(gWeatherPanel->GetHwnd()));
+    EXPECT_EQ(gWeatherPanel->GetWindowRect(), wxRect(700, 40, 212, 200));
+}
+
 // The store's error text in an "Error" box owned by the launcher, which
 // stays; missing files of a loaded profile are reported and the session opens.
 TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLauncher)

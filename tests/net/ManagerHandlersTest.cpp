@@ -243,6 +243,7 @@ TEST_F(ManagerHandlersTest, QueriesAreAnsweredAsTheStateSays)
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:1700000000"));
     EXPECT_EQ(sent->Take(), (Lines{"$POEDDF_APP:LON_CTR:1700000000"}));
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x07" "00"));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PILON_CTR:EDDF_APP:17\x7f" "00"));
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "$PI*S:EDDF_APP:1700000000"));
     EXPECT_EQ(sent->Take(), Lines{});
 }
@@ -254,10 +255,17 @@ TEST_F(ManagerHandlersTest, TheInformationReplyRecentresTheScopeOnce)
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMLON_CTR:EDDF_APP:CID=1 PYM IP=1.2.3.4 FSVER= AL=0"));
     EXPECT_EQ(client->display.Take(), Lines{});
     EXPECT_EQ(client->manager->GetPendingInfoCallsign(), "LON_CTR");
+    // A position that is no number counts as none.
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMLON_CTR:EDDF_APP:CID=1 LT=nan LO=8.25 AL=0"));
+    ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMLON_CTR:EDDF_APP:CID=1 LT=50.5 LO=-1e309 AL=0"));
+    EXPECT_EQ(client->display.Take(), Lines{});
+    EXPECT_EQ(client->manager->GetPendingInfoCallsign(), "LON_CTR");
     const std::string reply = "CID=1 PYM IP=1.2.3.4 SYS_UID=7 FSVER= lt=50.500000 Lo=8.250000   AL=0 John";
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMLON_CTR:EDDF_APP:" + reply));
     EXPECT_EQ(client->display.Take(), (Lines{"recenter|8.25,50.50"}));
-    EXPECT_EQ(client->tools.Take(), (Lines{"chat|LON_CTR|CID=1 PYM IP=1.2.3.4 FSVER= AL=0", "chat|LON_CTR|" + reply}));
+    EXPECT_EQ(client->tools.Take(),
+              (Lines{"chat|LON_CTR|CID=1 PYM IP=1.2.3.4 FSVER= AL=0", "chat|LON_CTR|CID=1 LT=nan LO=8.25 AL=0",
+                     "chat|LON_CTR|CID=1 LT=50.5 LO=-1e309 AL=0", "chat|LON_CTR|" + reply}));
     EXPECT_EQ(client->manager->GetPendingInfoCallsign(), "");
     ASSERT_TRUE(test::Deliver(*client, *peer, 1, "#TMLON_CTR:EDDF_APP:" + reply));
     EXPECT_EQ(client->display.Take(), Lines{});

@@ -290,6 +290,17 @@ TEST_F(ManagerSendersTest, ALongHaulPlanGoesWholeAndOneLongerThanALineIsRefused)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], refusal + "4428 characters as one network line, and servers take 4096.");
     EXPECT_EQ(shown[1].rfind(refusal, 0), 0u) << shown[1];
+
+    // A line of exactly what a server takes goes out whole.
+    FlightPlan exact = plan;
+    exact.route = std::string(4000 - (4428 - 4096), 'Z');
+    client->aircraft->AmendFlightPlan("BAW1", exact);
+    const Lines exactLines = sent->Take();
+    ASSERT_FALSE(exactLines.empty());
+    EXPECT_EQ(exactLines[0].size() + 2, 4096u) << "CR LF included";
+    EXPECT_EQ(exactLines[0].substr(exactLines[0].size() - exact.route.size()), exact.route);
+    EXPECT_EQ(client->aircraft->GetFlightPlan("BAW1").route, exact.route);
+    EXPECT_EQ(client->display.Take(), Lines{});
     const auto events = peer->Events();
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("CUT", 0) == 0; }),
               0);

@@ -157,6 +157,33 @@ TEST_F(ManagerTrafficTest, OnlyCallsignsOfTheNetworkBecomeTargets)
               1);
 }
 
+// A position that is no number, however written, makes no target or
+// controller and moves none: each line is dropped whole.
+TEST_F(ManagerTrafficTest, PositionsThatAreNoNumbersAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpClient());
+    ASSERT_NO_FATAL_FAILURE(Feed("@N:BAW1:1200:1:51.5:-0.2:5000:250:0:0\r\n"
+                                 "%LON_CTR:27000:6:300:5:51.4:-0.4:0\r\n"));
+    std::string bytes;
+    for (const char* position : {"50.0:nan", "nan:-0.2", "4e500:-0.2", "51.5:-1e309", "-inf:1", "1:Infinity"}) {
+        for (const char* pilot : {"@N:BAW1:", "@N:BAW2:", "~N:BAW3:"})
+            bytes += std::string(pilot) + "1200:1:" + position + ":5000:250:0:0\r\n";
+        for (const char* controller : {"%LON_CTR:", "%PAR_CTR:"})
+            bytes += std::string(controller) + "27000:6:300:5:" + position + ":0\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(Feed(bytes));
+    EXPECT_EQ(client->aircraft->Count(), 1u);
+    const PYMAircraft* target = client->aircraft->FindAircraft("BAW1");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetPosition(0, 0).y, 51.5);
+    EXPECT_EQ(target->GetPosition(0, 0).x, -0.2);
+    EXPECT_EQ(client->controllers->Count(), 1u);
+    const PYMController* controller = client->controllers->FindController("LON_CTR");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetPosition(0, 0).y, 51.4);
+    EXPECT_EQ(controller->GetPosition(0, 0).x, -0.4);
+}
+
 TEST_F(ManagerTrafficTest, AltitudeAtTheEndOfItsRangeStaysThere)
 {
     ASSERT_NO_FATAL_FAILURE(SetUpClient());

@@ -119,6 +119,27 @@ TEST(PacketFields, Numbers)
     EXPECT_EQ(ReadTruncated("12345678901234567890123"), INT32_MAX);
 }
 
+TEST(PacketFields, FiniteDecimals)
+{
+    const struct {
+        const char* field;
+        bool finite;
+        double value;  // when finite
+    } rows[] = {
+        {"51.5", true, 51.5},        {"-1e308", true, -1e308},    {"1e-400", true, 0},   {"x", true, 0},
+        {"nan", false, 0},           {"-NaN(7)", false, 0},       {"inf", false, 0},     {"-Infinity", false, 0},
+        {"4e500", false, 0},         {"-1e309", false, 0},        {" +inf", false, 0},   {"1.8e308", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        double value = -1;
+        EXPECT_EQ(ReadFiniteDecimal(row.field, value), row.finite);
+        if (row.finite) {
+            EXPECT_EQ(value, row.value);
+        }
+    }
+}
+
 // Decimals of every usual shape give exactly what std::from_chars gives
 // (a leading '+' allowed, no digits giving 0), whether read by the short
 // way (up to 15 digits) or through the library.
@@ -167,8 +188,7 @@ std::string PositionBySplitting(std::string text)
     r.transponderMode = static_cast<unsigned char>(fields[0][0]);
     r.squawk = static_cast<int16_t>(ReadInt(fields[2]));
     r.rating = ReadInt(fields[3]);
-    r.latitude = ReadDecimal(fields[4]);
-    r.longitude = ReadDecimal(fields[5]);
+    const bool finite = ReadFiniteDecimal(fields[4], r.latitude) & ReadFiniteDecimal(fields[5], r.longitude);
     r.altitude = ReadTruncated(fields[6]);
     r.groundSpeed = ReadTruncated(fields[7]);
     const Attitude attitude = UnpackAttitude(ReadUnsigned(fields[8]));
@@ -176,17 +196,17 @@ std::string PositionBySplitting(std::string text)
     r.bank = attitude.bank;
     r.heading = attitude.heading;
     r.pressureDifference = ReadTruncated(fields[9]);
-    return Describe(fields[1], r) + (IsReceivableCallsign(fields[1]) ? "|receivable" : "|refused");
+    return Describe(fields[1], r) + (IsReceivableCallsign(fields[1]) && finite ? "|usable" : "|refused");
 }
 
 std::string PositionInPlace(std::string text)
 {
     PositionReport r;
-    bool receivable = false;
-    const char* callsign = ReadPositionText(text.data(), text.size(), r, receivable);
+    bool usable = false;
+    const char* callsign = ReadPositionText(text.data(), text.size(), r, usable);
     if (callsign == nullptr)
         return "";
-    return Describe(callsign, r) + (receivable ? "|receivable" : "|refused");
+    return Describe(callsign, r) + (usable ? "|usable" : "|refused");
 }
 
 // Position lines are read in place, without a list of fields: every line,

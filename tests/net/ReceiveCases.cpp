@@ -29,6 +29,14 @@ const std::vector<ReceiveCase> kCases = {
     {"%EGLL_TWR:18500:4:50:5:51.47:-0.46:0", "AtcPosition|EGLL_TWR|118500,4,50,5,51.47,-0.46,0",
      "controller position, frequency plus 100000"},
     {"%EGLL_TWR:18500:4:50:5:51.47:-0.46", "", "controller position with 7 fields"},
+    // A position that is no number is refused whole, however it is written.
+    {"@N:BAW123:1200:1:50.0:nan:3500:250:0:25", "", "pilot position, longitude nan"},
+    {"@N:BAW123:1200:1:4e500:-0.25:3500:250:0:25", "", "pilot position, latitude beyond a double"},
+    {"~N:TILDE1:1200:1:10:-1e309:3000:100:0:0", "", "tilde position, longitude beyond a double"},
+    {"@N:BAW123:1200:1:-Infinity:-0.25:3500:250:0:25", "", "pilot position, latitude -Infinity"},
+    {"%EGLL_TWR:18500:4:50:5:51.47:inf:0", "", "controller position, longitude inf"},
+    {"@N:BAW123:1200:1:1e308:-1e-400:3500:250:0:25", "PilotPosition|BAW123|1e+308,0,3500,25,250,0,0,0,1200,78,1",
+     "pilot position, large and tiny but numbers"},
     // Server control: from SERVER only, but for the kills of supervisors.
     {"$!!SERVER:EGLL_TWR:Bad behaviour", "Kill|Bad behaviour", "kill"},
     {"$!!SERVER:EGLL_TWR", "Kill|", "kill without reason"},
@@ -133,6 +141,8 @@ const std::vector<ReceiveCase> kCases = {
      "WdData|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24", "WD data"},
     {"#CDA:B:1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:2.5", "CdData|1,2,3,4,5,6,7,8,9,10|11,12,13,14|15|2.5",
      "CD data"},
+    {"#CDA:B:1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:NaN", "", "CD data whose decimal is no number"},
+    {"#CDA:B:1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:1e39", "", "CD data whose decimal is beyond a float"},
     // Plane information.
     {"#SBPILOT:EGLL_TWR:PIR", "PlaneInfoRequest|PILOT", "plane information request"},
     {"#SBPILOT:EGLL_TWR:PI:GEN:equipment=B738:airline=BAW:junk:livery=X",

@@ -136,6 +136,8 @@ TEST(SessionSend, TableOfSenders)
          "ATIS answer as private text"},
         {[](ZOLTSession& s) { s.SendClientResponse(Q::RealName, "BAW123", "London"); },
          "$CREGLL_TWR:BAW123:RN:Jane Doe:London:5", "real-name answer"},
+        {[](ZOLTSession& s) { s.SendClientResponse(Q::RealName, "BAW123", "EG:LL"); },
+         "$CREGLL_TWR:BAW123:RN:Jane Doe:EG LL:5", "real-name answer: a colon in the facility becomes a blank"},
         {[](ZOLTSession& s) { s.SendClientResponse(Q::Capabilities, "BAW123", ""); },
          "$CREGLL_TWR:BAW123:CAPS:VERSION=1:SECPOS=1:ATCINFO=1:MODELDESC=1:OBSPILOT=1", "capabilities answer"},
         {[](ZOLTSession& s) { EXPECT_EQ(s.SendClientResponse(Q::Info, "BAW123", "x"), 0); }, "",

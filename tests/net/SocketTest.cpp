@@ -292,6 +292,38 @@ TEST(LineSplitter, BufferGrownForABacklogShrinksAgain)
     EXPECT_EQ(Drain(splitter), std::vector<std::string>{"partial\r\n"});
 }
 
+// A shrink while lines still wait behind some handed out: the smaller buffer
+// holds every waiting byte, and the search for the next delimiter starts
+// where the first waiting line now begins.
+TEST(LineSplitter, AShrinkKeepsTheLinesStillWaiting)
+{
+    LineSplitter splitter;
+    const std::string line = std::string(998, 'x') + "\r\n";
+    auto lines = [&](int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += line;
+        return bytes;
+    };
+    const std::string backlog = lines(2000);
+    splitter.Append(backlog.data(), backlog.size());
+    ASSERT_EQ(Drain(splitter).size(), 2000u);
+    // Too much at once for a shrink; then a third of it handed out.
+    const std::string burst = lines(300);
+    splitter.Append(burst.data(), burst.size());
+    char* taken = nullptr;
+    size_t length = 0;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(splitter.NextLine(taken, length));
+    const size_t before = splitter.BufferSize();
+    splitter.Append("last\r\n", 6);
+    ASSERT_LT(splitter.BufferSize(), before) << "the buffer was made smaller";
+    EXPECT_GE(splitter.BufferSize(), splitter.BufferedSize());
+    std::vector<std::string> expected(200, line);
+    expected.push_back("last\r\n");
+    EXPECT_EQ(Drain(splitter), expected);
+}
+
 TEST(LineSplitter, LengthLimit)
 {
     LineSplitter splitter;

@@ -178,7 +178,8 @@ TEST(IniFile, LookupsFoldOnlyAsciiLetters)
 TEST(IniFile, TypedValues)
 {
     test::TempDir dir;
-    CIniFile ini = LoadText(dir, "[S]\nb2=2\nbm=-1\nbyes=yes\nn=  42abc\nf=1.5x\nbig=99999999999\n");
+    CIniFile ini = LoadText(dir, "[S]\nb2=2\nbm=-1\nbyes=yes\nn=  42abc\nf=1.5x\nbig=99999999999\n"
+                                 "fnan=nan\nfinf=-Infinity\nfhuge=4e500\nftiny=-1e-400\n");
     EXPECT_TRUE(ini.GetBool("S", "b2", false));
     EXPECT_TRUE(ini.GetBool("S", "bm", false));
     EXPECT_FALSE(ini.GetBool("S", "byes", true));
@@ -187,6 +188,11 @@ TEST(IniFile, TypedValues)
     EXPECT_EQ(ini.GetInt("S", "big", 0), 2147483647);
     EXPECT_DOUBLE_EQ(ini.GetFloat("S", "f", 0), 1.5);
     EXPECT_DOUBLE_EQ(ini.GetFloat("S", "absent", -70.0), -70.0);
+    // Values that are no number read as absent ones do.
+    EXPECT_EQ(ini.GetFloat("S", "fnan", 83.0), 83.0);
+    EXPECT_EQ(ini.GetFloat("S", "finf", 83.0), 83.0);
+    EXPECT_EQ(ini.GetFloat("S", "fhuge", 83.0), 83.0);
+    EXPECT_EQ(ini.GetFloat("S", "ftiny", 83.0), 0.0) << "underflow is a number, zero";
 
     ini.SetInt("S", "i", -5);
     ini.SetFloat("S", "fl", 83.0);

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "settings/KeyCatalogue.h"
@@ -149,6 +151,19 @@ TEST_F(Profile, LoadCoercesValuesAsTheCLibraryReadsThem)
         {"VisRange=", "VisRange", SettingType::Int, "0", "empty reads 0"},
         {"visrange=40", "VisRange", SettingType::Int, "40", "key names fold case"},
         {"DisplayZoom1=2.5e1", "DisplayZoom1", SettingType::Float, "25", "atof"},
+        // A float that is no number, or none in single precision, is the default.
+        {"DisplayZoom1=nan", "DisplayZoom1", SettingType::Float, "1", "nan"},
+        {"DisplayCenterLon1=-inf", "DisplayCenterLon1", SettingType::Float, "83", "an infinity"},
+        {"DisplayCenterLat1=-1e309", "DisplayCenterLat1", SettingType::Float, "-70", "beyond a double"},
+        {"BookmarkLat1=4e500", "BookmarkLat1", SettingType::Float, "0", "beyond a double, default 0"},
+        {"DisplayRingLat1=1e39", "DisplayRingLat1", SettingType::Float, "-70", "beyond a float"},
+        {"BookmarkZoom1=-3e38", "BookmarkZoom1", SettingType::Float, "-3e+38", "within a float"},
+        // A window larger than any window can be is the default size.
+        {"DisplayWidth1=2147483647", "DisplayWidth1", SettingType::Int, "640", "a display too wide"},
+        {"DisplayHeight1=16385", "DisplayHeight1", SettingType::Int, "480", "a display too tall"},
+        {"DisplayHeight1=16384", "DisplayHeight1", SettingType::Int, "16384", "the tallest display"},
+        {"StripBayHeight=40000", "StripBayHeight", SettingType::Int, "400", "a tool window too tall"},
+        {"DisplayLocX1=40000", "DisplayLocX1", SettingType::Int, "40000", "a place is no size"},
         {"WxStations=KJFK||KLGA|", "WxStations", SettingType::List, "KJFK,KLGA", "empty items vanish"},
         {"VFRCodes=", "VFRCodes", SettingType::List, "", "empty list, not the default"},
         {"ATIS= spaced ", "ATIS", SettingType::String, " spaced ", "strings unchanged"},
@@ -165,7 +180,12 @@ TEST_F(Profile, LoadCoercesValuesAsTheCLibraryReadsThem)
         switch (row.type) {
         case SettingType::Bool: actual = profile.BoolValues().at(row.key) ? "1" : "0"; break;
         case SettingType::Int: actual = std::to_string(profile.IntValues().at(row.key)); break;
-        case SettingType::Float: actual = std::to_string(static_cast<int>(profile.FloatValues().at(row.key))); break;
+        case SettingType::Float: {
+            std::ostringstream text;
+            text << profile.FloatValues().at(row.key);
+            actual = text.str();
+            break;
+        }
         case SettingType::String: actual = profile.StringValues().at(row.key); break;
         case SettingType::List:
             for (const auto& item : profile.ListValues().at(row.key))

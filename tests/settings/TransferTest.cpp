@@ -259,6 +259,41 @@ TEST_F(Transfer, MergeCopiesOnlyWhatTheSourceHas)
     EXPECT_EQ(settings.GetValue("Approach", "ASELKey"), "99");
 }
 
+// Import and merge bring the numbers of a file in as their text; what is no
+// number (nan, an infinity, beyond a double or a float) loads as the key's
+// default, and a save writes the default back.
+TEST_F(Transfer, ValuesThatAreNoNumbersLoadAndSaveAsTheDefault)
+{
+    WriteFile("source.ini", "[Field]\nCallsign=F\nDisplayCenterLon1=nan\nDisplayCenterLat1=-inf\n"
+                            "DisplayZoom1=4e500\nDisplayRingLat1=1e39\nBookmarkLon2=-1e309\nBookmarkZoom2=NAN\n");
+    ASSERT_EQ(SubmitImport(profile, TransferKind::SessionProfiles, dir.File("source.ini"), {"Field"}, feedback),
+              TransferOutcome::Done);
+    ASSERT_EQ(SubmitMerge(profile, dir.File("source.ini"), "Field", "Tower",
+                          {MergeGroup::SectorFileAndCenter, MergeGroup::Bookmarks}, feedback),
+              TransferOutcome::Done);
+    const struct {
+        const char* key;
+        float value;
+        const char* saved;
+    } defaults[] = {
+        {"DisplayCenterLon1", 83.0f, "83.000000"}, {"DisplayCenterLat1", -70.0f, "-70.000000"},
+        {"DisplayZoom1", 1.0f, "1.000000"},        {"DisplayRingLat1", -70.0f, "-70.000000"},
+        {"BookmarkLon2", 0.0f, "0.000000"},        {"BookmarkZoom2", 0.0f, "0.000000"},
+    };
+    for (const char* name : {"Field", "Tower"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(profile.LoadSessionProfile(name));
+        for (const auto& row : defaults)
+            EXPECT_EQ(profile.GetFloat(row.key), row.value) << row.key;
+        EXPECT_EQ(profile.GetDisplayLayout(1).centerLon, 83.0);
+        EXPECT_EQ(profile.GetDisplayLayout(1).zoom, 1.0);
+        ASSERT_TRUE(profile.SaveSessionProfile());
+        const CIniFile settings = Load("PYM.ini");
+        for (const auto& row : defaults)
+            EXPECT_EQ(settings.GetValue(name, row.key), row.saved) << row.key;
+    }
+}
+
 // The keys of each of the nine check boxes, in the order the merge copies
 // them; the groups themselves go in the merge's own order.
 TEST_F(Transfer, MergeCopiesEachGroupsKeys)

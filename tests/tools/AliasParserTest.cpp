@@ -173,7 +173,11 @@ TEST_F(AliasTest, AliasesMakeNoLineLongerThanACommandLine)
     const std::string half(510, 'y');
     EXPECT_EQ(Expanded(".w " + half), half + " " + half) << "1021 characters are used";
     EXPECT_EQ(Expanded(".w " + half + "yy"), "FAILED:untouched") << "1025 are not";
-    EXPECT_EQ(aliasDisplay.Errors(), std::vector<std::string>{tooLong});
+    // At the bound: a word after the doubled one makes the length even.
+    const std::string shorter(509, 'y');
+    EXPECT_EQ(Expanded(".w " + shorter + " zz"), shorter + " " + shorter + " zz") << "1022 characters are used";
+    EXPECT_EQ(Expanded(".w " + shorter + " zzz"), "FAILED:untouched") << "1023 are not";
+    EXPECT_EQ(aliasDisplay.Errors(), (std::vector<std::string>{tooLong, tooLong}));
     aliasDisplay.Clear();
     // A line typed longer than that may still hold an alias that keeps within it.
     const std::string typed(1500, 'z');
