@@ -44,6 +44,8 @@ enum Command {
 };
 
 wxFrame* g_launcher = nullptr;
+// The launcher whose key or click is loading a profile now, if any.
+wxFrame* g_loadingFrom = nullptr;
 
 class LauncherWindow {
 public:
@@ -199,11 +201,19 @@ private:
         std::string name = SelectedName();
         if (name.empty())
             return;
-        // The load destroys this window (and this object with it, later).
+        // A load that opens the session closes the launcher, but the boxes it
+        // may show run event loops of their own, which delete the windows
+        // waiting for deletion: the launcher, whose key or click the toolkit
+        // is still handling around this call, is only hidden until the load
+        // has returned, and destroyed (this object with it, later) then.
+        g_loadingFrom = m_frame;
         if (Launcher().loadProfile)
             Launcher().loadProfile(m_frame, name);
         else
             OpenSessionProfile(m_frame, name);
+        g_loadingFrom = nullptr;
+        if (IsClosing())
+            m_frame->Destroy();
     }
 
     void DeleteSelectedProfile()
@@ -249,10 +259,11 @@ void CloseLauncher()
     g_launcher = nullptr;
     if (SharedInstanceWindow == frame)
         SharedInstanceWindow = nullptr;
-    // Deleted once its handler that loads the profile has returned; gone from
-    // the screen before the displays open.
+    // Gone from the screen before the displays open; deleted once the
+    // handler that loads the profile has returned.
     frame->Hide();
-    frame->Destroy();
+    if (frame != g_loadingFrom)
+        frame->Destroy();
 }
 
 bool CreateLauncher()

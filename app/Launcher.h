@@ -15,8 +15,10 @@ class wxWindow;
 bool CreateLauncher();
 // The open launcher, or null.
 wxFrame* GetLauncher();
-// Destroys the open launcher once a profile is loaded; the window a second
-// start raises is then the main display's, as soon as it exists.
+// Closes the open launcher once a profile is loaded: hidden at once, and
+// destroyed once the launcher's own handler that started the load has
+// returned. The window a second start raises is then the main display's, as
+// soon as it exists.
 void CloseLauncher();
 
 struct LauncherHandlers {

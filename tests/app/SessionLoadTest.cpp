@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "app/AppShell.h"
 #include "app/Launcher.h"
@@ -270,6 +273,75 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     EXPECT_EQ(GetLauncher(), nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
     EXPECT_EQ(gDisplayManager->GetMainFrame()->GetRect(), wxRect(30, 30, 500, 400));
+}
+
+// A box of the load runs an event loop of its own for as long as the user
+// reads it, and the toolkit deletes the windows waiting for deletion in it.
+// The launcher, whose key or click is still being handled around the load,
+// must outlive that handling: the toolkit goes on with the window once the
+// handler returns, and a launcher deleted in the box's loop crashed the
+// program there. Real input through the X server, as a user gives it.
+TEST_F(SessionLoadTest, LauncherOutlivesTheKeyOrClickWhoseLoadShowsBoxes)
+{
+    // The sector file of the profile's display is missing.
+    const std::string section = "[KSEA_TWR]\r\n";
+    settingsFile.insert(settingsFile.find(section) + section.size(),
+                        "DisplaySectorFile1=" + dir.File("missing.sct") + "\r\n");
+    dir.Write("PYM.ini", settingsFile);
+    ASSERT_TRUE(ReadSettingsFile());
+
+    struct Row {
+        const char* note;
+        std::function<bool(wxFrame& launcher)> input;
+    };
+    const Row rows[] = {
+        {"Enter in the list",
+         [](wxFrame&) {
+             return test::SendInput("search --onlyvisible --name '^ PYM 1.3.0$' windowfocus --sync key Return");
+         }},
+        {"a click on OK",
+         [](wxFrame& launcher) {
+             const wxPoint ok = launcher.FindWindow(wxID_OK)->GetScreenRect().GetPosition() + wxPoint(8, 8);
+             return test::SendInput("mousemove " + std::to_string(ok.x) + " " + std::to_string(ok.y)) &&
+                    test::SendInput("click 1");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        if (GetLauncher() == nullptr) {
+            ASSERT_TRUE(CreateLauncher());
+        }
+        wxWeakRef<wxFrame> launcher(GetLauncher());
+        ASSERT_TRUE(List()->SetStringSelection("KSEA_TWR"));
+        ASSERT_TRUE(test::WaitUntilOnScreen(launcher.get()));
+
+        std::vector<std::string> texts;
+        int boxesWithTheLauncherGoneOrShown = 0;
+        SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+            texts.push_back(request.text);
+            wxGUIEventLoop loop;
+            test::When closed([] { return wxPendingDelete.IsEmpty(); }, [&] { loop.Exit(); }, [&] { loop.Exit(); });
+            loop.Run();
+            if (launcher == nullptr || launcher->IsShown())
+                ++boxesWithTheLauncherGoneOrShown;
+            return MessageAnswer::Ok;
+        });
+        ASSERT_TRUE(row.input(*launcher));
+        // The session opens with both reports on the way, and the launcher goes.
+        EXPECT_TRUE(test::PumpUntil([&] { return launcher == nullptr; }));
+        SetMessageBoxHandler(nullptr);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[0].find("Error opening sector file for reading"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[1], "Error loading POF file!");
+        EXPECT_EQ(boxesWithTheLauncherGoneOrShown, 0) << "the launcher is hidden while the boxes are up, and still there";
+        ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
+        EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
+
+        // "Open Session Profile" brings the launcher back for the next row.
+        gDisplayManager->StopFrameTimer();
+        gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
+        RunTicks(10);
+    }
 }
 
 TEST_F(SessionLoadTest, MissingAliasFileIsReportedWithoutOwner)

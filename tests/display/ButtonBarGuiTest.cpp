@@ -55,7 +55,11 @@ protected:
         PYMToolWindow::SetOwnerQuery([] { return static_cast<wxWindow*>(gDisplayManager->GetMainFrame()); });
         gCommsPanel = new PYMCommsPanel();
         gCommsPanel->Create();
-        ASSERT_TRUE(DrawOnScreen(*main));
+        // The clicks aim at the bar from where the window is: under a window
+        // manager it may first come on the screen elsewhere at its least size
+        // (the toolkit then warns of a widget given less room than it asks),
+        // and get its size and place a good while later on a busy machine.
+        ASSERT_NE(Placed(main, wxRect(10, 10, 760, 520)), nullptr);
     }
 
     void TearDown() override

@@ -273,6 +273,7 @@ TEST_F(SettingsScreenshotTest, UpperCaseFieldsKeepTheTypedOrder)
         {"", 0, 0, "eddm", "EDDM", "typed into an empty field"},
         {"EDDM", 2, 2, "x1y", "EDX1YDM", "typed at the caret inside the text"},
         {"EDDF EDDM", 0, 4, "lowg", "LOWG EDDM", "typed over a selection"},
+        {"", 0, 0, "lszh", "LSZH", "z, the last small letter"},
     };
     auto typeRows = [&](wxTopLevelWindow& dialog, wxTextCtrl& field) {
         dialog.Raise();
@@ -295,15 +296,29 @@ TEST_F(SettingsScreenshotTest, UpperCaseFieldsKeepTheTypedOrder)
         ASSERT_NE(callsign, nullptr);
         typeRows(connect, *callsign);
         // Pasted with the keyboard at the caret: capitals too, the caret behind them.
-        ASSERT_TRUE(wxTheClipboard->Open());
-        wxTheClipboard->SetData(new wxTextDataObject("_app"));
-        wxTheClipboard->Close();
-        callsign->ChangeValue("EDDM");
-        callsign->SetInsertionPointEnd();
-        wxUIActionSimulator keys;
-        keys.Char('v', wxMOD_CONTROL);
-        EXPECT_TRUE(test::PumpUntil([&] { return callsign->GetValue() == "EDDM_APP"; })) << callsign->GetValue();
-        EXPECT_EQ(callsign->GetInsertionPoint(), 8);
+        struct PasteRow {
+            long caret;
+            const char* pasted;
+            const char* expected;
+            long caretAfter;
+            const char* note;
+        };
+        const PasteRow pastes[] = {
+            {4, "_app", "EDDM_APP", 8, "pasted at the end"},
+            {2, "x1y", "EDX1YDM", 5, "pasted inside the text"},
+        };
+        for (const PasteRow& paste : pastes) {
+            SCOPED_TRACE(paste.note);
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->SetData(new wxTextDataObject(paste.pasted));
+            wxTheClipboard->Close();
+            callsign->ChangeValue("EDDM");
+            callsign->SetInsertionPoint(paste.caret);
+            wxUIActionSimulator keys;
+            keys.Char('v', wxMOD_CONTROL);
+            EXPECT_TRUE(test::PumpUntil([&] { return callsign->GetValue() == paste.expected; })) << callsign->GetValue();
+            EXPECT_EQ(callsign->GetInsertionPoint(), paste.caretAfter);
+        }
     });
 
     GeneralSettingsSheet sheet(nullptr, *profile);
