@@ -18,9 +18,9 @@
 // with other work. Each figure is printed beside its goal and the load
 // average.
 //
-// PYM_BENCH_SECONDS (default 60) sets the length of each measure, and
-// PYM_BENCH_WARMUP (default 60) the time connected before it;
-// PYM_BENCH_BUSY=0 leaves out the run with every core busy.
+// PYM_BENCH_SECONDS (default 60) sets the length of the idle and of the
+// connected measure, and PYM_BENCH_WARMUP (default 60) the time connected
+// before the latter; PYM_BENCH_BUSY=0 leaves out the run with every core busy.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -435,7 +435,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     // Disconnected: the program has loaded its session and waits.
     Wait(std::chrono::seconds(5), program);
     Sample idleStart = Take(program.pid(), x.pid());
-    Wait(std::chrono::seconds(std::min(seconds, 20)), program);
+    Wait(std::chrono::seconds(seconds), program);
     Sample idleEnd = Take(program.pid(), x.pid());
     Goal("CPU disconnected and idle", Cores(idleStart, idleEnd), 3, "cores", 0.02);
     Figure("  X server meanwhile", Fixed(XCores(idleStart, idleEnd), 3) + " cores");
@@ -549,9 +549,9 @@ int main()
         std::fprintf(stderr, "test server: %s\n", peer.error().c_str());
         return 1;
     }
-    std::printf("the real program: %d pilots, %.0f position lines a second, %d s connected before a %d s measure; "
-                "Xvfb %s; %ld processors\n",
-                kPilots, kLinesPerSecond, warmup, seconds, x.display().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("the real program: %d pilots, %.0f position lines a second, a %d s measure idle, then %d s connected "
+                "before a %d s measure; Xvfb %s; %ld processors\n",
+                kPilots, kLinesPerSecond, seconds, warmup, seconds, x.display().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     const Run runs[] = {
         {"1 display", 1, false, 0.15},
         {"4 displays", 4, false, 0.35},
