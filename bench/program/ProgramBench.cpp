@@ -12,9 +12,11 @@
 // program took in per second against the lines sent, how far behind it was
 // (the test server pings it once a second and learns from the answer how
 // many lines it had handled), the aircraft it created again (a flight-plan
-// query beyond the first for a callsign); its own memory (resident less the
-// pages of shared libraries) at the end and its growth per minute after the
-// first minute. A third run repeats the four displays with every core busy
+// query beyond the first for a callsign); its memory idle and at the end: its
+// own (the resident pages of every mapping but the shared libraries', read
+// from smaps), and beside it the kernel's resident, anonymous and
+// proportional (PSS) totals; and the growth of its own memory per minute
+// after the first minute. A third run repeats the four displays with every core busy
 // with other work. Each figure is printed beside its goal and the load
 // average.
 //
@@ -366,12 +368,29 @@ struct Sample {
     double cpu = 0.0;
     double xCpu = 0.0;
     bench::Resident memory;
+    bench::MemoryTotals totals;
 };
 
 Sample Take(pid_t program, pid_t xServer)
 {
     return {Clock::now(), bench::ProcessorSeconds(program), bench::ProcessorSeconds(xServer),
-            bench::ReadResident(program)};
+            bench::ReadResident(program), bench::ReadMemoryTotals(program)};
+}
+
+std::string Megabytes(double kilobytes)
+{
+    return kilobytes < 0.0 ? std::string("unknown") : Fixed(kilobytes / 1024.0, 1) + " MB";
+}
+
+// The figures beside the program's own memory.
+void MemoryFigures(const Sample& sample)
+{
+    Figure("  resident (VmRSS), anonymous (RssAnon), PSS",
+           Megabytes(sample.totals.resident) + ", " + Megabytes(sample.totals.anonymous) + ", " +
+               Megabytes(sample.totals.proportional));
+    Figure("  own: anonymous maps + files; libraries",
+           Megabytes(sample.memory.anonymous) + " + " + Megabytes(sample.memory.other) + "; " +
+               Megabytes(sample.memory.libraries));
 }
 
 double Cores(const Sample& from, const Sample& to)
@@ -439,7 +458,8 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     Sample idleEnd = Take(program.pid(), x.pid());
     Goal("CPU disconnected and idle", Cores(idleStart, idleEnd), 3, "cores", 0.02);
     Figure("  X server meanwhile", Fixed(XCores(idleStart, idleEnd), 3) + " cores");
-    Figure("own memory, disconnected", Fixed(idleEnd.memory.Own() / 1024.0, 1) + " MB");
+    Figure("own memory, disconnected", Megabytes(idleEnd.memory.Own()));
+    MemoryFigures(idleEnd);
 
     const std::optional<int> login = program.Connect(peer);
     if (!login) {
@@ -500,8 +520,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
         Goal("own memory at the end", ownEnd, 1, "MB", 100.0);
     else
         Figure("own memory at the end", Fixed(ownEnd, 1) + " MB");
-    Figure("  resident, shared libraries", Fixed(end.memory.total / 1024.0, 1) + " MB, " +
-                                               Fixed(end.memory.libraries / 1024.0, 1) + " MB");
+    MemoryFigures(end);
     Goal("own memory growth after the first minute", growth, 2, "MB/min", 1.0);
     return true;
 }
@@ -552,6 +571,10 @@ int main()
     std::printf("the real program: %d pilots, %.0f position lines a second, a %d s measure idle, then %d s connected "
                 "before a %d s measure; Xvfb %s; %ld processors\n",
                 kPilots, kLinesPerSecond, seconds, warmup, seconds, x.display().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("memory: own is the resident pages of every mapping but the shared libraries' (.so files), from smaps: "
+                "heap, stacks, anonymous mappings, the program file and other mapped files; resident is VmRSS; "
+                "anonymous is RssAnon, which also counts the pages written in the libraries' private mappings; "
+                "PSS is smaps_rollup's Pss, each page divided among the processes that map it\n");
     const Run runs[] = {
         {"1 display", 1, false, 0.15},
         {"4 displays", 4, false, 0.35},
