@@ -15,12 +15,13 @@
 // query beyond the first for a callsign); its memory idle and at the end: its
 // own (the resident pages of every mapping but the shared libraries', read
 // from smaps), and beside it the kernel's resident, anonymous and
-// proportional (PSS) totals; and the growth of its own memory per minute
-// after the first minute. A third run repeats the four displays with every core busy
-// with other work. Each figure is printed beside its goal and the load
-// average.
+// proportional (PSS) totals; and the growth of its own memory after the first
+// minute connected: the least-squares slope of a sample every 2 s to the end
+// (two minutes by default), which reads a single step of 1 MB as 0.75 MB/min
+// at most. A third run repeats the four displays with every core busy with
+// other work. Each figure is printed beside its goal and the load average.
 //
-// PYM_BENCH_SECONDS (default 60) sets the length of the idle and of the
+// PYM_BENCH_SECONDS (default 120) sets the length of the idle and of the
 // connected measure, and PYM_BENCH_WARMUP (default 60) the time connected
 // before the latter; PYM_BENCH_BUSY=0 leaves out the run with every core busy.
 
@@ -59,6 +60,10 @@ constexpr double kLinesPerSecond = kPilots / kReportInterval;
 constexpr const char* kToken = "bench-token.1234567.signature";
 constexpr const char* kPassword = "secret";
 constexpr const char* kCallsign = "LSZH_APP";
+// The memory may grow while the aircraft arrive; from this many seconds
+// connected on it should stay flat.
+constexpr double kGrowthFrom = 60.0;
+constexpr double kMemorySampleInterval = 2.0;
 
 struct Run {
     const char* name;
@@ -393,6 +398,30 @@ void MemoryFigures(const Sample& sample)
                Megabytes(sample.memory.libraries));
 }
 
+// The program's own memory in kilobytes by seconds since it logged in.
+struct MemoryPoint {
+    double at = 0.0;
+    double own = 0.0;
+};
+
+// The least-squares slope of the points, in megabytes a minute.
+double GrowthPerMinute(const std::vector<MemoryPoint>& points)
+{
+    double meanAt = 0.0;
+    double meanOwn = 0.0;
+    for (const MemoryPoint& point : points) {
+        meanAt += point.at / static_cast<double>(points.size());
+        meanOwn += point.own / static_cast<double>(points.size());
+    }
+    double covariance = 0.0;
+    double variance = 0.0;
+    for (const MemoryPoint& point : points) {
+        covariance += (point.at - meanAt) * (point.own - meanOwn);
+        variance += (point.at - meanAt) * (point.at - meanAt);
+    }
+    return variance > 0.0 ? covariance / variance / 1024.0 * 60.0 : 0.0;
+}
+
 double Cores(const Sample& from, const Sample& to)
 {
     return (to.cpu - from.cpu) / Seconds(to.at - from.at).count();
@@ -468,12 +497,23 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     }
     const int connection = *login;
     Intake intake(peer);
-    Wait(std::chrono::seconds(warmup), program);
+    const auto loggedIn = Clock::now();
+    std::vector<MemoryPoint> memory;
+    auto sampleMemory = [&] {
+        const double at = Seconds(Clock::now() - loggedIn).count();
+        if (memory.empty() || at - memory.back().at >= kMemorySampleInterval)
+            memory.push_back({at, bench::ReadResident(program.pid()).Own()});
+    };
+    Wait(std::chrono::seconds(warmup), program, sampleMemory);
     const size_t lagsBefore = intake.Update(connection).size();
     Sample start = Take(program.pid(), x.pid());
     // The events are read as they come, so that each answer has the time it came at.
-    Wait(std::chrono::seconds(seconds), program, [&] { intake.Update(connection); });
+    Wait(std::chrono::seconds(seconds), program, [&] {
+        intake.Update(connection);
+        sampleMemory();
+    });
     Sample end = Take(program.pid(), x.pid());
+    memory.push_back({Seconds(end.at - loggedIn).count(), end.memory.Own()});
     const std::vector<Lag>& lags = intake.Update(connection);
     if (!program.Running()) {
         std::fprintf(stderr, "%s\n", program.Report().c_str());
@@ -515,13 +555,27 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
         Figure("CPU connected, all threads", Fixed(cores, 3) + " cores");
     Figure("  X server meanwhile", Fixed(XCores(start, end), 3) + " cores");
     const double ownEnd = end.memory.Own() / 1024.0;
-    const double growth = (end.memory.Own() - start.memory.Own()) / 1024.0 / (Seconds(end.at - start.at).count() / 60.0);
     if (run.displays == 4)
         Goal("own memory at the end", ownEnd, 1, "MB", 100.0);
     else
         Figure("own memory at the end", Fixed(ownEnd, 1) + " MB");
     MemoryFigures(end);
-    Goal("own memory growth after the first minute", growth, 2, "MB/min", 1.0);
+    std::vector<MemoryPoint> afterFirstMinute;
+    for (const MemoryPoint& point : memory) {
+        if (point.at >= kGrowthFrom)
+            afterFirstMinute.push_back(point);
+    }
+    if (afterFirstMinute.size() < 2) {
+        Figure("own memory growth after 1 min connected",
+               "not measured: connected " + Fixed(memory.back().at, 0) + " s");
+        return true;
+    }
+    Goal("own memory growth after 1 min connected", GrowthPerMinute(afterFirstMinute), 2, "MB/min", 1.0);
+    const MemoryPoint& first = afterFirstMinute.front();
+    const MemoryPoint& last = afterFirstMinute.back();
+    Figure("  least-squares slope of the samples",
+           std::to_string(afterFirstMinute.size()) + " from " + Fixed(first.at, 0) + " to " + Fixed(last.at, 0) +
+               " s connected, own " + Megabytes(first.own) + " to " + Megabytes(last.own));
     return true;
 }
 
@@ -529,7 +583,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
 
 int main()
 {
-    const int seconds = EnvSeconds("PYM_BENCH_SECONDS", 60);
+    const int seconds = EnvSeconds("PYM_BENCH_SECONDS", 120);
     const int warmup = EnvSeconds("PYM_BENCH_WARMUP", 60);
     const char* busyValue = std::getenv("PYM_BENCH_BUSY");
     const bool busy = busyValue == nullptr || std::string(busyValue) != "0";
