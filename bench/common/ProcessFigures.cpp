@@ -24,6 +24,20 @@ bool IsSharedLibrary(const std::string& path)
     return so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.');
 }
 
+// The kilobytes of the line "<field>: <n> kB" in a /proc file; negative when
+// the file or the field is missing.
+double KilobytesField(const std::string& file, const std::string& field)
+{
+    std::ifstream lines(file);
+    std::string line;
+    const std::string prefix = field + ":";
+    while (std::getline(lines, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::atof(line.c_str() + prefix.size());
+    }
+    return -1.0;
+}
+
 }  // namespace
 
 Resident ReadResident(pid_t pid)
@@ -59,6 +73,15 @@ Resident ReadResident(pid_t pid)
             resident.other += kb;
     }
     return resident;
+}
+
+MemoryTotals ReadMemoryTotals(pid_t pid)
+{
+    MemoryTotals totals;
+    totals.resident = KilobytesField(ProcFile(pid, "status"), "VmRSS");
+    totals.anonymous = KilobytesField(ProcFile(pid, "status"), "RssAnon");
+    totals.proportional = KilobytesField(ProcFile(pid, "smaps_rollup"), "Pss");
+    return totals;
 }
 
 double ProcessorSeconds(pid_t pid)

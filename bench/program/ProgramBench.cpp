@@ -12,15 +12,18 @@
 // program took in per second against the lines sent, how far behind it was
 // (the test server pings it once a second and learns from the answer how
 // many lines it had handled), the aircraft it created again (a flight-plan
-// query beyond the first for a callsign); its own memory (resident less the
-// pages of shared libraries) at the end and its growth per minute after the
-// first minute. A third run repeats the four displays with every core busy
-// with other work. Each figure is printed beside its goal and the load
-// average.
+// query beyond the first for a callsign); its memory idle and at the end: its
+// own (the resident pages of every mapping but the shared libraries', read
+// from smaps), and beside it the kernel's resident, anonymous and
+// proportional (PSS) totals; and the growth of its own memory after the first
+// minute connected: the least-squares slope of a sample every 2 s to the end
+// (two minutes by default), which reads a single step of 1 MB as 0.75 MB/min
+// at most. A third run repeats the four displays with every core busy with
+// other work. Each figure is printed beside its goal and the load average.
 //
-// PYM_BENCH_SECONDS (default 60) sets the length of each measure, and
-// PYM_BENCH_WARMUP (default 60) the time connected before it;
-// PYM_BENCH_BUSY=0 leaves out the run with every core busy.
+// PYM_BENCH_SECONDS (default 120) sets the length of the idle and of the
+// connected measure, and PYM_BENCH_WARMUP (default 60) the time connected
+// before the latter; PYM_BENCH_BUSY=0 leaves out the run with every core busy.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -57,6 +60,10 @@ constexpr double kLinesPerSecond = kPilots / kReportInterval;
 constexpr const char* kToken = "bench-token.1234567.signature";
 constexpr const char* kPassword = "secret";
 constexpr const char* kCallsign = "LSZH_APP";
+// The memory may grow while the aircraft arrive; from this many seconds
+// connected on it should stay flat.
+constexpr double kGrowthFrom = 60.0;
+constexpr double kMemorySampleInterval = 2.0;
 
 struct Run {
     const char* name;
@@ -366,12 +373,53 @@ struct Sample {
     double cpu = 0.0;
     double xCpu = 0.0;
     bench::Resident memory;
+    bench::MemoryTotals totals;
 };
 
 Sample Take(pid_t program, pid_t xServer)
 {
     return {Clock::now(), bench::ProcessorSeconds(program), bench::ProcessorSeconds(xServer),
-            bench::ReadResident(program)};
+            bench::ReadResident(program), bench::ReadMemoryTotals(program)};
+}
+
+std::string Megabytes(double kilobytes)
+{
+    return kilobytes < 0.0 ? std::string("unknown") : Fixed(kilobytes / 1024.0, 1) + " MB";
+}
+
+// The figures beside the program's own memory.
+void MemoryFigures(const Sample& sample)
+{
+    Figure("  resident (VmRSS), anonymous (RssAnon), PSS",
+           Megabytes(sample.totals.resident) + ", " + Megabytes(sample.totals.anonymous) + ", " +
+               Megabytes(sample.totals.proportional));
+    Figure("  own: anonymous maps + files; libraries",
+           Megabytes(sample.memory.anonymous) + " + " + Megabytes(sample.memory.other) + "; " +
+               Megabytes(sample.memory.libraries));
+}
+
+// The program's own memory in kilobytes by seconds since it logged in.
+struct MemoryPoint {
+    double at = 0.0;
+    double own = 0.0;
+};
+
+// The least-squares slope of the points, in megabytes a minute.
+double GrowthPerMinute(const std::vector<MemoryPoint>& points)
+{
+    double meanAt = 0.0;
+    double meanOwn = 0.0;
+    for (const MemoryPoint& point : points) {
+        meanAt += point.at / static_cast<double>(points.size());
+        meanOwn += point.own / static_cast<double>(points.size());
+    }
+    double covariance = 0.0;
+    double variance = 0.0;
+    for (const MemoryPoint& point : points) {
+        covariance += (point.at - meanAt) * (point.own - meanOwn);
+        variance += (point.at - meanAt) * (point.at - meanAt);
+    }
+    return variance > 0.0 ? covariance / variance / 1024.0 * 60.0 : 0.0;
 }
 
 double Cores(const Sample& from, const Sample& to)
@@ -435,11 +483,12 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     // Disconnected: the program has loaded its session and waits.
     Wait(std::chrono::seconds(5), program);
     Sample idleStart = Take(program.pid(), x.pid());
-    Wait(std::chrono::seconds(std::min(seconds, 20)), program);
+    Wait(std::chrono::seconds(seconds), program);
     Sample idleEnd = Take(program.pid(), x.pid());
     Goal("CPU disconnected and idle", Cores(idleStart, idleEnd), 3, "cores", 0.02);
     Figure("  X server meanwhile", Fixed(XCores(idleStart, idleEnd), 3) + " cores");
-    Figure("own memory, disconnected", Fixed(idleEnd.memory.Own() / 1024.0, 1) + " MB");
+    Figure("own memory, disconnected", Megabytes(idleEnd.memory.Own()));
+    MemoryFigures(idleEnd);
 
     const std::optional<int> login = program.Connect(peer);
     if (!login) {
@@ -448,12 +497,23 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
     }
     const int connection = *login;
     Intake intake(peer);
-    Wait(std::chrono::seconds(warmup), program);
+    const auto loggedIn = Clock::now();
+    std::vector<MemoryPoint> memory;
+    auto sampleMemory = [&] {
+        const double at = Seconds(Clock::now() - loggedIn).count();
+        if (memory.empty() || at - memory.back().at >= kMemorySampleInterval)
+            memory.push_back({at, bench::ReadResident(program.pid()).Own()});
+    };
+    Wait(std::chrono::seconds(warmup), program, sampleMemory);
     const size_t lagsBefore = intake.Update(connection).size();
     Sample start = Take(program.pid(), x.pid());
     // The events are read as they come, so that each answer has the time it came at.
-    Wait(std::chrono::seconds(seconds), program, [&] { intake.Update(connection); });
+    Wait(std::chrono::seconds(seconds), program, [&] {
+        intake.Update(connection);
+        sampleMemory();
+    });
     Sample end = Take(program.pid(), x.pid());
+    memory.push_back({Seconds(end.at - loggedIn).count(), end.memory.Own()});
     const std::vector<Lag>& lags = intake.Update(connection);
     if (!program.Running()) {
         std::fprintf(stderr, "%s\n", program.Report().c_str());
@@ -495,14 +555,27 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
         Figure("CPU connected, all threads", Fixed(cores, 3) + " cores");
     Figure("  X server meanwhile", Fixed(XCores(start, end), 3) + " cores");
     const double ownEnd = end.memory.Own() / 1024.0;
-    const double growth = (end.memory.Own() - start.memory.Own()) / 1024.0 / (Seconds(end.at - start.at).count() / 60.0);
     if (run.displays == 4)
         Goal("own memory at the end", ownEnd, 1, "MB", 100.0);
     else
         Figure("own memory at the end", Fixed(ownEnd, 1) + " MB");
-    Figure("  resident, shared libraries", Fixed(end.memory.total / 1024.0, 1) + " MB, " +
-                                               Fixed(end.memory.libraries / 1024.0, 1) + " MB");
-    Goal("own memory growth after the first minute", growth, 2, "MB/min", 1.0);
+    MemoryFigures(end);
+    std::vector<MemoryPoint> afterFirstMinute;
+    for (const MemoryPoint& point : memory) {
+        if (point.at >= kGrowthFrom)
+            afterFirstMinute.push_back(point);
+    }
+    if (afterFirstMinute.size() < 2) {
+        Figure("own memory growth after 1 min connected",
+               "not measured: connected " + Fixed(memory.back().at, 0) + " s");
+        return true;
+    }
+    Goal("own memory growth after 1 min connected", GrowthPerMinute(afterFirstMinute), 2, "MB/min", 1.0);
+    const MemoryPoint& first = afterFirstMinute.front();
+    const MemoryPoint& last = afterFirstMinute.back();
+    Figure("  least-squares slope of the samples",
+           std::to_string(afterFirstMinute.size()) + " from " + Fixed(first.at, 0) + " to " + Fixed(last.at, 0) +
+               " s connected, own " + Megabytes(first.own) + " to " + Megabytes(last.own));
     return true;
 }
 
@@ -510,7 +583,7 @@ bool Measure(const Run& run, const XServer& x, test::HttpService& web, test::Pee
 
 int main()
 {
-    const int seconds = EnvSeconds("PYM_BENCH_SECONDS", 60);
+    const int seconds = EnvSeconds("PYM_BENCH_SECONDS", 120);
     const int warmup = EnvSeconds("PYM_BENCH_WARMUP", 60);
     const char* busyValue = std::getenv("PYM_BENCH_BUSY");
     const bool busy = busyValue == nullptr || std::string(busyValue) != "0";
@@ -549,9 +622,13 @@ int main()
         std::fprintf(stderr, "test server: %s\n", peer.error().c_str());
         return 1;
     }
-    std::printf("the real program: %d pilots, %.0f position lines a second, %d s connected before a %d s measure; "
-                "Xvfb %s; %ld processors\n",
-                kPilots, kLinesPerSecond, warmup, seconds, x.display().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("the real program: %d pilots, %.0f position lines a second, a %d s measure idle, then %d s connected "
+                "before a %d s measure; Xvfb %s; %ld processors\n",
+                kPilots, kLinesPerSecond, seconds, warmup, seconds, x.display().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("memory: own is the resident pages of every mapping but the shared libraries' (.so files), from smaps: "
+                "heap, stacks, anonymous mappings, the program file and other mapped files; resident is VmRSS; "
+                "anonymous is RssAnon, which also counts the pages written in the libraries' private mappings; "
+                "PSS is smaps_rollup's Pss, each page divided among the processes that map it\n");
     const Run runs[] = {
         {"1 display", 1, false, 0.15},
         {"4 displays", 4, false, 0.35},
