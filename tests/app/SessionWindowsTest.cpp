@@ -4,12 +4,12 @@
 // display, clear of its menu, its button bar, its radio history and command
 // line and each other, also once all are shown, and wholly on a small
 // screen; a tool window once shown stays where it is while the display grows
-// and other windows open and close; a key typed in a tool window without
-// text fields goes to the main command line instead of the box last
-// clicked; a profile loaded again after File > Open Session Profile... opens
-// its display and draws, its tool windows with their icon and on the
-// screen. It leaves pictures in the build folder and runs alone on the X
-// server.
+// and other windows open and close; the comms panel's editor opens where the
+// panel has room; a key typed in a tool window without text fields goes to
+// the main command line instead of the box last clicked; a profile loaded
+// again after File > Open Session Profile... opens its display and draws,
+// its tool windows with their icon and on the screen. It leaves pictures in
+// the build folder and runs alone on the X server.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -449,6 +449,69 @@ TEST_F(SessionWindowsTest, OnASmallScreenEveryToolWindowIsWhollyOnIt)
             EXPECT_FALSE(Overlap(rect, FootOf(*area))) << "over the radio history " << Text(FootOf(*area));
     }
     test::ScreenPicture(PYM_BUILD_DIR, "session-windows-small-screen.png");
+}
+
+// The comms panel keeps the room for its editor under itself: the windows
+// placed after it keep clear of it, and the editor opens there over none of
+// them. Where the user has put a window right under the panel, the editor
+// opens upwards where that is free; closed, the panel stands where it stood.
+TEST_F(SessionWindowsTest, TheCommsPanelsEditorOpensWhereThePanelHasRoom)
+{
+    PYMDisplay* main = test::LoadSessionFromLauncher();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::PumpUntil([&] { return main->GetWindow()->IsShownOnScreen() && gControllerList->IsVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(*main, "alt+4 alt+5 alt+6"));
+    wxWindow& panel = *gCommsPanel->GetHwnd();
+    const std::vector<wxWindow*> others = {gControllerList->GetHwnd(), gWeatherPanel->GetHwnd(),
+                                           gSELCALPanel->GetHwnd()};
+    std::vector<wxWindow*> all = others;
+    all.push_back(&panel);
+    Settle(all);
+
+    auto button = [&](const char* name) {
+        wxWindow* found = panel.FindWindow(wxXmlResource::GetXRCID(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? found->GetScreenRect() : wxRect();
+    };
+    // Opens the editor on the first entry, then closes it; the panel's
+    // place with the editor open and closed again.
+    auto openAndClose = [&](wxRect& open, wxRect& closed) {
+        const wxRect before = Placed(panel);
+        ClickAt(button("CommsName0").GetPosition() + wxPoint(20, 5));
+        ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).height > before.height + 50; }));
+        Settle(all);
+        open = Placed(panel);
+        ClickAt(button("CommsCancel").GetPosition() + wxPoint(10, 5));
+        ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).height < open.height - 50; }));
+        Settle(all);
+        closed = Placed(panel);
+        EXPECT_EQ(Text(closed), Text(before)) << "closed, where it stood";
+    };
+
+    wxRect open;
+    wxRect closed;
+    ASSERT_NO_FATAL_FAILURE(openAndClose(open, closed));
+    EXPECT_EQ(open.GetTopLeft(), closed.GetTopLeft()) << "opened downwards";
+    for (wxWindow* other : others)
+        EXPECT_FALSE(Overlap(open, Placed(*other))) << Text(open) << " over " << other->GetLabel() << " "
+                                                    << Text(Placed(*other));
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(open)) << Text(open);
+
+    // The user puts the panel in the open, the weather panel right under it
+    // and the SELCAL panel out of the way.
+    gSELCALPanel->Move(1450, 100);
+    gCommsPanel->Move(1100, 400);
+    ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).GetTopLeft() == wxPoint(1100, 400); }));
+    const wxRect moved = Placed(panel);
+    gWeatherPanel->Move(1100, moved.GetBottom() + 1);
+    ASSERT_TRUE(
+        test::PumpUntil([&] { return Placed(*gWeatherPanel->GetHwnd()).y == moved.GetBottom() + 1; }));
+    Settle(all);
+    ASSERT_NO_FATAL_FAILURE(openAndClose(open, closed));
+    EXPECT_EQ(open.GetBottom(), moved.GetBottom()) << "opened upwards: " << Text(open);
+    for (wxWindow* other : others)
+        EXPECT_FALSE(Overlap(open, Placed(*other))) << Text(open) << " over " << other->GetLabel() << " "
+                                                    << Text(Placed(*other));
 }
 
 // The RX box of an entry clicked with the mouse keeps the tool window active;
