@@ -68,6 +68,9 @@ public:
     // The window rectangle in screen pixels; while rolled up with its full
     // height, so that a saved placement keeps it.
     wxRect GetWindowRect() const;
+    // Whether the window has a place to save: a saved or given one, or its
+    // free place once it has been shown.
+    bool HasPlace() const { return window != nullptr && !placeWhenShown; }
     wxWindow* GetHwnd() const;
     int GetDefaultWidth() const { return defaultWidth; }
     bool IsRolledUp() const { return rolledUp; }
