@@ -91,32 +91,33 @@ void PlaceToolWindows()
     };
     auto visible = [](const ToolPlacement& tool) { return gProfile->GetBool(std::string(tool.prefix) + "Visible"); };
 
-    // Saved places first, as they stand; then the windows without one go
-    // beside the main display clear of those: the shown ones nearest, then
-    // the larger ones first, which leaves the fewest gaps.
+    // Saved places first, as they stand. The windows without one get a
+    // free place beside the main display as each is first shown, clear of
+    // the windows shown before it: the larger ones first, which leaves the
+    // fewest gaps.
     std::vector<const ToolPlacement*> unplaced;
     for (const ToolPlacement& tool : tools) {
         const std::string prefix = tool.prefix;
-        if (HasSavedPlace(prefix))
+        if (HasSavedPlace(prefix)) {
             tool.window->MoveResize(gProfile->GetInt(prefix + "LocX"), gProfile->GetInt(prefix + "LocY"), heightOf(tool));
-        else
+        } else {
+            tool.window->PlaceBesideMainDisplay(heightOf(tool));
             unplaced.push_back(&tool);
+        }
     }
-    auto area = [&](const ToolPlacement* tool) {
+    auto area = [](const ToolPlacement* tool) {
         const wxRect rect = tool->window->GetWindowRect();
-        const int height = heightOf(*tool);
-        return rect.width * (height >= 1 ? height : rect.height);
+        return rect.width * rect.height;
     };
-    std::stable_sort(unplaced.begin(), unplaced.end(), [&](const ToolPlacement* a, const ToolPlacement* b) {
-        if (visible(*a) != visible(*b))
-            return visible(*a);
-        return area(a) > area(b);
-    });
-    for (const ToolPlacement* tool : unplaced)
-        tool->window->PlaceBesideMainDisplay(heightOf(*tool));
+    std::stable_sort(unplaced.begin(), unplaced.end(),
+                     [&](const ToolPlacement* a, const ToolPlacement* b) { return area(a) > area(b); });
     for (const ToolPlacement& tool : tools) {
-        if (visible(tool))
+        if (visible(tool) && std::find(unplaced.begin(), unplaced.end(), &tool) == unplaced.end())
             tool.window->Show();
+    }
+    for (const ToolPlacement* tool : unplaced) {
+        if (visible(*tool))
+            tool->window->Show();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "display/PYMDisplayManager.h"
 
+#include <optional>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -18,6 +20,7 @@
 #include "model/PYMControllerDB.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
+#include "platform/WindowFrame.h"
 #include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
@@ -443,15 +446,26 @@ std::optional<MainDisplayArea> PYMDisplayManager::GetMainDisplayArea()
     wxFrame* main = GetMainFrame();
     if (main == nullptr)
         return std::nullopt;
-    const wxRect rect = main->GetRect();
-    MainDisplayArea area{rect.x, rect.y, rect.width, rect.height, rect.y};
+    // The frame as the X server shows it: the toolkit learns of the window
+    // manager's moves only later.
+    wxRect rect = main->GetRect();
+    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(main->GetHandle()))
+        rect = wxRect(outer->x, outer->y, outer->width, outer->height);
+    MainDisplayArea area{rect.x, rect.y, rect.width, rect.height, rect.y, rect.GetBottom() + 1};
+    if (wxTextCtrl* line = GetMainCommandLine())
+        area.scopeBottom = line->GetScreenPosition().y;
     if (wxGLCanvas* canvas = m_mainDisplay->GetGLWindow()) {
-        area.scopeTop = canvas->ClientToScreen(wxPoint(0, 0)).y;
-        // The button bar lies along the scope's top edge.
-        PYMDisplayScope* scope = m_mainDisplay->GetScope();
-        if (scope != nullptr && m_mainDisplay->GetButtonBar() != nullptr &&
-            (scope->GetDisplayToggles() & DisplayToggles::ButtonBar) != 0)
+        const wxPoint scope = canvas->GetScreenPosition();
+        area.scopeTop = scope.y;
+        // The button bar lies along the scope's top edge, the radio history
+        // along its foot.
+        PYMDisplayScope* layers = m_mainDisplay->GetScope();
+        const uint32_t toggles = layers != nullptr ? layers->GetDisplayToggles() : 0;
+        if (m_mainDisplay->GetButtonBar() != nullptr && (toggles & DisplayToggles::ButtonBar) != 0)
             area.scopeTop += PYMDisplayButtonBar::kMargin + PYMDisplayButtonBar::kHeight;
+        const PYMDisplayRadioHistory* history = m_mainDisplay->GetRadioHistory();
+        if (history != nullptr && (toggles & DisplayToggles::RadioHistory) != 0)
+            area.scopeBottom = scope.y + canvas->GetClientSize().y - history->GetDockedTopEdge();
     }
     return area;
 }

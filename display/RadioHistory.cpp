@@ -185,7 +185,7 @@ void PYMDisplayRadioHistory::Layout(int viewportWidth, int viewportHeight, bool 
     } else {
         // As stored: a size of 0 or less (an edited file) leaves an empty panel.
         m_rowCapacity = SettingInt("RadioHistorySize", 5);
-        m_panel.top = 7 + 5 + kRowStep * m_rowCapacity;
+        m_panel.top = GetDockedTopEdge();
     }
     if (relayout) {
         m_wrapWidth = m_panel.right - m_panel.left - 10;
@@ -242,6 +242,11 @@ RadioHistoryColor PYMDisplayRadioHistory::BorderColor(BorderState state)
 int PYMDisplayRadioHistory::GetTopEdge() const
 {
     return m_overlay ? -1 : m_panel.top;
+}
+
+int PYMDisplayRadioHistory::GetDockedTopEdge() const
+{
+    return 7 + 5 + kRowStep * SettingInt("RadioHistorySize", 5);
 }
 
 void PYMDisplayRadioHistory::PageOlder()

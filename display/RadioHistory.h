@@ -119,6 +119,9 @@ public:
 
     // The panel's top edge for the scope's overlays; -1 with the overlay on.
     int GetTopEdge() const;
+    // The top edge of the panel at its own size, also while the overlay is
+    // on (GL pixels from the bottom).
+    int GetDockedTopEdge() const;
 
     // ---- User operations ----
 

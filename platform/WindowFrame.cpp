@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+// Last: Xlib defines short macro names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+
 namespace platform {
 
 namespace {
@@ -25,14 +28,60 @@ std::optional<FrameRect> OuterRectOf(void* widget)
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
     static auto isViewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
     static auto frameExtents = Toolkit<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
+    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
+    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
     if (widget == nullptr || widgetWindow == nullptr || isViewable == nullptr || frameExtents == nullptr)
         return std::nullopt;
     void* window = widgetWindow(widget);
     if (window == nullptr || isViewable(window) == 0)
         return std::nullopt;
+    // The toolkit counts a window that it has asked to map as viewable at
+    // once; until the X server has mapped it (a window manager, once it has
+    // framed and placed it), its place and size are not yet where it shows.
+    if (windowDisplay != nullptr && xDisplay != nullptr && xWindow != nullptr) {
+        ::Display* connection = xDisplay(windowDisplay(window));
+        XWindowAttributes attributes;
+        if (connection == nullptr || XGetWindowAttributes(connection, xWindow(window), &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            return std::nullopt;
+    }
     Rectangle frame{};
     frameExtents(window, &frame);
     return FrameRect{frame.x, frame.y, frame.width, frame.height};
+}
+
+std::optional<FrameExtents> FrameExtentsOf(void* widget)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
+    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    if (widget == nullptr || widgetWindow == nullptr || windowDisplay == nullptr || xDisplay == nullptr ||
+        xWindow == nullptr)
+        return std::nullopt;
+    void* window = widgetWindow(widget);
+    ::Display* connection = window != nullptr ? xDisplay(windowDisplay(window)) : nullptr;
+    if (connection == nullptr)
+        return std::nullopt;
+    const Atom extents = XInternAtom(connection, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(connection, xWindow(window), extents, 0, 4, False, AnyPropertyType, &type,
+                                          &format, &count, &left, &data);
+    std::optional<FrameExtents> frame;
+    if (status == Success && format == 32 && count == 4 && data != nullptr) {
+        // Format 32 comes as longs, whatever their width.
+        const auto* widths = reinterpret_cast<const long*>(data);
+        frame = FrameExtents{static_cast<int>(widths[0]), static_cast<int>(widths[1]), static_cast<int>(widths[2]),
+                             static_cast<int>(widths[3])};
+    }
+    if (data != nullptr)
+        XFree(data);
+    return frame;
 }
 
 void AskClientSize(void* widget, int width, int height)

@@ -18,8 +18,21 @@ struct FrameRect {
 
 // The outer rectangle of the toolkit's top-level widget
 // (wxWindow::GetHandle()) on the screen, with the frame that a window
-// manager put around it; nothing while the window is not viewable.
+// manager put around it; nothing while the X server does not show the
+// window (not mapped yet, hidden or minimised).
 std::optional<FrameRect> OuterRectOf(void* widget);
+
+// The widths of the frame that a window manager put around the toolkit's
+// top-level widget, as the window manager tells them
+// (_NET_FRAME_EXTENTS); nothing without a window manager that tells them,
+// or before it has framed the window.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+std::optional<FrameExtents> FrameExtentsOf(void* widget);
 
 // Asks the X server (and so the window manager) for that client size of the
 // toolkit's top-level widget now, also when the toolkit asked for the same

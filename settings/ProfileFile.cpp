@@ -159,6 +159,14 @@ bool PYMProfile::SaveLoadedProfile(const std::string& carriedFrom)
             continue;
         std::string prefix = tool.prefix;
         file.SetBool(section, prefix + "Visible", placement->visible);
+        // Without keys the window gets its free place when it is first
+        // shown after the next load; the store's defaults would put it over
+        // the main display.
+        if (!placement->placed) {
+            for (const char* key : {"LocX", "LocY", "Height"})
+                file.DeleteKey(section, prefix + key);
+            continue;
+        }
         file.SetInt(section, prefix + "LocX", placement->left);
         file.SetInt(section, prefix + "LocY", placement->top);
         if (tool.hasHeight)

@@ -19,7 +19,7 @@ struct ChatPlacement {
     int width = 0;
     int height = 0;
     // A free place chosen for a window without a stored one: the window
-    // moves on from it when it turns out to cover others.
+    // takes its free place anew when it is first shown.
     bool free = false;
     bool operator==(const ChatPlacement&) const = default;
 };

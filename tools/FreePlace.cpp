@@ -40,11 +40,29 @@ SnapRect BarOf(const FreePlaceRequest& request)
     return SnapRect::FromBounds(main[0], main[1], main[2], std::clamp(request.scopeTop, main[1], main[3]));
 }
 
-// The order of preference of a spot: its side of the main display, then the
-// column outwards from the display, then the nearest to the display's top
-// (the rows above and below: from the display outwards, then from the
-// left); last the spots over the scope, from its right edge inwards and
-// from the top down.
+// The radio history and the command line: from under the scope's last free
+// row to the display's bottom.
+SnapRect FootOf(const FreePlaceRequest& request)
+{
+    const SnapRect& main = request.mainDisplay;
+    const int scopeTop = std::clamp(request.scopeTop, main[1], main[3]);
+    return SnapRect::FromBounds(main[0], std::clamp(request.scopeBottom, scopeTop, main[3]), main[2], main[3]);
+}
+
+long long TakenCover(const FreePlaceRequest& request, const SnapRect& rect)
+{
+    long long covered = 0;
+    for (const SnapRect& other : request.taken)
+        covered += OverlapArea(rect, other);
+    return covered;
+}
+
+// The order of preference among spots that cover alike: beside the main
+// display before over it, then its side of the display, then the column
+// outwards from the display, then the nearest to the display's top (the
+// rows above and below: from the display outwards, then from the left); last
+// the spots over the scope, from its right edge inwards and from the top
+// down.
 std::tuple<int, int, int> Preference(const SnapRect& spot, const SnapRect& main)
 {
     if (Overlaps(spot, main))
@@ -64,62 +82,79 @@ int Clamp(int value, int size, int low, int high)
     return std::max(low, std::min(value, high - size));
 }
 
-long long TakenCover(const FreePlaceRequest& request, const SnapRect& rect)
-{
-    long long covered = OverlapArea(rect, BarOf(request));
-    for (const SnapRect& other : request.taken)
-        covered += OverlapArea(rect, other);
-    return covered;
-}
-
 }  // namespace
 
-std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect)
+PlaceCoverage PlaceCover(const FreePlaceRequest& request, const SnapRect& rect)
 {
-    // What lies off the work area counts as covered: the user cannot see it.
     const long long outside = static_cast<long long>(rect.width()) * rect.height() - OverlapArea(rect, request.workArea);
-    return {TakenCover(request, rect) + outside, OverlapArea(rect, request.mainDisplay)};
+    // The display's bars by the rows reached into them: how much of the
+    // buttons and lines the user loses, wherever along them the window lies.
+    auto rows = [&rect](const SnapRect& bar) -> long long {
+        return Overlaps(rect, bar) ? std::min(rect[3], bar[3]) - std::max(rect[1], bar[1]) : 0;
+    };
+    return {outside, rows(BarOf(request)), rows(FootOf(request)), TakenCover(request, rect)};
 }
 
-SnapRect FindFreePlace(const FreePlaceRequest& request)
+namespace {
+
+// The best spot inside the work area for a window of that outer size
+// (FindFreePlace); none where the work area is too small for it.
+std::optional<SnapRect> BestSpot(const FreePlaceRequest& request, int w, int h)
 {
-    const int w = request.width;
-    const int h = request.height;
     const SnapRect& main = request.mainDisplay;
     const SnapRect& area = request.workArea;
-    const SnapRect bar = BarOf(request);
 
     // Spots lie against an edge of the display, of its scope, of a taken
     // window or of the work area.
     std::vector<int> xs = {main[2], main[0] - w, main[0], main[2] - w, area[0], area[2] - w};
-    std::vector<int> ys = {main[1], main[3], main[1] - h, bar[3], main[3] - h, area[1], area[3] - h};
+    std::vector<int> ys = {main[1], main[3], main[1] - h, BarOf(request)[3], FootOf(request)[1] - h, main[3] - h,
+                           area[1], area[3] - h};
     for (const SnapRect& other : request.taken) {
         xs.insert(xs.end(), {other[2], other[0] - w, other[0]});
         ys.insert(ys.end(), {other[3], other[1] - h, other[1]});
     }
 
-    // A spot that covers the least of the other windows (none at best), then
-    // one beside the display rather than over its scope, then the preferred
-    // one. The menu and the button bar stay clear.
+    using Key = std::tuple<PlaceCoverage, int, int, int>;
     std::optional<SnapRect> best;
-    std::tuple<long long, int, int, int> bestKey;
+    Key bestKey;
     for (int x : xs) {
         for (int y : ys) {
             const SnapRect spot = At(x, y, w, h);
-            if (!Inside(spot, area) || Overlaps(spot, bar))
+            if (!Inside(spot, area))
                 continue;
             const auto [side, outwards, along] = Preference(spot, main);
-            const std::tuple<long long, int, int, int> key{TakenCover(request, spot), side, outwards, along};
+            const Key key{PlaceCover(request, spot), side, outwards, along};
             if (!best || key < bestKey) {
                 best = spot;
                 bestKey = key;
             }
         }
     }
+    return best;
+}
+
+}  // namespace
+
+SnapRect FindFreePlace(const FreePlaceRequest& request)
+{
+    const int w = request.width;
+    const int h = request.height;
+    std::optional<SnapRect> best = BestSpot(request, w, h);
+    // With the room below where that costs the window itself nothing: the
+    // room never pushes it over the menu, the bars or another window.
+    if (best && request.roomBelow > 0) {
+        if (std::optional<SnapRect> roomy = BestSpot(request, w, h + request.roomBelow)) {
+            const SnapRect window = At((*roomy)[0], (*roomy)[1], w, h);
+            if (PlaceCover(request, window) <= PlaceCover(request, *best))
+                best = window;
+        }
+    }
     if (best)
         return *best;
 
-    // Larger than the room there is: at the scope's right edge under the
+    // Larger than the work area: at the scope's right edge under the
     // button bar, as far onto the work area as it goes.
-    return At(Clamp(main[2] - w, w, area[0], area[2]), Clamp(bar[3], h, area[1], area[3]), w, h);
+    const SnapRect& main = request.mainDisplay;
+    const SnapRect& area = request.workArea;
+    return At(Clamp(main[2] - w, w, area[0], area[2]), Clamp(BarOf(request)[3], h, area[1], area[3]), w, h);
 }

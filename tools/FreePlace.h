@@ -2,9 +2,9 @@
 // Where a window without a saved place opens: beside the main display window,
 // wholly inside the screen's work area, clear of the main display and of the
 // windows placed before it, so that no tool window covers the display's menu,
-// button bar or scope. The arithmetic, without windows.
+// button bar, radio history or command line. The arithmetic, without windows.
 
-#include <utility>
+#include <array>
 #include <vector>
 
 #include "tools/WindowSnap.h"
@@ -14,29 +14,39 @@ struct FreePlaceRequest {
     SnapRect workArea;
     // The main display window's outer rectangle.
     SnapRect mainDisplay;
-    // The screen row under the main display's menu and button bar.
+    // The rows of the main display's scope that a window may cover when
+    // there is no room beside the display: from under its menu and button
+    // bar (scopeTop) to above its radio history and command line
+    // (scopeBottom), screen rows.
     int scopeTop = 0;
-    // The windows to keep clear of.
+    int scopeBottom = 0;
+    // The windows to keep clear of, frames included.
     std::vector<SnapRect> taken;
+    // The new window's outer size, frame included, and the height it keeps
+    // free under itself for a part it may open (the comms panel's editor):
+    // it is placed with that room where that costs the window itself
+    // nothing (PlaceCover).
     int width = 0;
     int height = 0;
+    int roomBelow = 0;
 };
 
-// The window's rectangle at the first spot that is free, inside the work
-// area and clear of the main display and the taken windows, taken in this
-// order: to the right of the main display (column by column from the display
-// outwards, each from the display's top outwards), then to its left, below
-// it and above it. Where no spot beside the display is free, a free spot
-// over its scope under the button bar, from the scope's right edge
-// inwards; where none is free either, the spot that covers the least of the
-// taken windows (beside the display where there is room, else over the
-// scope). In any case inside the work area as far as the window fits, and
-// never over the menu or the button bar where the scope leaves room.
-SnapRect FindFreePlace(const FreePlaceRequest& request);
+// How badly a window at that rectangle stands, worst first: how much of it
+// lies off the work area (square pixels), how many rows of the main
+// display's menu and button bar it covers, how many of its radio history and
+// command line, how much of the taken windows (square pixels); compared in
+// that order. A free place covers nothing.
+using PlaceCoverage = std::array<long long, 4>;
+PlaceCoverage PlaceCover(const FreePlaceRequest& request, const SnapRect& rect);
 
-// How badly a window at that rectangle stands: first how much of the taken
-// windows and of the main display's menu and button bar it covers and how
-// much of it lies off the work area, then how
-// much of the rest of the main display. A smaller one stands better; a free
-// place beside the display covers nothing.
-std::pair<long long, long long> PlaceCover(const FreePlaceRequest& request, const SnapRect& rect);
+// The window's rectangle at the best spot inside the work area: the one
+// that covers least (PlaceCover); among equals one beside the display before
+// one over its scope, and then in this order: to the right of the display
+// (column by column from the display outwards, each from the display's top
+// outwards), to its left, below it, above it, and over its scope from the
+// scope's right edge inwards and from under the button bar down. A free
+// spot beside the display thus wins, then a free spot over the scope; a
+// window too tall for the room under the button bar covers as little of it
+// as it can. A window larger than the work area keeps its top-left corner
+// on it. The rectangle has the window's height, without the room below.
+SnapRect FindFreePlace(const FreePlaceRequest& request);

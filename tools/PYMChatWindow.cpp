@@ -66,9 +66,10 @@ PYMChatWindow::PYMChatWindow(ChatConversation& conversation, const ChatPlacement
     }
     window->SetSize(placement.x, placement.y, placement.width, placement.height);
     savedHeight = placement.height;
-    placed = true;
-    if (placement.free)
-        StandAtFreePlace(wxPoint(placement.x, placement.y));
+    // A free place is chosen again when the window is first shown, as the
+    // screen stands then.
+    placed = !placement.free;
+    placeWhenShown = placement.free;
     BindControls();
     OnLayout();
 }

@@ -1,5 +1,7 @@
 #include "tools/PYMCommsPanel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -47,6 +49,7 @@ void PYMCommsPanel::Create()
     // A new window shows its editor until Init collapses it.
     model.SetEditorOpen(true);
     FindControls();
+    openClientHeight = WantedClientHeight();
     if (nameEdit != nullptr)
         nameEdit->SetFocus();
 }
@@ -190,7 +193,7 @@ void PYMCommsPanel::ShowEditor(bool open)
     }
     if (content != nullptr)
         content->Layout();
-    FitHeight();
+    FitHeight(/*editorToggled=*/true);
     // A hidden button stops being the default one: Enter saves again.
     if (open && saveButton != nullptr)
         saveButton->SetDefault();
@@ -209,22 +212,31 @@ int PYMCommsPanel::WantedClientHeight() const
     return last != nullptr ? last->GetRect().GetBottom() + 1 + kCollapsedMargin : 0;
 }
 
-void PYMCommsPanel::FitHeight()
+void PYMCommsPanel::FitHeight(bool editorToggled)
 {
     if (window == nullptr || rolledUp)
         return;
     const int wanted = WantedClientHeight();
     const int client = window->GetClientSize().y;
+    // Collapsed, the panel keeps the editor's room free under itself, so
+    // that the editor covers no window placed later when it opens.
+    roomBelow = model.IsEditorOpen() ? 0 : std::max(0, openClientHeight - wanted);
     if (wanted <= 0 || client == wanted)
         return;
     // The frame as it is now: it is known only once the window manager has
-    // decorated the window, and it then comes again through OnLayout.
-    SetWindowHeight(window->GetSize().y - client + wanted);
+    // decorated the window, and it then comes again through OnLayout. The
+    // editor opens where the panel has room, so that it covers no window
+    // below it.
+    const int height = window->GetSize().y - client + wanted;
+    if (editorToggled)
+        SetHeightWhereRoom(height);
+    else
+        SetWindowHeight(height);
 }
 
 void PYMCommsPanel::OnLayout()
 {
-    FitHeight();
+    FitHeight(/*editorToggled=*/false);
 }
 
 void PYMCommsPanel::SaveEntry()

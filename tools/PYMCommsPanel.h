@@ -71,7 +71,9 @@ private:
     // The client height with the editor open (the whole panel) or collapsed
     // (below the twelfth entry), from the controls' places.
     int WantedClientHeight() const;
-    void FitHeight();
+    // Gives the window that client height; where the editor opens, where
+    // the panel has room.
+    void FitHeight(bool editorToggled);
 
     CommsPanelModel model;
     // Control id -> row, per kind of control.
@@ -84,6 +86,8 @@ private:
     wxTextCtrl* frequencyEdit = nullptr;
     wxButton* saveButton = nullptr;
     wxButton* clearButton = nullptr;
+    // The client height with the editor open, as the window was made.
+    int openClientHeight = 0;
 };
 
 extern PYMCommsPanel* gCommsPanel;

@@ -208,7 +208,7 @@ std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolW
     if (tool == nullptr || tool->GetHwnd() == nullptr)
         return std::nullopt;
     wxRect rect = tool->GetWindowRect();
-    return ToolWindowPlacement{rect.x, rect.y, rect.height, tool->IsVisible()};
+    return ToolWindowPlacement{rect.x, rect.y, rect.height, tool->IsVisible(), tool->HasPlace()};
 }
 
 std::optional<bool> PYMToolServices::IsIncomingChatLogVisible()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -11,12 +12,15 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/WindowFrame.h"
+#include "resources/PymIcon.h"
 #include "resources/Resources.h"
 #include "tools/FreePlace.h"
 #include "tools/WindowHelpers.h"
@@ -67,39 +71,33 @@ wxChar TypedCharacter(const wxKeyEvent& event)
     }
 }
 
-// Whether a window still stands at its free place: the window manager may
-// have put it there with its frame a title bar's height off, which no user
-// move of a window is.
-bool NearFreePlace(const wxPoint& at, const wxPoint& place)
-{
-    constexpr int kFrameOffset = 40;
-    return std::abs(at.x - place.x) <= kFrameOffset && std::abs(at.y - place.y) <= kFrameOffset;
-}
-
 SnapRect SnapRectOf(const wxRect& rect)
 {
     return SnapRect::FromBounds(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
 }
 
-// The frame that the window manager puts around a window, as the main
-// display has it (without its menu bar); none while the main display's frame
-// is not known yet.
-wxSize FrameOfMainDisplay(const wxWindow& main)
+// The windows to show once the main display is on the screen, in the order
+// they were shown: each is placed clear of those before it.
+std::vector<PYMToolWindow*>& AwaitingWindows()
 {
-    wxSize frame = main.GetSize() - main.GetClientSize();
-    if (const auto* withMenu = dynamic_cast<const wxFrame*>(&main); withMenu != nullptr && withMenu->GetMenuBar() != nullptr)
-        frame.y -= withMenu->GetMenuBar()->GetSize().y;
-    return wxSize(std::max(0, frame.x), std::max(0, frame.y));
+    static std::vector<PYMToolWindow*> windows;
+    return windows;
 }
 
-// A window that was never mapped has no frame yet: its outer size is its
-// client size until the window manager adds its frame, so the frame is
-// counted in before the window is placed or kept clear of.
-wxSize WithFrame(const wxWindow* window, wxSize size, const wxSize& frame)
+// When the first of them was held back (milliseconds of the monotonic clock).
+int64_t& AwaitingSinceMs()
 {
-    if (window == nullptr || window->GetSize() == window->GetClientSize())
-        size += frame;
-    return size;
+    static int64_t since = 0;
+    return since;
+}
+
+// Asks meanwhile, this often (milliseconds), whether the display is there.
+constexpr int kMainDisplayPollMs = 20;
+
+std::unique_ptr<wxTimer>& MainDisplayWatch()
+{
+    static std::unique_ptr<wxTimer> timer;
+    return timer;
 }
 }  // namespace
 
@@ -177,11 +175,17 @@ bool PYMToolWindow::CreateWindowFromResource(const std::string& resourceName, co
 
 bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
 {
+    // The program's icon in the title bar. The toolkit would take the owner's
+    // only where the owner had its icon before this window was realised,
+    // which a display opened again after another session's need not.
+    dialog->SetIcons(PYMIcons());
     window = dialog;
     m_sizing = sizing;
     rolledUp = false;
     placed = false;
     placeWhenShown = false;
+    roomBelow = 0;
+    grownUpwards = 0;
     askedHeight = 0;
     wantedClientHeight = 0;
     // The owner's end takes its tool windows with it; the manager then has none.
@@ -196,7 +200,6 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     ApplySizeHints();
     OnLayout();
     WindowSnapManager::Instance().RegisterWindow(dialog);
-    WatchOwner(dialog->GetParent());
     if (sizing == Sizing::Sizable && defaultWidth > 0)
         WindowSnapManager::Instance().SetFixedWidth(dialog, defaultWidth);
     return true;
@@ -221,6 +224,7 @@ void PYMToolWindow::ApplySizeHints()
 
 void PYMToolWindow::DestroyWindow()
 {
+    StopAwaitingMainDisplay();
     if (window == nullptr)
         return;
     wxDialog* dialog = window;
@@ -242,26 +246,38 @@ void PYMToolWindow::Show()
 {
     if (window == nullptr)
         return;
-    wxRect rect = window->GetRect();
-    if (!IsPointOnMonitor(rect.x, rect.y)) {
-        // 15, 15 would lie over the main display's menu.
-        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, GetWindowRect().GetSize())) {
+    // A window comes to the screen once the main display is there: the
+    // window manager may still be placing and framing the display while a
+    // profile loads, and a free place and the frame to allow for
+    // (FitFrameBeforeShowing) are taken from it as the screen shows it.
+    if (!window->IsShown() && AwaitsMainDisplay()) {
+        ShowOnceMainDisplayIsOnScreen();
+        return;
+    }
+    ShowNow(/*raise=*/true);
+}
+
+void PYMToolWindow::ShowNow(bool raise)
+{
+    StopAwaitingMainDisplay();
+    if (!window->IsShown())
+        FitFrameBeforeShowing();
+    const wxRect outer = OuterRect();
+    const wxSize size(outer.width, outer.height - roomBelow);
+    if (placeWhenShown && !window->IsShown()) {
+        placeWhenShown = false;
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, size, roomBelow)) {
             window->Move(*free);
-            StandAtFreePlace(*free);
-        } else {
-            window->Move(15, 15);
+            placed = true;
         }
     }
-    if (placeWhenShown && !window->IsShown()) {
-        // The place was chosen when the profile loaded, before the other
-        // windows had come on the screen with their frames; it is kept
-        // where it is still as good as any (the windows were placed largest
-        // first and fill the room best so), else chosen again.
-        placeWhenShown = false;
-        MoveToBetterFreePlace();
+    const wxPoint corner = window->GetPosition();
+    if (!IsPointOnMonitor(corner.x, corner.y)) {
+        // 15, 15 would lie over the main display's menu.
+        window->Move(FreePlaceBesideMainDisplay(window, size, roomBelow).value_or(wxPoint(15, 15)));
+        placed = true;
     }
     if (!window->IsShown()) {
-        settlingMoves = 0;
         // Window managers place a window that they map as they see fit and
         // most ignore the program's place then; the place is asked for again
         // when the window manager moves it on the way (OnWindowMove).
@@ -273,8 +289,8 @@ void PYMToolWindow::Show()
     if (rolledUp)
         ToggleRollUp();
     window->ShowWithoutActivating();
-    window->Raise();
-    SettleFreePlacesSoon();
+    if (raise)
+        window->Raise();
 }
 
 void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
@@ -293,6 +309,7 @@ void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
 
 void PYMToolWindow::Hide()
 {
+    StopAwaitingMainDisplay();
     shownAt.reset();
     if (window != nullptr)
         window->Hide();
@@ -308,7 +325,7 @@ void PYMToolWindow::ToggleVisible()
 
 bool PYMToolWindow::IsVisible() const
 {
-    return window != nullptr && window->IsShown();
+    return window != nullptr && (window->IsShown() || awaitingMainDisplay);
 }
 
 void PYMToolWindow::Activate()
@@ -323,10 +340,10 @@ void PYMToolWindow::Move(int x, int y)
         return;
     placed = true;
     placeWhenShown = false;
-    freePlace.reset();
     // The program's own place: no longer the one to keep against the window
     // manager (the toolkit may report the move at once).
     shownAt.reset();
+    grownUpwards = 0;
     window->Move(x, y);
 }
 
@@ -336,8 +353,8 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
         return;
     placed = true;
     placeWhenShown = false;
-    freePlace.reset();
     shownAt.reset();
+    grownUpwards = 0;
     if (height < 1) {
         window->Move(x, y);
         return;
@@ -359,224 +376,227 @@ void PYMToolWindow::PlaceBesideMainDisplay(int height)
 {
     if (window == nullptr)
         return;
-    const wxRect rect = GetWindowRect();
-    const wxSize size(rect.width, height >= 1 ? height : rect.height);
-    std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, size);
-    if (!free)
-        return;
-    MoveResize(free->x, free->y, height);
+    if (height >= 1 && !rolledUp) {
+        askedHeight = height;
+        SetWindowHeight(height);
+    }
+    placed = false;
     placeWhenShown = true;
-    StandAtFreePlace(*free);
 }
 
-bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request)
+void PYMToolWindow::FitFrameBeforeShowing()
 {
-    return FillFreePlaceRequest(std::set<const wxWindow*>{except}, size, request);
+    // The toolkit guesses a new window's frame from the windows framed
+    // before it (none at first) and keeps the client size once the window
+    // manager has framed it: the window would come to the screen larger or
+    // smaller than asked, and the window manager would place it so. The
+    // client size is made the asked outer size less the frame that the
+    // main display has; without a main display (or a frame) the toolkit
+    // is left to it. A fixed window's size is its contents' and stays.
+    const wxSize frame = ExpectedFrame();
+    if (m_sizing != Sizing::Sizable || rolledUp || frame == wxSize())
+        return;
+    const wxSize asked = window->GetSize();
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetClientSize(asked - frame);
+    ApplySizeHints();
 }
 
-bool PYMToolWindow::FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+wxSize PYMToolWindow::ExpectedFrame()
+{
+    // Window managers frame their windows alike: the main display's frame,
+    // as the window manager tells it.
+    const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
+    const std::optional<platform::FrameExtents> frame =
+        main != nullptr ? platform::FrameExtentsOf(main->GetHandle()) : std::nullopt;
+    if (!frame)
+        return wxSize();
+    return wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
+}
+
+bool PYMToolWindow::AwaitsMainDisplay()
+{
+    const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
+    if (main == nullptr || !Display().GetMainDisplayArea())
+        return false;
+    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
+    return !platform::OuterRectOf(main->GetHandle()) && (frame == nullptr || !frame->IsIconized());
+}
+
+void PYMToolWindow::ShowOnceMainDisplayIsOnScreen()
+{
+    if (awaitingMainDisplay)
+        return;
+    awaitingMainDisplay = true;
+    std::vector<PYMToolWindow*>& waiting = AwaitingWindows();
+    waiting.push_back(this);
+    if (waiting.size() > 1)
+        return;
+    AwaitingSinceMs() = MonotonicMs();
+    // Made on first need: a timer needs the application.
+    std::unique_ptr<wxTimer>& timer = MainDisplayWatch();
+    if (!timer) {
+        timer = std::make_unique<wxTimer>();
+        timer->Bind(wxEVT_TIMER, [](wxTimerEvent&) { ShowWindowsAwaitingMainDisplay(); });
+    }
+    timer->Start(kMainDisplayPollMs);
+}
+
+void PYMToolWindow::ShowWindowsAwaitingMainDisplay()
+{
+    // A window manager that never maps the display holds the windows back
+    // only so long.
+    if (AwaitsMainDisplay() && MonotonicMs() - AwaitingSinceMs() < kMappingMs && !AwaitingWindows().empty())
+        return;
+    if (MainDisplayWatch())
+        MainDisplayWatch()->Stop();
+    const std::vector<PYMToolWindow*> waiting = AwaitingWindows();
+    for (PYMToolWindow* tool : waiting) {
+        // Come late, after the main display took the keyboard: raising one
+        // would give it the keyboard.
+        if (tool->awaitingMainDisplay && tool->window != nullptr)
+            tool->ShowNow(/*raise=*/false);
+    }
+    AwaitingWindows().clear();
+}
+
+void PYMToolWindow::StopAwaitingMainDisplay()
+{
+    if (!awaitingMainDisplay)
+        return;
+    awaitingMainDisplay = false;
+    std::vector<PYMToolWindow*>& waiting = AwaitingWindows();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+    if (waiting.empty() && MainDisplayWatch())
+        MainDisplayWatch()->Stop();
+}
+
+wxRect PYMToolWindow::OuterRectOf(const wxWindow& window)
+{
+    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(window.GetHandle()))
+        return wxRect(outer->x, outer->y, outer->width, outer->height);
+    return window.GetRect();
+}
+
+wxRect PYMToolWindow::OuterRect() const
+{
+    if (window == nullptr)
+        return wxRect();
+    wxRect rect;
+    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle())) {
+        rect = wxRect(outer->x, outer->y, outer->width, outer->height);
+    } else {
+        // Not on the screen: where it was put, its client size in the
+        // frame to come (the toolkit's own idea of the frame is a guess
+        // until the window manager has framed the window). A window fitted
+        // to its contents takes their size only once it is shown.
+        wxSize client = window->GetClientSize();
+        if (wxSizer* contents = window->GetSizer())
+            client.IncTo(contents->GetMinSize());
+        rect = wxRect(window->GetPosition(), client + ExpectedFrame());
+    }
+    // A rolled-up window keeps the room for its full height.
+    if (rolledUp)
+        rect.height = std::max(rect.height, savedHeight);
+    rect.height += roomBelow;
+    return rect;
+}
+
+bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, int roomBelow,
                                          FreePlaceRequest& request)
 {
-    const wxWindow* sized = except.size() == 1 ? *except.begin() : nullptr;
     std::optional<MainDisplayArea> main = Display().GetMainDisplayArea();
     if (!main)
         return false;
     const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
-    const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
     const wxRect mainRect(main->left, main->top, main->width, main->height);
     request.mainDisplay = SnapRectOf(mainRect);
     request.scopeTop = main->scopeTop;
+    request.scopeBottom = main->scopeBottom;
     int screen = wxDisplay::GetFromPoint(mainRect.GetPosition() + wxSize(15, 15));
     if (screen == wxNOT_FOUND)
         screen = 0;
     request.workArea = SnapRectOf(wxDisplay(static_cast<unsigned>(screen)).GetClientArea());
-    const wxSize framed = WithFrame(sized, size, frame);
-    request.width = framed.x;
-    request.height = framed.y;
+    request.width = size.x;
+    request.height = size.y;
+    request.roomBelow = roomBelow;
 
-    std::set<const wxWindow*> placedWindows;
-    for (const PYMToolWindow* tool : Instances()) {
-        if (tool->window != nullptr && tool->placed)
-            placedWindows.insert(tool->window);
-    }
-    // The main display is kept clear of in any case.
+    // The windows on the screen, and the tool windows put somewhere that
+    // are hidden now: they come back there.
     request.taken.clear();
     for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
-        if (except.count(other) != 0 || other == mainWindow || (!other->IsShown() && placedWindows.count(other) == 0))
+        if (other == except || other == mainWindow)
             continue;
-        request.taken.push_back(SnapRectOf(wxRect(other->GetPosition(), WithFrame(other, other->GetSize(), frame))));
+        const PYMToolWindow* tool = nullptr;
+        for (const PYMToolWindow* instance : Instances()) {
+            if (instance->window == other)
+                tool = instance;
+        }
+        if (!other->IsShown() && (tool == nullptr || !tool->placed))
+            continue;
+        request.taken.push_back(SnapRectOf(tool != nullptr ? tool->OuterRect() : OuterRectOf(*other)));
     }
     return true;
 }
 
-std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size)
+std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size,
+                                                                 int roomBelow)
 {
     FreePlaceRequest request;
-    if (!FillFreePlaceRequest(except, size, request))
+    if (!FillFreePlaceRequest(except, size, roomBelow, request))
         return std::nullopt;
     const SnapRect place = FindFreePlace(request);
     return wxPoint(place.left(), place.top());
 }
 
-void PYMToolWindow::StandAtFreePlace(const wxPoint& place)
+void PYMToolWindow::SetHeightWhereRoom(int height)
 {
-    static uint64_t lastOrder = 0;
-    if (!freePlace)
-        freePlaceOrder = ++lastOrder;
-    freePlace = place;
-}
-
-void PYMToolWindow::SettleFreePlacesSoon()
-{
-    static bool pending = false;
-    if (pending || wxTheApp == nullptr)
+    if (window == nullptr || rolledUp)
         return;
-    pending = true;
-    wxTheApp->CallAfter([] {
-        pending = false;
-        SettleFreePlaces();
-    });
-}
-
-void PYMToolWindow::SettleFreePlaces()
-{
-    std::vector<PYMToolWindow*> standing;
-    for (PYMToolWindow* tool : Instances()) {
-        if (tool->window != nullptr && tool->window->IsShown() && tool->freePlace &&
-            NearFreePlace(tool->window->GetPosition(), *tool->freePlace))
-            standing.push_back(tool);
-    }
-    if (PlaceAllAgain(standing))
+    const wxRect outer = OuterRect();
+    const int change = height - window->GetSize().y;
+    if (!window->IsShown() || change == 0) {
+        grownUpwards = 0;
+        SetWindowHeight(height);
         return;
-    std::sort(standing.begin(), standing.end(),
-              [](const PYMToolWindow* a, const PYMToolWindow* b) { return a->freePlaceOrder > b->freePlaceOrder; });
-    for (PYMToolWindow* tool : standing)
-        tool->MoveToBetterFreePlace();
-}
-
-bool PYMToolWindow::PlaceAllAgain(const std::vector<PYMToolWindow*>& standing)
-{
-    if (standing.size() < 2)
-        return false;
-    // Each window with the size it has on the screen now, its frame counted.
-    std::set<const wxWindow*> windows;
-    for (const PYMToolWindow* tool : standing)
-        windows.insert(tool->window);
-    FreePlaceRequest base;
-    if (!FillFreePlaceRequest(windows, wxSize(), base))
-        return false;
-    const auto* mainWindow = static_cast<const wxWindow*>(Display().GetMainWindow());
-    const wxSize frame = mainWindow != nullptr ? FrameOfMainDisplay(*mainWindow) : wxSize();
-    std::vector<SnapRect> now;
-    for (const PYMToolWindow* tool : standing) {
-        const wxRect rect = tool->GetWindowRect();
-        now.push_back(SnapRectOf(wxRect(rect.GetPosition(), WithFrame(tool->window, rect.GetSize(), frame))));
     }
-    // How badly the windows stand together: each against the others and
-    // what the request keeps clear of.
-    auto cover = [&](const std::vector<SnapRect>& rects) {
-        std::pair<long long, long long> sum{0, 0};
-        for (size_t i = 0; i < rects.size(); ++i) {
-            FreePlaceRequest request = base;
-            for (size_t j = 0; j < rects.size(); ++j) {
-                if (j != i)
-                    request.taken.push_back(rects[j]);
-            }
-            const auto [taken, main] = PlaceCover(request, rects[i]);
-            sum.first += taken;
-            sum.second += main;
-        }
-        return sum;
-    };
-    // All placed anew, the largest first, which leaves the fewest gaps.
-    std::vector<size_t> order(standing.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return static_cast<long long>(now[a].width()) * now[a].height() >
-               static_cast<long long>(now[b].width()) * now[b].height();
-    });
-    std::vector<SnapRect> plan(now);
-    FreePlaceRequest request = base;
-    for (size_t i : order) {
-        request.width = now[i].width();
-        request.height = now[i].height();
-        plan[i] = FindFreePlace(request);
-        request.taken.push_back(plan[i]);
+    // Shrinking: back the way it grew, so that it stands where it stood.
+    if (change < 0) {
+        const int back = std::min(grownUpwards, -change);
+        grownUpwards = 0;
+        if (back > 0)
+            SetWindowRect(outer.x, outer.y + back, height);
+        else
+            SetWindowHeight(height);
+        return;
     }
-    // Only when they stand better so together: the windows that fitted
-    // one by one as they came may leave no room for the last.
-    if (cover(plan) >= cover(now))
-        return false;
-    for (size_t i = 0; i < standing.size(); ++i) {
-        PYMToolWindow* tool = standing[i];
-        const wxPoint place(plan[i].left(), plan[i].top());
-        if (place == tool->window->GetPosition())
-            continue;
-        tool->MoveToFreePlace(place);
-    }
-    return true;
-}
-
-void PYMToolWindow::MoveToBetterFreePlace()
-{
-    const wxRect rect = GetWindowRect();
     FreePlaceRequest request;
-    if (!FillFreePlaceRequest(window, rect.GetSize(), request))
+    if (!FillFreePlaceRequest(window, outer.GetSize(), 0, request)) {
+        SetWindowHeight(height);
         return;
-    const SnapRect now = SnapRectOf(wxRect(rect.GetPosition(), wxSize(request.width, request.height)));
-    const SnapRect better = FindFreePlace(request);
-    // Only to a place that stands better, so that windows with no room left
-    // never chase each other.
-    // A few times for each showing: a window manager that keeps the window
-    // where it is would otherwise be asked again at every move.
-    constexpr int kMostSettlingMoves = 3;
-    if (settlingMoves >= kMostSettlingMoves || PlaceCover(request, better) >= PlaceCover(request, now))
-        return;
-    ++settlingMoves;
-    MoveToFreePlace(wxPoint(better.left(), better.top()));
-}
-
-void PYMToolWindow::MoveToFreePlace(const wxPoint& place)
-{
-    // The window manager's move on the way to the screen is undone to this
-    // place from now on; the toolkit reports the move at once, and with the
-    // place before it would be moved back there.
-    if (shownAt)
-        shownAt = place;
-    StandAtFreePlace(place);
-    window->Move(place);
-}
-
-void PYMToolWindow::OnOwnerMove(wxMoveEvent& event)
-{
-    event.Skip();
-    SettleFreePlacesSoon();
-}
-
-void PYMToolWindow::OnOwnerSize(wxSizeEvent& event)
-{
-    event.Skip();
-    SettleFreePlacesSoon();
-}
-
-void PYMToolWindow::WatchOwner(wxWindow* owner)
-{
-    static wxWindow* watched = nullptr;
-    if (owner == nullptr || owner == watched)
-        return;
-    if (watched != nullptr) {
-        watched->Unbind(wxEVT_MOVE, &PYMToolWindow::OnOwnerMove);
-        watched->Unbind(wxEVT_SIZE, &PYMToolWindow::OnOwnerSize);
     }
-    watched = owner;
-    owner->Bind(wxEVT_MOVE, &PYMToolWindow::OnOwnerMove);
-    owner->Bind(wxEVT_SIZE, &PYMToolWindow::OnOwnerSize);
-    owner->Bind(wxEVT_DESTROY, [owner](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() == owner && watched == owner)
-            watched = nullptr;
-    });
+    const SnapRect down = SnapRect::FromBounds(outer.x, outer.y, outer.GetRight() + 1, outer.GetBottom() + 1 + change);
+    const SnapRect up = SnapRect::FromBounds(outer.x, outer.y - change, outer.GetRight() + 1, outer.GetBottom() + 1);
+    if (PlaceCover(request, up) < PlaceCover(request, down)) {
+        grownUpwards += change;
+        SetWindowRect(outer.x, outer.y - change, height);
+    } else {
+        SetWindowHeight(height);
+    }
+}
+
+void PYMToolWindow::SetWindowRect(int left, int top, int height)
+{
+    // The program's own move: not one of the window manager's to undo, nor
+    // one of the user's to snap to the windows near by.
+    shownAt.reset();
+    const bool snapping = WindowSnapManager::IsEnabled();
+    WindowSnapManager::Disable();
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetSize(left, top, window->GetSize().x, height);
+    ApplySizeHints();
+    if (snapping)
+        WindowSnapManager::Enable();
 }
 
 wxRect PYMToolWindow::GetWindowRect() const
@@ -696,6 +716,7 @@ void PYMToolWindow::OnWindowDestroy(wxWindowDestroyEvent& event)
 {
     event.Skip();
     if (window != nullptr && event.GetEventObject() == window) {
+        StopAwaitingMainDisplay();
         window = nullptr;
         content = nullptr;
     }
@@ -717,8 +738,12 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
     if (askedHeight >= 1 && !rolledUp && window->IsShown() && window->GetSize().y > askedHeight &&
         window->GetClientSize().y == askedHeight && MonotonicMs() - shownAtMs < kMappingMs)
         SetWindowHeight(askedHeight);
+    // The toolkit's size hints count the frame it guessed: once it knows the
+    // frame, a window of a fixed width is held to its width again.
+    if (defaultWidth > 0 && m_sizing == Sizing::Sizable && !rolledUp && window->IsShown() &&
+        window->GetSize().x != defaultWidth && MonotonicMs() - shownAtMs < kMappingMs)
+        SetDefaultWidth(defaultWidth);
     OnLayout();
-    SettleFreePlacesSoon();
 }
 
 void PYMToolWindow::OnWindowClose(wxCloseEvent& event)

@@ -12,9 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -40,11 +38,16 @@ public:
 
     // Shows the window without activating it, brings it to the top and
     // unrolls it; a window whose corner lies on no monitor goes beside the
-    // main display first (to 15, 15 without one).
+    // main display first (to 15, 15 without one). A window without a place
+    // yet gets its free place now (FindFreePlace), as the screen shows the
+    // main display and the other windows. While a main display is still on
+    // its way to the screen, the window shows once it is there. The program
+    // never moves a shown window to another free place: only the user does.
     void Show();
     // Hides it; a rolled-up window stays so until it is shown again.
     void Hide();
     void ToggleVisible();
+    // Shown, or to be shown once the main display is on the screen.
     bool IsVisible() const;
     // Makes it the active window.
     void Activate();
@@ -53,18 +56,21 @@ public:
     // below 1 only moves it.
     void MoveResize(int x, int y, int height);
     // For a window without a saved place: gives it the height (a height below
-    // 1 keeps its own) and moves it to a free place beside the main display,
-    // clear of the other windows (FindFreePlace); nothing moves without a
-    // main display. The place is chosen again when the window is first
-    // shown, as the windows on the screen stand then.
+    // 1 keeps its own); its place beside the main display is chosen when it
+    // is first shown.
     void PlaceBesideMainDisplay(int height);
-    // The free place beside the main display for a window of that size,
-    // clear of every visible window and of every tool window that has a
-    // place, except the window given; nothing without a main display.
-    static std::optional<wxPoint> FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size);
+    // The free place beside the main display for a window of that outer
+    // size (frame included) with that room below it, clear of every visible
+    // window and of every tool window that has a place, except the window
+    // given; nothing without a main display.
+    static std::optional<wxPoint> FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size,
+                                                             int roomBelow = 0);
     // The window rectangle in screen pixels; while rolled up with its full
     // height, so that a saved placement keeps it.
     wxRect GetWindowRect() const;
+    // Whether the window has a place to save: a saved or given one, or its
+    // free place once it has been shown.
+    bool HasPlace() const { return window != nullptr && !placeWhenShown; }
     wxWindow* GetHwnd() const;
     int GetDefaultWidth() const { return defaultWidth; }
     bool IsRolledUp() const { return rolledUp; }
@@ -93,6 +99,11 @@ protected:
 
     // Gives the window a new outer height, keeping its place and width.
     void SetWindowHeight(int height);
+    // The same for a shown window that grows where it has room: downwards,
+    // or upwards (its bottom edge kept) where that covers less of the other
+    // windows, of the main display's menu, bars, radio history and command
+    // line and of what lies off the screen; shrinking, back the way it grew.
+    void SetHeightWhereRoom(int height);
     // Holds a window of a fixed width to a new outer width (the strip bay's
     // columns), for sizing and snapping alike, and gives it that width now.
     void SetDefaultWidth(int width);
@@ -121,15 +132,12 @@ protected:
     // it was made: other windows opening keep clear of it also while it is
     // hidden.
     bool placed = false;
-    // It stands at a free place chosen before it was first shown.
+    // It has no place yet: it gets a free place when it is first shown.
     bool placeWhenShown = false;
-
-    // The window stands at this free place, chosen for it as it came
-    // (not saved, not the user's): while it stays there it moves on to a
-    // better one when it covers another window or the main display's menu
-    // or button bar, as sizes and window frames become known only once the
-    // windows are on the screen.
-    void StandAtFreePlace(const wxPoint& place);
+    // The outer height that the window keeps free under itself for a part
+    // it may open (the comms panel's editor): it is placed with that room,
+    // and other windows are placed clear of it.
+    int roomBelow = 0;
 
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
@@ -149,37 +157,41 @@ private:
     void OnWindowDoubleClick(wxMouseEvent& event);
     void OnWindowSize(wxSizeEvent& event);
     void OnWindowMove(wxMoveEvent& event);
-    // The request for a free place for a window of that size (without its
-    // frame), clear of the other windows; false without a main display.
-    static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, FreePlaceRequest& request);
-    // The same, clear of every window but these (the size counts the frame
-    // of the one window given).
-    static bool FillFreePlaceRequest(const std::set<const wxWindow*>& except, const wxSize& size,
+    // The request for a free place for a window of that outer size, clear
+    // of the other windows; false without a main display.
+    static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, int roomBelow,
                                      FreePlaceRequest& request);
-    // Places the windows standing at their free places anew together, the
-    // largest first, with the sizes they have on the screen, where they
-    // stand better so than where they are; true when they moved.
-    static bool PlaceAllAgain(const std::vector<PYMToolWindow*>& standing);
-    // Soon after now: every shown window standing at its free place that
-    // stands worse there than at a free place now, the latest placed
-    // first, moves there.
-    static void SettleFreePlacesSoon();
-    static void SettleFreePlaces();
-    // Moves the window to the free place beside the main display where it
-    // stands better there than where it is (PlaceCover).
-    void MoveToBetterFreePlace();
-    // Moves the window to a free place chosen for it.
-    void MoveToFreePlace(const wxPoint& place);
-    // The main display's moves and size changes settle the free places too.
-    static void WatchOwner(wxWindow* owner);
-    static void OnOwnerMove(wxMoveEvent& event);
-    static void OnOwnerSize(wxSizeEvent& event);
+    // The window's outer rectangle on the screen, frame included: as the X
+    // server shows it, or, before it is on the screen, where it was put with
+    // its client size in the frame to come (ExpectedFrame); a rolled-up
+    // window with its full height, and the room it keeps below.
+    wxRect OuterRect() const;
+    static wxRect OuterRectOf(const wxWindow& window);
+    // The frame that the window manager puts around a window (outer less
+    // client size), as the main display has it; for a window that has not
+    // been framed yet. None without a window manager.
+    static wxSize ExpectedFrame();
+    // Whether a main display exists that is not on the screen yet (nor
+    // minimised).
+    static bool AwaitsMainDisplay();
+    // Shows the window now, brought to the top when asked (which may give
+    // it the keyboard).
+    void ShowNow(bool raise);
+    // Before a window is shown for the first time: a client size that gives
+    // it the asked outer size once the window manager has framed it.
+    void FitFrameBeforeShowing();
+    void ShowOnceMainDisplayIsOnScreen();
+    void StopAwaitingMainDisplay();
+    // Shows the windows held back once the main display is on the screen.
+    static void ShowWindowsAwaitingMainDisplay();
+    // Moves the window's frame to that corner and gives it the outer
+    // height, keeping its width.
+    void SetWindowRect(int left, int top, int height);
 
-    std::optional<wxPoint> freePlace;
-    // When it was given its first free place, for the order of settling.
-    uint64_t freePlaceOrder = 0;
-    // Moves to a better free place since the window was last shown.
-    int settlingMoves = 0;
+    // Held back until the main display is on the screen.
+    bool awaitingMainDisplay = false;
+    // How far the window last grew upwards (SetHeightWhereRoom).
+    int grownUpwards = 0;
     // The outer height last asked for with a place (MoveResize).
     int askedHeight = 0;
     // The client height last asked for by a roll-up or unrolling, when

@@ -17,14 +17,17 @@ enum class MessageKind { Info, Error, Server, Override };
 enum class BroadcastKind { Broadcast, Wallop };
 
 // Where the main display window lies on the screen, for placing the windows
-// that open beside it: its outer rectangle and the screen row under its menu
-// and button bar (its scope's first free row), all in screen pixels.
+// that open beside it: its outer rectangle, the screen row under its menu
+// and button bar (its scope's first free row) and the row of the top of its
+// radio history or, without one, of its command line (under the scope's
+// last free row), all in screen pixels.
 struct MainDisplayArea {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     int scopeTop = 0;
+    int scopeBottom = 0;
 };
 
 struct MessageLine {

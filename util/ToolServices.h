@@ -13,12 +13,15 @@
 enum class ToolWindow { CommsPanel, WeatherPanel, ControllerList, AircraftList, FlightPlanEditor, StripBay, SELCALPanel };
 
 // A tool window's placement as saved: left and top edge and height (bottom
-// minus top, the full height while rolled up) in screen pixels.
+// minus top, the full height while rolled up) in screen pixels. A window
+// that has no place yet (it gets a free place when it is first shown) saves
+// none.
 struct ToolWindowPlacement {
     int left = 0;
     int top = 0;
     int height = 0;
     bool visible = false;
+    bool placed = true;
 };
 
 // A station's decoded wind: direction in degrees (-1 when variable), the

@@ -1,14 +1,19 @@
 // The session's windows as a user meets them under a window manager
 // (openbox, started for the test when none runs), with the real mouse and
 // keyboard (xdotool): on a first start the tool windows open beside the main
-// display, clear of its menu, its button bar and each other, also once all
-// are shown; a key typed in a tool window without text fields goes to the
-// main command line instead of the box last clicked; a profile loaded again
-// after File > Open Session Profile... opens its display and draws. It leaves
-// a picture in the build folder and runs alone on the X server.
+// display, clear of its menu, its button bar, its radio history and command
+// line and each other, also once all are shown, and wholly on a small
+// screen; a tool window once shown stays where it is while the display grows
+// and other windows open and close; the comms panel's editor opens where the
+// panel has room; a key typed in a tool window without text fields goes to
+// the main command line instead of the box last clicked; a profile loaded
+// again after File > Open Session Profile... opens its display and draws,
+// its tool windows with their icon and on the screen. It leaves pictures in
+// the build folder and runs alone on the X server.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,13 @@
 #include "tools/PYMChatManager.h"
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMToolManagers.h"
+
+// Last: Xlib defines short macro names (None, Status) that other headers use,
+// and its display type is named apart from the program's Display().
+#define Display XDisplay
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Display
 
 namespace {
 
@@ -94,6 +106,58 @@ std::string Text(const wxRect& r)
            std::to_string(r.height);
 }
 
+// The main display's menu and button bar, and its radio history and command
+// line: what no tool window may cover where it has room elsewhere.
+wxRect BarOf(const MainDisplayArea& area)
+{
+    return wxRect(area.left, area.top, area.width, area.scopeTop - area.top);
+}
+
+wxRect FootOf(const MainDisplayArea& area)
+{
+    return wxRect(area.left, area.scopeBottom, area.width, area.top + area.height - area.scopeBottom);
+}
+
+// A panel along the screen's right and bottom edges, as a desktop has one:
+// the window manager keeps the windows off it, and the screen's work area is
+// the rest, from its top-left corner.
+class ScreenEdgePanel {
+public:
+    ScreenEdgePanel(int width, int height)
+    {
+        m_x = XOpenDisplay(nullptr);
+        if (m_x == nullptr)
+            return;
+        const int screen = DefaultScreen(m_x);
+        const long right = DisplayWidth(m_x, screen) - width;
+        const long bottom = DisplayHeight(m_x, screen) - height;
+        m_window = XCreateSimpleWindow(m_x, RootWindow(m_x, screen), width, height, 1, 1, 0, 0, 0);
+        const Atom dock = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(m_x, m_window, XInternAtom(m_x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dock), 1);
+        // left, right, top, bottom, then the spans of each along its edge.
+        const long strut[12] = {0, right, 0, bottom, 0, 0, 0, DisplayHeight(m_x, screen) - 1, 0, 0, 0, width - 1};
+        XChangeProperty(m_x, m_window, XInternAtom(m_x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XMapWindow(m_x, m_window);
+        XFlush(m_x);
+    }
+    ~ScreenEdgePanel()
+    {
+        if (m_x == nullptr)
+            return;
+        XDestroyWindow(m_x, m_window);
+        XCloseDisplay(m_x);
+        test::PumpUntil([] { return wxDisplay(0u).GetClientArea() == wxDisplay(0u).GetGeometry(); });
+    }
+    ScreenEdgePanel(const ScreenEdgePanel&) = delete;
+    ScreenEdgePanel& operator=(const ScreenEdgePanel&) = delete;
+
+private:
+    XDisplay* m_x = nullptr;
+    Window m_window = 0;
+};
+
 class SessionWindowsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -127,6 +191,73 @@ protected:
         return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetRect();
     }
 
+    // Waits until the windows are on the screen where the toolkit has them,
+    // frame included, and stay there over a round trip to the X server: the
+    // window manager has framed them, the toolkit has learnt of the frame,
+    // and the moves and sizes asked for since have come back.
+    static void Settle(const std::vector<wxWindow*>& windows)
+    {
+        auto places = [&] {
+            std::vector<wxRect> rects;
+            for (const wxWindow* window : windows)
+                rects.push_back(Placed(*window));
+            return rects;
+        };
+        auto agreed = [&] {
+            for (wxWindow* window : windows) {
+                if (!test::IsOnScreen(window) || Placed(*window) != window->GetRect())
+                    return false;
+            }
+            return true;
+        };
+        std::string seen;
+        EXPECT_TRUE(test::PumpUntil([&] {
+            seen.clear();
+            for (const wxWindow* window : windows)
+                seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
+                        Text(window->GetRect()) + "; ";
+            if (!agreed())
+                return false;
+            const std::vector<wxRect> before = places();
+            test::SyncWithXServer();
+            return agreed() && places() == before;
+        })) << seen;
+    }
+
+    // Focus on the main display's scope, then keys typed there.
+    static void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
+    {
+        wxFrame& frame = *main.GetWindow();
+        ClickAt(main.GetGLWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60));
+        ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame; }));
+        EXPECT_TRUE(Shell("xdotool key " + keys));
+    }
+
+    static wxWindow* ChatWindowOf(const std::string& name)
+    {
+        ChatConversation* chat = gChatManager->FindWindow(name);
+        auto* window = chat != nullptr ? dynamic_cast<PYMChatWindow*>(&chat->View()) : nullptr;
+        return window != nullptr ? window->GetHwnd() : nullptr;
+    }
+
+    // Every tool window but the flight plan editor shown with its Alt key
+    // over the scope, then the editor, as from the arrivals list, once those
+    // are on the screen.
+    static void ShowEveryToolWindow(PYMDisplay& main)
+    {
+        ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(main, "alt+1 alt+3 alt+4 alt+5 alt+6 alt+7"));
+        ASSERT_TRUE(test::PumpUntil([] {
+            const PYMToolWindow* tools[] = {gAircraftList, gCommsPanel, gWeatherPanel, gFlightStripBay, gSELCALPanel};
+            for (const PYMToolWindow* tool : tools) {
+                if (!test::IsOnScreen(tool->GetHwnd()))
+                    return false;
+            }
+            wxWindow* log = ChatWindowOf(kIncomingChatLog);
+            return log != nullptr && test::IsOnScreen(log);
+        }));
+        gFlightPlanEditor->Show();
+    }
+
     test::TempDir dir;
     platform::MemorySecretStore secrets;
     test::ScriptedMessageBoxes boxes;
@@ -154,11 +285,7 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
     wxFrame& frame = *main->GetWindow();
     ASSERT_TRUE(test::PumpUntil([&] { return frame.IsShownOnScreen() && gControllerList->IsVisible(); }));
 
-    // Focus on the scope, then every other tool window with its key.
-    ClickAt(main->GetGLWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60));
-    ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame; }));
-    EXPECT_TRUE(Shell("xdotool key alt+1 alt+3 alt+4 alt+5 alt+6 alt+7"));
-    gFlightPlanEditor->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEveryToolWindow(*main));
     const std::vector<PYMToolWindow*> tools = {gControllerList,   gAircraftList, gCommsPanel,   gWeatherPanel,
                                                gFlightPlanEditor, gFlightStripBay, gSELCALPanel};
     auto windows = [&] {
@@ -174,10 +301,12 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
     const wxRect screen = wxDisplay(0u).GetClientArea();
     std::string report;
     wxRect kept;
+    wxRect foot;
     // The window manager maps, decorates and places each window in its own
     // time; the windows must come to rest clear of each other and of the
     // display: of all of it, or of its menu and button bar (from its frame's
-    // top to the first row of its scope under the button bar).
+    // top to the first row of its scope under the button bar) and its radio
+    // history and command line.
     const bool clear = test::PumpUntil(
         [&] {
             report.clear();
@@ -187,6 +316,7 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
             kept = Placed(frame);
             if (!GetParam().besideTheDisplay)
                 kept.height = area->scopeTop - kept.y;
+            foot = FootOf(*area);
             std::vector<wxWindow*> shown = windows();
             if (shown.size() != tools.size() + 1)
                 return false;
@@ -196,14 +326,14 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
                     return false;
                 const wxRect rect = Placed(*shown[i]);
                 report += std::string(shown[i]->GetLabel().utf8_str()) + " " + Text(rect) + "; ";
-                ok = ok && screen.Contains(rect) && !Overlap(rect, kept);
+                ok = ok && screen.Contains(rect) && !Overlap(rect, kept) && !Overlap(rect, foot);
                 for (size_t j = 0; j < i; ++j)
                     ok = ok && !Overlap(rect, Placed(*shown[j]));
             }
             return ok;
         },
         std::chrono::seconds(20));
-    EXPECT_TRUE(clear) << "kept clear " << Text(kept) << "; " << report;
+    EXPECT_TRUE(clear) << "kept clear " << Text(kept) << " and " << Text(foot) << "; " << report;
 
     // The picture shows the display's button bar, uncovered: its clock
     // button's outline (blue) along the top of the scope.
@@ -226,14 +356,170 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FirstStart{"DisplayLocX1=0\r\nDisplayLocY1=0\r\nDisplayWidth1=1600\r\nDisplayHeight1=1000\r\n",
                                false, "session-windows-first-start-full-screen.png"}));
 
+// A window once shown is never placed again by the program: the display
+// growing, the flight plan editor opening and closing, a chat and a panel
+// opening leave the others where they are, and each new window opens clear
+// of the display's menu, button bar, radio history and command line.
+TEST_F(SessionWindowsTest, AToolWindowOnceShownStaysWhereItIs)
+{
+    PYMDisplay* main = test::LoadSessionFromLauncher();
+    ASSERT_NE(main, nullptr);
+    wxFrame& frame = *main->GetWindow();
+    ASSERT_TRUE(test::PumpUntil([&] { return frame.IsShownOnScreen() && gControllerList->IsVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(*main, "alt+3 alt+5"));
+    std::vector<wxWindow*> shown = {gControllerList->GetHwnd(), gAircraftList->GetHwnd(), gWeatherPanel->GetHwnd()};
+    Settle(shown);
+    std::map<wxWindow*, wxRect> places;
+    for (wxWindow* window : shown)
+        places[window] = Placed(*window);
+
+    // Each step shows a new window (or none), which then stands clear of
+    // the display's bars and wholly on the screen; the others stay.
+    auto check = [&](const std::string& step, wxWindow* opened) {
+        SCOPED_TRACE(step);
+        std::vector<wxWindow*> settle = shown;
+        if (opened != nullptr)
+            settle.push_back(opened);
+        Settle(settle);
+        for (wxWindow* window : shown)
+            EXPECT_EQ(Text(Placed(*window)), Text(places[window])) << window->GetLabel();
+        std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
+        ASSERT_TRUE(area);
+        if (opened == nullptr)
+            return;
+        const wxRect rect = Placed(*opened);
+        EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(rect)) << Text(rect);
+        EXPECT_FALSE(Overlap(rect, BarOf(*area))) << Text(rect) << " over the bar " << Text(BarOf(*area));
+        EXPECT_FALSE(Overlap(rect, FootOf(*area))) << Text(rect) << " over the radio history " << Text(FootOf(*area));
+        shown.push_back(opened);
+        places[opened] = rect;
+    };
+
+    frame.SetSize(1100, 820);
+    ASSERT_TRUE(test::PumpUntil([&] { return Placed(frame).GetSize() == wxSize(1100, 820); }));
+    check("the display enlarged", nullptr);
+
+    gFlightPlanEditor->Show();
+    check("the plan editor opened", gFlightPlanEditor->GetHwnd());
+    gFlightPlanEditor->Hide();
+    ASSERT_TRUE(test::PumpUntil([] { return !gFlightPlanEditor->GetHwnd()->IsShownOnScreen(); }));
+    shown.pop_back();
+    check("the plan editor closed", nullptr);
+
+    test::EnterCommand(*main, ".chat aca123");
+    ASSERT_TRUE(test::PumpUntil([] { return ChatWindowOf("ACA123") != nullptr; }));
+    check("a chat opened", ChatWindowOf("ACA123"));
+
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(*main, "alt+6"));
+    check("the SELCAL panel opened", gSELCALPanel->GetHwnd());
+    test::ScreenPicture(PYM_BUILD_DIR, "session-windows-stay.png");
+}
+
+// On a screen with little room beside the display (a panel takes the rest;
+// the window manager lets it take at most half the screen each way), every
+// tool window shown lies wholly on the screen with its frame; one that fits
+// under the button bar covers none of it, one that fits between it and the
+// radio history covers neither.
+TEST_F(SessionWindowsTest, OnASmallScreenEveryToolWindowIsWhollyOnIt)
+{
+    ScreenEdgePanel panel(800, 500);
+    const wxRect screen(0, 0, 800, 500);
+    ASSERT_TRUE(test::PumpUntil([&] { return wxDisplay(0u).GetClientArea() == screen; }))
+        << Text(wxDisplay(0u).GetClientArea());
+    PYMDisplay* main = test::LoadSessionFromLauncher();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::PumpUntil([&] { return main->GetWindow()->IsShownOnScreen() && gControllerList->IsVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(ShowEveryToolWindow(*main));
+    std::vector<wxWindow*> windows = {gControllerList->GetHwnd(), gAircraftList->GetHwnd(), gCommsPanel->GetHwnd(),
+                                      gWeatherPanel->GetHwnd(),   gFlightPlanEditor->GetHwnd(),
+                                      gFlightStripBay->GetHwnd(), gSELCALPanel->GetHwnd()};
+    ASSERT_TRUE(test::PumpUntil([] { return ChatWindowOf(kIncomingChatLog) != nullptr; }));
+    windows.push_back(ChatWindowOf(kIncomingChatLog));
+    Settle(windows);
+
+    std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
+    ASSERT_TRUE(area);
+    for (wxWindow* window : windows) {
+        const wxRect rect = Placed(*window);
+        SCOPED_TRACE(std::string(window->GetLabel().utf8_str()) + " " + Text(rect));
+        EXPECT_TRUE(screen.Contains(rect));
+        if (rect.height <= screen.GetBottom() + 1 - area->scopeTop)
+            EXPECT_FALSE(Overlap(rect, BarOf(*area))) << "over the bar " << Text(BarOf(*area));
+        if (rect.height <= area->scopeBottom - area->scopeTop)
+            EXPECT_FALSE(Overlap(rect, FootOf(*area))) << "over the radio history " << Text(FootOf(*area));
+    }
+    test::ScreenPicture(PYM_BUILD_DIR, "session-windows-small-screen.png");
+}
+
+// The comms panel keeps the room for its editor under itself: the windows
+// placed after it keep clear of it, and the editor opens there over none of
+// them. Where the user has put a window right under the panel, the editor
+// opens upwards where that is free; closed, the panel stands where it stood.
+TEST_F(SessionWindowsTest, TheCommsPanelsEditorOpensWhereThePanelHasRoom)
+{
+    PYMDisplay* main = test::LoadSessionFromLauncher();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::PumpUntil([&] { return main->GetWindow()->IsShownOnScreen() && gControllerList->IsVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(*main, "alt+4 alt+5 alt+6"));
+    wxWindow& panel = *gCommsPanel->GetHwnd();
+    const std::vector<wxWindow*> others = {gControllerList->GetHwnd(), gWeatherPanel->GetHwnd(),
+                                           gSELCALPanel->GetHwnd()};
+    std::vector<wxWindow*> all = others;
+    all.push_back(&panel);
+    Settle(all);
+
+    auto button = [&](const char* name) {
+        wxWindow* found = panel.FindWindow(wxXmlResource::GetXRCID(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? found->GetScreenRect() : wxRect();
+    };
+    // Opens the editor on the first entry, then closes it; the panel's
+    // place with the editor open and closed again.
+    auto openAndClose = [&](wxRect& open, wxRect& closed) {
+        const wxRect before = Placed(panel);
+        ClickAt(button("CommsName0").GetPosition() + wxPoint(20, 5));
+        ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).height > before.height + 50; }));
+        Settle(all);
+        open = Placed(panel);
+        ClickAt(button("CommsCancel").GetPosition() + wxPoint(10, 5));
+        ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).height < open.height - 50; }));
+        Settle(all);
+        closed = Placed(panel);
+        EXPECT_EQ(Text(closed), Text(before)) << "closed, where it stood";
+    };
+
+    wxRect open;
+    wxRect closed;
+    ASSERT_NO_FATAL_FAILURE(openAndClose(open, closed));
+    EXPECT_EQ(open.GetTopLeft(), closed.GetTopLeft()) << "opened downwards";
+    for (wxWindow* other : others)
+        EXPECT_FALSE(Overlap(open, Placed(*other))) << Text(open) << " over " << other->GetLabel() << " "
+                                                    << Text(Placed(*other));
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(open)) << Text(open);
+
+    // The user puts the panel in the open, the weather panel right under it
+    // and the SELCAL panel out of the way.
+    gSELCALPanel->Move(1450, 100);
+    gCommsPanel->Move(1100, 400);
+    ASSERT_TRUE(test::PumpUntil([&] { return Placed(panel).GetTopLeft() == wxPoint(1100, 400); }));
+    const wxRect moved = Placed(panel);
+    gWeatherPanel->Move(1100, moved.GetBottom() + 1);
+    ASSERT_TRUE(
+        test::PumpUntil([&] { return Placed(*gWeatherPanel->GetHwnd()).y == moved.GetBottom() + 1; }));
+    Settle(all);
+    ASSERT_NO_FATAL_FAILURE(openAndClose(open, closed));
+    EXPECT_EQ(open.GetBottom(), moved.GetBottom()) << "opened upwards: " << Text(open);
+    for (wxWindow* other : others)
+        EXPECT_FALSE(Overlap(open, Placed(*other))) << Text(open) << " over " << other->GetLabel() << " "
+                                                    << Text(Placed(*other));
+}
+
 // The RX box of an entry clicked with the mouse keeps the tool window active;
 // what is typed then goes to the main command line, and the space bar does
 // not untick the box.
 TEST_F(SessionWindowsTest, KeysTypedInAToolWindowGoToTheCommandLine)
 {
-    // A saved place, so that the panel stays where it opens: a window without
-    // one may still move to a better free place after it is shown, and the
-    // click would miss the box.
+    // A saved place, so that the box is where the test looks for it.
     dir.Write("PYM.ini", dir.Read("PYM.ini") + "CommsPanelLocX=700\r\nCommsPanelLocY=100\r\n");
     PYMDisplay* main = test::LoadSessionFromLauncher();
     ASSERT_NE(main, nullptr);
@@ -242,6 +528,7 @@ TEST_F(SessionWindowsTest, KeysTypedInAToolWindowGoToTheCommandLine)
     auto* receive = wxDynamicCast(panel.FindWindow(wxXmlResource::GetXRCID("CommsReceive0")), wxCheckBox);
     ASSERT_NE(receive, nullptr);
     ASSERT_TRUE(test::PumpUntil([&] { return receive->IsShownOnScreen(); }));
+    Settle({&panel});
 
     // Text typed before goes on.
     main->GetCommandLine()->ChangeValue(".wx");
@@ -260,9 +547,15 @@ TEST_F(SessionWindowsTest, KeysTypedInAToolWindowGoToTheCommandLine)
 
 // File > Open Session Profile... and a double-click on the profile in the
 // launcher: the display opens again (the toolkit shows it only once the
-// window manager has answered) and draws, without a toolkit assertion.
+// window manager has answered) and draws, without a toolkit assertion; the
+// tool windows come back with the program's icon in their title bar and at
+// their saved places, the one along the screen's bottom edge wholly on it.
 TEST_F(SessionWindowsTest, AProfileLoadedAgainByDoubleClickOpensAndDraws)
 {
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxRect saved(1300, screen.GetBottom() + 1 - 300, 212, 300);
+    dir.Write("PYM.ini", dir.Read("PYM.ini") + "AircraftListVisible=1\r\nAircraftListLocX=" + std::to_string(saved.x) +
+                             "\r\nAircraftListLocY=" + std::to_string(saved.y) + "\r\nAircraftListHeight=300\r\n");
     Assertions().clear();
     const wxAssertHandler_t previous = wxSetAssertHandler(RecordAssertion);
 
@@ -292,6 +585,23 @@ TEST_F(SessionWindowsTest, AProfileLoadedAgainByDoubleClickOpensAndDraws)
         EXPECT_EQ(box.text.find("GL"), std::string::npos) << box.text;
     wxSetAssertHandler(previous);
     EXPECT_TRUE(Assertions().empty()) << Assertions().front();
+
+    std::vector<wxWindow*> tools = {gControllerList->GetHwnd(), gAircraftList->GetHwnd()};
+    Settle(tools);
+    EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(saved));
+    // The icon as the window manager reads it for the title bar, the main
+    // display's (its sizes and its pixels, drawn as text): not the
+    // toolkit's stand-in.
+    auto icon = [](const std::string& name) {
+        const std::string id = test::CommandOutput("xdotool search --onlyvisible --name '" + name + "'");
+        return test::CommandOutput("xprop -id " + id.substr(0, id.find('\n')) + " _NET_WM_ICON");
+    };
+    const std::string programIcon = icon("PYM .* Not connected");
+    EXPECT_NE(programIcon.find("Icon (16 x 16)"), std::string::npos) << programIcon.substr(0, 60);
+    for (const wxWindow* tool : tools) {
+        const std::string toolIcon = icon("^" + std::string(tool->GetLabel().utf8_str()) + "$");
+        EXPECT_TRUE(toolIcon == programIcon) << tool->GetLabel() << ": " << toolIcon.substr(0, 60);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ public:
     std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override
     {
         int n = static_cast<int>(window) + 1;
-        return ToolWindowPlacement{n * 100, n * 100 + 1, n * 100 + 2, n % 2 == 0};
+        // The SELCAL panel has had no place yet.
+        return ToolWindowPlacement{n * 100, n * 100 + 1, n * 100 + 2, n % 2 == 0, window != ToolWindow::SELCALPanel};
     }
     std::optional<bool> IsIncomingChatLogVisible() override { return true; }
     std::optional<std::vector<std::string>> GetStripSeparatorTexts(int column) override
@@ -144,24 +145,28 @@ TEST_F(ProfileFile, SaveWritesWindowPlacementsLayoutAndSeparators)
     // Every tool window's keys; FakeTools places window n (from 1, in the
     // order of ToolWindow) at n * 100, n * 100 + 1 with height n * 100 + 2,
     // visible when n is even. The comms panel and the flight plan editor
-    // have no saved height.
+    // have no saved height; the SELCAL panel, without a place yet, saves
+    // none, so that it gets a free place when it is first shown.
     struct ToolRow {
         const char* prefix;
         int n;
         bool hasHeight;
+        bool placed;
     };
     const ToolRow toolRows[] = {
-        {"CommsPanel", 1, false},   {"WeatherPanel", 2, true}, {"ControllerList", 3, true}, {"AircraftList", 4, true},
-        {"FlightStrip", 5, false},  {"StripBay", 6, true},     {"SELCALPanel", 7, true},
+        {"CommsPanel", 1, false, true},  {"WeatherPanel", 2, true, true}, {"ControllerList", 3, true, true},
+        {"AircraftList", 4, true, true}, {"FlightStrip", 5, false, true}, {"StripBay", 6, true, true},
+        {"SELCALPanel", 7, true, false},
     };
     for (const ToolRow& row : toolRows) {
         SCOPED_TRACE(row.prefix);
         const std::string prefix = row.prefix;
         EXPECT_EQ(ini.GetValue("TWR", prefix + "Visible"), row.n % 2 == 0 ? "1" : "0");
-        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocX"), std::to_string(row.n * 100));
-        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocY"), std::to_string(row.n * 100 + 1));
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocX", "absent"), row.placed ? std::to_string(row.n * 100) : "absent");
+        EXPECT_EQ(ini.GetValue("TWR", prefix + "LocY", "absent"),
+                  row.placed ? std::to_string(row.n * 100 + 1) : "absent");
         EXPECT_EQ(ini.GetValue("TWR", prefix + "Height", "absent"),
-                  row.hasHeight ? std::to_string(row.n * 100 + 2) : "absent");
+                  row.hasHeight && row.placed ? std::to_string(row.n * 100 + 2) : "absent");
     }
     EXPECT_EQ(ini.GetValue("TWR", "ChatLogVisible"), "1");
     EXPECT_EQ(ini.GetValue("TWR", "StripBaySeparators0"), "ARR|DEP");

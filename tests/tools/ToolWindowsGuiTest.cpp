@@ -25,6 +25,7 @@
 #include "tools/PYMAircraftList.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMSELCALPanel.h"
+#include "tools/PYMToolServices.h"
 #include "tools/PYMWeatherPanel.h"
 #include "tools/TabbedListBox.h"
 #include "util/DebugFlags.h"
@@ -197,6 +198,23 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
     // A double-click asks for the station's report again.
     Click(list, lfpg.x, lfpg.y, "--repeat 2 1");
     EXPECT_EQ(panel.GetSelectedStation(), "LFPG");
+}
+
+// A window that has had no place yet saves none, so that it gets a free
+// place when it is first shown after the profile is loaded again; shown,
+// it has one.
+TEST_F(ToolWindowsGuiTest, AWindowWithoutAPlaceYetSavesNone)
+{
+    PYMWeatherPanel panel;
+    gWeatherPanel = &panel;
+    panel.Create();
+    panel.PlaceBesideMainDisplay(200);
+    PYMToolServices services;
+    ASSERT_TRUE(services.GetToolWindowPlacement(ToolWindow::WeatherPanel));
+    EXPECT_FALSE(services.GetToolWindowPlacement(ToolWindow::WeatherPanel)->placed);
+    panel.Show();
+    ASSERT_TRUE(test::WaitUntilOnScreen(panel.GetHwnd()));
+    EXPECT_TRUE(services.GetToolWindowPlacement(ToolWindow::WeatherPanel)->placed);
 }
 
 TEST_F(ToolWindowsGuiTest, TheSelcalPanelListsCodesAndADoubleClickCalls)
