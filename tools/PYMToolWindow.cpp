@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Clock.h"
@@ -48,6 +49,10 @@ constexpr int kCommandLineId = 1006;
 // How long after a window is shown the window manager may still be placing
 // and framing it (milliseconds).
 constexpr int64_t kMappingMs = 3000;
+
+// Less than any tool window's inside in either direction (pixels); a rolled-up
+// window keeps a strip of kRolledUpStripHeight.
+constexpr int kLeastClientExtent = 4;
 
 // The character that a key types, or 0: the key symbol that X reports is
 // the character itself for the printable Latin-1 ones (with Shift applied),
@@ -298,13 +303,18 @@ void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
     event.Skip();
     if (!shownAt || window == nullptr || event.GetEventObject() != window)
         return;
-    const wxPoint place = *shownAt;
-    shownAt.reset();
-    // Only the window manager's move right after the window was mapped; a
-    // later one is the user's. A move of the program's own comes here too,
-    // at once, with the place it asked for.
-    if (window->GetPosition() != place && MonotonicMs() - shownAtMs < kMappingMs)
-        window->Move(place);
+    // Only the window manager's moves while it maps the window are undone: a
+    // later one, or one with a mouse button held (a drag on the title bar),
+    // is the user's. The toolkit may map a window more than once on the way
+    // to the screen (again, once it knows the frame, for a window of a fixed
+    // size), and the window manager places it anew each time. A move of the
+    // program's own comes here too, at once, with the place it asked for.
+    if (MonotonicMs() - shownAtMs >= kMappingMs || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
+        shownAt.reset();
+        return;
+    }
+    if (window->GetPosition() != *shownAt)
+        window->Move(*shownAt);
 }
 
 void PYMToolWindow::Hide()
@@ -726,6 +736,12 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
 {
     event.Skip();
     if (window == nullptr)
+        return;
+    // While the toolkit maps a window again it passes through a size of a
+    // pixel or two, which no tool window has: nothing is laid out or asked
+    // for from that (a fixed window would keep that width).
+    const wxSize client = window->GetClientSize();
+    if (client.x < kLeastClientExtent || client.y < kLeastClientExtent)
         return;
     if (KeepAskedClientHeight())
         return;

@@ -175,8 +175,14 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
 
     // The tool windows exist, placed and shown as the profile says.
     EXPECT_TRUE(gCommsPanel->IsVisible());
-    EXPECT_EQ(gCommsPanel->GetWindowRect().GetTopLeft(), wxPoint(700, 620));
     EXPECT_TRUE(gControllerList->IsVisible()) << "visible by default";
+    // A window manager maps the tool windows after the displays, and may
+    // pass them through other places before they stand at their own.
+    EXPECT_TRUE(test::PumpUntil([] {
+        return gCommsPanel->GetWindowRect().GetTopLeft() == wxPoint(700, 620) &&
+               gControllerList->GetWindowRect() == wxRect(1250, 40, 212, 320);
+    }));
+    EXPECT_EQ(gCommsPanel->GetWindowRect().GetTopLeft(), wxPoint(700, 620));
     EXPECT_EQ(gControllerList->GetWindowRect(), wxRect(1250, 40, 212, 320));
     EXPECT_FALSE(gWeatherPanel->IsVisible());
     EXPECT_FALSE(gAircraftList->IsVisible());
@@ -236,7 +242,10 @@ TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
     EXPECT_TRUE(test::PumpUntil([&] { return main->GetWindow()->GetRect() == wxRect(10, 10, 640, 480); }))
         << main->GetWindow()->GetRect().GetWidth();
     ASSERT_TRUE(test::WaitUntilOnScreen(gWeatherPanel->GetHwnd()));
-    EXPECT_EQ(gWeatherPanel->GetWindowRect(), wxRect(700, 40, 212, 200));
+    // The frame's height counts once the window manager has told it, which
+    // may come a while after the window is shown on a busy machine.
+    EXPECT_TRUE(test::PumpUntil([] { return gWeatherPanel->GetWindowRect() == wxRect(700, 40, 212, 200); }))
+        << gWeatherPanel->GetWindowRect().GetHeight();
 }
 
 // The store's error text in an "Error" box owned by the launcher, which

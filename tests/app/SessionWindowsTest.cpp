@@ -275,6 +275,12 @@ struct FirstStart {
     const char* picture;
 };
 
+// The test's name tells the case by its picture, the same in every run.
+void PrintTo(const FirstStart& start, std::ostream* out)
+{
+    *out << start.picture;
+}
+
 class SessionWindowsFirstStartTest : public SessionWindowsTest, public testing::WithParamInterface<FirstStart> {};
 
 TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTheDisplayAndEachOther)
@@ -443,10 +449,12 @@ TEST_F(SessionWindowsTest, OnASmallScreenEveryToolWindowIsWhollyOnIt)
         const wxRect rect = Placed(*window);
         SCOPED_TRACE(std::string(window->GetLabel().utf8_str()) + " " + Text(rect));
         EXPECT_TRUE(screen.Contains(rect));
-        if (rect.height <= screen.GetBottom() + 1 - area->scopeTop)
+        if (rect.height <= screen.GetBottom() + 1 - area->scopeTop) {
             EXPECT_FALSE(Overlap(rect, BarOf(*area))) << "over the bar " << Text(BarOf(*area));
-        if (rect.height <= area->scopeBottom - area->scopeTop)
+        }
+        if (rect.height <= area->scopeBottom - area->scopeTop) {
             EXPECT_FALSE(Overlap(rect, FootOf(*area))) << "over the radio history " << Text(FootOf(*area));
+        }
     }
     test::ScreenPicture(PYM_BUILD_DIR, "session-windows-small-screen.png");
 }

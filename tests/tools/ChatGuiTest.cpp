@@ -382,6 +382,17 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
         EXPECT_EQ(last, "");
     };
     expectWhole("collapsed");
+
+    // While the toolkit maps a window again (once it knows the frame, for a
+    // window of a fixed size) it passes through a size of a pixel or two,
+    // outside the size hints: the panel keeps its own width after that.
+    const wxSize whole = window->GetSize();
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetClientSize(1, 1);
+    window->SetSize(whole);
+    EXPECT_EQ(window->GetSize().x, whole.x);
+    expectWhole("after a passing size of a pixel");
+
     Click(window->FindWindow(XRCID("CommsName11")));
     ASSERT_TRUE(test::PumpUntil([&] { return window->FindWindow(XRCID("CommsCancel"))->GetScreenRect().GetBottom() <
                                              window->GetScreenRect().GetBottom(); }));

@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+#include "platform/Clock.h"
 #include "platform/WindowFrame.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
@@ -160,6 +161,39 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     EXPECT_EQ(OnScreen(moving), wxRect(0, 150, 80, 150)) << "20 px short";
     Place(moving, 0, 150, 88, 150);
     EXPECT_EQ(OnScreen(moving), wxRect(0, 150, 100, 150));
+}
+
+// A window manager places a window each time the toolkit maps it, which may
+// be more than once on the way to the screen: each of its moves while it maps
+// the window is undone; a later move is the user's and stays.
+TEST_F(ToolWindowGuiTest, TheWindowManagersMovesWhileItMapsTheWindowAreUndone)
+{
+    TestToolWindow window("Mapped", /*fixedWidth=*/212);
+    window.MoveResize(300, 200, 240);
+    // Time stands still from the showing on, so that a busy machine does not
+    // end the mapping before the moves below.
+    platform::ManualClock clock(1'700'000'000, MonotonicMs());
+    struct ClockInstalled {
+        explicit ClockInstalled(platform::ClockSource& source) { platform::SetClockSource(&source); }
+        ~ClockInstalled() { platform::SetClockSource(nullptr); }
+    } installed(clock);
+    window.Show();
+    ASSERT_TRUE(test::WaitUntilOnScreen(window.Dialog()));
+    auto at = [&] {
+        const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+        return outer ? wxPoint(outer->x, outer->y) : wxPoint(-1, -1);
+    };
+    for (int move = 1; move <= 2; ++move) {
+        SCOPED_TRACE("move " + std::to_string(move));
+        ASSERT_TRUE(test::PumpUntil([&] { return at() == wxPoint(300, 200); })) << at().x << "," << at().y;
+        EXPECT_TRUE(test::SendInput("search --name '^Mapped$' windowmove 0 0"));
+        EXPECT_TRUE(test::PumpUntil([&] { return at() == wxPoint(300, 200); })) << at().x << "," << at().y;
+    }
+    clock.AdvanceMs(3000);
+    EXPECT_TRUE(test::SendInput("search --name '^Mapped$' windowmove 40 50"));
+    EXPECT_TRUE(test::PumpUntil([&] { return at() == wxPoint(40, 50); })) << at().x << "," << at().y;
+    test::SyncWithXServer();
+    EXPECT_EQ(at(), wxPoint(40, 50));
 }
 
 TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)

@@ -82,6 +82,13 @@ protected:
         tool.MoveResize(x, y, height);
         tool.Show();
         EXPECT_TRUE(test::WaitUntilOnScreen(tool.GetHwnd()));
+        // Clicks aim from where the window is: on a busy machine a window
+        // manager may move it to its place a good while after it is shown.
+        wxWindow& window = *tool.GetHwnd();
+        EXPECT_TRUE(test::PumpUntil([&] {
+            return window.GetPosition() == wxPoint(x, y) && (height < 1 || window.GetSize().y == height);
+        })) << "at " << window.GetPosition().x << ", " << window.GetPosition().y << ", height "
+            << window.GetSize().y;
     }
 
     // A target latitudeOffset degrees north of EDDF with a plan.
@@ -410,6 +417,11 @@ TEST_F(ToolWindowsGuiTest, TheEditorsUpperCaseFieldsKeepTheTypedOrder)
     gFlightPlanEditor = &editor;
     editor.ShowPlan("BAW1");
     ASSERT_NO_FATAL_FAILURE(Open(editor, 300, 300, 0));
+    // The window manager focuses the dialog after it is on the screen; a
+    // click before that may be followed by the focus going elsewhere.
+    if (test::WindowManagerRuns()) {
+        ASSERT_TRUE(test::PumpUntil([&] { return static_cast<wxTopLevelWindow*>(editor.GetHwnd())->IsActive(); }));
+    }
 
     struct TypingRow {
         PlanField field;
