@@ -1,6 +1,7 @@
 #include "display/PYMDisplay.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <GL/gl.h>
 #include <wx/dcclient.h>
@@ -9,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
@@ -32,6 +34,7 @@
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
 #include "platform/WindowCover.h"
+#include "platform/WindowFrame.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Memory.h"
 #include "platform/Text.h"
@@ -150,6 +153,11 @@ protected:
             m_asked.x = x;
         if (y != wxDefaultCoord || anyCoord)
             m_asked.y = y;
+        if (!m_keepingSize && width > 0 && height > 0) {
+            m_askedSize = wxSize(width, height);
+            m_sizeKept = false;
+            m_sizeReasks = 0;
+        }
         wxFrame::DoSetSize(x, y, width, height, sizeFlags);
     }
 
@@ -157,8 +165,49 @@ private:
     void OnSizeEvent(wxSizeEvent& event)
     {
         event.Skip();
+        KeepAskedSize();
         if (m_owner != nullptr)
             m_owner->OnSize();
+    }
+
+    // The toolkit sizes a new window with a guess of the frame that a window
+    // manager will put around it, and keeps the inside's size once it learns
+    // the real frame: a window whose frame is larger than the guess comes to
+    // the screen larger than asked, and a saved size would grow at every
+    // load. Its size is asked for again then, until the screen shows it at
+    // that size; a size the user gives it (a mouse button held) or one the
+    // window manager keeps to ends that.
+    void KeepAskedSize()
+    {
+        constexpr int kMostSizeReasks = 4;
+        if (m_sizeKept || m_keepingSize || m_askedSize == wxDefaultSize || !IsShown() || IsMaximized() ||
+            IsIconized() || IsFullScreen())
+            return;
+        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(GetHandle());
+        const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(GetHandle());
+        if (!outer || !frame)
+            return;  // not framed yet
+        if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
+            m_sizeKept = true;
+            return;
+        }
+        if (GetSize() == m_askedSize) {
+            // Kept once the screen shows it so too; until then the toolkit
+            // may not have learnt the frame yet.
+            m_sizeKept = wxSize(outer->width, outer->height) == m_askedSize;
+            return;
+        }
+        if (m_sizeReasks >= kMostSizeReasks) {
+            m_sizeKept = true;
+            return;
+        }
+        ++m_sizeReasks;
+        m_keepingSize = true;
+        SetSize(m_askedSize);
+        m_keepingSize = false;
+        // The toolkit may hold that size for asked already and send nothing.
+        platform::AskClientSize(GetHandle(), m_askedSize.x - frame->left - frame->right,
+                                m_askedSize.y - frame->top - frame->bottom);
     }
     void OnActivateEvent(wxActivateEvent& event)
     {
@@ -191,6 +240,10 @@ private:
     bool m_placeKept = false;
     bool m_awaitingPlace = false;
     bool m_movingToPlace = false;
+    wxSize m_askedSize = wxDefaultSize;
+    bool m_sizeKept = false;
+    bool m_keepingSize = false;
+    int m_sizeReasks = 0;
 };
 
 namespace {

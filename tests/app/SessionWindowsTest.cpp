@@ -264,6 +264,24 @@ protected:
     WindowManager windowManager;
 };
 
+// The main display comes to the screen at the size the profile gives it,
+// frame included, and the toolkit says so too: the size saved is the one
+// loaded, not one that grows by the frame's bottom edge at every load.
+TEST_F(SessionWindowsTest, TheDisplayStandsAtTheSizeTheProfileGivesIt)
+{
+    dir.Write("PYM.ini", dir.Read("PYM.ini") +
+                             "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n");
+    PYMDisplay* main = test::LoadSessionFromLauncher();
+    ASSERT_NE(main, nullptr);
+    wxFrame& frame = *main->GetWindow();
+    ASSERT_TRUE(test::WaitUntilOnScreen(&frame));
+    const wxRect asked(10, 10, 640, 480);
+    EXPECT_TRUE(test::PumpUntil([&] {
+        test::SyncWithXServer();
+        return Placed(frame) == asked && frame.GetRect() == asked;
+    })) << "on the screen " << Text(Placed(frame)) << ", the toolkit " << Text(frame.GetRect());
+}
+
 // A first start: the controller list, and then every tool window shown
 // with its Alt key, lies on the screen clear of each other and of the main
 // display's menu and button bar; beside the display where the screen has
