@@ -345,8 +345,9 @@ TEST_F(ButtonBarGuiTest, TheClockMovingOnRedrawsTheBarAloneAsAWholeFrameWould)
         if (main->GetFramesDrawn() != frames + 1)
             continue;
         // Later attempts may find the strip's pixels kept from the attempt before.
-        if (attempt == 0)
+        if (attempt == 0) {
             ASSERT_EQ(main->GetBandFramesDrawn(), bands) << "a whole frame keeps the pixels under the bar";
+        }
         SyncWithXServer();
         before = ScreenImage();
         if (main->GetFramesDrawn() != frames + 1)

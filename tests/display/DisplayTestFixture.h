@@ -86,17 +86,15 @@ protected:
         return Placed(gDisplayManager->CreateDisplay(s), wxRect(onAMonitor ? left : 15, onAMonitor ? top : 15, width, height));
     }
 
-    // The display once Shown and its window has the place and width asked: a
+    // The display once Shown and its window has the place and size asked: a
     // window manager may move and size a new window more than once before.
-    // (The height is left out: under openbox, after a dialog was shown, a
-    // new window comes a few pixels taller than asked.)
     static PYMDisplay* Placed(PYMDisplay* display, const wxRect& rect)
     {
         if (Shown(display) == nullptr)
             return nullptr;
         const bool placed = PumpUntil([&] {
             const wxRect now = display->GetWindow()->GetRect();
-            return now.GetPosition() == rect.GetPosition() && now.width == rect.width;
+            return now == rect;
         });
         EXPECT_TRUE(placed) << "display " << display->GetWindow()->GetTitle().ToStdString() << " not at its place but at "
                             << wxString::Format("%d, %d, %d x %d", display->GetWindow()->GetRect().x,
