@@ -21,6 +21,24 @@ struct Rectangle {
     int x, y, width, height;
 };
 
+// The X connection and window of a toolkit window; no connection where the
+// toolkit's X calls are missing or the window has none.
+struct XWindowRef {
+    ::Display* connection = nullptr;
+    unsigned long window = 0;
+};
+
+XWindowRef XWindowOf(void* gdkWindow)
+{
+    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
+    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    if (gdkWindow == nullptr || windowDisplay == nullptr || xDisplay == nullptr || xWindow == nullptr)
+        return {};
+    ::Display* connection = xDisplay(windowDisplay(gdkWindow));
+    return connection != nullptr ? XWindowRef{connection, xWindow(gdkWindow)} : XWindowRef{};
+}
+
 }  // namespace
 
 std::optional<FrameRect> OuterRectOf(void* widget)
@@ -28,9 +46,6 @@ std::optional<FrameRect> OuterRectOf(void* widget)
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
     static auto isViewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
     static auto frameExtents = Toolkit<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
-    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
-    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
-    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
     if (widget == nullptr || widgetWindow == nullptr || isViewable == nullptr || frameExtents == nullptr)
         return std::nullopt;
     void* window = widgetWindow(widget);
@@ -39,11 +54,9 @@ std::optional<FrameRect> OuterRectOf(void* widget)
     // The toolkit counts a window that it has asked to map as viewable at
     // once; until the X server has mapped it (a window manager, once it has
     // framed and placed it), its place and size are not yet where it shows.
-    if (windowDisplay != nullptr && xDisplay != nullptr && xWindow != nullptr) {
-        ::Display* connection = xDisplay(windowDisplay(window));
+    if (const XWindowRef x = XWindowOf(window); x.connection != nullptr) {
         XWindowAttributes attributes;
-        if (connection == nullptr || XGetWindowAttributes(connection, xWindow(window), &attributes) == 0 ||
-            attributes.map_state != IsViewable)
+        if (XGetWindowAttributes(x.connection, x.window, &attributes) == 0 || attributes.map_state != IsViewable)
             return std::nullopt;
     }
     Rectangle frame{};
@@ -54,23 +67,18 @@ std::optional<FrameRect> OuterRectOf(void* widget)
 std::optional<FrameExtents> FrameExtentsOf(void* widget)
 {
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
-    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
-    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
-    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
-    if (widget == nullptr || widgetWindow == nullptr || windowDisplay == nullptr || xDisplay == nullptr ||
-        xWindow == nullptr)
+    if (widget == nullptr || widgetWindow == nullptr)
         return std::nullopt;
-    void* window = widgetWindow(widget);
-    ::Display* connection = window != nullptr ? xDisplay(windowDisplay(window)) : nullptr;
-    if (connection == nullptr)
+    const XWindowRef x = XWindowOf(widgetWindow(widget));
+    if (x.connection == nullptr)
         return std::nullopt;
-    const Atom extents = XInternAtom(connection, "_NET_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(x.connection, "_NET_FRAME_EXTENTS", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(connection, xWindow(window), extents, 0, 4, False, AnyPropertyType, &type,
+    const int status = XGetWindowProperty(x.connection, x.window, extents, 0, 4, False, AnyPropertyType, &type,
                                           &format, &count, &left, &data);
     std::optional<FrameExtents> frame;
     if (status == Success && format == 32 && count == 4 && data != nullptr) {
