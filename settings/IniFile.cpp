@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace {

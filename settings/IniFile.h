@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/Files.h"
+#include "util/AtomicFile.h"
 #include "util/Result.h"
 
 // How the last Load went. Only Loaded and NoSections mean that everything the
