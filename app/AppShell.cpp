@@ -13,12 +13,14 @@
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "display/ProgramState.h"
+#include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SaveProfileAs.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/PYMToolServices.h"
+#include "util/AtomicFile.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -102,6 +104,11 @@ bool ReadSettingsFile()
         return false;
     CreateStarterSettingsFile(gProfile->GetDefaultColors());
     return gProfile->ReadIniFile();
+}
+
+void RemoveStaleTemporaryFilesAtStart()
+{
+    RemoveStaleTemporaryFilesIn(DataFolder());
 }
 
 long MessageDialogStyle(const MessageBoxRequest& request)

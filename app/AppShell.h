@@ -20,6 +20,12 @@ void DeleteManagers();
 // Reads PYM.ini into the settings store; false when it cannot be read.
 bool ReadSettingsFile();
 
+// Removes the temporary files that writes killed halfway left in the data
+// folder: beside every file there (the logs and exports have names the user
+// chose) and beside the files that links there lead to. Call at start-up,
+// before anything writes.
+void RemoveStaleTemporaryFilesAtStart();
+
 // Message boxes of logic shown as wx dialogs.
 void InstallWxMessageBoxes();
 // The wx dialog style of a box: its buttons, icon and default answer (No or

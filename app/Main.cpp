@@ -40,6 +40,7 @@ public:
         SetDataFolder(*folder);
         // A new machine has no data folder yet; settings are saved into it.
         platform::EnsureFolder(*folder);
+        RemoveStaleTemporaryFilesAtStart();
         ReopenLauncher = false;
         // The program quits only where it says so, not when its last window goes.
         SetExitOnFrameDelete(false);

@@ -109,6 +109,7 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
         m_mainDisplay = created;
         if (!m_frameTimer->IsRunning())
             m_frameTimer->Begin();
+        ShowWaitingLines();
     }
     if (m_cursorChosen && created->GetGLWindow() != nullptr)
         created->GetGLWindow()->SetCursor(ScopeCursor(m_scopeCursorId));
@@ -670,8 +671,28 @@ void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
         return;
     }
     PYMDisplayRadioHistory* history = MainRadioHistory();
+    if (history == nullptr) {
+        if (m_waitingLines.size() == kMaxWaitingLines)
+            m_waitingLines.pop_front();
+        m_waitingLines.emplace_back(kind, std::move(text));
+        return;
+    }
+    ShowLine(*history, kind, std::move(text));
+}
+
+void PYMDisplayManager::ShowWaitingLines()
+{
+    PYMDisplayRadioHistory* history = MainRadioHistory();
     if (history == nullptr)
         return;
+    std::deque<std::pair<MessageKind, std::string>> lines;
+    lines.swap(m_waitingLines);
+    for (auto& [kind, text] : lines)
+        ShowLine(*history, kind, std::move(text));
+}
+
+void PYMDisplayManager::ShowLine(PYMDisplayRadioHistory& history, MessageKind kind, std::string text)
+{
     RadioHistoryLineKind line = RadioHistoryLineKind::Info;
     switch (kind) {
     case MessageKind::Info: line = RadioHistoryLineKind::Info; break;
@@ -682,7 +703,7 @@ void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
     case MessageKind::Server: line = RadioHistoryLineKind::Server; break;
     case MessageKind::Override: line = RadioHistoryLineKind::Override; break;
     }
-    history->AddLine(std::move(text), line);
+    history.AddLine(std::move(text), line);
 }
 
 PYMDisplayRadioHistory* PYMDisplayManager::MainRadioHistory() const

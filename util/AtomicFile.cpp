@@ -255,6 +255,8 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
     const bool exists = ::lstat(target->c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
         return WriteError(path, errno);
+    if (exists && S_ISDIR(existing.st_mode))
+        return WriteError(path, EISDIR);
     if (exists && !S_ISREG(existing.st_mode))
         return Error{"Cannot write " + path + ": it is not a regular file"};
     if (exists) {

@@ -15,28 +15,7 @@
 
 namespace {
 
-std::string SelfPath()
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    path[length > 0 ? length : 0] = '\0';
-    return path;
-}
-
-struct CrashRun {
-    int status = 0;
-    std::string output;
-};
-
-CrashRun Crash(const test::TempDir& dir, const std::string& answer)
-{
-    pid_t child = test::StartChild({SelfPath(), "--crash-child", dir.path()}, {"PYM_CRASH_ANSWER=" + answer},
-                                   dir.File("output.txt"));
-    CrashRun run;
-    run.status = test::WaitChild(child, 60);
-    run.output = dir.Read("output.txt");
-    return run;
-}
+using test::CrashRun;
 
 TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
 {
@@ -48,7 +27,7 @@ TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
         older += "an older dump's secret tail\n";
     dir.Write("crashtest.dmp", older);
     ASSERT_EQ(chmod(dir.File("crashtest.dmp").c_str(), 0644), 0);
-    CrashRun run = Crash(dir, "yes");
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGSEGV);
     std::string path = dir.File("crashtest.dmp");
@@ -79,7 +58,7 @@ TEST(CrashDumpTest, FullMemoryQuestionWarnsOfThePasswordAndToken)
 TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)
 {
     test::TempDir dir;
-    CrashRun run = Crash(dir, "full");
+    CrashRun run = test::CrashInFolder(dir, "full");
     ASSERT_TRUE(WIFEXITED(run.status));
     std::string dump = dir.Read("crashtest.dmp");
     EXPECT_NE(dump.find("Full memory: yes\n"), std::string::npos);
@@ -92,7 +71,7 @@ TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)
 TEST(CrashDumpTest, NoLeavesTheCrashToTheSystem)
 {
     test::TempDir dir;
-    CrashRun run = Crash(dir, "no");
+    CrashRun run = test::CrashInFolder(dir, "no");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
     EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
     EXPECT_FALSE(std::filesystem::exists(dir.File("crashtest.dmp")));
@@ -103,7 +82,7 @@ TEST(CrashDumpTest, AFileThatCannotBeCreatedIsReportedAndTheCrashGoesOn)
 {
     test::TempDir dir;
     std::filesystem::create_directory(dir.File("crashtest.dmp"));
-    CrashRun run = Crash(dir, "yes");
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status));
     EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "': Is a directory (error 21)\n");
 }
@@ -138,7 +117,7 @@ TEST(CrashDumpTest, APlantedLinkOrAnotherUsersFileIsLeftAlone)
         test::TempDir dir;
         dir.Write("victim.txt", "somebody's file");
         row.plant(dir);
-        CrashRun run = Crash(dir, "yes");
+        CrashRun run = test::CrashInFolder(dir, "yes");
         ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
         EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "': " + row.reason + "\n");
         EXPECT_EQ(dir.Read("victim.txt"), "somebody's file");
@@ -150,7 +129,7 @@ TEST(CrashDumpTest, APlantedLinkOrAnotherUsersFileIsLeftAlone)
     test::TempDir dir;
     dir.Write("crashtest.dmp", "another user's file");
     ASSERT_EQ(chown(dir.File("crashtest.dmp").c_str(), 12345, 12345), 0);
-    CrashRun run = Crash(dir, "yes");
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
     EXPECT_EQ(dir.Read("crashtest.dmp"), "another user's file");
 }

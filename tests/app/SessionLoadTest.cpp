@@ -28,6 +28,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/PYMSectorParser.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
@@ -363,6 +364,29 @@ TEST_F(SessionLoadTest, MissingAliasFileIsReportedWithoutOwner)
     EXPECT_EQ(boxes.asked[0].caption, "Error");
     EXPECT_EQ(boxes.asked[0].owner, nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
+}
+
+// The main display loads its sector before it has a radio history: a report
+// that cannot be written is said there all the same, once the history
+// exists, and the earlier load's report stays as it was.
+TEST_F(SessionLoadTest, ASectorReportThatCannotBeWrittenAtTheLoadIsSaid)
+{
+    std::filesystem::copy_file(test::FixturePath("scope/fixtures/basic.sct"), dir.File("basic.sct"));
+    const std::string section = "[KSEA_TWR]\r\n";
+    settingsFile.insert(settingsFile.find(section) + section.size(),
+                        "DisplaySectorFile1=" + dir.File("basic.sct") + "\r\n");
+    dir.Write("PYM.ini", settingsFile);
+    ASSERT_TRUE(ReadSettingsFile());
+    dir.Write("PYM_sector_parse_results.txt", "an earlier load's report");
+    ASSERT_EQ(chmod(SectorReportPath().c_str(), 0444), 0);
+    ASSERT_TRUE(CreateLauncher());
+    Load("KSEA_TWR");
+    ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
+    const std::vector<std::string> lines = RadioLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(),
+              "Error: Error writing the sector file report. Cannot write " + SectorReportPath() + ": Permission denied");
+    EXPECT_EQ(dir.Read("PYM_sector_parse_results.txt"), "an earlier load's report");
 }
 
 // Closing the main display asks about the changed profile, saves the layout

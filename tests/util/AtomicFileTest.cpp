@@ -354,11 +354,13 @@ TEST(AtomicFile, AnythingButARegularFileIsRefused)
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.File("folder"));
     std::filesystem::create_symlink("/dev/null", dir.File("null"));
-    for (const char* name : {"fifo", "folder", "null"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo", "it is not a regular file"}, {"folder", "Is a directory"}, {"null", "it is not a regular file"}};
+    for (const auto& [name, reason] : refused) {
         SCOPED_TRACE(name);
         Status status = WriteTextFileAtomic(dir.File(name), "new");
         ASSERT_FALSE(status.ok());
-        EXPECT_EQ(status.error(), "Cannot write " + dir.File(name) + ": it is not a regular file");
+        EXPECT_EQ(status.error(), "Cannot write " + dir.File(name) + ": " + reason);
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo")));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
