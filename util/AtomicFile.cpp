@@ -272,7 +272,8 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = target.value() + kTemporaryMark + RandomLetters();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? mode & S_IRWXU : mode);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    exists ? mode & S_IRWXU : mode);
         if (fd < 0 && errno != EEXIST)
             return WriteError(path, errno);
     }

@@ -84,7 +84,8 @@ TEST(CrashDumpTest, AFileThatCannotBeCreatedIsReportedAndTheCrashGoesOn)
     std::filesystem::create_directory(dir.File("crashtest.dmp"));
     CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "': Is a directory (error 21)\n");
+    EXPECT_EQ(run.output,
+              "Failed to create dump file '" + dir.File("crashtest.dmp") + "': Is a directory (error 21)\n");
 }
 
 // Run from a shared folder, the dump never follows a planted link nor writes

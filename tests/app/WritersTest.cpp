@@ -43,6 +43,9 @@ enum class Rights { Kept, OwnerOnly };
 // Whether a symbolic link at the file's name is followed, or (the crash dump
 // in a current folder that may be shared) refused.
 enum class Links { Followed, Refused };
+// Which start removes the file's temporaries: the program's, or the crash
+// dump's, which every start of the program installs in its current folder.
+enum class NextStart { Program, CrashDump };
 
 class WritersTest;
 
@@ -56,6 +59,7 @@ struct Writer {
     // Does what the user does; returns what the user was told besides the
     // radio history and the message boxes.
     std::function<std::string(WritersTest&)> write;
+    NextStart start = NextStart::Program;
 };
 
 // The text every row's file holds before the user's action.
@@ -140,7 +144,8 @@ protected:
                  gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log chat.txt", true, true);
                  return std::string();
              }},
-            {"the sector file report, .reloadsector", "PYM_sector_parse_results.txt", Rights::Kept, Links::Followed, nullptr,
+            {"the sector file report, .reloadsector", "PYM_sector_parse_results.txt", Rights::Kept, Links::Followed,
+             nullptr,
              [](WritersTest& test) {
                  test.main->ProcessCommand(".reloadsector", true, true);
                  return std::string();
@@ -152,7 +157,7 @@ protected:
                  return std::string();
              }},
             {"the crash dump", "crashtest.dmp", Rights::OwnerOnly, Links::Refused, "Saved dump file",
-             [](WritersTest& test) { return test::CrashInFolder(test.dir, "yes").output; }},
+             [](WritersTest& test) { return test::CrashInFolder(test.dir, "yes").output; }, NextStart::CrashDump},
             // Last: the export above reads the settings file, which this row
             // leaves holding the old text where the save is refused.
             {"the settings, File > Save", "PYM.ini", Rights::OwnerOnly, Links::Followed, "Session profile saved.",
@@ -165,11 +170,11 @@ protected:
         return writers;
     }
 
-    // The next start as each file meets it: the program's, or for the crash
-    // dump the crashing child's, which starts in the folder and saves nothing.
+    // The next start as each file meets it; for the crash dump a child that
+    // starts in the folder, crashes and saves nothing.
     void Start(const Writer& writer)
     {
-        if (writer.links == Links::Refused)
+        if (writer.start == NextStart::CrashDump)
             test::CrashInFolder(dir, "no");
         else
             RemoveStaleTemporaryFilesAtStart();
