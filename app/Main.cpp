@@ -85,8 +85,8 @@ int main(int argc, char** argv)
 
     const std::string guardFolder = SingleInstance::DefaultFolder();
     if (guardFolder.empty())
-        std::fprintf(stderr, "PYM: no private folder for the one-instance guard (XDG_RUNTIME_DIR, TMPDIR or the "
-                             "cache folder); a second start will not be stopped.\n");
+        std::fprintf(stderr, "PYM: no private folder for the one-instance guard (XDG_RUNTIME_DIR or the cache "
+                             "folder); a second start will not be stopped.\n");
     g_instance = std::make_unique<SingleInstance>(SingleInstance::DefaultName(), guardFolder);
     if (g_instance->IsAnotherRunning()) {
         g_instance->AskFirstToRaise();

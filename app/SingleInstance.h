@@ -35,7 +35,8 @@ public:
     const std::string& SocketPath() const { return m_socketPath; }
 
     // The name and folder of the program's guard: "PYM" in
-    // platform::RuntimeFolder() ($XDG_RUNTIME_DIR), empty without one.
+    // platform::RuntimeFolder() ($XDG_RUNTIME_DIR or the cache folder),
+    // empty without one.
     static std::string DefaultName();
     static std::string DefaultFolder();
 

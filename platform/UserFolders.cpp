@@ -72,25 +72,22 @@ std::optional<std::string> RuntimeFolder()
     if (!runtime.empty() && runtime.front() == '/' && IsPrivateFolder(runtime, /*followLinks=*/true))
         return StripTrailingSlashes(runtime);
 
-    // The temporary folder is everyone's: the folder must be this user's own
-    // and no link, or another user could watch or take over the guard.
-    std::string temporary = Environment("TMPDIR");
-    if (temporary.empty() || temporary.front() != '/')
-        temporary = "/tmp";
-    std::string folder = StripTrailingSlashes(temporary) + "/PYM-" + std::to_string(::getuid());
-    if (MakePrivateFolder(folder))
-        return folder;
-    // Someone else took that name first (a folder or a link of theirs): the
-    // user's own cache folder, which nobody else can take, holds the guard.
+    // Never the shared temporary folder: another user can take our name
+    // there before one start and give it up before the next, and two starts
+    // that pick two folders both run. The user's own cache folder is the
+    // same place at every start, and nobody else can take or plant it.
     std::string cache = Environment("XDG_CACHE_HOME");
-    if (cache.empty() || cache.front() != '/')
-        cache = StripTrailingSlashes(HomeFolder()) + "/.cache";
+    if (cache.empty() || cache.front() != '/') {
+        std::string home = StripTrailingSlashes(HomeFolder());
+        // Without a home there is no cache folder, rather than one in "/".
+        if (home.empty() || home.front() != '/')
+            return std::nullopt;
+        cache = home + "/.cache";
+    }
     cache = StripTrailingSlashes(cache);
-    if (cache.empty() || cache.front() != '/')
-        return std::nullopt;
     if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;
-    folder = cache + "/PYM";
+    std::string folder = cache + "/PYM";
     if (MakePrivateFolder(folder))
         return folder;
     return std::nullopt;

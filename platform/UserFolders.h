@@ -13,9 +13,10 @@ std::string ConfigFolder();
 
 // A folder for run-time files that only this user can enter:
 // $XDG_RUNTIME_DIR when it is set, the user's own and closed to everyone
-// else; otherwise "PYM-<uid>" in the temporary folder, made with mode 0700;
-// when someone else holds that name, "PYM" in the user's cache folder
-// ($XDG_CACHE_HOME or ~/.cache). Nothing when none of them can be had.
+// else; otherwise "PYM" in the user's cache folder ($XDG_CACHE_HOME or
+// ~/.cache), made with mode 0700. Never in the shared temporary folder, so
+// that what other users do there cannot move it between two starts.
+// Nothing when neither can be had.
 std::optional<std::string> RuntimeFolder();
 
 }  // namespace platform

@@ -73,15 +73,19 @@ TEST(UserFolders, ConfigFolderFollowsXdg)
 TEST(UserFolders, RuntimeFolderIsPrivate)
 {
     test::TempDir dir;
-    ScopedEnvironment tmp("TMPDIR", dir.path());
-    const std::string fallback = dir.File("PYM-" + std::to_string(getuid()));
+    fs::create_directory(dir.File("tmp"));
+    fs::create_directory(dir.File("home"));
+    ScopedEnvironment tmp("TMPDIR", dir.File("tmp"));
+    ScopedEnvironment home("HOME", dir.File("home"));
+    ScopedEnvironment cache("XDG_CACHE_HOME", std::nullopt);
+    const std::string ownCache = dir.File("home/.cache/PYM");
 
     fs::create_directory(dir.File("run"));
     fs::permissions(dir.File("run"), fs::perms::owner_all);
     {
         ScopedEnvironment runtime("XDG_RUNTIME_DIR", dir.File("run"));
         EXPECT_EQ(platform::RuntimeFolder(), dir.File("run"));
-        EXPECT_FALSE(fs::exists(fallback));
+        EXPECT_FALSE(fs::exists(ownCache));
     }
 
     struct Row {
@@ -99,36 +103,51 @@ TEST(UserFolders, RuntimeFolderIsPrivate)
     for (const Row& row : fallbacks) {
         SCOPED_TRACE(row.note);
         ScopedEnvironment runtime("XDG_RUNTIME_DIR", row.runtime);
-        EXPECT_EQ(platform::RuntimeFolder(), fallback);
-        EXPECT_EQ(ModeOf(fallback), 0700u);
+        EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+        EXPECT_EQ(ModeOf(ownCache), 0700u);
     }
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "nothing in the shared temporary folder";
 
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
-    fs::permissions(fallback, fs::perms::all);
-    EXPECT_EQ(platform::RuntimeFolder(), fallback) << "a folder of ours that was opened up is closed again";
-    EXPECT_EQ(ModeOf(fallback), 0700u);
-
-    // Someone else's folder, or a link that may lead anywhere, is never used:
-    // the guard moves to the user's own cache folder, and never goes.
-    ScopedEnvironment home("HOME", dir.File("home"));
-    ScopedEnvironment cache("XDG_CACHE_HOME", std::nullopt);
-    fs::create_directory(dir.File("home"));
-    const std::string ownCache = dir.File("home/.cache/PYM");
-    fs::remove(fallback);
-    fs::create_symlink(dir.File("run"), fallback);
-    EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+    fs::permissions(ownCache, fs::perms::all);
+    EXPECT_EQ(platform::RuntimeFolder(), ownCache) << "a folder of ours that was opened up is closed again";
     EXPECT_EQ(ModeOf(ownCache), 0700u);
-    EXPECT_TRUE(fs::is_empty(dir.File("run"))) << "nothing goes through the planted link";
     {
         ScopedEnvironment givenCache("XDG_CACHE_HOME", dir.File("cache"));
         EXPECT_EQ(platform::RuntimeFolder(), dir.File("cache/PYM"));
     }
-    fs::remove(fallback);
+    {
+        // Even one that leads to the same home from here: the guard's place
+        // must not depend on the folder a start runs in.
+        ScopedEnvironment relativeHome("HOME", fs::relative(dir.File("home")).string());
+        EXPECT_EQ(platform::RuntimeFolder(), std::nullopt) << "no cache folder without an absolute home";
+    }
+
+    // Another user holds our name in the temporary folder, then gives it up:
+    // the folder stays the same, so two starts cannot pick two.
+    const std::string taken = dir.File("tmp/PYM-" + std::to_string(getuid()));
     if (getuid() == 0) {
-        fs::create_directory(fallback);
-        fs::permissions(fallback, fs::perms::owner_all);
-        ASSERT_EQ(chown(fallback.c_str(), 12345, 12345), 0);
-        EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+        fs::create_directory(taken);
+        ASSERT_EQ(chown(taken.c_str(), 12345, 12345), 0);
+    } else {
+        fs::create_directory_symlink(dir.File("run"), taken);
+    }
+    EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+    fs::remove(taken);
+    EXPECT_EQ(platform::RuntimeFolder(), ownCache);
+
+    // A link planted where our folder goes, or a folder of someone else
+    // there, is never used.
+    fs::remove(ownCache);
+    fs::create_directory_symlink(dir.File("run"), ownCache);
+    EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(dir.File("run"))) << "nothing goes through the planted link";
+    fs::remove(ownCache);
+    if (getuid() == 0) {
+        fs::create_directory(ownCache);
+        fs::permissions(ownCache, fs::perms::owner_all);
+        ASSERT_EQ(chown(ownCache.c_str(), 12345, 12345), 0);
+        EXPECT_EQ(platform::RuntimeFolder(), std::nullopt);
     }
 }
 
