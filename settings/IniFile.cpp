@@ -157,6 +157,7 @@ void CIniFile::Clear()
     m_loadOutcome = IniLoadOutcome::NotLoaded;
     m_badLineNumber = 0;
     m_badLineText.clear();
+    m_readError.clear();
 }
 
 std::string CIniFile::FoldCase(std::string_view name)
@@ -168,20 +169,22 @@ bool CIniFile::Load()
 {
     m_badLineNumber = 0;
     m_badLineText.clear();
+    m_readError.clear();
     auto bytes = ReadFileBytes(m_path);
     if (!bytes) {
         struct stat info {};
         bool exists = ::stat(m_path.c_str(), &info) == 0 || errno != ENOENT;
         m_loadOutcome = exists ? IniLoadOutcome::Unreadable : IniLoadOutcome::Missing;
+        m_readError = bytes.error();
         return false;
     }
     // The file's bytes become the store of its keys and values, which then
     // point at their lines.
     size_t start = m_text.size();
     if (m_text.empty())
-        m_text = std::move(*bytes);
+        m_text = std::move(bytes.value());
     else
-        m_text.append(*bytes);
+        m_text.append(bytes.value());
     const size_t end = m_text.size();
     // Key lines go to the first section of the current name; before the
     // first header that is "", which a key line creates if need be.

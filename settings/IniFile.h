@@ -44,6 +44,9 @@ public:
     // from 1 over every line of the file, and its text without the line end.
     int GetBadLineNumber() const { return m_badLineNumber; }
     const std::string& GetBadLineText() const { return m_badLineText; }
+    // Why the last Load could not read the file (Missing, Unreadable): the
+    // path and the reason, such as "<path> is not a regular file".
+    const std::string& GetReadError() const { return m_readError; }
     // Writes the whole content with CR LF line ends through a temporary file
     // and a rename, so a failed write leaves the old file whole; the failure
     // comes back as the error.
@@ -150,4 +153,5 @@ private:
     IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
     int m_badLineNumber = 0;
     std::string m_badLineText;
+    std::string m_readError;
 };

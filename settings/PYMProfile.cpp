@@ -175,7 +175,7 @@ bool PYMProfile::LoadSessionProfile(const std::string& name)
     // load writes nothing.
     ini->Clear();
     if (!ini->Load()) {
-        lastError = "Could not read and/or parse PYM.ini";
+        lastError = ReadFailureMessage(*ini, ReadFailureAction::LoadProfile);
         return false;
     }
     if (ini->FindSection(name) < 0) {

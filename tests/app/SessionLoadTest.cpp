@@ -269,7 +269,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     dir.Write("PYM.ini", std::string("\x01 not a settings file\r\n"));
     Load("EDDF_APP");
     ASSERT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(boxes.asked[1].text, "Could not read and/or parse PYM.ini");
+    EXPECT_EQ(boxes.asked[1].text.substr(0, 47), "Could not read and/or parse PYM.ini\n\nLine 1 of ");
     EXPECT_EQ(GetLauncher(), launcher);
 
     // A named position file that is missing: reported, the session opens;
@@ -277,7 +277,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     dir.Write("PYM.ini", settingsFile);
     Load("KSEA_TWR");
     ASSERT_EQ(boxes.asked.size(), 3u);
-    EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!");
+    EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!\n\n" + dir.File("missing.pof") + ": No such file or directory");
     EXPECT_EQ(boxes.asked[2].owner, nullptr);
     EXPECT_EQ(GetLauncher(), nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
@@ -341,7 +341,7 @@ TEST_F(SessionLoadTest, LauncherOutlivesTheKeyOrClickWhoseLoadShowsBoxes)
         SetMessageBoxHandler(nullptr);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("Error opening sector file for reading"), std::string::npos) << texts[0];
-        EXPECT_EQ(texts[1], "Error loading POF file!");
+        EXPECT_EQ(texts[1].substr(0, 25), "Error loading POF file!\n\n");
         EXPECT_EQ(boxesWithTheLauncherGoneOrShown, 0) << "the launcher is hidden while the boxes are up, and still there";
         ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
         EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
@@ -359,7 +359,7 @@ TEST_F(SessionLoadTest, MissingAliasFileIsReportedWithoutOwner)
     ASSERT_TRUE(CreateLauncher());
     Load("EDDF_APP");
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].text, "Error loading alias file!");
+    EXPECT_EQ(boxes.asked[0].text, "Error loading alias file!\n\n" + dir.File("aliases.txt") + ": No such file or directory");
     EXPECT_EQ(boxes.asked[0].caption, "Error");
     EXPECT_EQ(boxes.asked[0].owner, nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -224,8 +225,17 @@ TEST_F(Profile, LoadReadsTheDisplaysThatDisplayCountNames)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(profile.LoadSessionProfile("P"));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(profile.GetLastError(), "Could not read and/or parse PYM.ini");
+    EXPECT_EQ(profile.GetLastError(),
+              "Could not read and/or parse PYM.ini\n\nLine 2 of " + dir.File("PYM.ini") +
+                  " begins with a tab (character code 9). Each line must begin with a letter, digit, blank or "
+                  "punctuation mark of plain ASCII:\n\n<TAB>broken\n\nCorrect or remove that line, then load the "
+                  "profile again.");
     EXPECT_EQ(profile.GetSessionProfileName(), "Q");
+
+    std::filesystem::remove(dir.File("PYM.ini"));
+    EXPECT_FALSE(profile.LoadSessionProfile("P"));
+    EXPECT_EQ(profile.GetLastError(), "Could not read and/or parse PYM.ini\n\n" + dir.File("PYM.ini") +
+                                          ": No such file or directory");
 }
 
 TEST_F(Profile, ColourLookups)
