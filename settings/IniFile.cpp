@@ -557,7 +557,11 @@ std::string CIniFile::GetValue(std::string_view section, std::string_view key, s
 
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    return AtoI(GetValue(section, key, FormatInt(defaultValue)));
+    int index = FindSection(section);
+    int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return defaultValue;
+    return WholeAtoI(ValueOf(m_sections[index].entries[keyIndex])).value_or(defaultValue);
 }
 
 double CIniFile::GetFloat(std::string_view section, std::string_view key, double defaultValue) const
@@ -567,7 +571,8 @@ double CIniFile::GetFloat(std::string_view section, std::string_view key, double
 
 bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    return GetInt(section, key, defaultValue ? 1 : 0) != 0;
+    // As atoi reads it: text without digits is false.
+    return AtoI(GetValue(section, key, defaultValue ? "1" : "0")) != 0;
 }
 
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)

@@ -71,6 +71,8 @@ public:
     int GetKeyCount(std::string_view section) const;
     std::string GetKeyName(std::string_view section, int index) const;
     std::string GetValue(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
+    // A value that is not wholly an integer ("1e9", "250nm", empty) reads as
+    // the default, as an absent one does; one beyond 32 bits is clamped.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     // A value that is no finite number (nan, inf, beyond the range of a
     // double) reads as the default, as an absent one does.

@@ -132,7 +132,10 @@ int SettingsFileVersion(const CIniFile& file)
 {
     if (file.FindSection(":META") < 0)
         return 1;
-    return file.GetInt(":META", "Version", 1);
+    // As atoi reads it: a version that is no number is 0, which no
+    // conversion changes but the mark; reading it as 1 would convert a
+    // current file as the oldest kind.
+    return AtoI(file.GetValue(":META", "Version", "1"));
 }
 
 void MarkCurrentVersion(CIniFile& file)
