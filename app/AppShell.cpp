@@ -103,7 +103,11 @@ bool ReadSettingsFile()
     if (gProfile == nullptr)
         return false;
     CreateStarterSettingsFile(gProfile->GetDefaultColors());
-    return gProfile->ReadIniFile();
+    if (gProfile->ReadIniFile())
+        return true;
+    ShowMessageBox({ReadFailureMessage(gProfile->GetIniFile()), "Error", MessageButtons::Ok, MessageIcon::Error,
+                    nullptr});
+    return false;
 }
 
 void RemoveStaleTemporaryFilesAtStart()

@@ -28,13 +28,14 @@ Result<FilePointer> OpenRegularFile(const std::string& path)
     return FilePointer(file);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path)
+Result<std::string> ReadFileBytes(const std::string& path)
 {
     Result<FilePointer> opened = OpenRegularFile(path);
     if (!opened)
-        return std::nullopt;
+        return Error{opened.error()};
     std::FILE* file = opened.value().get();
     std::string bytes;
+    errno = 0;  // so that a failed read names its own reason
     // A regular file is read in one go into a string of its size; whatever
     // else (or whatever the file has grown by) comes in pieces after that.
     struct stat info {};
@@ -47,15 +48,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, count);
     if (std::ferror(file) != 0)
-        return std::nullopt;
+        return Error{path + ": " + std::strerror(errno != 0 ? errno : EIO)};
     return bytes;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
+Result<std::vector<std::string>> ReadTextLines(const std::string& path)
 {
     auto bytes = ReadFileBytes(path);
     if (!bytes)
-        return std::nullopt;
+        return Error{bytes.error()};
     std::vector<std::string> lines;
     size_t start = 0;
     const std::string& text = *bytes;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,11 @@ using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 // is "<path> is not a regular file" or "<path>: <the system's reason>".
 Result<FilePointer> OpenRegularFile(const std::string& path);
 
-// The file's bytes, or nothing when it cannot be read (or is not a regular file).
-std::optional<std::string> ReadFileBytes(const std::string& path);
-// The file's lines without their LF or CR LF ends.
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
+// The file's bytes. The error says why they could not be read, as
+// OpenRegularFile does ("<path>: No such file or directory" for a missing file).
+Result<std::string> ReadFileBytes(const std::string& path);
+// The file's lines without their LF or CR LF ends; the error as ReadFileBytes gives it.
+Result<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Turns every LF not preceded by CR into CR LF.
 std::string ToWindowsLineEnds(const std::string& text);
 

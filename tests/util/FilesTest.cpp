@@ -50,7 +50,7 @@ TEST(Files, OnlyRegularFilesAreRead)
     test::TempDir dir;
     dir.Write("a.txt", "a\r\nb");
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "a\r\nb");
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")).value_or(""), "a\r\nb");
     const std::pair<std::string, std::string> refused[] = {
         {dir.File("fifo"), dir.File("fifo") + " is not a regular file"},
         {"/dev/zero", "/dev/zero is not a regular file"},
@@ -59,8 +59,12 @@ TEST(Files, OnlyRegularFilesAreRead)
     };
     for (const auto& [path, message] : refused) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(ReadFileBytes(path), std::nullopt);
-        EXPECT_EQ(ReadTextLines(path), std::nullopt);
+        Result<std::string> bytes = ReadFileBytes(path);
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error(), message) << "the reason goes with the refusal";
+        Result<std::vector<std::string>> lines = ReadTextLines(path);
+        ASSERT_FALSE(lines.ok());
+        EXPECT_EQ(lines.error(), message);
         Result<FilePointer> opened = OpenRegularFile(path);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error(), message);
