@@ -13,12 +13,14 @@
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "display/ProgramState.h"
+#include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SaveProfileAs.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/PYMToolServices.h"
+#include "util/AtomicFile.h"
 #include "util/MessageBox.h"
 
 namespace {
@@ -101,7 +103,16 @@ bool ReadSettingsFile()
     if (gProfile == nullptr)
         return false;
     CreateStarterSettingsFile(gProfile->GetDefaultColors());
-    return gProfile->ReadIniFile();
+    if (gProfile->ReadIniFile())
+        return true;
+    ShowMessageBox({ReadFailureMessage(gProfile->GetIniFile()), "Error", MessageButtons::Ok, MessageIcon::Error,
+                    nullptr});
+    return false;
+}
+
+void RemoveStaleTemporaryFilesAtStart()
+{
+    RemoveStaleTemporaryFilesIn(DataFolder());
 }
 
 long MessageDialogStyle(const MessageBoxRequest& request)

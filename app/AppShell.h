@@ -17,8 +17,16 @@ void CreateManagers();
 // Deletes them in the program's deletion order.
 void DeleteManagers();
 
-// Reads PYM.ini into the settings store; false when it cannot be read.
+// Reads PYM.ini into the settings store, making a starter file on a machine
+// that has none. When it cannot be read whole, the box "Could not read INI
+// file!" says why, and the result is false.
 bool ReadSettingsFile();
+
+// Removes the temporary files that writes killed halfway left in the data
+// folder: beside every file there (the logs and exports have names the user
+// chose) and beside the files that links there lead to. Call at start-up,
+// before anything writes.
+void RemoveStaleTemporaryFilesAtStart();
 
 // Message boxes of logic shown as wx dialogs.
 void InstallWxMessageBoxes();

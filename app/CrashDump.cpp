@@ -11,11 +11,14 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
+
+#include "util/AtomicFile.h"
 
 extern char** environ;
 
@@ -269,31 +272,69 @@ bool WriteDump(int fd, int signal, const siginfo_t* info, bool fullMemory)
     return mapsLength > 0 && WriteMemory(fd, static_cast<size_t>(mapsLength));
 }
 
+// Six letters or digits for a temporary file's name, from the process and
+// the clock, without the library's random numbers. Async-signal-safe.
+void AddTemporaryLetters(Text& name, unsigned attempt)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long seed = static_cast<unsigned long>(getpid()) * 1000003UL + static_cast<unsigned long>(now.tv_nsec) +
+                         attempt * 7919UL;
+    char letters[kTemporaryLetters + 1];
+    for (int i = 0; i < kTemporaryLetters; ++i) {
+        letters[i] = kLetters[seed % (sizeof kLetters - 1)];
+        seed /= sizeof kLetters - 1;
+        seed += static_cast<unsigned long>(now.tv_sec) + static_cast<unsigned long>(i);
+    }
+    letters[kTemporaryLetters] = '\0';
+    name.Add(letters);
+}
+
 // The dump goes into the current folder, which may be shared: a link planted
 // there is never followed, and only a file of our own (an earlier dump) is
-// emptied and written again. Async-signal-safe calls only.
-int OpenDumpFile(const char* path)
+// replaced, when its owner may write it. The reason why not, or 0.
+// Async-signal-safe calls only.
+int RefusalOfDumpFile(const char* path)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST)
-        return fd;
-    fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
-        close(fd);
-        errno = EEXIST;
-        return -1;
+    if (lstat(path, &info) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(info.st_mode))
+        return ELOOP;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1)
+        return EEXIST;
+    // As for every file the program writes: one without a write bit is
+    // protected, also from the superuser.
+    if ((info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
+        return EACCES;
+    return 0;
+}
+
+// Opens a new temporary file beside the dump for writing, its name in
+// temporary; -1 with errno set when none can be made.
+int OpenDumpTemporary(const char* path, char* temporary, size_t size)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        Text name(temporary, size);
+        name.Add(path).Add(kTemporaryMark);
+        AddTemporaryLetters(name, attempt);
+        int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    // An earlier dump keeps its mode unless told.
-    if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    errno = EEXIST;
+    return -1;
+}
+
+// The message for a failure: what failed, the file, and the system's reason.
+void AddFailure(Text& result, const char* what, const char* path, int error)
+{
+    const char* reason = strerrordesc_np(error);
+    result.Add(what).Add(" '").Add(path).Add("': ").Add(reason != nullptr ? reason : "unknown error");
+    result.Add(" (error ").AddNumber(error).Add(")");
 }
 
 void CrashHandler(int signal, siginfo_t* info, void*)
@@ -318,20 +359,34 @@ void CrashHandler(int signal, siginfo_t* info, void*)
 
     static char message[4400];
     Text result(message, sizeof(message));
-    int fd = OpenDumpFile(path);
+    static char temporary[4300];
+    int fd = -1;
+    int error = RefusalOfDumpFile(path);
+    if (error == 0) {
+        fd = OpenDumpTemporary(path, temporary, sizeof(temporary));
+        error = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
-        result.Add("Failed to create dump file '").Add(path).Add("' (error ").AddNumber(errno).Add(")");
+        AddFailure(result, "Failed to create dump file", path, error);
         RunPrompt("result", result.Get());
         ContinueSearch(signal);
     }
+    // Written beside the old dump, which a full disk leaves whole; the
+    // rename replaces it, so that no tail of a longer one (which may hold a
+    // secret) is left after the new text.
     bool saved = WriteDump(fd, signal, info, fullMemory);
-    int error = errno;
+    error = errno;
     if (close(fd) != 0 && saved) {
         saved = false;
         error = errno;
     }
+    if (saved && rename(temporary, path) != 0) {
+        saved = false;
+        error = errno;
+    }
     if (!saved) {
-        result.Add("Failed to save dump file to '").Add(path).Add("' (error ").AddNumber(error).Add(")");
+        unlink(temporary);
+        AddFailure(result, "Failed to save dump file to", path, error);
         RunPrompt("result", result.Get());
         ContinueSearch(signal);
     }
@@ -356,6 +411,10 @@ int AnswerFromEnvironment(const char* mode, const char* answer)
 void InstallCrashDump(const char* appName, const char* promptProgram)
 {
     std::snprintf(g_appName, sizeof(g_appName), "%s", appName);
+    // Nothing writes a dump yet: a temporary beside one in the current
+    // folder is what a process killed while writing it left behind.
+    if (char directory[4096]; getcwd(directory, sizeof(directory)) != nullptr)
+        RemoveStaleTemporaryFiles(std::string(directory) + "/" + g_appName + ".dmp", LinkHandling::Ignore);
     if (promptProgram != nullptr) {
         std::snprintf(g_promptProgram, sizeof(g_promptProgram), "%s", promptProgram);
     } else {

@@ -7,7 +7,10 @@
 // writes the file itself with async-signal-safe calls only. The file holds
 // the signal, a backtrace and the memory map as text, then, with full memory,
 // each readable and writable region as raw bytes. It may hold secrets, so
-// only its owner may read it.
+// only its owner may read it. It is written into a temporary file beside it
+// that then replaces an earlier dump of ours (a failed write leaves that one
+// whole); a link, another user's file or one without a write bit is left
+// alone. A start removes the temporary that a killed write left.
 //
 // PYM_CRASH_ANSWER=no|yes|full in the environment answers the questions
 // without windows (the prompt then prints the final note on its output).

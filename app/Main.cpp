@@ -40,6 +40,7 @@ public:
         SetDataFolder(*folder);
         // A new machine has no data folder yet; settings are saved into it.
         platform::EnsureFolder(*folder);
+        RemoveStaleTemporaryFilesAtStart();
         ReopenLauncher = false;
         // The program quits only where it says so, not when its last window goes.
         SetExitOnFrameDelete(false);
@@ -49,10 +50,8 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr());
         InstallWxMessageBoxes();
         CreateManagers();
-        if (!ReadSettingsFile()) {
-            ShowMessageBox({ReadFailureMessage(gProfile->GetIniFile()), "Error", MessageButtons::Ok,
-                            MessageIcon::Error, nullptr});
-        }
+        // A file that cannot be read says why in a box; the launcher opens all the same.
+        (void)ReadSettingsFile();
         if (!CreateSessionProfileDialog()) {
             // Without a launcher there is no window to go on with.
             g_exitCode = 1;

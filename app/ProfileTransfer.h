@@ -14,9 +14,10 @@ class wxWindow;
 // wxID_OK when the profiles were exported, wxID_CANCEL otherwise.
 int RunExportDialog(wxWindow* parent, TransferKind kind);
 // Imports from the INI file at path (chosen by the caller); wxID_OK when done.
+// A file that cannot be read whole opens no dialog: a box says why.
 int RunImportDialog(wxWindow* parent, TransferKind kind, const std::string& path);
 // Merges from a session profile of the INI file at path, which may be PYM.ini
-// itself ("Merge Existing"); wxID_OK when done.
+// itself ("Merge Existing"); wxID_OK when done. Refuses a file as the import does.
 int RunMergeDialog(wxWindow* parent, const std::string& path);
 
 enum class SelectLastProfile { No, Yes };

@@ -103,15 +103,12 @@ void ExportProfilesDialog::OnExport(wxCommandEvent&)
 }
 
 ImportProfilesDialog::ImportProfilesDialog(wxWindow* parent, PYMProfile& profile, TransferKind kind,
-                                           const std::string& path)
-    : m_profile(profile), m_kind(kind), m_path(path)
+                                           const CIniFile& source)
+    : m_profile(profile), m_kind(kind), m_path(source.GetPath())
 {
     LoadFromResources(this, parent, "ImportProfilesDialog");
     m_list = XRCCTRL(*this, "ProfileList", wxListBox);
     m_status = XRCCTRL(*this, "Status", wxStaticText);
-    // An unreadable file shows an empty list.
-    CIniFile source(path);
-    source.Load();
     Fill(m_list, ImportListNames(source, kind));
     if (kind == TransferKind::ColorProfiles)
         XRCCTRL(*this, "ConflictNote", wxStaticText)->Hide();
@@ -150,15 +147,13 @@ constexpr MergeBox kMergeBoxes[] = {
 
 }  // namespace
 
-MergeProfilesDialog::MergeProfilesDialog(wxWindow* parent, PYMProfile& profile, const std::string& path)
-    : m_profile(profile), m_path(path)
+MergeProfilesDialog::MergeProfilesDialog(wxWindow* parent, PYMProfile& profile, const CIniFile& source)
+    : m_profile(profile), m_path(source.GetPath())
 {
     LoadFromResources(this, parent, "MergeProfilesDialog");
     m_sources = XRCCTRL(*this, "SourceList", wxListBox);
     m_targets = XRCCTRL(*this, "TargetList", wxListBox);
     m_status = XRCCTRL(*this, "Status", wxStaticText);
-    CIniFile source(path);
-    source.Load();
     Fill(m_sources, MergeSourceNames(source));
     Fill(m_targets, MergeTargetNames(profile));
     Bind(wxEVT_BUTTON, &MergeProfilesDialog::OnMerge, this, wxID_OK);
@@ -192,7 +187,11 @@ int RunImportDialog(wxWindow* parent, TransferKind kind, const std::string& path
 {
     if (gProfile == nullptr)
         return wxID_CANCEL;
-    ImportProfilesDialog dialog(parent, *gProfile, kind, path);
+    // A file that cannot be read whole opens no dialog: its box says why.
+    const std::optional<CIniFile> source = ReadTransferSource(path, ReadFailureAction::Import, parent);
+    if (!source)
+        return wxID_CANCEL;
+    ImportProfilesDialog dialog(parent, *gProfile, kind, *source);
     return dialog.ShowModal();
 }
 
@@ -200,7 +199,10 @@ int RunMergeDialog(wxWindow* parent, const std::string& path)
 {
     if (gProfile == nullptr)
         return wxID_CANCEL;
-    MergeProfilesDialog dialog(parent, *gProfile, path);
+    const std::optional<CIniFile> source = ReadTransferSource(path, ReadFailureAction::Merge, parent);
+    if (!source)
+        return wxID_CANCEL;
+    MergeProfilesDialog dialog(parent, *gProfile, *source);
     return dialog.ShowModal();
 }
 

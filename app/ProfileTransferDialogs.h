@@ -31,7 +31,9 @@ private:
 
 class ImportProfilesDialog : public wxDialog {
 public:
-    ImportProfilesDialog(wxWindow* parent, PYMProfile& profile, TransferKind kind, const std::string& path);
+    // Lists the profiles of source, which ReadTransferSource read whole;
+    // the import reads its file again.
+    ImportProfilesDialog(wxWindow* parent, PYMProfile& profile, TransferKind kind, const CIniFile& source);
 
 private:
     void OnImport(wxCommandEvent& event);
@@ -45,7 +47,8 @@ private:
 
 class MergeProfilesDialog : public wxDialog {
 public:
-    MergeProfilesDialog(wxWindow* parent, PYMProfile& profile, const std::string& path);
+    // Lists the session profiles of source, as for the import.
+    MergeProfilesDialog(wxWindow* parent, PYMProfile& profile, const CIniFile& source);
 
 private:
     void OnMerge(wxCommandEvent& event);

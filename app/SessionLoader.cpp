@@ -136,15 +136,18 @@ bool OpenSessionProfile(wxWindow* launcher, const std::string& name)
     gDisplayManager->UpdateCursors();
     CreateToolWindows();
 
-    if (!gControllerDB->LoadPositionFile())
-        ShowLoadError("Error loading POF file!", nullptr);
+    if (Status loaded = gControllerDB->LoadPositionFile(); !loaded)
+        ShowLoadError("Error loading POF file!\n\n" + loaded.error(), nullptr);
     gCommsPanel->Init();
     std::string aliasFile = gProfile->GetString("AliasFile");
     // A profile without an alias file is not an error.
-    if (!gAliasParser->LoadAliasFile(aliasFile) && !aliasFile.empty())
-        ShowLoadError("Error loading alias file!", nullptr);
-    // The type data only improve what is shown; a missing file is no news.
-    (void)gAircraftDB->LoadAircraftInfo();
+    if (Status loaded = gAliasParser->LoadAliasFile(aliasFile); !loaded && !aliasFile.empty())
+        ShowLoadError("Error loading alias file!\n\n" + loaded.error(), nullptr);
+    // The type data only improve what is shown, and a new data folder has
+    // none: a file that cannot be read is an information line, without a
+    // box to answer or the error sound.
+    if (Status loaded = gAircraftDB->LoadAircraftInfo(); !loaded)
+        gDisplayManager->ShowInfo("Aircraft type data not loaded: " + loaded.error());
 
     PlaceToolWindows();
     gWeatherPanel->SetStations(gProfile->GetStringList("WxStations"));

@@ -1,8 +1,10 @@
 #include "display/PYMDisplayManager.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/textctrl.h>
@@ -33,7 +35,21 @@ PYMDisplayManager* gDisplayManager = nullptr;
 namespace {
 constexpr int kFrameIntervalMs = 10;
 constexpr int kTicksPerTurn = 10;
+
+// A display larger than the screens together is no layout a user made (a
+// window 16384 pixels square took gigabytes and half a minute to show): it
+// is brought down to their extent, width and height apart.
+void BoundByScreens(DisplaySettings& settings)
+{
+    wxRect screens;
+    for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i)
+        screens.Union(wxDisplay(i).GetGeometry());
+    if (screens.IsEmpty())
+        return;
+    settings.width = std::min(settings.width, screens.width);
+    settings.height = std::min(settings.height, screens.height);
 }
+}  // namespace
 
 // Ticks every 10 ms on the user-interface thread. It is one-shot and is
 // started again once a tick has been handled, so ticks pause while the thread
@@ -84,6 +100,7 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
         settings.left = 15;
         settings.top = 15;
     }
+    BoundByScreens(settings);
     // A zoom of 0 (the default of a new profile) would make a view of no
     // extent; the view always starts inside the zoom limits.
     settings.zoom = ClampScopeZoom(settings.zoom, settings.width);
@@ -109,6 +126,7 @@ PYMDisplay* PYMDisplayManager::CreateDisplay(DisplaySettings settings)
         m_mainDisplay = created;
         if (!m_frameTimer->IsRunning())
             m_frameTimer->Begin();
+        ShowWaitingLines();
     }
     if (m_cursorChosen && created->GetGLWindow() != nullptr)
         created->GetGLWindow()->SetCursor(ScopeCursor(m_scopeCursorId));
@@ -670,8 +688,28 @@ void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
         return;
     }
     PYMDisplayRadioHistory* history = MainRadioHistory();
+    if (history == nullptr) {
+        if (m_waitingLines.size() == kMaxWaitingLines)
+            m_waitingLines.pop_front();
+        m_waitingLines.emplace_back(kind, std::move(text));
+        return;
+    }
+    ShowLine(*history, kind, std::move(text));
+}
+
+void PYMDisplayManager::ShowWaitingLines()
+{
+    PYMDisplayRadioHistory* history = MainRadioHistory();
     if (history == nullptr)
         return;
+    std::deque<std::pair<MessageKind, std::string>> lines;
+    lines.swap(m_waitingLines);
+    for (auto& [kind, text] : lines)
+        ShowLine(*history, kind, std::move(text));
+}
+
+void PYMDisplayManager::ShowLine(PYMDisplayRadioHistory& history, MessageKind kind, std::string text)
+{
     RadioHistoryLineKind line = RadioHistoryLineKind::Info;
     switch (kind) {
     case MessageKind::Info: line = RadioHistoryLineKind::Info; break;
@@ -682,7 +720,7 @@ void PYMDisplayManager::AddLine(MessageKind kind, std::string text)
     case MessageKind::Server: line = RadioHistoryLineKind::Server; break;
     case MessageKind::Override: line = RadioHistoryLineKind::Override; break;
     }
-    history->AddLine(std::move(text), line);
+    history.AddLine(std::move(text), line);
 }
 
 PYMDisplayRadioHistory* PYMDisplayManager::MainRadioHistory() const

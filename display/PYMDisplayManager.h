@@ -5,6 +5,7 @@
 // which every folder writes lines for the user. It is the program's
 // DisplayServices.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -151,6 +152,9 @@ private:
     class FrameTimer;
 
     void AddLine(MessageKind kind, std::string text);
+    void ShowLine(PYMDisplayRadioHistory& history, MessageKind kind, std::string text);
+    // The lines that came while no radio history existed, into the main display's.
+    void ShowWaitingLines();
     PYMDisplayRadioHistory* MainRadioHistory() const;
     void FlushDestroyed();
     void ScheduleFlush();
@@ -170,6 +174,12 @@ private:
     PYMDisplayScope* m_draggingScope = nullptr;
     std::string m_aselCallsign;
     std::string m_lastFlightPlanRequest;
+    // Lines for the radio history that came while there was none (the
+    // report of the sector that the main display loads as it is made, a
+    // worker's line between sessions), shown once the main display exists.
+    // The oldest go first beyond kMaxWaitingLines.
+    static constexpr size_t kMaxWaitingLines = 200;
+    std::deque<std::pair<MessageKind, std::string>> m_waitingLines;
     int m_scopeCursorId = 0;
     bool m_cursorChosen = false;
     // Displays taken out of the maps, deleted once no handler of theirs runs.

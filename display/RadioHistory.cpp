@@ -5,7 +5,7 @@
 #include "display/ProgramState.h"
 #include "platform/Clock.h"
 #include "settings/PYMProfile.h"
-#include "util/Files.h"
+#include "util/AtomicFile.h"
 #include "util/Format.h"
 #include "util/FrameHash.h"
 #include "util/Text.h"

@@ -31,17 +31,17 @@ std::string FormatLine(size_t limit, const char* format, auto... values)
 
 }  // namespace
 
-bool PYMAircraftDB::LoadAircraftInfo()
+Status PYMAircraftDB::LoadAircraftInfo()
 {
-    std::optional<std::vector<std::string>> lines = ReadTextLines(DataFilePath("aircraft_info.dat"));
+    Result<std::vector<std::string>> lines = ReadTextLines(DataFilePath("aircraft_info.dat"));
     if (!lines)
-        return false;
+        return Error{lines.error()};
     typeTable.clear();
-    for (const std::string& line : *lines) {
+    for (const std::string& line : lines.value()) {
         if (auto row = ParseAircraftTypeLine(line))
             typeTable.emplace(std::move(row->first), std::move(row->second));
     }
-    return true;
+    return Status::Ok();
 }
 
 void PYMAircraftDB::OnModelInfo(const std::string& callsign,

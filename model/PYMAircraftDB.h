@@ -28,6 +28,7 @@
 #include "model/PYMAircraft.h"
 #include "model/PositionReport.h"
 #include "model/TargetIndex.h"
+#include "util/Result.h"
 
 class PYMAircraftDB {
 public:
@@ -210,9 +211,9 @@ public:
 
     // ---- Type data and model information ----
 
-    // Loads "aircraft_info.dat" of the data folder; false (table kept) when
-    // it cannot be read.
-    bool LoadAircraftInfo();
+    // Loads "aircraft_info.dat" of the data folder. When it cannot be read
+    // (missing, not a regular file) the table is kept and the error says why.
+    Status LoadAircraftInfo();
     // The pilot client's answer to the plane-information request, as key and
     // value pairs ("EQUIPMENT", "AIRLINE", "LIVERY"; others ignored).
     void OnModelInfo(const std::string& callsign, const std::vector<std::pair<std::string, std::string>>& pairs);

@@ -200,24 +200,24 @@ std::string PYMControllerDB::GetHelpMessage(const std::string& callsign) const
     return it != helpMessages.end() ? it->second : std::string();
 }
 
-bool PYMControllerDB::LoadPositionFile()
+Status PYMControllerDB::LoadPositionFile()
 {
     std::string fileName = gProfile != nullptr ? gProfile->GetString("POFFile") : std::string();
     if (fileName.empty()) {
         // A profile without a position file must not keep the positions of
         // the profile loaded before it.
         SetPositionEntries({});
-        return true;
+        return Status::Ok();
     }
-    std::optional<std::string> text = ReadFileBytes(DataFilePath(fileName));
+    Result<std::string> text = ReadFileBytes(DataFilePath(fileName));
     if (!text)
-        return false;
-    PositionFileContents contents = ParsePositionFile(*text);
+        return Error{text.error()};
+    PositionFileContents contents = ParsePositionFile(text.value());
     for (const PositionFileError& error : contents.errors)
         Display().ShowError("Position file " + fileName + ", line " + FormatInt(error.lineNumber) + ": " +
                             error.message + ".");
     SetPositionEntries(std::move(contents.entries));
-    return true;
+    return Status::Ok();
 }
 
 void PYMControllerDB::SetPositionEntries(std::vector<PositionEntry> entries)

@@ -17,6 +17,7 @@
 
 #include "model/PositionFile.h"
 #include "model/PositionReport.h"
+#include "util/Result.h"
 
 class PYMController;
 
@@ -71,8 +72,9 @@ public:
     std::string GetHelpMessage(const std::string& callsign) const;
 
     // The position file named by the setting "POFFile". An empty setting
-    // empties the entries and succeeds; an unreadable file keeps them and fails.
-    bool LoadPositionFile();
+    // empties the entries and succeeds; a file that cannot be read (missing,
+    // not a regular file) keeps them and fails with the reason.
+    Status LoadPositionFile();
     // Replaces the entries directly (the loader's last step).
     void SetPositionEntries(std::vector<PositionEntry> entries);
     const std::vector<PositionEntry>& GetPositionEntries() const { return positionEntries; }

@@ -13,6 +13,7 @@
 #include "net/HttpClient.h"
 #include "net/WebInternal.h"
 #include "platform/DataFolder.h"
+#include "util/AtomicFile.h"
 #include "util/DisplayServices.h"
 #include "util/Files.h"
 #include "util/MessageBox.h"
@@ -227,9 +228,9 @@ void ServerList::DownloadThread(WebServiceSettings settings, std::string cachePa
     }
 
     std::string reason = feed ? std::string() : feed.error();
-    post([ok = feed.ok(), reason, cacheWritten = !cacheError.has_value(), counter] {
-        if (!cacheWritten)
-            Display().ShowError(kServerCacheWriteFailedText);
+    post([ok = feed.ok(), reason, cacheError, counter] {
+        if (cacheError)
+            Display().ShowError(std::string(kServerCacheWriteFailedText) + " " + *cacheError);
         if (!ok) {
             Display().ShowError("Could not load the server list: " + reason);
             MessageBoxRequest box;

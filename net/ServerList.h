@@ -98,4 +98,5 @@ Result<std::vector<FeedServer>> LoadServerFeed(HttpClient& client, const WebServ
 
 inline constexpr const char* kServerListFailedText =
     "Could not retrieve server list from network. Using the cached server list and user-defined servers.";
+// Followed by the reason ("Cannot write PATH: ...").
 inline constexpr const char* kServerCacheWriteFailedText = "Could not write to server list cache file.";

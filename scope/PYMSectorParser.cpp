@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "scope/SectorLinePatterns.h"
+#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Text.h"
 
@@ -1967,7 +1968,10 @@ bool PYMSectorParser::Parse(std::string path, PYMSectorData* data, std::string r
     }
     if (!reportPath.empty()) {
         ReportTimes times{pass1Start, pass2Start, end};
-        reportStatus = WriteTextFileAtomic(reportPath, BuildReport(path, times, reader, errors, data, format));
+        // A diagnostic written again at every load: replaced whole, but not
+        // worth a sync to the disk on each.
+        reportStatus = WriteTextFileAtomic(reportPath, BuildReport(path, times, reader, errors, data, format),
+                                           FileAccess::Normal, Durability::Unsynced);
     }
     return usable;
 }

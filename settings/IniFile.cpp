@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace {
@@ -157,6 +158,7 @@ void CIniFile::Clear()
     m_loadOutcome = IniLoadOutcome::NotLoaded;
     m_badLineNumber = 0;
     m_badLineText.clear();
+    m_readError.clear();
 }
 
 std::string CIniFile::FoldCase(std::string_view name)
@@ -168,20 +170,22 @@ bool CIniFile::Load()
 {
     m_badLineNumber = 0;
     m_badLineText.clear();
+    m_readError.clear();
     auto bytes = ReadFileBytes(m_path);
     if (!bytes) {
         struct stat info {};
         bool exists = ::stat(m_path.c_str(), &info) == 0 || errno != ENOENT;
         m_loadOutcome = exists ? IniLoadOutcome::Unreadable : IniLoadOutcome::Missing;
+        m_readError = bytes.error();
         return false;
     }
     // The file's bytes become the store of its keys and values, which then
     // point at their lines.
     size_t start = m_text.size();
     if (m_text.empty())
-        m_text = std::move(*bytes);
+        m_text = std::move(bytes.value());
     else
-        m_text.append(*bytes);
+        m_text.append(bytes.value());
     const size_t end = m_text.size();
     // Key lines go to the first section of the current name; before the
     // first header that is "", which a key line creates if need be.
@@ -554,7 +558,11 @@ std::string CIniFile::GetValue(std::string_view section, std::string_view key, s
 
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    return AtoI(GetValue(section, key, FormatInt(defaultValue)));
+    int index = FindSection(section);
+    int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return defaultValue;
+    return WholeAtoI(ValueOf(m_sections[index].entries[keyIndex])).value_or(defaultValue);
 }
 
 double CIniFile::GetFloat(std::string_view section, std::string_view key, double defaultValue) const
@@ -564,7 +572,8 @@ double CIniFile::GetFloat(std::string_view section, std::string_view key, double
 
 bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    return GetInt(section, key, defaultValue ? 1 : 0) != 0;
+    // As atoi reads it: text without digits is false.
+    return AtoI(GetValue(section, key, defaultValue ? "1" : "0")) != 0;
 }
 
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)

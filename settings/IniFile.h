@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/Files.h"
+#include "util/AtomicFile.h"
 #include "util/Result.h"
 
 // How the last Load went. Only Loaded and NoSections mean that everything the
@@ -44,6 +44,9 @@ public:
     // from 1 over every line of the file, and its text without the line end.
     int GetBadLineNumber() const { return m_badLineNumber; }
     const std::string& GetBadLineText() const { return m_badLineText; }
+    // Why the last Load could not read the file (Missing, Unreadable): the
+    // path and the reason, such as "<path> is not a regular file".
+    const std::string& GetReadError() const { return m_readError; }
     // Writes the whole content with CR LF line ends through a temporary file
     // and a rename, so a failed write leaves the old file whole; the failure
     // comes back as the error.
@@ -68,6 +71,8 @@ public:
     int GetKeyCount(std::string_view section) const;
     std::string GetKeyName(std::string_view section, int index) const;
     std::string GetValue(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
+    // A value that is not wholly an integer ("1e9", "250nm", empty) reads as
+    // the default, as an absent one does; one beyond 32 bits is clamped.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     // A value that is no finite number (nan, inf, beyond the range of a
     // double) reads as the default, as an absent one does.
@@ -150,4 +155,5 @@ private:
     IniLoadOutcome m_loadOutcome = IniLoadOutcome::NotLoaded;
     int m_badLineNumber = 0;
     std::string m_badLineText;
+    std::string m_readError;
 };

@@ -14,6 +14,17 @@ bool IsWindowExtentKey(std::string_view name)
     return name == "DisplayWidth%d" || name == "DisplayHeight%d" || name.ends_with("Height");
 }
 
+bool IsUsableWindowExtent(std::string_view name, int value)
+{
+    if (!IsWindowExtentKey(name))
+        return true;
+    if (name == "DisplayWidth%d")
+        return value >= kSmallestDisplayWidth && value <= kLargestWindowExtent;
+    if (name == "DisplayHeight%d")
+        return value >= kSmallestDisplayHeight && value <= kLargestWindowExtent;
+    return value <= kLargestWindowExtent;
+}
+
 namespace {
 
 void Add(std::vector<SettingKey>& keys, SettingType type, std::string_view defaultText,

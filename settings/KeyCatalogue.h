@@ -27,9 +27,20 @@ int ClampDisplayCount(int count);
 // (a display window 32767 pixels square ends the program inside the X
 // library), so a load reads it as the key's default.
 inline constexpr int kLargestWindowExtent = 16384;
+// A display window smaller than this leaves next to nothing of its scope: the
+// menu bar, button bar, radio history and command line take some 140 pixels
+// of its height, and the command line and its selection box want the width.
+// Such a size comes from a damaged file or a slip of the mouse, and a load
+// reads it as the default too.
+inline constexpr int kSmallestDisplayWidth = 200;
+inline constexpr int kSmallestDisplayHeight = 200;
 // Whether the key (a display's key as its format) holds a window's width or
 // height: the size of a display window, the height of a tool window.
 bool IsWindowExtentKey(std::string_view name);
+// False for a window extent that the key may not hold: above
+// kLargestWindowExtent, or a display's width or height below the smallest.
+// True for every value of any other key.
+bool IsUsableWindowExtent(std::string_view name, int value);
 
 class SettingsKeyCatalogue {
 public:

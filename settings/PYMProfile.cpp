@@ -138,14 +138,15 @@ float FloatSetting(const std::string& text, const std::string& defaultText)
     return static_cast<float>(AtoF(defaultText));
 }
 
-// An int setting as atoi reads it; a window's width or height larger than any
-// window can be reads as the default.
+// An int setting that is wholly an integer: anything else ("1e9", which atoi
+// reads as 1) reads as the key's default, and so does a window extent that no
+// window can have or use (see KeyCatalogue.h).
 int32_t IntSetting(const std::string& text, const SettingKey& entry)
 {
-    const int32_t value = AtoI(text);
-    if (value > kLargestWindowExtent && IsWindowExtentKey(entry.name))
+    const std::optional<int32_t> value = WholeAtoI(text);
+    if (!value || !IsUsableWindowExtent(entry.name, *value))
         return AtoI(entry.defaultText);
-    return value;
+    return *value;
 }
 
 void StoreSetting(PYMProfile& profile, const CIniFile& file, const std::string& section, const std::string& key,
@@ -175,7 +176,7 @@ bool PYMProfile::LoadSessionProfile(const std::string& name)
     // load writes nothing.
     ini->Clear();
     if (!ini->Load()) {
-        lastError = "Could not read and/or parse PYM.ini";
+        lastError = ReadFailureMessage(*ini, ReadFailureAction::LoadProfile);
         return false;
     }
     if (ini->FindSection(name) < 0) {

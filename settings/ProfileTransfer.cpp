@@ -162,6 +162,17 @@ TransferOutcome SubmitExport(TransferKind kind, const std::vector<std::string>& 
     return TransferOutcome::Done;
 }
 
+std::optional<CIniFile> ReadTransferSource(const std::string& path, ReadFailureAction action, void* owner)
+{
+    CIniFile source(path);
+    // A file without a section was read whole: it has nothing to offer.
+    if (!source.Load() && source.GetLoadOutcome() != IniLoadOutcome::NoSections) {
+        ShowErrorBox(ReadFailureMessage(source, action), owner);
+        return std::nullopt;
+    }
+    return source;
+}
+
 std::vector<std::string> ImportListNames(const CIniFile& source, TransferKind kind)
 {
     std::vector<std::string> names;
@@ -185,10 +196,14 @@ TransferOutcome SubmitImport(PYMProfile& profile, TransferKind kind, const std::
         return TransferOutcome::Refused;
     }
     ShowStatus(feedback, "Importing profiles ...");
+    const std::optional<CIniFile> read = ReadTransferSource(sourcePath, ReadFailureAction::Import, feedback.owner);
+    if (!read) {
+        ShowStatus(feedback, "Import failed.");
+        return TransferOutcome::Refused;
+    }
+    const CIniFile& source = *read;
     CIniFile settings(SettingsFilePath());
     profile.ReadSettingsFile(settings);
-    CIniFile source(sourcePath);
-    source.Load();
 
     const std::string prefix = kind == TransferKind::ColorProfiles ? ":CP:" : "";
     const std::vector<std::string> obsolete = profile.GetObsoleteKeys();
@@ -310,20 +325,27 @@ TransferOutcome SubmitMerge(PYMProfile& profile, const std::string& sourcePath,
         return TransferOutcome::Refused;
     }
     ShowStatus(feedback, "Merging session profiles ...");
+    // Merging within PYM.ini takes the file as the settings are read from it.
+    const bool withinSettings = sourcePath == SettingsFilePath();
+    std::optional<CIniFile> source;
+    if (!withinSettings) {
+        source = ReadTransferSource(sourcePath, ReadFailureAction::Merge, feedback.owner);
+        if (!source) {
+            ShowStatus(feedback, "Merge failed.");
+            return TransferOutcome::Refused;
+        }
+    }
     CIniFile settings(SettingsFilePath());
     profile.ReadSettingsFile(settings);
-    CIniFile source(sourcePath);
-    if (sourcePath == settings.GetPath())
+    if (withinSettings)
         source = settings;
-    else
-        source.Load();
 
-    int sourceSection = source.FindSection(*sourceName);
+    int sourceSection = source->FindSection(*sourceName);
     for (const std::string& key : MergeKeys(groups)) {
         // A key the source lacks keeps the target's value.
-        if (source.FindKey(sourceSection, key) < 0)
+        if (source->FindKey(sourceSection, key) < 0)
             continue;
-        settings.SetValue(*targetName, key, source.GetValue(*sourceName, key, ""), true);
+        settings.SetValue(*targetName, key, source->GetValue(*sourceName, key, ""), true);
     }
     if (!profile.WriteSettingsFile(settings, feedback.owner)) {
         ShowStatus(feedback, "Merge failed.");

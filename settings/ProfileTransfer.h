@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-class CIniFile;
+#include "settings/SettingsFile.h"
+
 class PYMProfile;
 
 enum class TransferKind { SessionProfiles = 1, ColorProfiles = 2 };
@@ -49,6 +50,12 @@ struct TransferFeedback {
 // Export: the names picked in the list and the file name typed (no extension).
 TransferOutcome SubmitExport(TransferKind kind, const std::vector<std::string>& selected, const std::string& fileName,
                              const TransferFeedback& feedback);
+
+// Reads the INI file at path whole, for an import or a merge. A file that
+// could not be read to its end (missing, not a regular file, a line that
+// stopped the read) is refused with an "Error" box saying why: the profiles
+// before that line would pass for the whole file, and those after it were lost.
+std::optional<CIniFile> ReadTransferSource(const std::string& path, ReadFailureAction action, void* owner);
 
 // Import: the profiles of sourcePath that the list shows.
 std::vector<std::string> ImportListNames(const CIniFile& source, TransferKind kind);

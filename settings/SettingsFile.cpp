@@ -88,33 +88,54 @@ std::string VisibleLine(const std::string& line)
 
 }  // namespace
 
-std::string ReadFailureMessage(const CIniFile& file)
+std::string ReadFailureMessage(const CIniFile& file, ReadFailureAction action)
 {
-    std::string text = "Could not read INI file!";
-    if (file.GetLoadOutcome() != IniLoadOutcome::BadLine || file.GetBadLineText().empty())
+    // What failed, what to do once the file is put right, and what was left
+    // undone, in the order of ReadFailureAction.
+    struct Wording {
+        const char* heading;
+        const char* again;
+        const char* undone;  // after a file that could not be read at all
+    };
+    static const Wording kWordings[] = {
+        {"Could not read INI file!", "start PYM again. Until then PYM writes nothing into the file.", nullptr},
+        {"Could not read and/or parse PYM.ini", "load the profile again.", nullptr},
+        {"Could not read INI file!", "import the profiles again. Nothing was imported.", "Nothing was imported."},
+        {"Could not read INI file!", "merge again. Nothing was merged.", "Nothing was merged."},
+    };
+    const Wording& wording = kWordings[static_cast<int>(action)];
+    std::string text = wording.heading;
+    const IniLoadOutcome outcome = file.GetLoadOutcome();
+    if ((outcome == IniLoadOutcome::Missing || outcome == IniLoadOutcome::Unreadable) &&
+        !file.GetReadError().empty()) {
+        text += "\n\n" + file.GetReadError();
+        return wording.undone != nullptr ? text + "\n\n" + wording.undone : text;
+    }
+    if (outcome != IniLoadOutcome::BadLine || file.GetBadLineText().empty())
         return text;
     const std::string& line = file.GetBadLineText();
+    const std::string where = "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath();
     const unsigned char first = static_cast<unsigned char>(line.front());
     if (first >= 0x20 && first <= 0x7E) {
         // The line begins well, so the fault is a CR inside it.
-        return text + "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath() +
+        return text + where +
                " holds a carriage return (character code 13) that does not end the line. Each line must end with "
                "CR LF or LF; a file whose lines end with CR alone must be converted first:\n\n" +
-               VisibleLine(line) +
-               "\n\nCorrect the line ends, then start PYM again. Until then PYM writes nothing into the file.";
+               VisibleLine(line) + "\n\nCorrect the line ends, then " + wording.again;
     }
-    return text + "\n\nLine " + FormatInt(file.GetBadLineNumber()) + " of " + file.GetPath() + " begins with " +
-           DescribeFirstCharacter(line) +
+    return text + where + " begins with " + DescribeFirstCharacter(line) +
            ". Each line must begin with a letter, digit, blank or punctuation mark of plain ASCII:\n\n" +
-           VisibleLine(line) +
-           "\n\nCorrect or remove that line, then start PYM again. Until then PYM writes nothing into the file.";
+           VisibleLine(line) + "\n\nCorrect or remove that line, then " + wording.again;
 }
 
 int SettingsFileVersion(const CIniFile& file)
 {
     if (file.FindSection(":META") < 0)
         return 1;
-    return file.GetInt(":META", "Version", 1);
+    // As atoi reads it: a version that is no number is 0, which no
+    // conversion changes but the mark; reading it as 1 would convert a
+    // current file as the oldest kind.
+    return AtoI(file.GetValue(":META", "Version", "1"));
 }
 
 void MarkCurrentVersion(CIniFile& file)

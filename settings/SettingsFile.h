@@ -23,11 +23,15 @@ std::string SettingsFilePath();
 // profiles it did not reach.
 Status CheckReadComplete(const CIniFile& file);
 
-// The text of the box that start-up shows when PYM.ini could not be read:
-// "Could not read INI file!", and, when a line stopped the read, which line
-// it is, what it begins with and the line itself, so that the user can
-// correct it.
-std::string ReadFailureMessage(const CIniFile& file);
+// What a box says when an INI file could not be read whole: "Could not read
+// INI file!" ("Could not read and/or parse PYM.ini" for a profile load), then
+// why: the reason it could not be opened or read (a missing file, one that is
+// not a regular file), or which line stopped the read, what it begins with
+// and the line itself, so that the user can correct it; then what to do and
+// what was left undone. Start-up and a profile load show it for PYM.ini, the
+// import and merge for the file they were to read.
+enum class ReadFailureAction { StartPym, LoadProfile, Import, Merge };
+std::string ReadFailureMessage(const CIniFile& file, ReadFailureAction action = ReadFailureAction::StartPym);
 
 // The version that ":META" "Version" gives; 1 without either.
 int SettingsFileVersion(const CIniFile& file);

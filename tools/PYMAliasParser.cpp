@@ -269,21 +269,21 @@ std::string& AliasCurrentAircraft()
     return callsign;
 }
 
-bool PYMAliasParser::LoadAliasFile(const std::string& path)
+Status PYMAliasParser::LoadAliasFile(const std::string& path)
 {
     StoredAliasFilePath() = path;
     return LoadAliases(path);
 }
 
-bool PYMAliasParser::LoadAliases(const std::string& path)
+Status PYMAliasParser::LoadAliases(const std::string& path)
 {
     Aliases().clear();
     if (path.empty())
-        return false;
-    std::optional<std::string> bytes = ReadFileBytes(DataFilePath(path));
+        return Error{"No alias file is named."};
+    Result<std::string> bytes = ReadFileBytes(DataFilePath(path));
     if (!bytes)
-        return false;
-    const std::string& content = *bytes;
+        return Error{bytes.error()};
+    const std::string& content = bytes.value();
     size_t position = 0;
     while (position < content.size()) {
         const size_t lineFeed = content.find('\n', position);
@@ -292,7 +292,7 @@ bool PYMAliasParser::LoadAliases(const std::string& path)
         TakeAliasLine(content.substr(position, end - position));
         position = end;
     }
-    return true;
+    return Status::Ok();
 }
 
 bool PYMAliasParser::Expand(const std::string& input, std::string& output)

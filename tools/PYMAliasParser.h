@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Result.h"
+
 // One alias: its body split at blanks and the number n of argument tags $1 to
 // $n that the body holds (counting stops at the first tag missing).
 struct AliasDefinition {
@@ -55,10 +57,11 @@ public:
     static constexpr size_t kMaxExpandedLength = 1022;
 
     // Remembers the path (AliasFilePath) and loads it with LoadAliases.
-    bool LoadAliasFile(const std::string& path);
+    Status LoadAliasFile(const std::string& path);
     // Empties the alias table, then reads the file (a relative name lies in
-    // the data folder); false for an empty path or a file that cannot be read.
-    bool LoadAliases(const std::string& path);
+    // the data folder). The error says why for a file that cannot be read
+    // (missing, not a regular file); an empty path fails too.
+    Status LoadAliases(const std::string& path);
     // Expands the aliases of the line, then its variables, into output; false
     // when the step budget runs out or the aliases make the line longer than
     // kMaxExpandedLength, and output is then left as it was.

@@ -188,9 +188,11 @@ void PYMToolServices::SetAliasSubjectCallsign(const std::string& callsign)
     AliasCurrentAircraft() = callsign;
 }
 
-bool PYMToolServices::LoadAliasFile(const std::string& path)
+Status PYMToolServices::LoadAliasFile(const std::string& path)
 {
-    return gAliasParser != nullptr && gAliasParser->LoadAliasFile(path);
+    if (gAliasParser == nullptr)
+        return Error{"The aliases are not set up."};
+    return gAliasParser->LoadAliasFile(path);
 }
 
 std::optional<ToolWindowPlacement> PYMToolServices::GetToolWindowPlacement(ToolWindow window)

@@ -38,7 +38,7 @@ public:
     // AliasCurrentAircraft of the alias language.
     std::string AliasSubjectCallsign() override;
     void SetAliasSubjectCallsign(const std::string& callsign) override;
-    bool LoadAliasFile(const std::string& path) override;
+    Status LoadAliasFile(const std::string& path) override;
     // The placement of a tool window that exists; none while it has no window.
     std::optional<ToolWindowPlacement> GetToolWindowPlacement(ToolWindow window) override;
     // The strip bay's separator labels of a column, from the foot up.

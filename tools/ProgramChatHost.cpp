@@ -15,8 +15,8 @@
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMControllerList.h"
 #include "tools/WindowHelpers.h"
+#include "util/AtomicFile.h"
 #include "util/DisplayServices.h"
-#include "util/Files.h"
 #include "util/Format.h"
 #include "util/ToolServices.h"
 

@@ -23,6 +23,14 @@ public:
     const T& value() const { return std::get<T>(m_state); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    // The value, or fallback in place of an error.
+    template <typename U>
+    T value_or(U&& fallback) const
+    {
+        return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
     const std::string& error() const { return std::get<Error>(m_state).message; }
 
 private:

@@ -150,7 +150,16 @@ bool RegexFullMatch(std::string_view text, const std::string& pattern, int maxLe
     return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), regex);
 }
 
-int32_t AtoI(std::string_view text)
+namespace {
+
+// An integer as atoi reads it, and where its reading stopped.
+struct ScannedInt {
+    int32_t value = 0;
+    bool hasDigits = false;
+    size_t end = 0;  // the first byte after the digits
+};
+
+ScannedInt ScanInt(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && IsCSpace(text[i]))
@@ -160,6 +169,7 @@ int32_t AtoI(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
+    const size_t firstDigit = i;
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
@@ -168,11 +178,30 @@ int32_t AtoI(std::string_view text)
     }
     if (negative)
         value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    ScannedInt scanned;
+    scanned.value = static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    scanned.hasDigits = i > firstDigit;
+    scanned.end = i;
+    return scanned;
+}
+
+}  // namespace
+
+int32_t AtoI(std::string_view text)
+{
+    return ScanInt(text).value;
+}
+
+std::optional<int32_t> WholeAtoI(std::string_view text)
+{
+    const ScannedInt scanned = ScanInt(text);
+    if (!scanned.hasDigits)
+        return std::nullopt;
+    for (size_t i = scanned.end; i < text.size(); ++i) {
+        if (!IsCSpace(text[i]))
+            return std::nullopt;
+    }
+    return scanned.value;
 }
 
 double AtoF(std::string_view text)

@@ -36,6 +36,10 @@ bool RegexFullMatch(std::string_view text, const std::string& pattern, int maxLe
 // atoi as the 32-bit Windows C library reads it: leading blanks, a sign,
 // digits as far as they go, 0 without digits, clamped to the 32-bit range.
 int32_t AtoI(std::string_view text);
+// AtoI of a number from a file that must be wholly an integer: nothing when
+// anything but blanks follows the digits ("1e9", "250nm", "1.5") or there are
+// none. A number beyond the 32-bit range is clamped as AtoI clamps it.
+std::optional<int32_t> WholeAtoI(std::string_view text);
 // atof in the "C" locale: leading blanks, then the longest number; 0.0 without one.
 double AtoF(std::string_view text);
 // AtoF of a number from outside (a file, a packet): nothing when it reads as

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Result.h"
+
 // The tool windows whose placement a session profile keeps; each one's keys
 // begin with its name ("CommsPanelLocX", "StripBayHeight").
 enum class ToolWindow { CommsPanel, WeatherPanel, ControllerList, AircraftList, FlightPlanEditor, StripBay, SELCALPanel };
@@ -148,11 +150,11 @@ public:
     virtual std::string AliasSubjectCallsign() { return {}; }
     virtual void SetAliasSubjectCallsign(const std::string& callsign) { (void)callsign; }
     // Alias language: reads the alias file again (a relative name lies in the
-    // data folder); false when it cannot be read.
-    virtual bool LoadAliasFile(const std::string& path)
+    // data folder); the error says why it cannot be read.
+    virtual Status LoadAliasFile(const std::string& path)
     {
         (void)path;
-        return false;
+        return Error{"The aliases are not set up."};
     }
 
     // For the main display's button bar. Comms panel: the rows (0 to 11)

@@ -14,7 +14,7 @@
 #include "bench/common/BenchSupport.h"
 #include "platform/DataFolder.h"
 #include "settings/ProfileTransfer.h"
-#include "util/Files.h"
+#include "util/AtomicFile.h"
 #include "util/MessageBox.h"
 
 namespace {

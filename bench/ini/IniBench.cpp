@@ -11,6 +11,7 @@
 
 #include "bench/common/BenchSupport.h"
 #include "settings/IniFile.h"
+#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Text.h"
 

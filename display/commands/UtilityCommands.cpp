@@ -88,8 +88,8 @@ void CommandReloadAliases(CommandCall& call)
 {
     (void)call;
     const std::string file = SettingString("AliasFile");
-    if (!Tools().LoadAliasFile(file)) {
-        ShowErrorLine("Error loading alias file!");
+    if (Status loaded = Tools().LoadAliasFile(file); !loaded) {
+        ShowErrorLine("Error loading alias file! " + loaded.error());
         return;
     }
     ShowInfoLine("Alias file " + file + " reloaded.");
@@ -98,8 +98,12 @@ void CommandReloadAliases(CommandCall& call)
 void CommandReloadPof(CommandCall& call)
 {
     (void)call;
-    if (ControllerDB() == nullptr || !ControllerDB()->LoadPositionFile()) {
+    if (ControllerDB() == nullptr) {
         ShowErrorLine("Error loading position file!");
+        return;
+    }
+    if (Status loaded = ControllerDB()->LoadPositionFile(); !loaded) {
+        ShowErrorLine("Error loading position file! " + loaded.error());
         return;
     }
     ControllerDB()->RecomputeSectorIds();

@@ -270,14 +270,17 @@ void GeneralSettingsState::ApplyMiscellaneous(const SettingsPageValues& values)
     if (aliasFile != m_profile.GetString("AliasFile")) {
         // The new name stays stored even when it cannot be read.
         m_profile.SetString("AliasFile", aliasFile);
-        if (gAliasParser != nullptr && !gAliasParser->LoadAliasFile(aliasFile))
-            Display().ShowError("Error loading alias file!");
+        if (gAliasParser != nullptr) {
+            if (Status loaded = gAliasParser->LoadAliasFile(aliasFile); !loaded)
+                Display().ShowError("Error loading alias file! " + loaded.error());
+        }
     }
     std::string positionFile = TextOf(values, TextFieldOf(SettingsPage::Miscellaneous, "POFFile"));
     if (positionFile != m_profile.GetString("POFFile")) {
         m_profile.SetString("POFFile", positionFile);
         if (gControllerDB != nullptr) {
-            gControllerDB->LoadPositionFile();
+            if (Status loaded = gControllerDB->LoadPositionFile(); !loaded)
+                Display().ShowError("Error loading position file! " + loaded.error());
             gControllerDB->RecomputeSectorIds();
             gControllerDB->RecomputePositionIds();
         }

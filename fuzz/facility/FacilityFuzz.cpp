@@ -111,7 +111,7 @@ AircraftTypeTable LoadTypes(World& world, std::string_view text)
         file << text;
     }
     PYMAircraftDB aircraft;
-    aircraft.LoadAircraftInfo();
+    (void)aircraft.LoadAircraftInfo();
     return aircraft.GetTypeTable();
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/TestSupport.h"
+#include "util/Files.h"
 
 namespace test {
 
@@ -68,6 +69,21 @@ std::string CommandOutput(const std::string& command)
         output.append(buffer, got);
     pclose(pipe);
     return output;
+}
+
+CrashRun CrashInFolder(const TempDir& dir, const std::string& answer)
+{
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    self[length > 0 ? length : 0] = '\0';
+    // The output lies beside the folder, where no test of the folder's files meets it.
+    const std::string output = dir.path() + ".crash-output";
+    pid_t child = StartChild({self, "--crash-child", dir.path()}, {"PYM_CRASH_ANSWER=" + answer}, output);
+    CrashRun run;
+    run.status = WaitChild(child, 60);
+    run.output = ReadFileBytes(output).value_or("");
+    std::remove(output.c_str());
+    return run;
 }
 
 }  // namespace test

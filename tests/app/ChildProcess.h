@@ -8,6 +8,8 @@
 
 namespace test {
 
+class TempDir;
+
 // Starts the program; returns its process id (or -1).
 pid_t StartChild(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                  const std::string& outputFile);
@@ -28,5 +30,14 @@ private:
 };
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command);
+
+// This test program started again to crash on purpose in the folder (see
+// AppTestMain.cpp), its crash prompt answered by PYM_CRASH_ANSWER=answer:
+// its wait status and what the prompt printed.
+struct CrashRun {
+    int status = 0;
+    std::string output;
+};
+CrashRun CrashInFolder(const TempDir& dir, const std::string& answer);
 
 }  // namespace test

@@ -15,34 +15,19 @@
 
 namespace {
 
-std::string SelfPath()
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    path[length > 0 ? length : 0] = '\0';
-    return path;
-}
-
-struct CrashRun {
-    int status = 0;
-    std::string output;
-};
-
-CrashRun Crash(const test::TempDir& dir, const std::string& answer)
-{
-    pid_t child = test::StartChild({SelfPath(), "--crash-child", dir.path()}, {"PYM_CRASH_ANSWER=" + answer},
-                                   dir.File("output.txt"));
-    CrashRun run;
-    run.status = test::WaitChild(child, 60);
-    run.output = dir.Read("output.txt");
-    return run;
-}
+using test::CrashRun;
 
 TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
 {
     test::TempDir dir;
-    dir.Write("crashtest.dmp", "an older dump");
-    CrashRun run = Crash(dir, "yes");
+    // An older dump, longer than the new one, readable by others: none of
+    // its tail stays behind the new text, which only its owner may read.
+    std::string older;
+    while (older.size() < 4'000'000)
+        older += "an older dump's secret tail\n";
+    dir.Write("crashtest.dmp", older);
+    ASSERT_EQ(chmod(dir.File("crashtest.dmp").c_str(), 0644), 0);
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGSEGV);
     std::string path = dir.File("crashtest.dmp");
@@ -55,6 +40,8 @@ TEST(CrashDumpTest, YesWritesTheSignalBacktraceAndMemoryMapAndEndsQuietly)
     EXPECT_NE(dump.find("\nMemory map:\n"), std::string::npos);
     EXPECT_NE(dump.find("[stack]"), std::string::npos);
     EXPECT_EQ(dump.find("\nMemory:\n"), std::string::npos);
+    EXPECT_EQ(dump.find("secret tail"), std::string::npos);
+    EXPECT_LT(dump.size(), older.size());
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -71,7 +58,7 @@ TEST(CrashDumpTest, FullMemoryQuestionWarnsOfThePasswordAndToken)
 TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)
 {
     test::TempDir dir;
-    CrashRun run = Crash(dir, "full");
+    CrashRun run = test::CrashInFolder(dir, "full");
     ASSERT_TRUE(WIFEXITED(run.status));
     std::string dump = dir.Read("crashtest.dmp");
     EXPECT_NE(dump.find("Full memory: yes\n"), std::string::npos);
@@ -84,7 +71,7 @@ TEST(CrashDumpTest, FullMemoryAddsTheWritableRegions)
 TEST(CrashDumpTest, NoLeavesTheCrashToTheSystem)
 {
     test::TempDir dir;
-    CrashRun run = Crash(dir, "no");
+    CrashRun run = test::CrashInFolder(dir, "no");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
     EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
     EXPECT_FALSE(std::filesystem::exists(dir.File("crashtest.dmp")));
@@ -95,9 +82,10 @@ TEST(CrashDumpTest, AFileThatCannotBeCreatedIsReportedAndTheCrashGoesOn)
 {
     test::TempDir dir;
     std::filesystem::create_directory(dir.File("crashtest.dmp"));
-    CrashRun run = Crash(dir, "yes");
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "' (error 21)\n");
+    EXPECT_EQ(run.output,
+              "Failed to create dump file '" + dir.File("crashtest.dmp") + "': Is a directory (error 21)\n");
 }
 
 // Run from a shared folder, the dump never follows a planted link nor writes
@@ -107,33 +95,32 @@ TEST(CrashDumpTest, APlantedLinkOrAnotherUsersFileIsLeftAlone)
     struct Row {
         const char* note;
         std::function<void(const test::TempDir&)> plant;
-        int error;
+        std::string reason;
     };
     const Row rows[] = {
         {"a link to a file",
          [](const test::TempDir& dir) {
              std::filesystem::create_symlink(dir.File("victim.txt"), dir.File("crashtest.dmp"));
          },
-         ELOOP},
+         "Too many levels of symbolic links (error 40)"},
         {"a dangling link",
          [](const test::TempDir& dir) {
              std::filesystem::create_symlink(dir.File("absent.txt"), dir.File("crashtest.dmp"));
          },
-         ELOOP},
+         "Too many levels of symbolic links (error 40)"},
         {"a hard link to a file", [](const test::TempDir& dir) {
              std::filesystem::create_hard_link(dir.File("victim.txt"), dir.File("crashtest.dmp"));
          },
-         EEXIST},
+         "File exists (error 17)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
         test::TempDir dir;
         dir.Write("victim.txt", "somebody's file");
         row.plant(dir);
-        CrashRun run = Crash(dir, "yes");
+        CrashRun run = test::CrashInFolder(dir, "yes");
         ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
-        EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "' (error " +
-                                  std::to_string(row.error) + ")\n");
+        EXPECT_EQ(run.output, "Failed to create dump file '" + dir.File("crashtest.dmp") + "': " + row.reason + "\n");
         EXPECT_EQ(dir.Read("victim.txt"), "somebody's file");
         EXPECT_FALSE(std::filesystem::exists(dir.File("absent.txt")));
     }
@@ -143,7 +130,7 @@ TEST(CrashDumpTest, APlantedLinkOrAnotherUsersFileIsLeftAlone)
     test::TempDir dir;
     dir.Write("crashtest.dmp", "another user's file");
     ASSERT_EQ(chown(dir.File("crashtest.dmp").c_str(), 12345, 12345), 0);
-    CrashRun run = Crash(dir, "yes");
+    CrashRun run = test::CrashInFolder(dir, "yes");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
     EXPECT_EQ(dir.Read("crashtest.dmp"), "another user's file");
 }

@@ -27,6 +27,14 @@ Strings Entries(wxListBox* list)
 
 class ProfileDialogs : public test::SettingsTest {
 protected:
+    // The file as the launcher hands it to a dialog, read whole.
+    CIniFile Source(const std::string& name)
+    {
+        std::optional<CIniFile> source = ReadTransferSource(dir.File(name), ReadFailureAction::Import, nullptr);
+        EXPECT_TRUE(source) << name;
+        return source.value_or(CIniFile());
+    }
+
     ProfileDialogs()
     {
         WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[Tower]\nPTTKey=17\n[Approach]\n"
@@ -95,7 +103,7 @@ TEST_F(ProfileDialogs, ExportListsProfilesAndRefusesBadChoices)
 TEST_F(ProfileDialogs, ImportListsTheFileAndRefusesAnEmptyChoice)
 {
     WriteFile("other.ini", "[Default]\n[Centre]\nCallsign=C\n[:CP:Dusk]\n");
-    ImportProfilesDialog dialog(nullptr, profile, TransferKind::SessionProfiles, dir.File("other.ini"));
+    ImportProfilesDialog dialog(nullptr, profile, TransferKind::SessionProfiles, Source("other.ini"));
     int result = test::RunModal(dialog, [&] {
         EXPECT_EQ(dialog.GetTitle(), "Import Profiles");
         auto* list = XRCCTRL(dialog, "ProfileList", wxListBox);
@@ -112,20 +120,18 @@ TEST_F(ProfileDialogs, ImportListsTheFileAndRefusesAnEmptyChoice)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_TRUE(profile.HasSessionProfile("Centre"));
 
-    ImportProfilesDialog colours(nullptr, profile, TransferKind::ColorProfiles, dir.File("other.ini"));
+    ImportProfilesDialog colours(nullptr, profile, TransferKind::ColorProfiles, Source("other.ini"));
     test::RunModal(colours, [&] {
         EXPECT_EQ(Entries(XRCCTRL(colours, "ProfileList", wxListBox)), Strings{"Dusk"});
         EXPECT_FALSE(XRCCTRL(colours, "ConflictNote", wxStaticText)->IsShown());
     });
 
-    ImportProfilesDialog unreadable(nullptr, profile, TransferKind::SessionProfiles, dir.File("missing.ini"));
-    test::RunModal(unreadable, [&] { EXPECT_EQ(XRCCTRL(unreadable, "ProfileList", wxListBox)->GetCount(), 0u); });
 }
 
 TEST_F(ProfileDialogs, MergeListsBothSidesAndRefusesInOrder)
 {
     WriteFile("other.ini", "[Default]\n[Centre]\nCSELKey=9\n[Alpha]\n");
-    MergeProfilesDialog dialog(nullptr, profile, dir.File("other.ini"));
+    MergeProfilesDialog dialog(nullptr, profile, Source("other.ini"));
     int result = test::RunModal(dialog, [&] {
         auto* sources = XRCCTRL(dialog, "SourceList", wxListBox);
         auto* targets = XRCCTRL(dialog, "TargetList", wxListBox);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -28,6 +29,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "scope/PYMDisplayScope.h"
+#include "scope/PYMSectorParser.h"
 #include "settings/PYMProfile.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
@@ -225,27 +227,60 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
     }
 }
 
-// Window sizes that no window can have, from a damaged file, open the windows
-// at their default sizes instead of ending the program in the X library.
+// Window sizes that no window can have or use, from a damaged file, open the
+// windows at their default sizes instead of ending the program in the X
+// library or opening a strip with a menu bar; a display larger than the
+// screen is no layout a user made, and opens at the screen's size (a window
+// 16384 pixels square took gigabytes and half a minute to show).
 TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
 {
-    dir.Write("PYM.ini", "[:META]\r\nVersion=4\r\n[Huge]\r\nCallsign=EDDF_APP\r\nDisplayCount=1\r\n"
-                         "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=2147483647\r\nDisplayHeight1=40000\r\n"
-                         "WeatherPanelVisible=1\r\nWeatherPanelLocX=700\r\nWeatherPanelLocY=40\r\n"
-                         "WeatherPanelHeight=2147483647\r\n");
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    ASSERT_EQ(wxDisplay::GetCount(), 1u);
+    struct Row {
+        const char* width;
+        const char* height;
+        wxSize expected;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"2147483647", "40000", {640, 480}, "beyond any window"},
+        {"1e9", "1e9", {640, 480}, "not wholly a number: atoi reads 1"},
+        {"199", "199", {640, 480}, "too small to use"},
+        {"16384", "16384", screen, "larger than the screen"},
+        // As low as a display may be; the toolkit keeps the menu bar's width.
+        {"260", "200", {260, 200}, "a small display"},
+    };
+    std::string file = "[:META]\r\nVersion=4\r\n";
+    for (const Row& row : rows) {
+        file += std::string("[") + row.note + "]\r\nCallsign=EDDF_APP\r\nDisplayCount=1\r\nShowTimestamps=0\r\n"
+                "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=" + row.width + "\r\nDisplayHeight1=" +
+                row.height + "\r\nWeatherPanelVisible=1\r\nWeatherPanelLocX=700\r\nWeatherPanelLocY=40\r\n"
+                "WeatherPanelHeight=2147483647\r\n";
+    }
+    dir.Write("PYM.ini", file);
     ASSERT_TRUE(ReadSettingsFile());
     ASSERT_TRUE(CreateLauncher());
-    Load("Huge");
-    PYMDisplay* main = gDisplayManager->GetMainDisplay();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
-    EXPECT_TRUE(test::PumpUntil([&] { return main->GetWindow()->GetRect() == wxRect(10, 10, 640, 480); }))
-        << main->GetWindow()->GetRect().GetWidth();
-    ASSERT_TRUE(test::WaitUntilOnScreen(gWeatherPanel->GetHwnd()));
-    // The frame's height counts once the window manager has told it, which
-    // may come a while after the window is shown on a busy machine.
-    EXPECT_TRUE(test::PumpUntil([] { return gWeatherPanel->GetWindowRect() == wxRect(700, 40, 212, 200); }))
-        << gWeatherPanel->GetWindowRect().GetHeight();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        Load(row.note);
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
+        const wxRect expected(wxPoint(10, 10), row.expected);
+        EXPECT_TRUE(test::PumpUntil([&] { return main->GetWindow()->GetRect() == expected; }))
+            << main->GetWindow()->GetRect().GetWidth() << "x" << main->GetWindow()->GetRect().GetHeight();
+        ASSERT_TRUE(test::WaitUntilOnScreen(gWeatherPanel->GetHwnd()));
+        // The frame's height counts once the window manager has told it, which
+        // may come a while after the window is shown on a busy machine.
+        EXPECT_TRUE(test::PumpUntil([] { return gWeatherPanel->GetWindowRect() == wxRect(700, 40, 212, 200); }))
+            << gWeatherPanel->GetWindowRect().GetHeight();
+        // File > Open Session Profile: the launcher again, for the next row.
+        gDisplayManager->StopFrameTimer();
+        main->OnMenuCommand(125);
+        RunTicks(10);
+        ASSERT_NE(GetLauncher(), nullptr);
+    }
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text;
 }
 
 // The store's error text in an "Error" box owned by the launcher, which
@@ -269,7 +304,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     dir.Write("PYM.ini", std::string("\x01 not a settings file\r\n"));
     Load("EDDF_APP");
     ASSERT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(boxes.asked[1].text, "Could not read and/or parse PYM.ini");
+    EXPECT_EQ(boxes.asked[1].text.substr(0, 47), "Could not read and/or parse PYM.ini\n\nLine 1 of ");
     EXPECT_EQ(GetLauncher(), launcher);
 
     // A named position file that is missing: reported, the session opens;
@@ -277,7 +312,7 @@ TEST_F(SessionLoadTest, FailuresAreReportedAndOnlyAFailedProfileLoadKeepsTheLaun
     dir.Write("PYM.ini", settingsFile);
     Load("KSEA_TWR");
     ASSERT_EQ(boxes.asked.size(), 3u);
-    EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!");
+    EXPECT_EQ(boxes.asked[2].text, "Error loading POF file!\n\n" + dir.File("missing.pof") + ": No such file or directory");
     EXPECT_EQ(boxes.asked[2].owner, nullptr);
     EXPECT_EQ(GetLauncher(), nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
@@ -341,7 +376,7 @@ TEST_F(SessionLoadTest, LauncherOutlivesTheKeyOrClickWhoseLoadShowsBoxes)
         SetMessageBoxHandler(nullptr);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("Error opening sector file for reading"), std::string::npos) << texts[0];
-        EXPECT_EQ(texts[1], "Error loading POF file!");
+        EXPECT_EQ(texts[1].substr(0, 25), "Error loading POF file!\n\n");
         EXPECT_EQ(boxesWithTheLauncherGoneOrShown, 0) << "the launcher is hidden while the boxes are up, and still there";
         ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
         EXPECT_EQ(gDisplayManager->GetDisplayCount(), 1);
@@ -359,10 +394,33 @@ TEST_F(SessionLoadTest, MissingAliasFileIsReportedWithoutOwner)
     ASSERT_TRUE(CreateLauncher());
     Load("EDDF_APP");
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].text, "Error loading alias file!");
+    EXPECT_EQ(boxes.asked[0].text, "Error loading alias file!\n\n" + dir.File("aliases.txt") + ": No such file or directory");
     EXPECT_EQ(boxes.asked[0].caption, "Error");
     EXPECT_EQ(boxes.asked[0].owner, nullptr);
     EXPECT_EQ(gDisplayManager->GetDisplayCount(), 2);
+}
+
+// The main display loads its sector before it has a radio history: a report
+// that cannot be written is said there all the same, once the history
+// exists, and the earlier load's report stays as it was.
+TEST_F(SessionLoadTest, ASectorReportThatCannotBeWrittenAtTheLoadIsSaid)
+{
+    std::filesystem::copy_file(test::FixturePath("scope/fixtures/basic.sct"), dir.File("basic.sct"));
+    const std::string section = "[KSEA_TWR]\r\n";
+    settingsFile.insert(settingsFile.find(section) + section.size(),
+                        "DisplaySectorFile1=" + dir.File("basic.sct") + "\r\n");
+    dir.Write("PYM.ini", settingsFile);
+    ASSERT_TRUE(ReadSettingsFile());
+    dir.Write("PYM_sector_parse_results.txt", "an earlier load's report");
+    ASSERT_EQ(chmod(SectorReportPath().c_str(), 0444), 0);
+    ASSERT_TRUE(CreateLauncher());
+    Load("KSEA_TWR");
+    ASSERT_NE(gDisplayManager->GetMainDisplay(), nullptr);
+    const std::vector<std::string> lines = RadioLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(),
+              "Error: Error writing the sector file report. Cannot write " + SectorReportPath() + ": Permission denied");
+    EXPECT_EQ(dir.Read("PYM_sector_parse_results.txt"), "an earlier load's report");
 }
 
 // Closing the main display asks about the changed profile, saves the layout

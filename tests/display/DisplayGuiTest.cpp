@@ -638,9 +638,11 @@ TEST_F(DisplayGuiTest, OpenSessionProfileReopensTheLauncher)
 
 TEST_F(DisplayGuiTest, MessageOutputsWriteLinesWithTheirPrefixesOnTheInterfaceThread)
 {
-    gDisplayManager->ShowInfo("before any display");
+    // A line that comes before the radio history exists waits for it.
+    gDisplayManager->ShowError("before any display");
     PYMDisplay* main = Open(10, 10, 500, 400);
     ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetRadioHistory()->Lines(), std::vector<std::string>{"Error: before any display"});
     gDisplayManager->ShowInfo("Performing version check...");
     gDisplayManager->ShowError("Not connected.");
     gDisplayManager->ShowServerMessage("Welcome");
@@ -648,13 +650,14 @@ TEST_F(DisplayGuiTest, MessageOutputsWriteLinesWithTheirPrefixesOnTheInterfaceTh
     main->ShowError("from the display");
     Display().ShowInfo("through the services");
     EXPECT_EQ(main->GetRadioHistory()->Lines(),
-              (std::vector<std::string>{"Performing version check...", "Error: Not connected.", "Server: Welcome",
-                                        "[OVERRIDE] SUP: text", "Error: from the display", "through the services"}));
+              (std::vector<std::string>{"Error: before any display", "Performing version check...",
+                                        "Error: Not connected.", "Server: Welcome", "[OVERRIDE] SUP: text",
+                                        "Error: from the display", "through the services"}));
 
     std::thread worker([] { gDisplayManager->ShowInfo("Loading network information..."); });
     worker.join();
-    EXPECT_EQ(main->GetRadioHistory()->Lines().size(), 6u);
-    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->Lines().size() == 7; }));
+    EXPECT_EQ(main->GetRadioHistory()->Lines().size(), 7u);
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetRadioHistory()->Lines().size() == 8; }));
     EXPECT_EQ(main->GetRadioHistory()->Lines().back(), "Loading network information...");
 }
 

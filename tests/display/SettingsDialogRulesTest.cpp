@@ -258,11 +258,11 @@ TEST_F(SettingsRulesTest, MiscellaneousReloadsOnlyWhatChanged)
     EXPECT_EQ(profile.GetString("AliasFile"), missing);
     ASSERT_EQ(display.Lines().size(), 1u);
     EXPECT_EQ(display.Lines()[0].kind, MessageKind::Error);
-    EXPECT_EQ(display.Lines()[0].text, "Error loading alias file!");
+    EXPECT_EQ(display.Lines()[0].text, "Error loading alias file! " + missing + ": File name too long");
     EXPECT_EQ(display.calls.back(), "RebuildDisplayLists 20000");
 
     gAliasParser = nullptr;
-    parser.LoadAliases("");
+    (void)parser.LoadAliases("");
 }
 
 // Airspace, Data Tags, Flight Strips, Conflict Alerts and Button Bar store

@@ -329,7 +329,7 @@ TEST_F(SettingsDialogsTest, GeneralSettingsStoresWhatThePagesShow)
         test::Click(sheet.FindWindow(wxID_OK));
     });
     gAliasParser = nullptr;
-    parser.LoadAliases("");
+    (void)parser.LoadAliases("");
 
     std::string saved = SaveAndRead();
     EXPECT_TRUE(Holds(saved, "PromptSaveProfile=0")) << saved;

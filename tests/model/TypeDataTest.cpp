@@ -12,7 +12,7 @@ class TypeDataTest : public test::ModelTest {
 protected:
     TypeDataTest()
     {
-        std::optional<std::string> bytes = ReadFileBytes(test::FixturePath("model/fixtures/aircraft_info.dat"));
+        Result<std::string> bytes = ReadFileBytes(test::FixturePath("model/fixtures/aircraft_info.dat"));
         EXPECT_TRUE(bytes);
         folder.Write("aircraft_info.dat", bytes.value_or(""));
         SetDataFolder(folder.path());

@@ -81,10 +81,12 @@ public:
     void RefreshAllWeatherNow() override { ++weatherRefreshes; }
     std::string AliasSubjectCallsign() override { return aliasSubject; }
     void SetAliasSubjectCallsign(const std::string& callsign) override;
-    bool LoadAliasFile(const std::string& path) override
+    Status LoadAliasFile(const std::string& path) override
     {
         Add("loadaliases|" + path);
-        return aliasFileReadable;
+        if (!aliasFileReadable)
+            return Error{"The alias file cannot be read."};
+        return Status::Ok();
     }
 
     std::vector<std::string> Take();

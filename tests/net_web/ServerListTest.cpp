@@ -178,7 +178,8 @@ TEST_F(ServerListTest, ACacheThatCannotBeWrittenIsReportedAndTheListKept)
     std::filesystem::create_directory(dir.File("servers.txt"));
     ServerList list;
     Download(list, test::SettingsFor(*http));
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{kServerCacheWriteFailedText});
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{std::string(kServerCacheWriteFailedText) + " Cannot write " +
+                                                     dir.File("servers.txt") + ": Is a directory"});
     EXPECT_EQ(InfoLines(), std::vector<std::string>{"Network info loaded. 2 servers found."});
     EXPECT_EQ(list.Servers().size(), 2u);
     EXPECT_TRUE(list.IsServerListLoaded());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/DataFolder.h"
 #include "scope/PYMSectorParser.h"
 #include "tests/support/TestSupport.h"
+#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Text.h"
 
@@ -366,6 +368,29 @@ TEST(SectorParser, AReportThatCannotBeWrittenIsToldAndTheOldOneStays)
     ASSERT_FALSE(run.parser.GetReportStatus().ok());
     EXPECT_EQ(run.parser.GetReportStatus().error(), "Cannot write " + run.ReportPath() + ": File too large");
     EXPECT_EQ(run.Report(), before);
+}
+
+int g_reportSyncs = 0;
+
+int CountingSync(int fd)
+{
+    ++g_reportSyncs;
+    return ::fsync(fd);
+}
+
+// The report is written again at every load: replaced whole, but not synced
+// to the disk, which would cost each load its time.
+TEST(SectorParser, TheReportIsReplacedWithoutASync)
+{
+    ParseRun run;
+    run.dir.Write("report.txt", "an earlier report");
+    g_reportSyncs = 0;
+    const FileFinishCalls before = SetFileFinishCalls({.fsync = CountingSync});
+    EXPECT_TRUE(run.ParseText(kInfo));
+    SetFileFinishCalls(before);
+    EXPECT_TRUE(run.parser.GetReportStatus().ok());
+    EXPECT_NE(run.Report().find("PYM Sector file parse results:"), std::string::npos) << run.Report();
+    EXPECT_EQ(g_reportSyncs, 0);
 }
 
 TEST(SectorParser, ExtensionChoosesTheFormat)

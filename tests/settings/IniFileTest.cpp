@@ -62,7 +62,8 @@ TEST(IniFile, RoundTripFixtureReadsAsWritten)
     EXPECT_EQ(ini.GetValue("Default", "", "dflt"), "no name");
     EXPECT_EQ(ini.GetValue("Default", "Semi"), "1;2#3");
     EXPECT_EQ(ini.GetValue("Default", "RealName"), "Jos\xe9 M\xfcller");
-    EXPECT_EQ(ini.GetInt("tower [east]", "VisRange", 0), 250);
+    EXPECT_EQ(ini.GetValue("tower [east]", "VisRange"), "250nm");
+    EXPECT_EQ(ini.GetInt("tower [east]", "VisRange", 150), 150) << "not wholly a number";
     EXPECT_EQ(ini.GetSectionComments(ini.FindSection("Default")),
               (std::vector<std::string>{"a section comment", "another one"}));
     EXPECT_EQ(ini.GetHeaderComments(), (std::vector<std::string>{"PYM settings file", " kept with its blank"}));
@@ -178,14 +179,28 @@ TEST(IniFile, LookupsFoldOnlyAsciiLetters)
 TEST(IniFile, TypedValues)
 {
     test::TempDir dir;
-    CIniFile ini = LoadText(dir, "[S]\nb2=2\nbm=-1\nbyes=yes\nn=  42abc\nf=1.5x\nbig=99999999999\n"
+    CIniFile ini = LoadText(dir, "[S]\nb2=2\nbm=-1\nbyes=yes\nn=0\nf=1.5x\n"
                                  "fnan=nan\nfinf=-Infinity\nfhuge=4e500\nftiny=-1e-400\n");
     EXPECT_TRUE(ini.GetBool("S", "b2", false));
     EXPECT_TRUE(ini.GetBool("S", "bm", false));
     EXPECT_FALSE(ini.GetBool("S", "byes", true));
     EXPECT_TRUE(ini.GetBool("S", "absent", true));
-    EXPECT_EQ(ini.GetInt("S", "n", 0), 42);
-    EXPECT_EQ(ini.GetInt("S", "big", 0), 2147483647);
+    // An integer is the whole value or the default: atoi would read "1e9" as 1.
+    const struct {
+        const char* value;
+        int expected;
+    } integers[] = {
+        {"  42 ", 42},       {"-7", -7},         {"+7", 7},       {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},        {"1e9", 99},     {"42abc", 99},
+        {"1.5", 99},         {"4 2", 99},        {"0x10", 99},    {"", 99},
+        {"-", 99},
+    };
+    for (const auto& row : integers) {
+        SCOPED_TRACE(row.value);
+        ASSERT_TRUE(ini.SetValue("S", "n", row.value));
+        EXPECT_EQ(ini.GetInt("S", "n", 99), row.expected);
+    }
+    EXPECT_EQ(ini.GetInt("S", "absent", 99), 99);
     EXPECT_DOUBLE_EQ(ini.GetFloat("S", "f", 0), 1.5);
     EXPECT_DOUBLE_EQ(ini.GetFloat("S", "absent", -70.0), -70.0);
     // Values that are no number read as absent ones do.

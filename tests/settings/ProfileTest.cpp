@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST_F(Profile, LoadFillsEveryCatalogueKeyWithItsDefault)
     EXPECT_FALSE(profile.IsModified());
 }
 
-TEST_F(Profile, LoadCoercesValuesAsTheCLibraryReadsThem)
+TEST_F(Profile, LoadCoercesValuesNoSettingCanHold)
 {
     struct Row {
         const char* line;  // one line of the profile's section
@@ -146,9 +147,15 @@ TEST_F(Profile, LoadCoercesValuesAsTheCLibraryReadsThem)
         {"PromptSaveProfile=1", "PromptSaveProfile", SettingType::Bool, "1", "1 is true"},
         {"PromptSaveProfile=", "PromptSaveProfile", SettingType::Bool, "0", "empty is false, not the default"},
         {"UseSystemCursor=-3", "UseSystemCursor", SettingType::Bool, "1", "any non-zero number is true"},
-        {"VisRange=250nm", "VisRange", SettingType::Int, "250", "digits as far as they go"},
-        {"VisRange=abc", "VisRange", SettingType::Int, "0", "no digits reads 0"},
-        {"VisRange=", "VisRange", SettingType::Int, "0", "empty reads 0"},
+        // An integer is the whole value or the key's default: atoi stops at
+        // the first byte that is no digit, and would read "1e9" as 1.
+        {"VisRange=250nm", "VisRange", SettingType::Int, "150", "a unit after the digits"},
+        {"DisplayWidth1=1e9", "DisplayWidth1", SettingType::Int, "640", "an exponent"},
+        {"VisRange=2.5", "VisRange", SettingType::Int, "150", "a decimal point"},
+        {"VisRange=abc", "VisRange", SettingType::Int, "150", "no digits"},
+        {"VisRange=", "VisRange", SettingType::Int, "150", "empty"},
+        {"VisRange= 40 ", "VisRange", SettingType::Int, "40", "blanks around the digits"},
+        {"CAFloor=-500", "CAFloor", SettingType::Int, "-500", "a sign"},
         {"visrange=40", "VisRange", SettingType::Int, "40", "key names fold case"},
         {"DisplayZoom1=2.5e1", "DisplayZoom1", SettingType::Float, "25", "atof"},
         // A float that is no number, or none in single precision, is the default.
@@ -162,6 +169,14 @@ TEST_F(Profile, LoadCoercesValuesAsTheCLibraryReadsThem)
         {"DisplayWidth1=2147483647", "DisplayWidth1", SettingType::Int, "640", "a display too wide"},
         {"DisplayHeight1=16385", "DisplayHeight1", SettingType::Int, "480", "a display too tall"},
         {"DisplayHeight1=16384", "DisplayHeight1", SettingType::Int, "16384", "the tallest display"},
+        // A display too small to use is the default size too.
+        {"DisplayWidth1=199", "DisplayWidth1", SettingType::Int, "640", "a display too narrow"},
+        {"DisplayWidth1=200", "DisplayWidth1", SettingType::Int, "200", "the narrowest display"},
+        {"DisplayHeight1=199", "DisplayHeight1", SettingType::Int, "480", "a display too low"},
+        {"DisplayHeight1=200", "DisplayHeight1", SettingType::Int, "200", "the lowest display"},
+        {"DisplayWidth1=-640", "DisplayWidth1", SettingType::Int, "640", "a negative width"},
+        {"StripBayHeight=20", "StripBayHeight", SettingType::Int, "20", "a tool window is not a display"},
+        {"DisplayLocX1=-40", "DisplayLocX1", SettingType::Int, "-40", "a place is no size"},
         {"StripBayHeight=40000", "StripBayHeight", SettingType::Int, "400", "a tool window too tall"},
         {"DisplayLocX1=40000", "DisplayLocX1", SettingType::Int, "40000", "a place is no size"},
         {"WxStations=KJFK||KLGA|", "WxStations", SettingType::List, "KJFK,KLGA", "empty items vanish"},
@@ -224,8 +239,17 @@ TEST_F(Profile, LoadReadsTheDisplaysThatDisplayCountNames)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(profile.LoadSessionProfile("P"));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(profile.GetLastError(), "Could not read and/or parse PYM.ini");
+    EXPECT_EQ(profile.GetLastError(),
+              "Could not read and/or parse PYM.ini\n\nLine 2 of " + dir.File("PYM.ini") +
+                  " begins with a tab (character code 9). Each line must begin with a letter, digit, blank or "
+                  "punctuation mark of plain ASCII:\n\n<TAB>broken\n\nCorrect or remove that line, then load the "
+                  "profile again.");
     EXPECT_EQ(profile.GetSessionProfileName(), "Q");
+
+    std::filesystem::remove(dir.File("PYM.ini"));
+    EXPECT_FALSE(profile.LoadSessionProfile("P"));
+    EXPECT_EQ(profile.GetLastError(), "Could not read and/or parse PYM.ini\n\n" + dir.File("PYM.ini") +
+                                          ": No such file or directory");
 }
 
 TEST_F(Profile, ColourLookups)

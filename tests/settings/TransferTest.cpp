@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/DataFolder.h"
@@ -257,6 +260,54 @@ TEST_F(Transfer, MergeCopiesOnlyWhatTheSourceHas)
     settings = Load("PYM.ini");
     EXPECT_EQ(settings.GetValue("Approach", "PTTKey"), "17");
     EXPECT_EQ(settings.GetValue("Approach", "ASELKey"), "99");
+}
+
+// The file may change between the list and the button: import and merge read
+// it again, whole or not at all. A file read in part would bring in half a
+// profile and none after the line, and say it had imported them.
+TEST_F(Transfer, ImportAndMergeTakeNothingFromAFileReadInPart)
+{
+    const std::string source = dir.File("source.ini");
+    const std::string lineFault = "Line 4 of " + source +
+                                  " begins with a tab (character code 9). Each line must begin with a letter, "
+                                  "digit, blank or punctuation mark of plain ASCII:\n\n<TAB>KeyAfterTab=1\n\n"
+                                  "Correct or remove that line, then ";
+    struct Row {
+        std::function<void()> make;
+        std::string detail;  // after "Could not read INI file!\n\n", before what was left undone
+        const char* note;
+    };
+    const Row rows[] = {
+        {[&] {
+             WriteFile("source.ini", "[APROF]\r\nCallsign=A_TWR\r\nRealName=Before\r\n\tKeyAfterTab=1\r\n"
+                                     "RealName2=After\r\nDisplayCount=1\r\n[BPROF]\r\nCallsign=B_APP\r\n");
+         },
+         lineFault, "a line that stops the read"},
+        {[&] { ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0); }, source + " is not a regular file", "a FIFO"},
+        {[] {}, source + ": No such file or directory", "gone"},
+    };
+    const std::string original = ReadFile("PYM.ini");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        std::remove(source.c_str());
+        row.make();
+        boxes.clear();
+        statuses.clear();
+        EXPECT_EQ(SubmitImport(profile, TransferKind::SessionProfiles, source, {"APROF", "BPROF"}, feedback),
+                  TransferOutcome::Refused);
+        EXPECT_EQ(SubmitMerge(profile, source, "APROF", "Tower", {MergeGroup::Hotkeys}, feedback),
+                  TransferOutcome::Refused);
+        const bool lineStopped = row.detail == lineFault;
+        EXPECT_EQ(BoxTexts(), (Strings{"Could not read INI file!\n\n" + row.detail +
+                                           (lineStopped ? "import the profiles again. " : "\n\n") +
+                                           "Nothing was imported.",
+                                       "Could not read INI file!\n\n" + row.detail +
+                                           (lineStopped ? "merge again. " : "\n\n") + "Nothing was merged."}));
+        EXPECT_EQ(statuses, (Strings{"Importing profiles ...", "Import failed.", "Merging session profiles ...",
+                                     "Merge failed."}));
+        EXPECT_EQ(ReadFile("PYM.ini"), original);
+    }
+    EXPECT_FALSE(profile.HasSessionProfile("APROF"));
 }
 
 // Import and merge bring the numbers of a file in as their text; what is no

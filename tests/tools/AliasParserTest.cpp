@@ -48,7 +48,7 @@ protected:
     ~AliasTest() override
     {
         AliasCurrentAircraft().clear();
-        parser.LoadAliases("");
+        (void)parser.LoadAliases("");
         SetDataFolder("");
         // The model fixture's recorders outlive ours.
         SetDisplayServices(&display);

@@ -224,7 +224,7 @@ protected:
     {
         SetToolServices(&tools);
         gWeatherPanel = nullptr;
-        parser.LoadAliases("");
+        (void)parser.LoadAliases("");
     }
     std::string Expanded(const std::string& text)
     {

@@ -132,8 +132,13 @@ TEST_F(UtilityCommandsTest, RefusalsAndFailures)
          {"host|OpenInBrowser|https://example.org"},
          {"Error: Could not open the address in a web browser."},
          "no browser starts: no success"},
-        {".reloadaliases", {}, {"Error: Error loading alias file!"}, "alias file unreadable"},
-        {".reloadpof", {}, {"Error: Error loading position file!"}, "position file missing"},
+        // The reader's reason goes with the error.
+        {".reloadaliases", {}, {"Error: Error loading alias file! The alias file cannot be read."},
+         "alias file unreadable"},
+        {".reloadpof",
+         {},
+         {"Error: Error loading position file! " + DataFilePath("missing.pof") + ": No such file or directory"},
+         "position file missing"},
     };
     RunRows(rows);
 }

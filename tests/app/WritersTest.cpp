@@ -1,0 +1,308 @@
+// Every place that writes a user's file, each through the action the user
+// takes, in one table: the settings saved with File > Save, an exported
+// profile, the radio and chat logs of ".log", the sector file report, the
+// server-list cache and the crash dump. Each row is checked for the same
+// facts: a file the user may not write is refused with the reason and left
+// alone, a replaced file keeps its mode, a symbolic link is followed and
+// kept, a full disk leaves the old file whole and is said, and a temporary
+// that a kill left goes at the next start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "display/RadioHistory.h"
+#include "net/PYMNetworkManager.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+#include "resources/Resources.h"
+#include "settings/ProfileTransfer.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/SessionTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/HttpService.h"
+#include "tests/support/TestSupport.h"
+#include "tools/ChatConversation.h"
+#include "tools/PYMChatManager.h"
+#include "tools/PYMToolManagers.h"
+#include "util/DisplayServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a replaced file's mode becomes: the old one, or the owner's only (the
+// settings, exported profiles and the crash dump, which may hold secrets).
+enum class Rights { Kept, OwnerOnly };
+// Whether a symbolic link at the file's name is followed, or (the crash dump
+// in a current folder that may be shared) refused.
+enum class Links { Followed, Refused };
+// Which start removes the file's temporaries: the program's, or the crash
+// dump's, which every start of the program installs in its current folder.
+enum class NextStart { Program, CrashDump };
+
+class WritersTest;
+
+struct Writer {
+    const char* note;
+    std::string file;  // its name in the data folder
+    Rights rights;
+    Links links;
+    // What tells the user that the file was saved; null where nothing does.
+    const char* saidSaved;
+    // Does what the user does; returns what the user was told besides the
+    // radio history and the message boxes.
+    std::function<std::string(WritersTest&)> write;
+    NextStart start = NextStart::Program;
+};
+
+// The text every row's file holds before the user's action.
+constexpr const char* kOldText = "old text\r\n";
+// A full disk: more than any file's old text, less than its new one.
+constexpr uint64_t kDiskRoom = 160;
+
+class WritersTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto started = test::HttpService::Start();
+        ASSERT_TRUE(started) << started.error();
+        web = std::move(started.value());
+        test::UseTestFolders(dir, secrets);
+        fs::copy_file(test::FixturePath("scope/fixtures/basic.sct"), dir.File("basic.sct"));
+        dir.Write("PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
+                             "[EDDF_TWR]\r\nCallsign=EDDF_TWR\r\nShowTimestamps=0\r\nUseSounds=0\r\n"
+                             "ControllerListVisible=0\r\nWebStatusHost=" +
+                                 web->BaseUrl() +
+                                 "\r\nArrivalFields=EDDF\r\nDepartureFields=EDDF|EDDM\r\nDisplayCount=1\r\n"
+                                 "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n"
+                                 "DisplaySectorFile1=" +
+                                 dir.File("basic.sct") + "\r\n");
+        ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_TWR"));
+        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
+        // Worker results wait in the manager until a test runs them.
+        gNetworkManager->SetUiTaskPoster({});
+        main = test::LoadSessionFromLauncher();
+        ASSERT_NE(main, nullptr);
+        FinishDownloads();
+        // Enough to say that every log is longer than the full disk's room.
+        for (int line = 0; line < 4; ++line)
+            Display().ShowInfo("A line that makes the radio log longer than the room on the disk");
+        gChatManager->OpenChatWindow("EDDF_GND", "", false);
+        for (int line = 0; line < 4; ++line)
+            gChatManager->OnTextMessage("EDDF_GND", "A message that makes the chat log longer than the room");
+        ASSERT_NE(gChatManager->FindWindow("EDDF_GND"), nullptr);
+        boxes.asked.clear();
+    }
+
+    void TearDown() override { test::EndSession(); }
+
+    void FinishDownloads()
+    {
+        gNetworkManager->WaitForWorkers();
+        gNetworkManager->RunPostedTasks();
+    }
+
+    // Runs the user's action: what it told the user in the radio history,
+    // in message boxes and otherwise, one line each.
+    std::string Told(const Writer& writer)
+    {
+        const size_t lines = main->GetRadioHistory()->Lines().size();
+        const size_t asked = boxes.asked.size();
+        std::string told = writer.write(*this);
+        const std::vector<std::string>& history = main->GetRadioHistory()->Lines();
+        for (size_t i = lines; i < history.size(); ++i)
+            told += history[i] + "\n";
+        for (size_t i = asked; i < boxes.asked.size(); ++i)
+            told += boxes.asked[i].text + "\n";
+        return told;
+    }
+
+    static const std::vector<Writer>& Writers()
+    {
+        static const std::vector<Writer> writers = {
+            {"an exported profile", "export.ini", Rights::OwnerOnly, Links::Followed, "have been exported",
+             [](WritersTest&) {
+                 std::string status;
+                 (void)SubmitExport(TransferKind::SessionProfiles, {"EDDF_TWR"}, "export",
+                                    {nullptr, [&status](const std::string& text) { status = text; }});
+                 return status + "\n";
+             }},
+            {"the radio log, .log", "radio.txt", Rights::Kept, Links::Followed, "Radio log saved.",
+             [](WritersTest& test) {
+                 test.main->ProcessCommand(".log radio.txt", /*expandAliases=*/true, /*addToHistory=*/true);
+                 return std::string();
+             }},
+            {"a chat log, .log in the chat window", "chat.txt", Rights::Kept, Links::Followed, "Chat log saved.",
+             [](WritersTest&) {
+                 gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log chat.txt", true, true);
+                 return std::string();
+             }},
+            {"the sector file report, .reloadsector", "PYM_sector_parse_results.txt", Rights::Kept, Links::Followed,
+             nullptr,
+             [](WritersTest& test) {
+                 test.main->ProcessCommand(".reloadsector", true, true);
+                 return std::string();
+             }},
+            {"the server-list cache, at a profile load", "servers.txt", Rights::Kept, Links::Followed, nullptr,
+             [](WritersTest& test) {
+                 gNetworkManager->StartServerListDownload();
+                 test.FinishDownloads();
+                 return std::string();
+             }},
+            {"the crash dump", "crashtest.dmp", Rights::OwnerOnly, Links::Refused, "Saved dump file",
+             [](WritersTest& test) { return test::CrashInFolder(test.dir, "yes").output; }, NextStart::CrashDump},
+            // Last: the export above reads the settings file, which this row
+            // leaves holding the old text where the save is refused.
+            {"the settings, File > Save", "PYM.ini", Rights::OwnerOnly, Links::Followed, "Session profile saved.",
+             [](WritersTest& test) {
+                 wxCommandEvent save(wxEVT_MENU, MenuIdOfCommand(123));
+                 test.main->GetWindow()->ProcessWindowEvent(save);
+                 return std::string();
+             }},
+        };
+        return writers;
+    }
+
+    // The next start as each file meets it; for the crash dump a child that
+    // starts in the folder, crashes and saves nothing.
+    void Start(const Writer& writer)
+    {
+        if (writer.start == NextStart::CrashDump)
+            test::CrashInFolder(dir, "no");
+        else
+            RemoveStaleTemporaryFilesAtStart();
+    }
+
+    static mode_t ModeOf(const std::string& path)
+    {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+
+    // The names in the folder that look like a temporary file.
+    static std::vector<std::string> Temporaries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    platform::MemorySecretStore secrets;
+    test::ScriptedMessageBoxes boxes;
+    std::unique_ptr<test::HttpService> web;
+    PYMDisplay* main = nullptr;
+};
+
+void ExpectNotSaid(const std::string& told, const Writer& writer)
+{
+    if (writer.saidSaved != nullptr)
+        EXPECT_EQ(told.find(writer.saidSaved), std::string::npos) << "nothing says saved";
+}
+
+void ExpectSaved(const std::string& told, const Writer& writer)
+{
+    EXPECT_EQ(told.find("Cannot write"), std::string::npos);
+    EXPECT_EQ(told.find("Failed"), std::string::npos);
+    if (writer.saidSaved != nullptr)
+        EXPECT_NE(told.find(writer.saidSaved), std::string::npos);
+}
+
+TEST_F(WritersTest, AFileTheUserMayNotWriteIsRefusedWithTheReasonAndLeftAlone)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string path = dir.File(writer.file);
+        dir.Write(writer.file, kOldText);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const std::string told = Told(writer);
+        EXPECT_NE(told.find(path), std::string::npos) << told;
+        EXPECT_NE(told.find("Permission denied"), std::string::npos) << told;
+        ExpectNotSaid(told, writer);
+        EXPECT_EQ(dir.Read(writer.file), kOldText);
+        EXPECT_EQ(ModeOf(path), 0444u);
+        EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WritersTest, AReplacedFileKeepsItsMode)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string path = dir.File(writer.file);
+        dir.Write(writer.file, kOldText);
+        // Readable by the group: kept; a file of secrets made readable by
+        // others becomes the owner's again.
+        ASSERT_EQ(::chmod(path.c_str(), writer.rights == Rights::Kept ? 0640 : 0644), 0);
+        const std::string told = Told(writer);
+        ExpectSaved(told, writer);
+        EXPECT_NE(dir.Read(writer.file), kOldText) << told;
+        EXPECT_EQ(ModeOf(path), writer.rights == Rights::Kept ? 0640u : 0600u);
+    }
+}
+
+TEST_F(WritersTest, ASymbolicLinkIsFollowedAndKept)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string real = elsewhere.File(writer.file);
+        elsewhere.Write(writer.file, kOldText);
+        fs::remove(dir.File(writer.file));
+        fs::create_symlink(real, dir.File(writer.file));
+        const std::string told = Told(writer);
+        EXPECT_TRUE(fs::is_symlink(dir.File(writer.file)));
+        if (writer.links == Links::Followed) {
+            ExpectSaved(told, writer);
+            EXPECT_NE(elsewhere.Read(writer.file), kOldText) << told;
+        } else {
+            // A link planted in a shared folder leads nowhere the dump goes.
+            EXPECT_NE(told.find("Too many levels of symbolic links"), std::string::npos) << told;
+            ExpectNotSaid(told, writer);
+            EXPECT_EQ(elsewhere.Read(writer.file), kOldText);
+        }
+        EXPECT_EQ(Temporaries(elsewhere.path()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WritersTest, AFullDiskLeavesTheOldFileWholeAndIsSaid)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        dir.Write(writer.file, kOldText);
+        std::string told;
+        {
+            test::ScopedFileSizeLimit full(kDiskRoom);
+            told = Told(writer);
+        }
+        EXPECT_NE(told.find("File too large"), std::string::npos) << told;
+        ExpectNotSaid(told, writer);
+        EXPECT_EQ(dir.Read(writer.file), kOldText);
+        EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WritersTest, ATemporaryLeftByAKillGoesAtTheNextStart)
+{
+    dir.Write("notes.txt", kOldText);
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string temporary = writer.file + ".tmp-Kil1ed";
+        dir.Write(temporary, "half a file");
+        Start(writer);
+        EXPECT_FALSE(fs::exists(dir.File(temporary)));
+    }
+    EXPECT_EQ(dir.Read("notes.txt"), kOldText) << "a file of the user's stays";
+}
+
+}  // namespace
