@@ -109,6 +109,42 @@ public:
     }
 
     void Detach() { m_owner = nullptr; }
+
+    bool StandsWhereAsked() const
+    {
+        if (IsMaximized() || IsFullScreen())
+            return true;
+        if (!m_placeKept)
+            return false;
+        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(GetHandle());
+        if (!outer)
+            return false;
+        // The last answers may have come without an event of the toolkit's.
+        if (m_awaitingPlace && wxPoint(outer->x, outer->y) != m_asked)
+            return false;
+        return m_sizeKept || m_askedSize == wxDefaultSize || wxSize(outer->width, outer->height) == m_askedSize;
+    }
+
+    // Once the screen shows the window at the place it was moved to after
+    // its first paint, snapping starts; once it shows it at the size asked,
+    // a later size is no late answer to undo. The toolkit reports no move
+    // when the window gets to a place it counted it at already, and no size
+    // when the last answer matches its own count.
+    void CheckPlace()
+    {
+        const bool sizing = !m_sizeKept && m_askedSize != wxDefaultSize;
+        if (!m_awaitingPlace && !sizing)
+            return;
+        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(GetHandle());
+        if (!outer)
+            return;
+        if (sizing && !IsMaximized() && !IsFullScreen() && wxSize(outer->width, outer->height) == m_askedSize)
+            m_sizeKept = true;
+        if (!m_awaitingPlace || wxPoint(outer->x, outer->y) != m_asked)
+            return;
+        m_awaitingPlace = false;
+        WindowSnapManager::Instance().RegisterWindow(this);
+    }
     PYMDisplay* Owner() const { return m_owner; }
 
     // A window manager that first tells the toolkit the frame's size (most
@@ -138,10 +174,8 @@ public:
         // manager gave it when that comes.
         Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
             event.Skip();
-            if (m_awaitingPlace && !m_movingToPlace && GetPosition() == m_asked) {
-                m_awaitingPlace = false;
-                WindowSnapManager::Instance().RegisterWindow(this);
-            }
+            if (!m_movingToPlace)
+                CheckPlace();
         });
     }
 
@@ -522,6 +556,12 @@ void PYMDisplay::OnWindowDestroyed()
 wxTextCtrl* PYMDisplay::GetCommandLine() const
 {
     return m_commandLine;
+}
+
+bool PYMDisplay::StandsWhereAsked() const
+{
+    const auto* frame = dynamic_cast<const Window*>(m_frame);
+    return frame == nullptr || frame->StandsWhereAsked();
 }
 
 bool PYMDisplay::IsUsable() const
@@ -996,6 +1036,8 @@ bool PYMDisplay::RequireConnected()
 
 void PYMDisplay::OnFrameTick()
 {
+    if (auto* frame = dynamic_cast<Window*>(m_frame))
+        frame->CheckPlace();
     m_tickCounter = RunFrameTickWork(m_tickCounter, m_tickWork != nullptr ? *m_tickWork : ProgramFrameTickWork());
 }
 

@@ -126,6 +126,9 @@ public:
     // The button bar; null on a secondary display.
     PYMDisplayButtonBar* GetButtonBar() const { return m_buttonBar.get(); }
     wxFrame* GetWindow() const { return m_frame; }
+    // Whether the window stands on the screen where and as large as the
+    // program asked, or maximised where the window manager keeps it.
+    bool StandsWhereAsked() const;
     wxGLCanvas* GetGLWindow() const { return m_canvas; }
     wxGLContext* GetGLContext() const { return m_context.get(); }
     std::string GetSectorName() const;

@@ -470,6 +470,7 @@ std::optional<MainDisplayArea> PYMDisplayManager::GetMainDisplayArea()
     if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(main->GetHandle()))
         rect = wxRect(outer->x, outer->y, outer->width, outer->height);
     MainDisplayArea area{rect.x, rect.y, rect.width, rect.height, rect.y, rect.GetBottom() + 1};
+    area.placed = m_mainDisplay->StandsWhereAsked();
     if (wxTextCtrl* line = GetMainCommandLine())
         area.scopeBottom = line->GetScreenPosition().y;
     if (wxGLCanvas* canvas = m_mainDisplay->GetGLWindow()) {
@@ -479,8 +480,10 @@ std::optional<MainDisplayArea> PYMDisplayManager::GetMainDisplayArea()
         // along its foot.
         PYMDisplayScope* layers = m_mainDisplay->GetScope();
         const uint32_t toggles = layers != nullptr ? layers->GetDisplayToggles() : 0;
+        // The bar's border runs from its top row to the row kHeight below,
+        // both drawn.
         if (m_mainDisplay->GetButtonBar() != nullptr && (toggles & DisplayToggles::ButtonBar) != 0)
-            area.scopeTop += PYMDisplayButtonBar::kMargin + PYMDisplayButtonBar::kHeight;
+            area.scopeTop += PYMDisplayButtonBar::kMargin + PYMDisplayButtonBar::kHeight + 1;
         const PYMDisplayRadioHistory* history = m_mainDisplay->GetRadioHistory();
         if (history != nullptr && (toggles & DisplayToggles::RadioHistory) != 0)
             area.scopeBottom = scope.y + canvas->GetClientSize().y - history->GetDockedTopEdge();

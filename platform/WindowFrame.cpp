@@ -39,6 +39,15 @@ XWindowRef XWindowOf(void* gdkWindow)
     return connection != nullptr ? XWindowRef{connection, xWindow(gdkWindow)} : XWindowRef{};
 }
 
+// The same for the toolkit's widget (wxWindow::GetHandle()).
+XWindowRef XWindowOfWidget(void* widget)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    if (widget == nullptr || widgetWindow == nullptr)
+        return {};
+    return XWindowOf(widgetWindow(widget));
+}
+
 }  // namespace
 
 std::optional<FrameRect> OuterRectOf(void* widget)
@@ -66,10 +75,7 @@ std::optional<FrameRect> OuterRectOf(void* widget)
 
 std::optional<FrameExtents> FrameExtentsOf(void* widget)
 {
-    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
-    if (widget == nullptr || widgetWindow == nullptr)
-        return std::nullopt;
-    const XWindowRef x = XWindowOf(widgetWindow(widget));
+    const XWindowRef x = XWindowOfWidget(widget);
     if (x.connection == nullptr)
         return std::nullopt;
     const Atom extents = XInternAtom(x.connection, "_NET_FRAME_EXTENTS", False);
@@ -92,6 +98,23 @@ std::optional<FrameExtents> FrameExtentsOf(void* widget)
     return frame;
 }
 
+std::optional<ClientSize> ServerClientSizeOf(void* widget)
+{
+    const XWindowRef x = XWindowOfWidget(widget);
+    if (x.connection == nullptr)
+        return std::nullopt;
+    ::Window root = 0;
+    int left = 0;
+    int top = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(x.connection, x.window, &root, &left, &top, &width, &height, &border, &depth) == 0)
+        return std::nullopt;
+    return ClientSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 void AskClientSize(void* widget, int width, int height)
 {
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
@@ -100,6 +123,33 @@ void AskClientSize(void* widget, int width, int height)
         return;
     if (void* window = widgetWindow(widget))
         resize(window, width, height);
+}
+
+void AskPosition(void* widget, int x, int y)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    static auto move = Toolkit<void (*)(void*, int, int)>("gdk_window_move");
+    if (widget == nullptr || widgetWindow == nullptr || move == nullptr)
+        return;
+    if (void* window = widgetWindow(widget))
+        move(window, x, y);
+}
+
+void RealizeWidget(void* widget)
+{
+    static auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
+    if (widget != nullptr && realize != nullptr)
+        realize(widget);
+}
+
+void RaiseWithoutFocus(void* widget)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    static auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
+    if (widget == nullptr || widgetWindow == nullptr || raise == nullptr)
+        return;
+    if (void* window = widgetWindow(widget))
+        raise(window);
 }
 
 }  // namespace platform

@@ -34,11 +34,35 @@ struct FrameExtents {
 };
 std::optional<FrameExtents> FrameExtentsOf(void* widget);
 
+// The client size of the toolkit's top-level widget as the X server has it;
+// nothing while the widget has no window.
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<ClientSize> ServerClientSizeOf(void* widget);
+
 // Asks the X server (and so the window manager) for that client size of the
 // toolkit's top-level widget now, also when the toolkit asked for the same
 // size last: the toolkit sends a size only when it differs from the one it
 // asked for before, whatever the window manager answered since. Nothing while
 // the widget has no window.
 void AskClientSize(void* widget, int width, int height);
+
+// Asks the X server (and so the window manager) to put the frame of the
+// toolkit's top-level widget at that place now, also when the toolkit counts
+// the window there already. Nothing while the widget has no window.
+void AskPosition(void* widget, int x, int y);
+
+// Realises the toolkit's widget (wxWindow::GetHandle()) before it is shown:
+// the toolkit gives a widget its font and style only then, and a window sized
+// to its controls before would come to the screen at another size.
+void RealizeWidget(void* widget);
+
+// Brings the toolkit's top-level widget to the top of the stack without
+// giving it the keyboard: the toolkit's raise (gtk_window_present) asks the
+// window manager to activate the window too. Nothing while the widget has no
+// window.
+void RaiseWithoutFocus(void* widget);
 
 }  // namespace platform

@@ -20,8 +20,8 @@ packages=(
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
   # a window manager for scripts/test-under-load.sh and the tests of window
-  # placement, and xprop to find it
-  openbox x11-utils
+  # placement, xprop to find it, and xrandr to give the test screen another size
+  openbox x11-utils x11-xserver-utils
 )
 
 missing=()

@@ -64,11 +64,9 @@ PYMChatWindow::PYMChatWindow(ChatConversation& conversation, const ChatPlacement
         input->Destroy();
         input = nullptr;
     }
-    window->SetSize(placement.x, placement.y, placement.width, placement.height);
-    savedHeight = placement.height;
+    SetOuterRect(wxRect(placement.x, placement.y, placement.width, placement.height));
     // A free place is chosen again when the window is first shown, as the
     // screen stands then.
-    placed = !placement.free;
     placeWhenShown = placement.free;
     BindControls();
     OnLayout();

@@ -227,7 +227,7 @@ void PYMCommsPanel::FitHeight(bool editorToggled)
     // decorated the window, and it then comes again through OnLayout. The
     // editor opens where the panel has room, so that it covers no window
     // below it.
-    const int height = window->GetSize().y - client + wanted;
+    const int height = FrameSize().y + wanted;
     if (editorToggled)
         SetHeightWhereRoom(height);
     else

@@ -149,8 +149,7 @@ void PYMFlightStripBay::ApplyWidth()
 {
     if (window == nullptr)
         return;
-    const int frame = window->GetSize().x - window->GetClientSize().x;
-    SetDefaultWidth(ClientWidthForColumns() + frame);
+    SetDefaultWidth(ClientWidthForColumns() + FrameSize().x);
 }
 
 void PYMFlightStripBay::ApplyColumns()

@@ -46,9 +46,25 @@ std::set<PYMToolWindow*>& Instances()
 // The main display's command line.
 constexpr int kCommandLineId = 1006;
 
-// How long after a window is shown the window manager may still be placing
-// and framing it (milliseconds).
+// How long the tool windows wait for the main display to come to the screen
+// at its place (milliseconds).
 constexpr int64_t kMappingMs = 3000;
+
+// How long after the screen shows a window that the program has shown, sized
+// or rolled the window manager may still be placing and framing it, and
+// answering (milliseconds); at most so long after the program asked; how
+// often the X server is looked at meanwhile; and how often a size is asked
+// for again.
+constexpr int64_t kSettleMs = 3000;
+constexpr int64_t kMostSettleMs = 10000;
+constexpr int kSettlePollMs = 25;
+constexpr int kMostSizeReasks = 4;
+// How many looks (each kSettlePollMs) an answer may take before it is asked
+// for again.
+constexpr int kLooksForAnAnswer = 4;
+// How often the screen is looked at after a change that the toolkit reported
+// before the screen showed it (each kSettlePollMs).
+constexpr int kFollowChecks = 60;
 
 // Less than any tool window's inside in either direction (pixels); a rolled-up
 // window keeps a strip of kRolledUpStripHeight.
@@ -187,12 +203,16 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     window = dialog;
     m_sizing = sizing;
     rolledUp = false;
-    placed = false;
     placeWhenShown = false;
     roomBelow = 0;
     grownUpwards = 0;
-    askedHeight = 0;
-    wantedClientHeight = 0;
+    ownFrame.reset();
+    StopSettling();
+    // The toolkit's size of a window it has not framed is its client size
+    // (a resource's panel) or the size asked at creation.
+    outer = wxRect(dialog->GetPosition(), dialog->GetSize());
+    if (content != nullptr)
+        outer.SetSize(dialog->GetClientSize() + ExpectedFrame(sizing));
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
@@ -202,7 +222,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     dialog->Bind(wxEVT_MOVE, &PYMToolWindow::OnWindowMove, this);
     if (content != nullptr)
         content->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
-    ApplySizeHints();
+    ApplyOuterRect();
     OnLayout();
     WindowSnapManager::Instance().RegisterWindow(dialog);
     if (sizing == Sizing::Sizable && defaultWidth > 0)
@@ -210,26 +230,83 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     return true;
 }
 
+bool PYMToolWindow::IsFittedToContents() const
+{
+    // A window without a sizing frame takes the size its sizer gives it.
+    return m_sizing == Sizing::Fixed && content == nullptr;
+}
+
+void PYMToolWindow::FitToRealizedContents()
+{
+    // The controls take their font and style once realised: measured before,
+    // the window would be placed for a size it does not have.
+    std::vector<wxWindow*> pending = {window};
+    while (!pending.empty()) {
+        wxWindow* next = pending.back();
+        pending.pop_back();
+        platform::RealizeWidget(next->GetHandle());
+        next->InvalidateBestSize();
+        for (wxWindow* child : next->GetChildren())
+            pending.push_back(child);
+    }
+    if (wxSizer* contents = window->GetSizer())
+        contents->SetSizeHints(window);
+}
+
+wxSize PYMToolWindow::WantedClientSize() const
+{
+    wxSize client = outer.GetSize() - FrameSize();
+    if (IsFittedToContents()) {
+        client = window->GetClientSize();
+        if (wxSizer* contents = window->GetSizer())
+            client.IncTo(contents->GetMinSize());
+    }
+    if (rolledUp)
+        client.y = kRolledUpStripHeight;
+    return wxSize(std::max(1, client.x), std::max(1, client.y));
+}
+
 void PYMToolWindow::ApplySizeHints()
+{
+    if (window == nullptr || IsFittedToContents())
+        return;
+    // Outer sizes as the toolkit counts them, for the client size wanted.
+    const wxSize toolkitFrame = window->GetSize() - window->GetClientSize();
+    const wxSize held = WantedClientSize() + toolkitFrame;
+    // A rolled-up window, and a fixed one with a sizing frame, keep their
+    // size; a window of a fixed width its width.
+    if (rolledUp || m_sizing == Sizing::Fixed)
+        window->SetSizeHints(held, held);
+    else if (defaultWidth > 0)
+        window->SetSizeHints(held.x, -1, held.x, -1);
+    else
+        window->SetSizeHints(-1, -1, -1, -1);
+}
+
+void PYMToolWindow::ApplyOuterRect()
 {
     if (window == nullptr)
         return;
-    wxSize size = window->GetSize();
-    // A rolled-up window, and a fixed one with a sizing frame, keep their size;
-    // a fixed frame without one needs no hints.
-    if (rolledUp || (m_sizing == Sizing::Fixed && content != nullptr))
-        window->SetSizeHints(size, size);
-    else if (m_sizing == Sizing::Fixed)
+    // The toolkit reports the size asked for at once, before the place:
+    // nothing it reports meanwhile is the user's.
+    const bool wasApplying = applying;
+    applying = true;
+    if (!IsFittedToContents()) {
         window->SetSizeHints(-1, -1, -1, -1);
-    else if (defaultWidth > 0)
-        window->SetSizeHints(defaultWidth, -1, defaultWidth, -1);
-    else
-        window->SetSizeHints(-1, -1, -1, -1);
+        const wxSize client = WantedClientSize();
+        if (window->GetClientSize() != client)
+            window->SetClientSize(client);
+        ApplySizeHints();
+    }
+    if (window->GetPosition() != outer.GetPosition())
+        window->Move(outer.GetPosition());
+    applying = wasApplying;
 }
 
 void PYMToolWindow::DestroyWindow()
 {
     StopAwaitingMainDisplay();
+    StopSettling();
     if (window == nullptr)
         return;
     wxDialog* dialog = window;
@@ -251,10 +328,10 @@ void PYMToolWindow::Show()
 {
     if (window == nullptr)
         return;
-    // A window comes to the screen once the main display is there: the
-    // window manager may still be placing and framing the display while a
-    // profile loads, and a free place and the frame to allow for
-    // (FitFrameBeforeShowing) are taken from it as the screen shows it.
+    // A window comes to the screen once the main display stands at its
+    // place: the window manager may still be placing and framing the display
+    // while a profile loads, and a free place and the frame to allow for are
+    // taken from it as the screen shows it.
     if (!window->IsShown() && AwaitsMainDisplay()) {
         ShowOnceMainDisplayIsOnScreen();
         return;
@@ -265,64 +342,240 @@ void PYMToolWindow::Show()
 void PYMToolWindow::ShowNow(bool raise)
 {
     StopAwaitingMainDisplay();
-    if (!window->IsShown())
-        FitFrameBeforeShowing();
-    const wxRect outer = OuterRect();
-    const wxSize size(outer.width, outer.height - roomBelow);
-    if (placeWhenShown && !window->IsShown()) {
-        placeWhenShown = false;
-        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, size, roomBelow)) {
-            window->Move(*free);
-            placed = true;
+    if (!window->IsShown()) {
+        // Unrolled before it is shown: a window manager that maps it first
+        // may still hold it to the strip's size when the new size comes.
+        if (rolledUp) {
+            rolledUp = false;
+            OnLayout();
+        }
+        // A window fitted to its contents takes their size only now.
+        if (IsFittedToContents()) {
+            FitToRealizedContents();
+            outer.SetSize(WantedClientSize() + FrameSize());
+        }
+        if (placeWhenShown) {
+            placeWhenShown = false;
+            if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
+                outer.SetPosition(*free);
+        }
+        if (!IsPointOnMonitor(outer.x, outer.y)) {
+            // 15, 15 would lie over the main display's menu.
+            outer.SetPosition(FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow).value_or(wxPoint(15, 15)));
+        }
+        ApplyOuterRect();
+        window->ShowWithoutActivating();
+        StartSettling();
+    }
+    // The toolkit's own raise would give the window the keyboard.
+    if (raise)
+        platform::RaiseWithoutFocus(window->GetHandle());
+}
+
+void PYMToolWindow::StartSettling()
+{
+    if (window == nullptr || !window->IsShown())
+        return;
+    settling = true;
+    settleSinceMs = MonotonicMs();
+    onScreenSinceMs.reset();
+    sizeReasks = 0;
+    placeLooks = 0;
+    sizeLooks = 0;
+    WindowSnapManager::Instance().Hold(window);
+    // Made on first need: a timer needs the application. The window manager
+    // may answer without a configure event the toolkit reports.
+    if (!settleTimer) {
+        settleTimer = std::make_unique<wxTimer>();
+        settleTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettleTimer(); });
+    }
+    settleTimer->Start(kSettlePollMs);
+}
+
+void PYMToolWindow::StopSettling()
+{
+    if (settleTimer)
+        settleTimer->Stop();
+    if (!settling)
+        return;
+    settling = false;
+    if (window != nullptr)
+        WindowSnapManager::Instance().Release(window);
+}
+
+void PYMToolWindow::LearnFrame()
+{
+    // The strip of a rolled-up window is framed without a sizing handle.
+    if (rolledUp)
+        return;
+    if (std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window->GetHandle())) {
+        ownFrame = wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
+        return;
+    }
+    // A window manager that does not tell the frame, or none: the frame is
+    // what the screen shows around the client.
+    const std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle());
+    const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+    if (outer && client)
+        ownFrame = wxSize(std::max(0, outer->width - client->width), std::max(0, outer->height - client->height));
+}
+
+void PYMToolWindow::KeepSettling()
+{
+    if (!settling || window == nullptr)
+        return;
+    if (!window->IsShown()) {
+        StopSettling();
+        return;
+    }
+    const int64_t now = MonotonicMs();
+    const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
+    // The time counts from when the screen shows the window: a busy window
+    // manager may map it late. A window never mapped is let go at last.
+    if (server && !onScreenSinceMs)
+        onScreenSinceMs = now;
+    if ((onScreenSinceMs && now - *onScreenSinceMs >= kSettleMs) || now - settleSinceMs >= kMostSettleMs) {
+        StopSettling();
+        return;
+    }
+    if (!server)
+        return;
+    // A drag on the title bar or a frame edge is the user's.
+    if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
+        StopSettling();
+        FollowScreen();
+        return;
+    }
+    LearnFrame();
+    const wxRect shown(server->x, server->y, server->width, server->height);
+    if (shown.GetPosition() != outer.GetPosition()) {
+        // The toolkit moves a window only to a place other than the one it
+        // counts it at: where it knows the window manager's place, it is
+        // asked; where it holds the place asked for already while the
+        // screen shows another for a while, the window manager is.
+        if (window->GetPosition() == shown.GetPosition()) {
+            window->Move(outer.GetPosition());
+        } else if (++placeLooks >= kLooksForAnAnswer) {
+            placeLooks = 0;
+            platform::AskPosition(window->GetHandle(), outer.x, outer.y);
         }
     }
-    const wxPoint corner = window->GetPosition();
-    if (!IsPointOnMonitor(corner.x, corner.y)) {
-        // 15, 15 would lie over the main display's menu.
-        window->Move(FreePlaceBesideMainDisplay(window, size, roomBelow).value_or(wxPoint(15, 15)));
-        placed = true;
+    const std::optional<platform::ClientSize> onScreen = platform::ServerClientSizeOf(window->GetHandle());
+    if (IsFittedToContents() || !onScreen || sizeReasks >= kMostSizeReasks)
+        return;
+    const wxSize client = WantedClientSize();
+    const wxSize shownClient(onScreen->width, onScreen->height);
+    if (shownClient == client)
+        return;
+    // An answer may still be on its way while the toolkit counts a size the
+    // screen does not show.
+    if (window->GetClientSize() != shownClient && ++sizeLooks < kLooksForAnAnswer)
+        return;
+    sizeLooks = 0;
+    ++sizeReasks;
+    applying = true;
+    window->SetSizeHints(-1, -1, -1, -1);
+    window->SetClientSize(client);
+    ApplySizeHints();
+    applying = false;
+    // The toolkit may hold the size for asked already and send nothing.
+    platform::AskClientSize(window->GetHandle(), client.x, client.y);
+}
+
+bool PYMToolWindow::FollowScreen()
+{
+    if (window == nullptr || !window->IsShown())
+        return true;
+    const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
+    const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+    if (!server || !client)
+        return true;
+    LearnFrame();
+    const wxRect shown(server->x, server->y, server->width, server->height);
+    // Not a place or size that the toolkit has asked for and the screen
+    // does not show yet (a move of the program's on its way), nor a size of
+    // a pixel or two that the toolkit passes through.
+    const bool placeAgreed = window->GetPosition() == shown.GetPosition();
+    const bool sizeAgreed = window->GetClientSize() == wxSize(client->width, client->height);
+    if (placeAgreed)
+        outer.SetPosition(shown.GetPosition());
+    if (sizeAgreed && !rolledUp && client->width >= kLeastClientExtent && client->height >= kLeastClientExtent)
+        outer.SetSize(shown.GetSize());
+    return placeAgreed && sizeAgreed;
+}
+
+void PYMToolWindow::FollowScreenUntilAgreed()
+{
+    if (FollowScreen())
+        return;
+    // The toolkit reports a change before the screen shows it, and reports
+    // nothing once it does: the screen is looked at again for a while.
+    followChecks = kFollowChecks;
+    if (!settleTimer) {
+        settleTimer = std::make_unique<wxTimer>();
+        settleTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettleTimer(); });
     }
-    if (!window->IsShown()) {
-        // Window managers place a window that they map as they see fit and
-        // most ignore the program's place then; the place is asked for again
-        // when the window manager moves it on the way (OnWindowMove).
-        shownAt = window->GetPosition();
-        shownAtMs = MonotonicMs();
+    if (!settleTimer->IsRunning())
+        settleTimer->Start(kSettlePollMs);
+}
+
+void PYMToolWindow::OnSettleTimer()
+{
+    if (settling) {
+        KeepSettling();
+        return;
     }
-    // Unrolled before it is shown: a window manager that maps it first may
-    // still hold it to the strip's size when the new size comes.
-    if (rolledUp)
-        ToggleRollUp();
-    window->ShowWithoutActivating();
-    if (raise)
-        window->Raise();
+    if (FollowScreen() || --followChecks <= 0) {
+        followChecks = 0;
+        if (settleTimer)
+            settleTimer->Stop();
+    }
 }
 
 void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
 {
     event.Skip();
-    if (!shownAt || window == nullptr || event.GetEventObject() != window)
+    if (window == nullptr || event.GetEventObject() != window)
         return;
-    // Only the window manager's moves while it maps the window are undone: a
-    // later one, or one with a mouse button held (a drag on the title bar),
-    // is the user's. The toolkit may map a window more than once on the way
-    // to the screen (again, once it knows the frame, for a window of a fixed
-    // size), and the window manager places it anew each time. A move of the
-    // program's own comes here too, at once, with the place it asked for.
-    if (MonotonicMs() - shownAtMs >= kMappingMs || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
-        shownAt.reset();
+    if (applying)
         return;
+    if (settling)
+        KeepSettling();
+    else
+        FollowScreenUntilAgreed();
+}
+
+void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (window == nullptr)
+        return;
+    // While the toolkit maps a window again it passes through a size of a
+    // pixel or two, which no tool window has: nothing is laid out or taken
+    // from that.
+    const wxSize client = window->GetClientSize();
+    if (client.x < kLeastClientExtent || client.y < kLeastClientExtent)
+        return;
+    if (content != nullptr)
+        content->SetSize(client);
+    if (!applying) {
+        if (settling)
+            KeepSettling();
+        else
+            FollowScreenUntilAgreed();
     }
-    if (window->GetPosition() != *shownAt)
-        window->Move(*shownAt);
+    OnLayout();
 }
 
 void PYMToolWindow::Hide()
 {
     StopAwaitingMainDisplay();
-    shownAt.reset();
-    if (window != nullptr)
-        window->Hide();
+    if (window == nullptr)
+        return;
+    if (!settling)
+        FollowScreen();
+    StopSettling();
+    window->Hide();
 }
 
 void PYMToolWindow::ToggleVisible()
@@ -348,12 +601,14 @@ void PYMToolWindow::Move(int x, int y)
 {
     if (window == nullptr)
         return;
-    placed = true;
     placeWhenShown = false;
-    // The program's own place: no longer the one to keep against the window
-    // manager (the toolkit may report the move at once).
-    shownAt.reset();
     grownUpwards = 0;
+    outer.SetPosition(wxPoint(x, y));
+    // A window on the screen goes where it is moved, as a drag would put it
+    // (snapped to the windows near by); one still on its way there keeps
+    // waiting for the window manager.
+    if (platform::OuterRectOf(window->GetHandle()))
+        StopSettling();
     window->Move(x, y);
 }
 
@@ -361,76 +616,80 @@ void PYMToolWindow::MoveResize(int x, int y, int height)
 {
     if (window == nullptr)
         return;
-    placed = true;
+    wxRect rect = outer;
+    rect.SetPosition(wxPoint(x, y));
+    if (height >= 1)
+        rect.height = height;
+    SetOuterRect(rect);
+}
+
+void PYMToolWindow::SetOuterRect(const wxRect& rect)
+{
+    if (window == nullptr)
+        return;
     placeWhenShown = false;
-    shownAt.reset();
     grownUpwards = 0;
-    if (height < 1) {
-        window->Move(x, y);
-        return;
-    }
-    askedHeight = height;
-    int width = defaultWidth > 0 ? defaultWidth : window->GetSize().x;
-    if (rolledUp) {
-        // Restored on unrolling.
-        savedHeight = height;
-        window->Move(x, y);
-        return;
-    }
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetSize(x, y, width, height);
-    ApplySizeHints();
+    SetWindowRect(rect);
+}
+
+void PYMToolWindow::SetWindowRect(const wxRect& rect)
+{
+    const bool resized = rect.GetSize() != outer.GetSize();
+    outer = rect;
+    if (defaultWidth > 0 && m_sizing == Sizing::Sizable)
+        outer.width = defaultWidth;
+    if (resized)
+        StartSettling();
+    ApplyOuterRect();
 }
 
 void PYMToolWindow::PlaceBesideMainDisplay(int height)
 {
     if (window == nullptr)
         return;
-    if (height >= 1 && !rolledUp) {
-        askedHeight = height;
-        SetWindowHeight(height);
+    if (height >= 1) {
+        outer.height = height;
+        ApplyOuterRect();
     }
-    placed = false;
     placeWhenShown = true;
 }
 
-void PYMToolWindow::FitFrameBeforeShowing()
+wxSize PYMToolWindow::FrameSize() const
 {
-    // The toolkit guesses a new window's frame from the windows framed
-    // before it (none at first) and keeps the client size once the window
-    // manager has framed it: the window would come to the screen larger or
-    // smaller than asked, and the window manager would place it so. The
-    // client size is made the asked outer size less the frame that the
-    // main display has; without a main display (or a frame) the toolkit
-    // is left to it. A fixed window's size is its contents' and stays.
-    const wxSize frame = ExpectedFrame();
-    if (m_sizing != Sizing::Sizable || rolledUp || frame == wxSize())
-        return;
-    const wxSize asked = window->GetSize();
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetClientSize(asked - frame);
-    ApplySizeHints();
+    return ownFrame ? *ownFrame : ExpectedFrame(m_sizing);
 }
 
-wxSize PYMToolWindow::ExpectedFrame()
+wxSize PYMToolWindow::ExpectedFrame(Sizing sizing)
 {
-    // Window managers frame their windows alike: the main display's frame,
-    // as the window manager tells it.
+    // Window managers frame their windows alike, but for a sizing handle
+    // that a window of a fixed size goes without.
+    const PYMToolWindow* like = nullptr;
+    for (const PYMToolWindow* tool : Instances()) {
+        if (tool->ownFrame && (like == nullptr || (tool->m_sizing == sizing && like->m_sizing != sizing)))
+            like = tool;
+    }
+    if (like != nullptr)
+        return *like->ownFrame;
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
-    const std::optional<platform::FrameExtents> frame =
-        main != nullptr ? platform::FrameExtentsOf(main->GetHandle()) : std::nullopt;
-    if (!frame)
+    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
+    if (main == nullptr || (frame != nullptr && (frame->IsMaximized() || frame->IsFullScreen())))
         return wxSize();
-    return wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
+    const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(main->GetHandle());
+    if (!extents)
+        return wxSize();
+    return wxSize(std::max(0, extents->left + extents->right), std::max(0, extents->top + extents->bottom));
 }
 
 bool PYMToolWindow::AwaitsMainDisplay()
 {
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
-    if (main == nullptr || !Display().GetMainDisplayArea())
+    std::optional<MainDisplayArea> area = Display().GetMainDisplayArea();
+    if (main == nullptr || !area)
         return false;
     const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
-    return !platform::OuterRectOf(main->GetHandle()) && (frame == nullptr || !frame->IsIconized());
+    if (frame != nullptr && frame->IsIconized())
+        return false;
+    return !platform::OuterRectOf(main->GetHandle()) || !area->placed;
 }
 
 void PYMToolWindow::ShowOnceMainDisplayIsOnScreen()
@@ -481,37 +740,6 @@ void PYMToolWindow::StopAwaitingMainDisplay()
         MainDisplayWatch()->Stop();
 }
 
-wxRect PYMToolWindow::OuterRectOf(const wxWindow& window)
-{
-    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(window.GetHandle()))
-        return wxRect(outer->x, outer->y, outer->width, outer->height);
-    return window.GetRect();
-}
-
-wxRect PYMToolWindow::OuterRect() const
-{
-    if (window == nullptr)
-        return wxRect();
-    wxRect rect;
-    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle())) {
-        rect = wxRect(outer->x, outer->y, outer->width, outer->height);
-    } else {
-        // Not on the screen: where it was put, its client size in the
-        // frame to come (the toolkit's own idea of the frame is a guess
-        // until the window manager has framed the window). A window fitted
-        // to its contents takes their size only once it is shown.
-        wxSize client = window->GetClientSize();
-        if (wxSizer* contents = window->GetSizer())
-            client.IncTo(contents->GetMinSize());
-        rect = wxRect(window->GetPosition(), client + ExpectedFrame());
-    }
-    // A rolled-up window keeps the room for its full height.
-    if (rolledUp)
-        rect.height = std::max(rect.height, savedHeight);
-    rect.height += roomBelow;
-    return rect;
-}
-
 bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& size, int roomBelow,
                                          FreePlaceRequest& request)
 {
@@ -531,8 +759,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     request.height = size.y;
     request.roomBelow = roomBelow;
 
-    // The windows on the screen, and the tool windows put somewhere that
-    // are hidden now: they come back there.
+    // The windows on the screen: a hidden window's old place is free.
     request.taken.clear();
     for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
         if (other == except || other == mainWindow)
@@ -542,7 +769,7 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
             if (instance->window == other)
                 tool = instance;
         }
-        if (!other->IsShown() && (tool == nullptr || !tool->placed))
+        if (!other->IsShown())
             continue;
         request.taken.push_back(SnapRectOf(tool != nullptr ? tool->OuterRect() : OuterRectOf(*other)));
     }
@@ -559,69 +786,60 @@ std::optional<wxPoint> PYMToolWindow::FreePlaceBesideMainDisplay(const wxWindow*
     return wxPoint(place.left(), place.top());
 }
 
-void PYMToolWindow::SetHeightWhereRoom(int height)
+wxRect PYMToolWindow::OuterRectOf(const wxWindow& window)
 {
-    if (window == nullptr || rolledUp)
-        return;
-    const wxRect outer = OuterRect();
-    const int change = height - window->GetSize().y;
-    if (!window->IsShown() || change == 0) {
-        grownUpwards = 0;
-        SetWindowHeight(height);
-        return;
-    }
-    // Shrinking: back the way it grew, so that it stands where it stood.
-    if (change < 0) {
-        const int back = std::min(grownUpwards, -change);
-        grownUpwards = 0;
-        if (back > 0)
-            SetWindowRect(outer.x, outer.y + back, height);
-        else
-            SetWindowHeight(height);
-        return;
-    }
-    FreePlaceRequest request;
-    if (!FillFreePlaceRequest(window, outer.GetSize(), 0, request)) {
-        SetWindowHeight(height);
-        return;
-    }
-    const SnapRect down = SnapRect::FromBounds(outer.x, outer.y, outer.GetRight() + 1, outer.GetBottom() + 1 + change);
-    const SnapRect up = SnapRect::FromBounds(outer.x, outer.y - change, outer.GetRight() + 1, outer.GetBottom() + 1);
-    if (PlaceCover(request, up) < PlaceCover(request, down)) {
-        grownUpwards += change;
-        SetWindowRect(outer.x, outer.y - change, height);
-    } else {
-        SetWindowHeight(height);
-    }
+    if (std::optional<platform::FrameRect> outer = platform::OuterRectOf(window.GetHandle()))
+        return wxRect(outer->x, outer->y, outer->width, outer->height);
+    return window.GetRect();
 }
 
-void PYMToolWindow::SetWindowRect(int left, int top, int height)
+wxRect PYMToolWindow::OuterRect() const
 {
-    // The program's own move: not one of the window manager's to undo, nor
-    // one of the user's to snap to the windows near by.
-    shownAt.reset();
-    const bool snapping = WindowSnapManager::IsEnabled();
-    WindowSnapManager::Disable();
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetSize(left, top, window->GetSize().x, height);
-    ApplySizeHints();
-    if (snapping)
-        WindowSnapManager::Enable();
+    wxRect rect = GetWindowRect();
+    rect.height += roomBelow;
+    return rect;
 }
 
 wxRect PYMToolWindow::GetWindowRect() const
 {
-    if (window == nullptr)
-        return wxRect();
-    wxRect rect = window->GetRect();
-    if (rolledUp)
-        rect.height = savedHeight;
-    return rect;
+    return window != nullptr ? outer : wxRect();
 }
 
 wxWindow* PYMToolWindow::GetHwnd() const
 {
     return window;
+}
+
+void PYMToolWindow::SetHeightWhereRoom(int height)
+{
+    if (window == nullptr || rolledUp)
+        return;
+    const wxRect now = outer;
+    const int change = height - now.height;
+    wxRect rect = now;
+    rect.height = height;
+    if (!window->IsShown() || change == 0) {
+        grownUpwards = 0;
+        SetWindowRect(rect);
+        return;
+    }
+    // Shrinking: back the way it grew, so that it stands where it stood.
+    if (change < 0) {
+        rect.y += std::min(grownUpwards, -change);
+        grownUpwards = 0;
+        SetWindowRect(rect);
+        return;
+    }
+    FreePlaceRequest request;
+    if (FillFreePlaceRequest(window, now.GetSize(), 0, request)) {
+        const SnapRect down = SnapRect::FromBounds(now.x, now.y, now.GetRight() + 1, now.GetBottom() + 1 + change);
+        const SnapRect up = SnapRect::FromBounds(now.x, now.y - change, now.GetRight() + 1, now.GetBottom() + 1);
+        if (PlaceCover(request, up) < PlaceCover(request, down)) {
+            grownUpwards += change;
+            rect.y -= change;
+        }
+    }
+    SetWindowRect(rect);
 }
 
 void PYMToolWindow::ToggleRollUp()
@@ -630,83 +848,40 @@ void PYMToolWindow::ToggleRollUp()
         return;
     // Both ways by the client height: a window manager frames a window that
     // cannot be resized (the strip) without its sizing handle, so the frame
-    // is a few pixels lower while rolled up, and an outer height asked with
-    // either frame would come back that much off with the other.
-    if (rolledUp) {
-        rolledUp = false;
-        AskClientHeight(std::max(1, savedHeight - savedFrameHeight));
-        OnLayout();
-        return;
-    }
-    savedHeight = window->GetSize().y;
-    savedFrameHeight = savedHeight - window->GetClientSize().y;
-    rolledUp = true;
-    AskClientHeight(kRolledUpStripHeight);
+    // is a few pixels lower while rolled up; the full height is the outer
+    // rectangle's, kept meanwhile.
+    if (!rolledUp && !settling)
+        FollowScreen();
+    rolledUp = !rolledUp;
+    StartSettling();
+    ApplyOuterRect();
     // The derived window learns of it too (the strip bay stops drawing).
     OnLayout();
-    Display().ActivateMainWindow();
-}
-
-void PYMToolWindow::AskClientHeight(int height)
-{
-    wantedClientHeight = height;
-    reasks = 0;
-    askedClientMs = MonotonicMs();
-    SetClientHeight(height);
-}
-
-void PYMToolWindow::SetClientHeight(int height)
-{
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetClientSize(window->GetClientSize().x, height);
-    ApplySizeHints();
-}
-
-bool PYMToolWindow::KeepAskedClientHeight()
-{
-    // A window manager answers each size asked for in turn, in its own time:
-    // an answer to an earlier one (the full height just after a roll-up, the
-    // strip after the window was unrolled, maybe while it was hidden) comes
-    // to the toolkit as the window's size and would stay. The toolkit also
-    // counts the strip's fixed size with the frame that the window had when
-    // it was asked, and keeps that outer size once the frame changes. The
-    // size is asked for again then, a few times, while the answers may still
-    // come. The user cannot size the strip, and never to the strip's height
-    // right after it was unrolled.
-    constexpr int kMostReasks = 4;
-    if (wantedClientHeight < 1 || reasks >= kMostReasks || MonotonicMs() - askedClientMs >= kMappingMs)
-        return false;
-    const int client = window->GetClientSize().y;
-    const bool stale = rolledUp ? client != kRolledUpStripHeight
-                                : client == kRolledUpStripHeight && wantedClientHeight != kRolledUpStripHeight;
-    if (!stale)
-        return false;
-    ++reasks;
-    SetClientHeight(wantedClientHeight);
-    // The toolkit may hold the size for asked already and send nothing.
-    platform::AskClientSize(window->GetHandle(), window->GetClientSize().x, wantedClientHeight);
-    return true;
+    if (rolledUp)
+        Display().ActivateMainWindow();
 }
 
 void PYMToolWindow::SetWindowHeight(int height)
 {
     if (window == nullptr)
         return;
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetSize(window->GetSize().x, height);
-    ApplySizeHints();
+    wxRect rect = outer;
+    rect.height = height;
+    SetWindowRect(rect);
 }
 
 void PYMToolWindow::SetDefaultWidth(int width)
 {
+    if (window != nullptr && m_sizing == Sizing::Sizable)
+        WindowSnapManager::Instance().SetFixedWidth(window, width);
+    if (width == defaultWidth && (window == nullptr || outer.width == width))
+        return;
     defaultWidth = width;
     if (window == nullptr)
         return;
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetSize(width, window->GetSize().y);
-    ApplySizeHints();
-    if (m_sizing == Sizing::Sizable)
-        WindowSnapManager::Instance().SetFixedWidth(window, width);
+    wxRect rect = outer;
+    rect.width = width;
+    SetWindowRect(rect);
 }
 
 void PYMToolWindow::OnCloseRequest()
@@ -730,36 +905,6 @@ void PYMToolWindow::OnWindowDestroy(wxWindowDestroyEvent& event)
         window = nullptr;
         content = nullptr;
     }
-}
-
-void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
-{
-    event.Skip();
-    if (window == nullptr)
-        return;
-    // While the toolkit maps a window again it passes through a size of a
-    // pixel or two, which no tool window has: nothing is laid out or asked
-    // for from that (a fixed window would keep that width).
-    const wxSize client = window->GetClientSize();
-    if (client.x < kLeastClientExtent || client.y < kLeastClientExtent)
-        return;
-    if (KeepAskedClientHeight())
-        return;
-    if (content != nullptr)
-        content->SetSize(window->GetClientSize());
-    // The window manager's frame comes after the window was sized: a window
-    // sized before then may come to the screen with the asked height inside
-    // the frame, and a saved height would grow at every load. Its height is
-    // asked for again then.
-    if (askedHeight >= 1 && !rolledUp && window->IsShown() && window->GetSize().y > askedHeight &&
-        window->GetClientSize().y == askedHeight && MonotonicMs() - shownAtMs < kMappingMs)
-        SetWindowHeight(askedHeight);
-    // The toolkit's size hints count the frame it guessed: once it knows the
-    // frame, a window of a fixed width is held to its width again.
-    if (defaultWidth > 0 && m_sizing == Sizing::Sizable && !rolledUp && window->IsShown() &&
-        window->GetSize().x != defaultWidth && MonotonicMs() - shownAtMs < kMappingMs)
-        SetDefaultWidth(defaultWidth);
-    OnLayout();
 }
 
 void PYMToolWindow::OnWindowClose(wxCloseEvent& event)

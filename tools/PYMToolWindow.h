@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@ class wxKeyEvent;
 class wxMouseEvent;
 class wxMoveEvent;
 class wxSizeEvent;
+class wxTimer;
 class wxWindow;
 class wxWindowDestroyEvent;
 
@@ -65,8 +67,9 @@ public:
     // given; nothing without a main display.
     static std::optional<wxPoint> FreePlaceBesideMainDisplay(const wxWindow* except, const wxSize& size,
                                                              int roomBelow = 0);
-    // The window rectangle in screen pixels; while rolled up with its full
-    // height, so that a saved placement keeps it.
+    // The window's outer rectangle in screen pixels, frame included, as the
+    // program or the user last gave it: what a save stores. While rolled up
+    // with its full height, while hidden where it comes back.
     wxRect GetWindowRect() const;
     // Whether the window has a place to save: a saved or given one, or its
     // free place once it has been shown.
@@ -74,6 +77,9 @@ public:
     wxWindow* GetHwnd() const;
     int GetDefaultWidth() const { return defaultWidth; }
     bool IsRolledUp() const { return rolledUp; }
+    // Whether the window still waits for the window manager's answer to the
+    // program's showing, sizing or rolling (a drag of the user's ends that).
+    bool IsSettling() const { return settling; }
     // Rolls the window up to a strip (no sizing, the main display becomes
     // the active window) or back to its full height.
     void ToggleRollUp();
@@ -97,6 +103,9 @@ protected:
     bool CreateWindowFromResource(const std::string& resourceName, const std::string& caption,
                                   const std::string& failureText, Sizing sizing);
 
+    // Gives the window that outer rectangle, frame included, now or, while it
+    // is hidden, when it is next shown; a window of a fixed width keeps it.
+    void SetOuterRect(const wxRect& rect);
     // Gives the window a new outer height, keeping its place and width.
     void SetWindowHeight(int height);
     // The same for a shown window that grows where it has room: downwards,
@@ -107,6 +116,10 @@ protected:
     // Holds a window of a fixed width to a new outer width (the strip bay's
     // columns), for sizing and snapping alike, and gives it that width now.
     void SetDefaultWidth(int width);
+    // The frame that the window manager puts around this window (outer less
+    // client size): its own once it has been framed, before that the frame
+    // of the program's other windows (ExpectedFrame).
+    wxSize FrameSize() const;
 
     // The close box: hides the window and refreshes the menus' check marks.
     virtual void OnCloseRequest();
@@ -123,15 +136,7 @@ protected:
     // The panel of a window made from a resource, holding its controls.
     wxWindow* content = nullptr;
     bool rolledUp = false;
-    int savedHeight = 0;
-    // The frame's height (outer less client) of the window as it was
-    // rolled up: the unrolled client height is the saved height less it.
-    int savedFrameHeight = 0;
     int defaultWidth = 0;
-    // The window was put somewhere (a move, a saved or a free place) since
-    // it was made: other windows opening keep clear of it also while it is
-    // hidden.
-    bool placed = false;
     // It has no place yet: it gets a free place when it is first shown.
     bool placeWhenShown = false;
     // The outer height that the window keeps free under itself for a part
@@ -141,14 +146,42 @@ protected:
 
 private:
     bool FinishCreate(wxDialog* dialog, Sizing sizing);
+    // Holds the window to its size (a fixed or rolled-up one) or width (a
+    // window of a fixed width), as client sizes: the toolkit takes hints as
+    // outer sizes counted with its own guess of the frame.
     void ApplySizeHints();
-    // Gives the window that client height, keeping its width, and keeps it
-    // so against late answers of the window manager for a while.
-    void AskClientHeight(int height);
-    void SetClientHeight(int height);
-    // Asks again for the client height last asked for where the window
-    // got another that can only be a late answer; true when it did.
-    bool KeepAskedClientHeight();
+    // The client size that gives the window its outer size with the frame it
+    // has or will have; a rolled-up window's height is the strip's.
+    wxSize WantedClientSize() const;
+    // Asks the toolkit (and the window manager) for the client size and the
+    // place that give the window its outer rectangle.
+    void ApplyOuterRect();
+    // For a while after the program has shown, sized or rolled the window:
+    // the window manager answers in its own time, may place a window it maps
+    // as it likes, and frames it only once it is on the screen. Until the
+    // window stands where and as large as asked (or the time is up, or the
+    // user takes it with the mouse), each answer that differs is asked
+    // again, the frame counted as the window manager gives it.
+    void StartSettling();
+    void KeepSettling();
+    void StopSettling();
+    // Whether the window takes the size its sizer gives it (a fixed window
+    // without a sizing frame).
+    bool IsFittedToContents() const;
+    // Realises the window's controls and fits the window to them.
+    void FitToRealizedContents();
+    // Gives the window that outer rectangle (a fixed width kept) and waits
+    // for the window manager's answer when its size changed.
+    void SetWindowRect(const wxRect& rect);
+    // The window's own frame as the X server shows it now, kept.
+    void LearnFrame();
+    // Takes the window's place and size on the screen as the user's; false
+    // while the toolkit has asked for one that the screen does not show yet.
+    bool FollowScreen();
+    // The same, and again for a while until the screen shows what the
+    // toolkit reported.
+    void FollowScreenUntilAgreed();
+    void OnSettleTimer();
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
@@ -161,49 +194,48 @@ private:
     // of the other windows; false without a main display.
     static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, int roomBelow,
                                      FreePlaceRequest& request);
-    // The window's outer rectangle on the screen, frame included: as the X
-    // server shows it, or, before it is on the screen, where it was put with
-    // its client size in the frame to come (ExpectedFrame); a rolled-up
-    // window with its full height, and the room it keeps below.
+    // The rectangle that the window takes from the others: its outer
+    // rectangle with its full height while rolled up, and the room it keeps
+    // below.
     wxRect OuterRect() const;
     static wxRect OuterRectOf(const wxWindow& window);
-    // The frame that the window manager puts around a window (outer less
-    // client size), as the main display has it; for a window that has not
-    // been framed yet. None without a window manager.
-    static wxSize ExpectedFrame();
-    // Whether a main display exists that is not on the screen yet (nor
-    // minimised).
+    // The frame that the window manager puts around the program's windows,
+    // for a window that it has not framed yet: a tool window's that it has
+    // framed, else the main display's while that is neither maximised nor
+    // full screen (where a window manager takes the frame's edges away).
+    // None without a window manager.
+    static wxSize ExpectedFrame(Sizing sizing);
+    // Whether a main display exists that is not on the screen at its place
+    // yet (nor minimised).
     static bool AwaitsMainDisplay();
-    // Shows the window now, brought to the top when asked (which may give
-    // it the keyboard).
+    // Shows the window now, brought to the top when asked, never taking
+    // the keyboard.
     void ShowNow(bool raise);
-    // Before a window is shown for the first time: a client size that gives
-    // it the asked outer size once the window manager has framed it.
-    void FitFrameBeforeShowing();
     void ShowOnceMainDisplayIsOnScreen();
     void StopAwaitingMainDisplay();
     // Shows the windows held back once the main display is on the screen.
     static void ShowWindowsAwaitingMainDisplay();
-    // Moves the window's frame to that corner and gives it the outer
-    // height, keeping its width.
-    void SetWindowRect(int left, int top, int height);
 
+    // The outer rectangle, frame included, without the room below.
+    wxRect outer;
+    // The window's own frame (outer less client size), once framed.
+    std::optional<wxSize> ownFrame;
     // Held back until the main display is on the screen.
     bool awaitingMainDisplay = false;
     // How far the window last grew upwards (SetHeightWhereRoom).
     int grownUpwards = 0;
-    // The outer height last asked for with a place (MoveResize).
-    int askedHeight = 0;
-    // The client height last asked for by a roll-up or unrolling, when
-    // (milliseconds of the monotonic clock), and how often it was asked
-    // again since (KeepAskedClientHeight).
-    int wantedClientHeight = 0;
-    int64_t askedClientMs = 0;
-    int reasks = 0;
+    // Settling (StartSettling): since when (milliseconds of the monotonic
+    // clock), and how often the size was asked for again since.
+    bool settling = false;
+    // The program is asking the toolkit for the outer rectangle now.
+    bool applying = false;
+    int64_t settleSinceMs = 0;
+    std::optional<int64_t> onScreenSinceMs;
+    int sizeReasks = 0;
+    int placeLooks = 0;
+    int sizeLooks = 0;
+    int followChecks = 0;
+    std::unique_ptr<wxTimer> settleTimer;
 
     Sizing m_sizing = Sizing::Sizable;
-    // Where the window was when it was last shown, until its first move
-    // after that, and when (milliseconds of the monotonic clock).
-    std::optional<wxPoint> shownAt;
-    int64_t shownAtMs = 0;
 };

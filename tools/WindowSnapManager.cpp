@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "platform/Clock.h"
 #include "platform/WindowFrame.h"
 
 namespace {
@@ -17,6 +18,9 @@ bool g_enabled = true;
 // all, for a busy window manager.
 constexpr int kRecheckMilliseconds = 15;
 constexpr int kRechecks = 100;
+// How long after a window was maximised or minimised its moves and sizes are
+// the window manager's restoring it (milliseconds).
+constexpr int64_t kRestoreMs = kRecheckMilliseconds * kRechecks;
 
 // Where the window stands: while it is shown, as the X server has it (with
 // the window manager's frame), since the toolkit may report a framed window
@@ -108,6 +112,22 @@ void WindowSnapManager::SetFixedWidth(const wxWindow* window, int width)
     auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->second.fixedWidth = width;
+}
+
+void WindowSnapManager::Hold(const wxWindow* window)
+{
+    auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->second.held = true;
+}
+
+void WindowSnapManager::Release(const wxWindow* window)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end())
+        return;
+    found->second.held = false;
+    found->second.last = RectOf(window);
 }
 
 void WindowSnapManager::SetControlKeyQuery(std::function<bool()> query)
@@ -204,7 +224,11 @@ void WindowSnapManager::OnMoveOrSize(wxWindow* window)
     // a hidden one is where the program puts it, and its first place once
     // shown is no move of the user's.
     const auto* topLevel = wxDynamicCast(window, wxTopLevelWindow);
-    const bool placedByManager = topLevel != nullptr && (topLevel->IsMaximized() || topLevel->IsIconized());
+    bool placedByManager = topLevel != nullptr && (topLevel->IsMaximized() || topLevel->IsIconized());
+    if (placedByManager)
+        entry.managedMs = MonotonicMs();
+    else if (entry.managedMs && MonotonicMs() - *entry.managedMs < kRestoreMs)
+        placedByManager = true;
     const bool shown = IsOnScreen(window);
     // While the toolkit has asked for a place or size that the server does
     // not show yet, the window is on its way: snapping it now would undo
@@ -213,7 +237,7 @@ void WindowSnapManager::OnMoveOrSize(wxWindow* window)
     if (shown && entry.settled && !m_applying && !placedByManager &&
         now != SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
         return;
-    if (m_applying || placedByManager || !shown || !entry.settled || now == entry.last) {
+    if (m_applying || placedByManager || entry.held || !shown || !entry.settled || now == entry.last) {
         entry.last = now;
         entry.settled = shown;
         return;

@@ -6,9 +6,11 @@
 // turns snapping off, and so does the profile loader while it places the
 // windows of a profile. User-interface thread only.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/timer.h>
@@ -49,6 +51,12 @@ public:
     // that width.
     SnapRect SnapWindowPos(const wxWindow* window, const SnapRect& current, const SnapRect& proposed) const;
 
+    // While held, the window's moves and sizes are the program's (a tool
+    // window waiting for the window manager's answer) and never snapped; on
+    // release its rectangle then is its last one.
+    void Hold(const wxWindow* window);
+    void Release(const wxWindow* window);
+
     // Holds the window's width at this value whatever a resize proposes; 0
     // lets it change.
     void SetFixedWidth(const wxWindow* window, int width);
@@ -71,6 +79,11 @@ private:
         bool settled = false;
         // Looks left at the X server after the last report of a move or size.
         int rechecks = 0;
+        bool held = false;
+        // When the window was last seen maximised or minimised (milliseconds
+        // of the monotonic clock): the window manager's restore that follows
+        // is no move of the user's.
+        std::optional<int64_t> managedMs;
     };
 
     void OnMoveOrSize(wxWindow* window);

@@ -28,6 +28,10 @@ struct MainDisplayArea {
     int height = 0;
     int scopeTop = 0;
     int scopeBottom = 0;
+    // Whether the display stands where and as large as the program asked
+    // (or where the window manager keeps a maximised one): not while the
+    // window manager is still placing and framing it.
+    bool placed = true;
 };
 
 struct MessageLine {

@@ -30,6 +30,7 @@
 #include "platform/SecretStore.h"
 #include "platform/WindowFrame.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/app/SessionWindowsSupport.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
@@ -41,16 +42,22 @@
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMToolManagers.h"
 
-// Last: Xlib defines short macro names (None, Status) that other headers use,
-// and its display type is named apart from the program's Display().
-#define Display XDisplay
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#undef Display
 
 namespace {
 
+using test::ChatWindowOf;
+using test::ClickAt;
+using test::Placed;
+using test::ScreenEdgePanel;
+using test::Settle;
 using test::Shell;
+using test::ShowEveryToolWindow;
+using test::Text;
+using test::TypeOverTheScope;
+using test::WindowManager;
+using test::BarOf;
+using test::FootOf;
+using test::Overlap;
 
 // The toolkit's assertions, which would otherwise stop the test in a box.
 std::vector<std::string>& Assertions()
@@ -64,100 +71,6 @@ void RecordAssertion(const wxString&, int, const wxString&, const wxString&, con
     Assertions().push_back(std::string(message.utf8_str()));
 }
 
-// A window manager as users have one; the one that runs already is kept.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        if (Running())
-            return;
-        std::string binary = test::CommandOutput("command -v openbox");
-        while (!binary.empty() && (binary.back() == '\n' || binary.back() == '\r'))
-            binary.pop_back();
-        if (binary.empty())
-            return;
-        m_pid = test::StartChild({binary, "--sm-disable"}, {}, "/dev/null");
-        test::PumpUntil([] { return Running(); }, std::chrono::seconds(20));
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            test::WaitChild(m_pid, 10);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    static bool Running() { return test::WindowManagerRuns(); }
-
-private:
-    pid_t m_pid = 0;
-};
-
-bool Overlap(const wxRect& a, const wxRect& b)
-{
-    return a.Intersects(b) && a.Intersect(b).GetWidth() > 0 && a.Intersect(b).GetHeight() > 0;
-}
-
-std::string Text(const wxRect& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
-
-// The main display's menu and button bar, and its radio history and command
-// line: what no tool window may cover where it has room elsewhere.
-wxRect BarOf(const MainDisplayArea& area)
-{
-    return wxRect(area.left, area.top, area.width, area.scopeTop - area.top);
-}
-
-wxRect FootOf(const MainDisplayArea& area)
-{
-    return wxRect(area.left, area.scopeBottom, area.width, area.top + area.height - area.scopeBottom);
-}
-
-// A panel along the screen's right and bottom edges, as a desktop has one:
-// the window manager keeps the windows off it, and the screen's work area is
-// the rest, from its top-left corner.
-class ScreenEdgePanel {
-public:
-    ScreenEdgePanel(int width, int height)
-    {
-        m_x = XOpenDisplay(nullptr);
-        if (m_x == nullptr)
-            return;
-        const int screen = DefaultScreen(m_x);
-        const long right = DisplayWidth(m_x, screen) - width;
-        const long bottom = DisplayHeight(m_x, screen) - height;
-        m_window = XCreateSimpleWindow(m_x, RootWindow(m_x, screen), width, height, 1, 1, 0, 0, 0);
-        const Atom dock = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_DOCK", False);
-        XChangeProperty(m_x, m_window, XInternAtom(m_x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&dock), 1);
-        // left, right, top, bottom, then the spans of each along its edge.
-        const long strut[12] = {0, right, 0, bottom, 0, 0, 0, DisplayHeight(m_x, screen) - 1, 0, 0, 0, width - 1};
-        XChangeProperty(m_x, m_window, XInternAtom(m_x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
-        XMapWindow(m_x, m_window);
-        XFlush(m_x);
-    }
-    ~ScreenEdgePanel()
-    {
-        if (m_x == nullptr)
-            return;
-        XDestroyWindow(m_x, m_window);
-        XCloseDisplay(m_x);
-        test::PumpUntil([] { return wxDisplay(0u).GetClientArea() == wxDisplay(0u).GetGeometry(); });
-    }
-    ScreenEdgePanel(const ScreenEdgePanel&) = delete;
-    ScreenEdgePanel& operator=(const ScreenEdgePanel&) = delete;
-
-private:
-    XDisplay* m_x = nullptr;
-    Window m_window = 0;
-};
-
 class SessionWindowsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -165,98 +78,13 @@ protected:
         ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
         test::UseTestFolders(dir, secrets);
         // The profile "Default" as the first start makes it: no window has a
-        // saved place. No web service is reached: every host is a closed port.
-        dir.Write("PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nUseSounds=0\r\nShowTimestamps=0\r\n"
-                             "CommsEntryFreq0=119900\r\nCommsEntryName0=TOWER\r\n"
-                             "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
-                             "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n");
+        // saved place.
+        dir.Write("PYM.ini", test::SessionWindowsProfile("Default"));
         ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
         ASSERT_TRUE(test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); }));
     }
 
     void TearDown() override { test::EndSession(); }
-
-    // The mouse to a point of the screen and a click ("--repeat 2" for a double one).
-    static void ClickAt(wxPoint at, const std::string& repeat = "")
-    {
-        EXPECT_TRUE(Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
-        EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
-    }
-
-    // The window's rectangle as the window manager placed it, frame included:
-    // as the X server shows it, which the toolkit learns only later.
-    static wxRect Placed(const wxWindow& window)
-    {
-        const auto outer = platform::OuterRectOf(window.GetHandle());
-        return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetRect();
-    }
-
-    // Waits until the windows are on the screen where the toolkit has them,
-    // frame included, and stay there over a round trip to the X server: the
-    // window manager has framed them, the toolkit has learnt of the frame,
-    // and the moves and sizes asked for since have come back.
-    static void Settle(const std::vector<wxWindow*>& windows)
-    {
-        auto places = [&] {
-            std::vector<wxRect> rects;
-            for (const wxWindow* window : windows)
-                rects.push_back(Placed(*window));
-            return rects;
-        };
-        auto agreed = [&] {
-            for (wxWindow* window : windows) {
-                if (!test::IsOnScreen(window) || Placed(*window) != window->GetRect())
-                    return false;
-            }
-            return true;
-        };
-        std::string seen;
-        EXPECT_TRUE(test::PumpUntil([&] {
-            seen.clear();
-            for (const wxWindow* window : windows)
-                seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
-                        Text(window->GetRect()) + "; ";
-            if (!agreed())
-                return false;
-            const std::vector<wxRect> before = places();
-            test::SyncWithXServer();
-            return agreed() && places() == before;
-        })) << seen;
-    }
-
-    // Focus on the main display's scope, then keys typed there.
-    static void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
-    {
-        wxFrame& frame = *main.GetWindow();
-        ClickAt(main.GetGLWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60));
-        ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame; }));
-        EXPECT_TRUE(Shell("xdotool key " + keys));
-    }
-
-    static wxWindow* ChatWindowOf(const std::string& name)
-    {
-        ChatConversation* chat = gChatManager->FindWindow(name);
-        auto* window = chat != nullptr ? dynamic_cast<PYMChatWindow*>(&chat->View()) : nullptr;
-        return window != nullptr ? window->GetHwnd() : nullptr;
-    }
-
-    // Every tool window but the flight plan editor shown with its Alt key
-    // over the scope, then the editor, as from the arrivals list, once those
-    // are on the screen.
-    static void ShowEveryToolWindow(PYMDisplay& main)
-    {
-        ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(main, "alt+1 alt+3 alt+4 alt+5 alt+6 alt+7"));
-        ASSERT_TRUE(test::PumpUntil([] {
-            const PYMToolWindow* tools[] = {gAircraftList, gCommsPanel, gWeatherPanel, gFlightStripBay, gSELCALPanel};
-            for (const PYMToolWindow* tool : tools) {
-                if (!test::IsOnScreen(tool->GetHwnd()))
-                    return false;
-            }
-            wxWindow* log = ChatWindowOf(kIncomingChatLog);
-            return log != nullptr && test::IsOnScreen(log);
-        }));
-        gFlightPlanEditor->Show();
-    }
 
     test::TempDir dir;
     platform::MemorySecretStore secrets;

@@ -153,6 +153,11 @@ std::optional<wxPoint> MoveTarget(const std::string& xdotoolArguments)
 
 }  // namespace
 
+unsigned long XWindowIdOf(wxWindow* window)
+{
+    return XWindowOf(window);
+}
+
 bool IsOnScreen(wxWindow* window)
 {
     // The toolkit draws into a window only once it has seen the server's
@@ -175,7 +180,10 @@ bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds deadline)
     return PumpUntil([window] { return IsOnScreen(window); }, deadline);
 }
 
-bool ScreenIsManaged(Display* display)
+namespace {
+
+// The window that the property of `window` names, or 0.
+Window SupportingWindowOf(Display* display, Window window)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
@@ -183,12 +191,47 @@ bool ScreenIsManaged(Display* display)
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &left, &data);
-    const bool managed = status == Success && type == XA_WINDOW && count == 1;
+    const int status =
+        XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data);
+    Window named = 0;
+    if (status == Success && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+        named = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
     if (data != nullptr)
         XFree(data);
-    return managed;
+    return named;
+}
+
+bool g_badWindow = false;
+
+int NoteBadWindow(Display*, XErrorEvent* error)
+{
+    g_badWindow = g_badWindow || error->error_code == BadWindow;
+    return 0;
+}
+
+}  // namespace
+
+unsigned long WindowManagerCheckWindow()
+{
+    Display* display = wxGetX11Display();
+    return display != nullptr ? SupportingWindowOf(display, DefaultRootWindow(display)) : 0;
+}
+
+bool ScreenIsManaged(Display* display)
+{
+    // A window manager that has gone may leave its property on the root
+    // window: it runs while the window the property names exists and names
+    // itself the same way.
+    const Window named = SupportingWindowOf(display, DefaultRootWindow(display));
+    if (named == 0)
+        return false;
+    XSync(display, False);
+    g_badWindow = false;
+    XErrorHandler previous = XSetErrorHandler(NoteBadWindow);
+    const Window itself = SupportingWindowOf(display, named);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !g_badWindow && itself == named;
 }
 
 bool WindowManagerRuns()

@@ -48,6 +48,15 @@ bool DrawAnew(wxWindow* window, std::chrono::milliseconds deadline = kWaitDeadli
 // windows, and what the windows drew before it is on the screen.
 void SyncWithXServer();
 
+// The window by which the running window manager names itself
+// (_NET_SUPPORTING_WM_CHECK on the root window), or 0; it may be left from one
+// that has gone (ScreenIsManaged tells).
+unsigned long WindowManagerCheckWindow();
+
+// The X window of a toolkit window (its top level's for a top-level window),
+// or 0 while it has none.
+unsigned long XWindowIdOf(wxWindow* window);
+
 // Real input through the X server: runs `xdotool <arguments>` (its errors
 // dropped), then SyncWithXServer, so that the windows have had the input
 // when it returns; false when xdotool fails. xdotool ends with a round trip

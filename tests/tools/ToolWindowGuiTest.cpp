@@ -27,6 +27,7 @@ public:
         CreateWindow(caption, "Error creating test dialog!", sizable, 200);
     }
     wxDialog* Dialog() const { return window; }
+    void SetOuter(const wxRect& rect) { SetOuterRect(rect); }
 };
 
 class ToolWindowGuiTest : public testing::Test {
@@ -47,10 +48,20 @@ protected:
         auto place = [&] {
             return std::make_tuple(window.GetWindowRect(), window.Dialog()->GetRect(), window.Dialog()->GetClientSize());
         };
+        // The program has caught up with the screen: the rectangle it keeps
+        // is the one shown (but for a rolled-up window's height).
+        auto caughtUp = [&] {
+            const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+            if (!outer)
+                return true;
+            const wxRect shown(outer->x, outer->y, outer->width, outer->height);
+            const wxRect kept = window.GetWindowRect();
+            return window.IsRolledUp() ? kept.GetTopLeft() == shown.GetTopLeft() : kept == shown;
+        };
         EXPECT_TRUE(test::PumpUntil([&] {
             const auto last = place();
             test::SyncWithXServer();
-            return place() == last;
+            return place() == last && caughtUp();
         }));
         return window.GetWindowRect();
     }
@@ -67,10 +78,15 @@ protected:
         return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetWindowRect();
     }
 
-    // Places the window and waits until it has settled there.
+    // Places the window and waits until it has settled there: a hidden
+    // window as the program places it, a shown one as the user would (a
+    // drag on a frame edge ends in the same request of a new rectangle).
     static void Place(TestToolWindow& window, int x, int y, int width, int height)
     {
-        window.Dialog()->SetSize(x, y, width, height);
+        if (window.Dialog()->IsShown())
+            window.Dialog()->SetSize(x, y, width, height);
+        else
+            window.SetOuter(wxRect(x, y, width, height));
         Settled(window);
     }
 
@@ -118,6 +134,9 @@ protected:
     {
         window.Show();
         ASSERT_TRUE(test::WaitUntilOnScreen(window.Dialog()));
+        // Until the window manager can no longer be answering the showing,
+        // the program holds the window where it put it.
+        ASSERT_TRUE(test::PumpUntil([&] { return !window.IsSettling(); }));
         // The snapping takes its first place on the screen as no move.
         OnScreen(window);
     }

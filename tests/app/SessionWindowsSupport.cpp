@@ -1,0 +1,353 @@
+#include "tests/app/SessionWindowsSupport.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/textctrl.h>
+
+#include "display/PYMDisplay.h"
+#include "platform/WindowFrame.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
+#include "tests/support/ScreenPictures.h"
+#include "tests/support/TestSupport.h"
+#include "tools/ChatConversation.h"
+#include "tools/ChatView.h"
+#include "tools/PYMChatManager.h"
+#include "tools/PYMChatWindow.h"
+#include "tools/PYMToolManagers.h"
+
+// Last: Xlib defines short macro names (None, Status) that other headers use,
+// and its display type is named apart from the program's Display().
+#define Display XDisplay
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Display
+
+namespace test {
+
+namespace {
+
+std::string OpenboxBinary()
+{
+    std::string binary = CommandOutput("command -v openbox");
+    while (!binary.empty() && (binary.back() == '\n' || binary.back() == '\r'))
+        binary.pop_back();
+    return binary;
+}
+
+}  // namespace
+
+WindowManager::WindowManager()
+{
+    if (Running())
+        return;
+    StartOpenbox({}, /*replacing=*/false);
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        WaitChild(m_pid, 10);
+        // The window manager that ran before comes back.
+        if (m_replaced)
+            StartOpenbox({}, /*replacing=*/true);
+    }
+}
+
+bool WindowManager::Running()
+{
+    return WindowManagerRuns();
+}
+
+bool WindowManager::StartOpenbox(const std::vector<std::string>& arguments, bool replacing)
+{
+    const std::string binary = OpenboxBinary();
+    if (binary.empty())
+        return false;
+    const unsigned long before = WindowManagerCheckWindow();
+    std::vector<std::string> command = {binary, "--sm-disable"};
+    if (replacing)
+        command.push_back("--replace");
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t pid = StartChild(command, {}, "/dev/null");
+    if (!replacing)
+        m_pid = pid;
+    // A new one names a window of its own.
+    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
+}
+
+bool WindowManager::Replace(const std::string& configFile)
+{
+    const unsigned long before = WindowManagerCheckWindow();
+    const std::string binary = OpenboxBinary();
+    if (binary.empty())
+        return false;
+    const pid_t pid = StartChild({binary, "--sm-disable", "--replace", "--config-file", configFile}, {}, "/dev/null");
+    if (m_pid > 0) {
+        // Ours has left the screen to the new one.
+        WaitChild(m_pid, 10);
+    } else {
+        m_replaced = true;
+    }
+    m_pid = pid;
+    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
+}
+
+ScreenEdgePanel::ScreenEdgePanel(int width, int height)
+{
+    XDisplay* x = XOpenDisplay(nullptr);
+    m_x = x;
+    if (x == nullptr)
+        return;
+    const int screen = DefaultScreen(x);
+    const long right = DisplayWidth(x, screen) - width;
+    const long bottom = DisplayHeight(x, screen) - height;
+    m_window = XCreateSimpleWindow(x, RootWindow(x, screen), width, height, 1, 1, 0, 0, 0);
+    const Atom dock = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(x, m_window, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the spans of each along its edge.
+    const long strut[12] = {0, right, 0, bottom, 0, 0, 0, DisplayHeight(x, screen) - 1, 0, 0, 0, width - 1};
+    XChangeProperty(x, m_window, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XMapWindow(x, m_window);
+    XFlush(x);
+}
+
+ScreenEdgePanel::~ScreenEdgePanel()
+{
+    auto* x = static_cast<XDisplay*>(m_x);
+    if (x == nullptr)
+        return;
+    XDestroyWindow(x, m_window);
+    XCloseDisplay(x);
+    PumpUntil([] { return wxDisplay(0u).GetClientArea() == wxDisplay(0u).GetGeometry(); });
+}
+
+ScreenSize::ScreenSize(int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // The output's mode now, to go back to.
+    m_before = CommandOutput("xrandr | awk '/\\*/ {print $1; exit}'");
+    while (!m_before.empty() && (m_before.back() == '\n' || m_before.back() == ' '))
+        m_before.pop_back();
+    const std::string mode = "pym-" + size;
+    const std::string output = "$(xrandr | awk '/ connected/ {print $1; exit}')";
+    Shell("xrandr --newmode " + mode + " 25 " + std::to_string(width) + " " + std::to_string(width + 16) + " " +
+          std::to_string(width + 112) + " " + std::to_string(width + 160) + " " + std::to_string(height) + " " +
+          std::to_string(height + 10) + " " + std::to_string(height + 12) + " " + std::to_string(height + 45));
+    Shell("xrandr --addmode " + output + " " + mode);
+    m_ok = Shell("xrandr --output " + output + " --mode " + mode) &&
+           PumpUntil([&] { return wxDisplay(0u).GetGeometry().GetSize() == wxSize(width, height); });
+}
+
+ScreenSize::~ScreenSize()
+{
+    if (m_before.empty())
+        return;
+    Shell("xrandr --output $(xrandr | awk '/ connected/ {print $1; exit}') --mode " + m_before);
+    PumpUntil([] { return wxDisplay(0u).GetGeometry().GetWidth() > 1000; });
+}
+
+std::string SessionWindowsProfile(const std::string& name, const std::string& lines)
+{
+    return "[:META]\r\nVersion=4\r\n[" + name +
+           "]\r\nUseSounds=0\r\nShowTimestamps=0\r\n"
+           "CommsEntryFreq0=119900\r\nCommsEntryName0=TOWER\r\n"
+           "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
+           "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n" +
+           lines;
+}
+
+bool Overlap(const wxRect& a, const wxRect& b)
+{
+    return a.Intersects(b) && a.Intersect(b).GetWidth() > 0 && a.Intersect(b).GetHeight() > 0;
+}
+
+std::string Text(const wxRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+wxRect BarOf(const MainDisplayArea& area)
+{
+    return wxRect(area.left, area.top, area.width, area.scopeTop - area.top);
+}
+
+wxRect FootOf(const MainDisplayArea& area)
+{
+    return wxRect(area.left, area.scopeBottom, area.width, area.top + area.height - area.scopeBottom);
+}
+
+std::optional<DisplayBands> BandsOnScreen(PYMDisplay& main, const std::vector<wxRect>& over)
+{
+    wxFrame& frame = *main.GetWindow();
+    wxWindow* canvas = main.GetGLWindow();
+    wxTextCtrl* line = main.GetCommandLine();
+    if (canvas == nullptr || line == nullptr)
+        return std::nullopt;
+    SyncWithXServer();
+    const wxImage screen = ScreenImage();
+    if (!screen.IsOk())
+        return std::nullopt;
+    const wxRect display = Placed(frame);
+    const wxRect scope = canvas->GetScreenRect();
+    auto inside = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= screen.GetWidth() || y >= screen.GetHeight())
+            return false;
+        for (const wxRect& window : over) {
+            if (window.Contains(x, y))
+                return false;
+        }
+        return true;
+    };
+    // The button bar: the lowest row near the scope's top that holds the
+    // blue outlines of its buttons.
+    int barBottom = -1;
+    for (int y = scope.y; y < scope.y + 80 && y <= scope.GetBottom(); ++y) {
+        int blue = 0;
+        for (int x = scope.x; x <= scope.GetRight(); ++x) {
+            if (inside(x, y) && screen.GetBlue(x, y) > 150 && screen.GetRed(x, y) < 80 && screen.GetGreen(x, y) < 80)
+                ++blue;
+        }
+        if (blue >= 4)
+            barBottom = y + 1;
+    }
+    // The radio history: the highest row in the scope's lower half that a
+    // line of one colour (its box's top edge) crosses nearly whole.
+    int footTop = line->GetScreenRect().y;
+    for (int y = scope.y + scope.height / 2; y <= scope.GetBottom(); ++y) {
+        // The colour of the row's first pixel that no window covers.
+        int first = scope.x;
+        while (first <= scope.GetRight() && !inside(first, y))
+            ++first;
+        if (first > scope.GetRight())
+            continue;
+        const int r = screen.GetRed(first, y);
+        const int g = screen.GetGreen(first, y);
+        const int b = screen.GetBlue(first, y);
+        if (r + g + b < 30)
+            continue;
+        int same = 0;
+        int seen = 0;
+        for (int x = scope.x; x <= scope.GetRight(); ++x) {
+            if (!inside(x, y))
+                continue;
+            ++seen;
+            if (std::abs(screen.GetRed(x, y) - r) < 10 && std::abs(screen.GetGreen(x, y) - g) < 10 &&
+                std::abs(screen.GetBlue(x, y) - b) < 10)
+                ++same;
+        }
+        if (seen >= 40 && same * 10 >= seen * 9) {
+            footTop = y;
+            break;
+        }
+    }
+    if (barBottom < 0)
+        return std::nullopt;
+    DisplayBands bands;
+    bands.bar = wxRect(display.x, display.y, display.width, barBottom - display.y);
+    bands.foot = wxRect(display.x, footTop, display.width, display.GetBottom() + 1 - footTop);
+    return bands;
+}
+
+wxRect Placed(const wxWindow& window)
+{
+    const auto outer = platform::OuterRectOf(window.GetHandle());
+    return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : window.GetRect();
+}
+
+void Settle(const std::vector<wxWindow*>& windows)
+{
+    auto places = [&] {
+        std::vector<wxRect> rects;
+        for (const wxWindow* window : windows)
+            rects.push_back(Placed(*window));
+        return rects;
+    };
+    auto agreed = [&] {
+        for (wxWindow* window : windows) {
+            if (!IsOnScreen(window) || Placed(*window) != window->GetRect())
+                return false;
+        }
+        return true;
+    };
+    std::string seen;
+    EXPECT_TRUE(PumpUntil([&] {
+        seen.clear();
+        for (const wxWindow* window : windows)
+            seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
+                    Text(window->GetRect()) + "; ";
+        if (!agreed())
+            return false;
+        const std::vector<wxRect> before = places();
+        SyncWithXServer();
+        return agreed() && places() == before;
+    })) << seen;
+}
+
+void ClickAt(wxPoint at, const std::string& repeat)
+{
+    EXPECT_TRUE(Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
+    EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
+}
+
+void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
+{
+    wxFrame& frame = *main.GetWindow();
+    // The click lands where the display stands once the window manager has
+    // placed it.
+    ASSERT_TRUE(PumpUntil([&] { return main.StandsWhereAsked() && IsOnScreen(&frame); }));
+    Settle({&frame});
+    ClickAt(main.GetGLWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60));
+    ASSERT_TRUE(PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame; }));
+    EXPECT_TRUE(Shell("xdotool key " + keys));
+}
+
+void CloseBox(const wxWindow& window)
+{
+    XDisplay* x = wxGetX11Display();
+    const auto id = static_cast<Window>(XWindowIdOf(const_cast<wxWindow*>(&window)));
+    ASSERT_TRUE(x != nullptr && id != 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or the user's own tool
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x);
+}
+
+wxWindow* ChatWindowOf(const std::string& name)
+{
+    ChatConversation* chat = gChatManager != nullptr ? gChatManager->FindWindow(name) : nullptr;
+    auto* window = chat != nullptr ? dynamic_cast<PYMChatWindow*>(&chat->View()) : nullptr;
+    return window != nullptr ? window->GetHwnd() : nullptr;
+}
+
+void ShowEveryToolWindow(PYMDisplay& main)
+{
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheScope(main, "alt+1 alt+3 alt+4 alt+5 alt+6 alt+7"));
+    ASSERT_TRUE(PumpUntil([] {
+        const PYMToolWindow* tools[] = {gAircraftList, gCommsPanel, gWeatherPanel, gFlightStripBay, gSELCALPanel};
+        for (const PYMToolWindow* tool : tools) {
+            if (!IsOnScreen(tool->GetHwnd()))
+                return false;
+        }
+        wxWindow* log = ChatWindowOf(kIncomingChatLog);
+        return log != nullptr && IsOnScreen(log);
+    }));
+    gFlightPlanEditor->Show();
+}
+
+}  // namespace test

@@ -1,0 +1,125 @@
+#pragma once
+// What the tests of the session's windows under a window manager share: the
+// window manager itself (openbox, started for the test when none runs, and
+// replaced with one of another configuration when a test asks), a panel
+// that takes part of the screen, the screen's size, the windows' rectangles
+// as the X server shows them, the main display's bars as a user sees them,
+// and real mouse and keyboard input (xdotool).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <wx/gdicmn.h>
+
+#include "util/DisplayServices.h"
+
+class PYMDisplay;
+class wxWindow;
+
+namespace test {
+
+// A window manager as users have one; the one that runs already is kept
+// (and given back once a test has replaced it with another configuration).
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    static bool Running();
+    // Replaces the running window manager with openbox reading the
+    // configuration file; false when it does not manage the screen in time.
+    bool Replace(const std::string& configFile);
+
+private:
+    bool StartOpenbox(const std::vector<std::string>& arguments, bool replacing);
+    pid_t m_pid = 0;
+    bool m_replaced = false;
+};
+
+// A panel along the screen's right and bottom edges, as a desktop has one:
+// the window manager keeps the windows off it, and the screen's work area is
+// the rest, from its top-left corner.
+class ScreenEdgePanel {
+public:
+    ScreenEdgePanel(int width, int height);
+    ~ScreenEdgePanel();
+    ScreenEdgePanel(const ScreenEdgePanel&) = delete;
+    ScreenEdgePanel& operator=(const ScreenEdgePanel&) = delete;
+
+private:
+    void* m_x = nullptr;
+    unsigned long m_window = 0;
+};
+
+// The screen at another size (xrandr on the test's X server) for the life of
+// the object; IsOk() false when the server cannot take that size.
+class ScreenSize {
+public:
+    ScreenSize(int width, int height);
+    ~ScreenSize();
+    ScreenSize(const ScreenSize&) = delete;
+    ScreenSize& operator=(const ScreenSize&) = delete;
+    bool IsOk() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+    std::string m_before;
+};
+
+// A settings file with one session profile as a first start makes it, with
+// a comms entry, no sounds, and every web service's host a closed port, so
+// that none is reached; `lines` go into the profile.
+std::string SessionWindowsProfile(const std::string& name, const std::string& lines = "");
+
+bool Overlap(const wxRect& a, const wxRect& b);
+std::string Text(const wxRect& r);
+
+// The main display's menu and button bar, and its radio history and command
+// line, as the program reports them.
+wxRect BarOf(const MainDisplayArea& area);
+wxRect FootOf(const MainDisplayArea& area);
+
+// The same two as the screen shows them, found in its pixels: the bar from
+// the display's top to under the lowest button outline of the button bar,
+// the foot from the top edge of the radio history's box (or the command
+// line without one) to the display's bottom; the pixels of the windows
+// given (the ones that lie over the display) left out. Nothing when they
+// are not found.
+struct DisplayBands {
+    wxRect bar;
+    wxRect foot;
+};
+std::optional<DisplayBands> BandsOnScreen(PYMDisplay& main, const std::vector<wxRect>& over = {});
+
+// The window's rectangle as the window manager placed it, frame included:
+// as the X server shows it, which the toolkit learns only later.
+wxRect Placed(const wxWindow& window);
+
+// Waits until the windows are on the screen where the toolkit has them,
+// frame included, and stay there over a round trip to the X server.
+void Settle(const std::vector<wxWindow*>& windows);
+
+// The mouse to a point of the screen and a click ("--repeat 2" for a double one).
+void ClickAt(wxPoint at, const std::string& repeat = "");
+
+// Focus on the main display's scope, then keys typed there.
+void TypeOverTheScope(PYMDisplay& main, const std::string& keys);
+
+// The window manager's close box of a window (_NET_CLOSE_WINDOW), as a
+// click on it asks.
+void CloseBox(const wxWindow& window);
+
+// The chat window of that name, or null.
+wxWindow* ChatWindowOf(const std::string& name);
+
+// Every tool window but the flight plan editor shown with its Alt key over
+// the scope, then the editor, as from the arrivals list, once those are on
+// the screen.
+void ShowEveryToolWindow(PYMDisplay& main);
+
+}  // namespace test

@@ -1,0 +1,697 @@
+// Every tool window, the incoming chat log and a private chat taken through
+// the steps of a controller's session under a window manager (openbox), with
+// real keys and clicks: shown, hidden and shown again by their keys, the close
+// box and Escape, moved by the user, saved and loaded again (also with the
+// main display maximised, and under a window manager that frames dialogs
+// without edges), on a small screen, beside a display the user enlarged, and
+// the display maximised and restored. After every step the same facts hold
+// for every window on the screen:
+// - its outer size and place are what they were, unless the user changed them;
+// - it lies wholly on the screen where it fits;
+// - placed by the program, it covers neither the main display's menu and
+//   button bar nor its radio history and command line (as the screen's
+//   pixels show them) where it fits elsewhere, nor another window where the
+//   screen has room;
+// - the keyboard still goes to the main command line: a letter typed there
+//   arrives.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/textctrl.h>
+
+#include "app/Launcher.h"
+#include "display/PYMDisplay.h"
+#include "display/PYMDisplayManager.h"
+#include "platform/SecretStore.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/SessionTestSupport.h"
+#include "tests/app/SessionWindowsSupport.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
+#include "tests/support/ScreenPictures.h"
+#include "tests/support/TestSupport.h"
+#include "tools/ChatView.h"
+#include "tools/PYMToolManagers.h"
+
+namespace {
+
+using test::Placed;
+using test::Text;
+
+// A window the facts follow, found anew after each step (a load makes the
+// windows anew).
+struct Tracked {
+    const char* name;
+    std::function<wxWindow*()> find;
+};
+
+// The tool window of that name, for what only the program knows.
+PYMToolWindow* tool(const std::string& name)
+{
+    const std::map<std::string, PYMToolWindow*> tools = {
+        {"strip bay", gFlightStripBay},     {"controller list", gControllerList}, {"aircraft list", gAircraftList},
+        {"comms panel", gCommsPanel},       {"weather panel", gWeatherPanel},     {"SELCAL panel", gSELCALPanel},
+        {"plan editor", gFlightPlanEditor},
+    };
+    return tools.at(name);
+}
+
+wxWindow* HandleOf(PYMToolWindow* tool)
+{
+    return tool != nullptr ? tool->GetHwnd() : nullptr;
+}
+
+const std::vector<Tracked>& TrackedWindows()
+{
+    static const std::vector<Tracked> windows = {
+        {"strip bay", [] { return HandleOf(gFlightStripBay); }},
+        {"controller list", [] { return HandleOf(gControllerList); }},
+        {"aircraft list", [] { return HandleOf(gAircraftList); }},
+        {"comms panel", [] { return HandleOf(gCommsPanel); }},
+        {"weather panel", [] { return HandleOf(gWeatherPanel); }},
+        {"SELCAL panel", [] { return HandleOf(gSELCALPanel); }},
+        {"chat log", [] { return test::ChatWindowOf(kIncomingChatLog); }},
+        {"plan editor", [] { return HandleOf(gFlightPlanEditor); }},
+        {"private chat", [] { return test::ChatWindowOf("ACA123"); }},
+    };
+    return windows;
+}
+
+// Where the keyboard is after a step.
+enum class Keyboard {
+    // Still in the main command line.
+    InCommandLine,
+    // The step gave it elsewhere on purpose (a click into a window, a chat
+    // opened to type in).
+    Elsewhere,
+};
+
+class Session;
+
+struct Step {
+    std::string name;
+    std::function<void(Session&)> act;
+    // The windows whose place or size the user changed in this step.
+    std::set<std::string> changedByUser = {};
+    Keyboard keyboard = Keyboard::InCommandLine;
+    // Where the screen has no room for every window: a window placed by the
+    // program may cover another.
+    bool crowded = false;
+    // More to check after the step, once the facts hold.
+    std::function<void(Session&)> verify = {};
+};
+
+struct Scenario {
+    const char* name;
+    // Lines added to the profile "Tower" (not "Default", which saves only
+    // under another name).
+    std::string profileLines;
+    // The windows with a saved place in it.
+    std::set<std::string> saved;
+    std::vector<Step> steps;
+    // A screen of this size for the scenario (0: the test's own).
+    wxSize screen = wxSize();
+    // An openbox configuration that frames dialogs without edges.
+    bool framelessDialogs = false;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class Session {
+public:
+    Session(const test::TempDir& dir, const Scenario& scenario) : m_dir(dir), m_scenario(scenario) {}
+
+    PYMDisplay& Main()
+    {
+        PYMDisplay* main = gDisplayManager->GetMainDisplay();
+        EXPECT_NE(main, nullptr);
+        return *main;
+    }
+
+    // Loads the profile from the launcher and waits for the display at its
+    // place; the keyboard is in the command line then.
+    void Load()
+    {
+        PYMDisplay* main = test::LoadSessionFromLauncher();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(test::PumpUntil(
+            [&] { return main->StandsWhereAsked() && test::IsOnScreen(main->GetWindow()); },
+            std::chrono::seconds(20)));
+        m_typed.clear();
+    }
+
+    // File > Save Session Profile.
+    void Save() { Main().OnMenuCommand(123); }
+
+    // File > Open Session Profile..., then OK in the launcher.
+    void LoadAgain()
+    {
+        gDisplayManager->StopFrameTimer();
+        Main().OnMenuCommand(125);
+        ASSERT_NE(GetLauncher(), nullptr);
+        ASSERT_TRUE(test::PumpUntil([] {
+            gDisplayManager->RunFrameTick();
+            return gDisplayManager->GetDisplayCount() == 0 && GetLauncher()->IsShownOnScreen();
+        }));
+        ASSERT_NO_FATAL_FAILURE(Load());
+    }
+
+    // Keys typed where the keyboard is.
+    static void Keys(const std::string& keys) { EXPECT_TRUE(test::Shell("xdotool key --delay 80 " + keys)); }
+
+    // A click into the command line, which takes the keyboard.
+    void ClickCommandLine()
+    {
+        wxTextCtrl* line = Main().GetCommandLine();
+        ASSERT_NE(line, nullptr);
+        test::ClickAt(line->GetScreenRect().GetPosition() + wxPoint(40, line->GetSize().y / 2));
+        ASSERT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == line; }));
+        line->ChangeValue(wxString());
+        m_typed.clear();
+    }
+
+    // Waits until the tracked window is on the screen (or off it).
+    void AwaitShown(const std::string& name, bool shown = true)
+    {
+        EXPECT_TRUE(test::PumpUntil([&] {
+            wxWindow* window = Find(name);
+            return shown ? window != nullptr && test::IsOnScreen(window)
+                         : window == nullptr || !test::IsOnScreen(window);
+        })) << name << (shown ? " shown" : " hidden");
+    }
+
+    static wxWindow* Find(const std::string& name)
+    {
+        for (const Tracked& tracked : TrackedWindows()) {
+            if (name == tracked.name)
+                return tracked.find();
+        }
+        return nullptr;
+    }
+
+    // The window's place as the facts last saw it.
+    wxRect Known(const std::string& name) const
+    {
+        auto found = m_known.find(name);
+        return found != m_known.end() ? found->second : wxRect();
+    }
+
+    // Checks the facts after a step; the windows' places then.
+    void CheckFacts(const Step& step)
+    {
+        std::map<std::string, wxWindow*> shown;
+        for (const Tracked& tracked : TrackedWindows()) {
+            wxWindow* window = tracked.find();
+            if (window != nullptr && window->IsShown())
+                shown[tracked.name] = window;
+        }
+        std::vector<wxWindow*> windows;
+        for (const auto& [name, window] : shown)
+            windows.push_back(window);
+        // The windows shown come to the screen and to rest, as the X
+        // server and the toolkit agree.
+        test::Settle(windows);
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        std::vector<wxRect> over;
+        for (const auto& [name, window] : shown)
+            over.push_back(Placed(*window));
+        // Windows may cover the bar: what was seen of it before serves as
+        // long as the display stands where it stood.
+        const wxRect display = Placed(*Main().GetWindow());
+        std::optional<test::DisplayBands> bands = test::BandsOnScreen(Main(), over);
+        if (bands)
+            m_bands = {display, *bands};
+        else if (m_bands && m_bands->first == display)
+            bands = m_bands->second;
+        ASSERT_TRUE(bands) << "the main display's button bar is on the screen";
+        std::string broken;
+        // A window manager and a program answering late may take a while:
+        // the facts must come to hold, and stay.
+        auto facts = [&] {
+            broken.clear();
+            for (const auto& [name, window] : shown) {
+                const wxRect rect = Placed(*window);
+                const std::string seen = name + " " + Text(rect);
+                auto known = m_known.find(name);
+                if (known != m_known.end() && step.changedByUser.count(name) == 0 && rect != known->second)
+                    broken += seen + " was " + Text(known->second) + "; ";
+                if (m_movedByUser.count(name) == 0 && rect.width <= screen.width && rect.height <= screen.height &&
+                    !screen.Contains(rect))
+                    broken += seen + " off the screen " + Text(screen) + "; ";
+                const bool placedByProgram = known == m_known.end() && m_scenario.saved.count(name) == 0;
+                if (!placedByProgram)
+                    continue;
+                const int underBar = bands->bar.GetBottom() + 1;
+                if (rect.height <= screen.GetBottom() + 1 - underBar && test::Overlap(rect, bands->bar))
+                    broken += seen + " over the menu and button bar " + Text(bands->bar) + "; ";
+                if (rect.height <= bands->foot.y - underBar && test::Overlap(rect, bands->foot))
+                    broken += seen + " over the radio history and command line " + Text(bands->foot) + "; ";
+                if (step.crowded)
+                    continue;
+                for (const auto& [other, otherWindow] : shown) {
+                    if (other != name && test::Overlap(rect, Placed(*otherWindow)))
+                        broken += seen + " over the " + other + " " + Text(Placed(*otherWindow)) + "; ";
+                }
+            }
+            return broken.empty();
+        };
+        const bool held = test::PumpUntil(facts, std::chrono::seconds(10));
+        EXPECT_TRUE(held) << broken;
+        if (held) {
+            // And stay so over a round trip and a while of the program's own.
+            test::Pump(std::chrono::milliseconds(300));
+            test::SyncWithXServer();
+            EXPECT_TRUE(facts()) << "later: " << broken;
+        }
+        for (const auto& [name, window] : shown)
+            m_known[name] = Placed(*window);
+        m_movedByUser.insert(step.changedByUser.begin(), step.changedByUser.end());
+
+        if (step.keyboard == Keyboard::InCommandLine)
+            CheckKeyboard();
+        if (step.verify)
+            step.verify(*this);
+    }
+
+    // A letter typed now arrives in the main command line.
+    void CheckKeyboard()
+    {
+        wxTextCtrl* line = Main().GetCommandLine();
+        ASSERT_NE(line, nullptr);
+        const char letter = static_cast<char>('a' + m_typed.size() % 26);
+        m_typed += letter;
+        EXPECT_TRUE(test::Shell(std::string("xdotool type --delay 40 ") + letter));
+        EXPECT_TRUE(test::PumpUntil([&] { return Main().GetCommandLineText() == m_typed; }))
+            << "the command line holds \"" << Main().GetCommandLineText() << "\", not \"" << m_typed << "\"";
+        EXPECT_EQ(wxWindow::FindFocus(), line) << "the command line has the keyboard";
+        m_typed = Main().GetCommandLineText();
+    }
+
+    // Forgets the typed letters after a command that emptied the line.
+    void LineEmptied() { m_typed.clear(); }
+
+    const test::TempDir& Dir() const { return m_dir; }
+
+private:
+    const test::TempDir& m_dir;
+    const Scenario& m_scenario;
+    std::map<std::string, wxRect> m_known;
+    std::optional<std::pair<wxRect, test::DisplayBands>> m_bands;
+    // Where the user put a window, it may lie off the screen.
+    std::set<std::string> m_movedByUser;
+    std::string m_typed;
+};
+
+// Steps ------------------------------------------------------------------
+
+Step LoadStep()
+{
+    return {"the profile loads and the command line is clicked", [](Session& s) {
+                ASSERT_NO_FATAL_FAILURE(s.Load());
+                s.AwaitShown("controller list");
+                ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+            }};
+}
+
+// Shows or hides a tool window with its Alt key typed into the command line.
+Step KeyStep(const std::string& key, const std::string& name, bool shows, const std::string& what = "")
+{
+    return {key + (shows ? " shows the " : " hides the ") + name + what, [key, name, shows](Session& s) {
+                Session::Keys(key);
+                s.AwaitShown(name, shows);
+            }};
+}
+
+// Shows, hides and shows again.
+std::vector<Step> ShowHideShow(const std::string& key, const std::string& name)
+{
+    return {KeyStep(key, name, true), KeyStep(key, name, false), KeyStep(key, name, true, " again"),
+            KeyStep(key, name, false), KeyStep(key, name, true, " a third time")};
+}
+
+Step CloseBoxStep(const std::string& name)
+{
+    return {"the close box hides the " + name, [name](Session& s) {
+                wxWindow* window = Session::Find(name);
+                ASSERT_NE(window, nullptr);
+                test::CloseBox(*window);
+                s.AwaitShown(name, false);
+            }};
+}
+
+// A click on the window's title bar gives it the keyboard; Escape hides it.
+Step EscapeStep(const std::string& name)
+{
+    return {"Escape in the " + name + " hides it", [name](Session& s) {
+                wxWindow* window = Session::Find(name);
+                ASSERT_NE(window, nullptr);
+                const wxRect rect = Placed(*window);
+                test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8));
+                ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == window; }));
+                Session::Keys("Escape");
+                s.AwaitShown(name, false);
+            }};
+}
+
+// Shown again, and at once (while the window manager may still be placing
+// it) dragged by its title bar.
+Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
+{
+    auto from = std::make_shared<wxRect>();
+    Step step{key + " shows the " + name + " and the user drags it away at once", [key, name, by, from](Session& s) {
+                  Session::Keys(key);
+                  s.AwaitShown(name);
+                  wxWindow* window = Session::Find(name);
+                  ASSERT_NE(window, nullptr);
+                  *from = Placed(*window);
+                  const wxPoint grip = from->GetPosition() + wxPoint(from->width / 2, 8);
+                  // The drag takes a person long enough for the program to
+                  // see the button held while the window moves.
+                  EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " +
+                                              std::to_string(grip.y)));
+                  EXPECT_TRUE(test::SendInput("mousedown 1"));
+                  for (int part = 1; part <= 4; ++part) {
+                      const wxPoint at = grip + wxPoint(by.x * part / 4, by.y * part / 4);
+                      EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(at.x) + " " +
+                                                  std::to_string(at.y)));
+                      if (part == 2) {
+                          EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
+                              << "the program took the drag for the window manager's";
+                      }
+                  }
+                  EXPECT_TRUE(test::SendInput("mouseup 1"));
+              }};
+    step.changedByUser = {name};
+    step.keyboard = Keyboard::Elsewhere;
+    step.verify = [name, by, from](Session&) {
+        wxWindow* window = Session::Find(name);
+        ASSERT_NE(window, nullptr);
+        // Where the drag put it, give or take a snap to a window near by.
+        const wxPoint moved = Placed(*window).GetPosition() - from->GetPosition();
+        EXPECT_LE(std::abs(moved.x - by.x), 15) << moved.x << "," << moved.y;
+        EXPECT_LE(std::abs(moved.y - by.y), 15) << moved.x << "," << moved.y;
+    };
+    return step;
+}
+
+Step ClickCommandLineStep()
+{
+    return {"the command line is clicked", [](Session& s) { ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine()); }};
+}
+
+Step PlanEditorStep(bool shows)
+{
+    return {shows ? "the plan editor opens" : "the close box hides the plan editor", [shows](Session& s) {
+                if (shows) {
+                    gFlightPlanEditor->Show();
+                } else {
+                    test::CloseBox(*gFlightPlanEditor->GetHwnd());
+                }
+                s.AwaitShown("plan editor", shows);
+            }};
+}
+
+// ".chat aca123" typed into the command line: the chat opens to be typed in.
+Step OpenChatStep(const std::string& what)
+{
+    Step step{".chat aca123 opens the private chat" + what, [](Session& s) {
+                  // The letters typed for the facts go first.
+                  s.Main().GetCommandLine()->ChangeValue(wxString());
+                  EXPECT_TRUE(test::Shell("xdotool type --delay 30 '.chat aca123'"));
+                  Session::Keys("Return");
+                  s.LineEmptied();
+                  s.AwaitShown("private chat");
+              }};
+    step.keyboard = Keyboard::Elsewhere;
+    return step;
+}
+
+Step SaveAndLoadStep(const std::string& what = "")
+{
+    return {"the profile is saved and loaded again" + what, [](Session& s) {
+                s.Save();
+                ASSERT_NO_FATAL_FAILURE(s.LoadAgain());
+                ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+            }};
+}
+
+// A double-click on the main display's title bar.
+Step MaximiseStep(const std::string& name)
+{
+    Step step{name, [](Session& s) {
+                  wxFrame& frame = *s.Main().GetWindow();
+                  const bool maximised = frame.IsMaximized();
+                  const wxRect rect = Placed(frame);
+                  test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
+                  // Maximised, or back from it, and standing still.
+                  EXPECT_TRUE(test::PumpUntil([&] {
+                      if (frame.IsMaximized() == maximised || Placed(frame) == rect)
+                          return false;
+                      const wxRect before = Placed(frame);
+                      test::SyncWithXServer();
+                      return Placed(frame) == before;
+                  })) << Text(Placed(frame));
+              }};
+    return step;
+}
+
+// The user drags the main display's bottom right corner (the window
+// manager's sizing grip) until the display has that outer size.
+Step EnlargeStep(wxSize size)
+{
+    return {"the user enlarges the main display to " + std::to_string(size.x) + " x " + std::to_string(size.y),
+            [size](Session& s) {
+                wxFrame& frame = *s.Main().GetWindow();
+                const wxRect from = Placed(frame);
+                const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
+                const wxPoint to = from.GetPosition() + size - wxSize(2, 2);
+                EXPECT_TRUE(
+                    test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " + std::to_string(grip.y)));
+                EXPECT_TRUE(test::SendInput("mousedown 1"));
+                for (int part = 1; part <= 4; ++part) {
+                    const wxPoint at = grip + (to - grip) * part / 4;
+                    EXPECT_TRUE(
+                        test::SendInput("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
+                }
+                EXPECT_TRUE(test::SendInput("mouseup 1"));
+                EXPECT_TRUE(test::PumpUntil([&] { return Placed(frame).GetSize() == size; })) << Text(Placed(frame));
+                ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+            }};
+}
+
+std::string ProfileText(const test::TempDir& dir)
+{
+    return dir.Read("PYM.ini");
+}
+
+const char* const kFreshProfile = "";
+
+std::vector<Scenario> Scenarios()
+{
+    std::vector<Scenario> scenarios;
+
+    // Each window shown, hidden and shown again in each way, moved by the
+    // user, the plan editor opened and closed and a chat opened before the
+    // chat log first shows, then saved and loaded.
+    {
+        Scenario s{"ShownHiddenAndShownAgain", kFreshProfile, {}, {LoadStep()}};
+        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
+                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}}) {
+            for (Step& step : ShowHideShow(key, name))
+                s.steps.push_back(step);
+        }
+        s.steps.push_back(CloseBoxStep("weather panel"));
+        s.steps.push_back(KeyStep("alt+5", "weather panel", true, " after its close box"));
+        s.steps.push_back(EscapeStep("strip bay"));
+        s.steps.push_back(KeyStep("alt+1", "strip bay", true, " after Escape"));
+        s.steps.push_back(KeyStep("alt+5", "weather panel", false));
+        s.steps.push_back(DragAtOnceStep("alt+5", "weather panel", wxPoint(-150, -150)));
+        s.steps.push_back(ClickCommandLineStep());
+        s.steps.push_back(KeyStep("alt+5", "weather panel", false, " the user moved"));
+        s.steps.push_back(KeyStep("alt+5", "weather panel", true, " where the user put it"));
+        s.steps.push_back(PlanEditorStep(true));
+        s.steps.push_back(PlanEditorStep(false));
+        s.steps.push_back(OpenChatStep(""));
+        s.steps.push_back(ClickCommandLineStep());
+        for (Step& step : ShowHideShow("alt+7", "chat log"))
+            s.steps.push_back(step);
+        s.steps.push_back(CloseBoxStep("private chat"));
+        s.steps.push_back(OpenChatStep(" again"));
+        s.steps.push_back(ClickCommandLineStep());
+        s.steps.push_back(SaveAndLoadStep());
+        scenarios.push_back(s);
+    }
+
+    // Every tool window shown (the plan editor never), saved with the main
+    // display maximised, then saved and loaded again three times.
+    {
+        Scenario s{"SavedMaximisedAndLoadedAgain", kFreshProfile, {}, {LoadStep()}};
+        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
+                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}, {"alt+7", "chat log"}})
+            s.steps.push_back(KeyStep(key, name, true));
+        s.steps.push_back(MaximiseStep("the main display is maximised"));
+        for (int load = 1; load <= 3; ++load)
+            s.steps.push_back(SaveAndLoadStep(" maximised (" + std::to_string(load) + ")"));
+        s.steps.back().verify = [](Session& s) {
+            const std::string profile = ProfileText(s.Dir());
+            EXPECT_NE(profile.find("DisplayMaximized1=1"), std::string::npos);
+            // A window never shown saves no place, so that it gets a free
+            // one when it first shows.
+            EXPECT_EQ(profile.find("FlightStripLocX"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("WeatherPanelHeight=200"), std::string::npos) << profile;
+        };
+        scenarios.push_back(s);
+    }
+
+    // The main display, with a window right under it within the snap
+    // distance, maximised and restored: it comes back where it was.
+    {
+        Scenario s{"MaximisedAndRestored",
+                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n"
+                   "WeatherPanelVisible=1\r\nWeatherPanelLocX=0\r\nWeatherPanelLocY=490\r\nWeatherPanelHeight=200\r\n",
+                   {"weather panel"},
+                   {LoadStep()}};
+        s.steps.push_back(MaximiseStep("the main display is maximised"));
+        Step restore = MaximiseStep("the main display is restored");
+        restore.verify = [](Session& s) {
+            EXPECT_EQ(Text(Placed(*s.Main().GetWindow())), Text(wxRect(10, 10, 640, 480)));
+        };
+        s.steps.push_back(restore);
+        scenarios.push_back(s);
+    }
+
+    // A first start on a 640 x 480 screen, every tool window shown.
+    {
+        Scenario s{"FirstStartOnASmallScreen", kFreshProfile, {}, {LoadStep()}};
+        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"alt+3", "aircraft list"}, {"alt+4", "comms panel"}, {"alt+5", "weather panel"},
+                 {"alt+6", "SELCAL panel"}, {"alt+1", "strip bay"}, {"alt+7", "chat log"}}) {
+            s.steps.push_back(KeyStep(key, name, true));
+            s.steps.back().crowded = true;
+        }
+        s.screen = wxSize(640, 480);
+        scenarios.push_back(s);
+    }
+
+    // The display enlarged by the user, every tool window shown, then the
+    // plan editor: it opens at the free place for its real size. Closed, its
+    // place is free again: the chat log, shown after a chat opened, finds
+    // room clear of every window on the screen.
+    {
+        Scenario s{"PlanEditorBesideAnEnlargedDisplay",
+                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
+                   {},
+                   {LoadStep()}};
+        s.steps.push_back(EnlargeStep(wxSize(1100, 820)));
+        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
+                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}}) {
+            s.steps.push_back(KeyStep(key, name, true));
+            s.steps.back().crowded = true;
+        }
+        s.steps.push_back(PlanEditorStep(true));
+        s.steps.back().crowded = true;
+        s.steps.push_back(PlanEditorStep(false));
+        s.steps.push_back(OpenChatStep(""));
+        s.steps.back().crowded = true;
+        s.steps.push_back(ClickCommandLineStep());
+        s.steps.push_back(KeyStep("alt+7", "chat log", true));
+        scenarios.push_back(s);
+    }
+
+    // Saved places and heights under a window manager that frames dialogs
+    // without edges: loaded, saved and loaded again, they stay.
+    {
+        Scenario s{"FramelessDialogs",
+                   "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
+                   "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
+                   "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
+                   "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
+                   "ControllerListHeight=300\r\n",
+                   {"aircraft list", "strip bay", "comms panel", "controller list"},
+                   {LoadStep()}};
+        s.steps.front().verify = [](Session&) {
+            EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
+            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
+            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
+            EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+        };
+        s.steps.push_back(SaveAndLoadStep(" (1)"));
+        s.steps.push_back(SaveAndLoadStep(" (2)"));
+        s.steps.back().verify = [](Session& s) {
+            const std::string profile = ProfileText(s.Dir());
+            EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
+        };
+        s.framelessDialogs = true;
+        scenarios.push_back(s);
+    }
+    return scenarios;
+}
+
+class ToolWindowStepsTest : public testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
+        if (GetParam().framelessDialogs) {
+            const std::string config = dir.File("rc.xml");
+            ASSERT_TRUE(test::Shell("sed 's#<applications>#<applications><application type=\"dialog\"><decor>no"
+                                    "</decor></application>#' /etc/xdg/openbox/rc.xml > '" +
+                                    config + "'"));
+            ASSERT_TRUE(windowManager.Replace(config));
+        }
+        if (GetParam().screen != wxSize()) {
+            screen = std::make_unique<test::ScreenSize>(GetParam().screen.x, GetParam().screen.y);
+            ASSERT_TRUE(screen->IsOk()) << "the X server takes a screen of another size (xrandr)";
+        }
+        test::UseTestFolders(dir, secrets);
+        dir.Write("PYM.ini", test::SessionWindowsProfile("Tower", GetParam().profileLines));
+        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
+        ASSERT_TRUE(test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override { test::EndSession(); }
+
+    test::TempDir dir;
+    platform::MemorySecretStore secrets;
+    test::ScriptedMessageBoxes boxes;
+    test::WindowManager windowManager;
+    std::unique_ptr<test::ScreenSize> screen;
+};
+
+TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
+{
+    Session session(dir, GetParam());
+    for (const Step& step : GetParam().steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.act(session));
+        ASSERT_NO_FATAL_FAILURE(session.CheckFacts(step));
+        if (HasFailure())
+            break;
+    }
+    test::ScreenPicture(PYM_BUILD_DIR, std::string("tool-window-steps-") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest, testing::ValuesIn(Scenarios()),
+                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace
