@@ -1,6 +1,7 @@
 // Arbitrary bytes as a file of profiles to import and merge from, then an
 // export of everything PYM.ini holds. Whatever the file holds, PYM.ini must
-// still load afterwards with every imported profile in it, each of its
+// still load afterwards with every imported profile in it (none when the file
+// stops at a bad line, as it is then refused whole), each of its
 // session profiles must load with no decimal setting that is nan or
 // infinite, no password of the
 // file may show in a box or a status line, none may stay a password of
@@ -74,6 +75,16 @@ std::vector<std::string> PasswordsOf(const std::string& path)
         }
     }
     return passwords;
+}
+
+std::vector<std::string> SectionsOf(const std::string& path)
+{
+    CIniFile file(path);
+    file.Load();
+    std::vector<std::string> names;
+    for (int i = 0; i < file.GetSectionCount(); ++i)
+        names.push_back(file.GetSectionName(i));
+    return names;
 }
 
 size_t CountIn(const std::string& text, const std::string& part)
@@ -169,10 +180,14 @@ std::vector<std::string> Exercise(bool secretStore, const std::string& bytes, bo
     PYMProfile profile;
     gProfile = &profile;
     profile.ReadIniFile();
+    const std::vector<std::string> before = check ? SectionsOf(SettingsFilePath()) : std::vector<std::string>();
     TransferFeedback feedback;
     feedback.showStatus = [](const std::string& text) { gTexts.push_back(text); };
     CIniFile source(sourcePath);
     source.Load();
+    // A file that stops at a bad line is refused whole, though the sections
+    // before that line can be listed.
+    const bool readWhole = source.GetLoadOutcome() == IniLoadOutcome::Loaded;
     const std::vector<std::string> sessions = ImportListNames(source, TransferKind::SessionProfiles);
     const std::vector<std::string> colors = ImportListNames(source, TransferKind::ColorProfiles);
     if (!sessions.empty())
@@ -191,12 +206,16 @@ std::vector<std::string> Exercise(bool secretStore, const std::string& bytes, bo
         settings.Load();
         if (settings.GetLoadOutcome() != IniLoadOutcome::Loaded)
             Fail("PYM.ini does not load after the import");
-        for (const std::string& name : sessions)
-            if (settings.FindSection(name) < 0)
-                Fail("an imported session profile is not in PYM.ini: " + name);
-        for (const std::string& name : colors)
-            if (settings.FindSection(":CP:" + name) < 0)
-                Fail("an imported colour profile is not in PYM.ini: " + name);
+        if (readWhole) {
+            for (const std::string& name : sessions)
+                if (settings.FindSection(name) < 0)
+                    Fail("an imported session profile is not in PYM.ini: " + name);
+            for (const std::string& name : colors)
+                if (settings.FindSection(":CP:" + name) < 0)
+                    Fail("an imported colour profile is not in PYM.ini: " + name);
+        } else if (SectionsOf(SettingsFilePath()) != before) {
+            Fail("a file that could not be read whole changed the profiles of PYM.ini");
+        }
         if (secretStore)
             CheckNoPasswordKey(SettingsFilePath(), "PYM.ini");
         std::vector<std::string> loadable;
