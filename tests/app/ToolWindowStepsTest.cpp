@@ -617,6 +617,25 @@ std::vector<Scenario> Scenarios()
         scenarios.push_back(s);
     }
 
+    // The same display with the chat log shown too: the only free place for
+    // the plan editor is just above the radio history, for its real height.
+    {
+        Scenario s{"PlanEditorAboveTheRadioHistory",
+                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
+                   {},
+                   {LoadStep()}};
+        s.steps.push_back(EnlargeStep(wxSize(1100, 820)));
+        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
+                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}, {"alt+7", "chat log"}}) {
+            s.steps.push_back(KeyStep(key, name, true));
+            s.steps.back().crowded = true;
+        }
+        s.steps.push_back(PlanEditorStep(true));
+        s.steps.back().crowded = true;
+        scenarios.push_back(s);
+    }
+
     // Saved places and heights under a window manager that frames dialogs
     // without edges: loaded, saved and loaded again, they stay.
     {
