@@ -21,12 +21,14 @@ using test::Cover;
 using test::StackIndex;
 using test::WindowIds;
 
-// Starts the program in `home` (a PYM.ini in its data folder) and returns
-// its launcher's window, or 0 when none showed.
+// Starts the program in `home` (a PYM.ini in its data folder, and the
+// temporary of a save that was killed) and returns its launcher's window,
+// or 0 when none showed.
 unsigned long StartToLauncher(const test::TempDir& home, const std::vector<std::string>& environment, pid_t& first)
 {
     std::filesystem::create_directories(home.File("PYM"));
     home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
+    home.Write("PYM/radio.txt.tmp-Kil1ed", "half a log");
     first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     if (first <= 0)
         return 0;
@@ -52,6 +54,8 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
     test::ChildGuard firstGuard(first);
     ASSERT_NE(launcher, 0u) << home.Read("first.txt");
     EXPECT_TRUE(std::filesystem::exists(home.File("PYM")));
+    EXPECT_FALSE(std::filesystem::exists(home.File("PYM/radio.txt.tmp-Kil1ed")))
+        << "the start removes what a killed write of a log left";
     EXPECT_TRUE(std::filesystem::exists(home.File("run/PYM.lock")));
     EXPECT_TRUE(std::filesystem::is_socket(home.File("run/PYM.sock")));
     for (const auto& entry : std::filesystem::directory_iterator(home.path())) {

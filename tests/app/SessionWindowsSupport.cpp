@@ -9,9 +9,11 @@
 #include <wx/glcanvas.h>
 #include <wx/textctrl.h>
 
+#include "app/Launcher.h"
 #include "display/PYMDisplay.h"
 #include "platform/WindowFrame.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/app/SessionTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
@@ -154,6 +156,20 @@ ScreenSize::~ScreenSize()
         return;
     Shell("xrandr --output $(xrandr | awk '/ connected/ {print $1; exit}') --mode " + m_before);
     PumpUntil([] { return wxDisplay(0u).GetGeometry().GetWidth() > 1000; });
+}
+
+void SessionWindowsFixture::Open(const std::string& profile, const std::string& lines)
+{
+    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
+    UseTestFolders(dir, secrets);
+    dir.Write("PYM.ini", SessionWindowsProfile(profile, lines));
+    ASSERT_NO_FATAL_FAILURE(OpenLauncher());
+    ASSERT_TRUE(PumpUntil([] { return GetLauncher()->IsShownOnScreen(); }));
+}
+
+void SessionWindowsFixture::Close()
+{
+    EndSession();
 }
 
 std::string SessionWindowsProfile(const std::string& name, const std::string& lines)

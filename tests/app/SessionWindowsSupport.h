@@ -14,6 +14,9 @@
 
 #include <wx/gdicmn.h>
 
+#include "platform/SecretStore.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "util/DisplayServices.h"
 
 class PYMDisplay;
@@ -69,6 +72,21 @@ public:
 private:
     bool m_ok = false;
     std::string m_before;
+};
+
+// What each test of the session's windows holds: its folders, a secret
+// store, scripted message boxes and the window manager. Open writes PYM.ini
+// with one profile (as SessionWindowsProfile) and waits for the launcher;
+// Close ends the session.
+class SessionWindowsFixture {
+protected:
+    void Open(const std::string& profile, const std::string& lines = "");
+    void Close();
+
+    TempDir dir;
+    platform::MemorySecretStore secrets;
+    ScriptedMessageBoxes boxes;
+    WindowManager windowManager;
 };
 
 // A settings file with one session profile as a first start makes it, with

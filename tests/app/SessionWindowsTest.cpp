@@ -71,25 +71,12 @@ void RecordAssertion(const wxString&, int, const wxString&, const wxString&, con
     Assertions().push_back(std::string(message.utf8_str()));
 }
 
-class SessionWindowsTest : public testing::Test {
+class SessionWindowsTest : public testing::Test, protected test::SessionWindowsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
-        test::UseTestFolders(dir, secrets);
-        // The profile "Default" as the first start makes it: no window has a
-        // saved place.
-        dir.Write("PYM.ini", test::SessionWindowsProfile("Default"));
-        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
-        ASSERT_TRUE(test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); }));
-    }
-
-    void TearDown() override { test::EndSession(); }
-
-    test::TempDir dir;
-    platform::MemorySecretStore secrets;
-    test::ScriptedMessageBoxes boxes;
-    WindowManager windowManager;
+    // The profile "Default" as the first start makes it: no window has a
+    // saved place.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open("Default")); }
+    void TearDown() override { Close(); }
 };
 
 // The main display comes to the screen at the size the profile gives it,

@@ -390,6 +390,19 @@ Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
                       EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(at.x) + " " +
                                                   std::to_string(at.y)));
                       if (part == 2) {
+                          // Half way, the window follows the mouse and stays
+                          // with it while the program goes on: a drag in the
+                          // first moments is the user's, not one to undo.
+                          const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
+                          auto withTheMouse = [&] {
+                              const wxPoint seen = Placed(*window).GetPosition();
+                              return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
+                          };
+                          EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
+                          test::Pump(std::chrono::milliseconds(300));
+                          test::SyncWithXServer();
+                          EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
+                                                      << Text(Placed(*window));
                           EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
                               << "the program took the drag for the window manager's";
                       }
@@ -501,6 +514,30 @@ std::string ProfileText(const test::TempDir& dir)
 
 const char* const kFreshProfile = "";
 
+using WindowKeys = std::vector<std::pair<std::string, std::string>>;
+const WindowKeys kEveryWindowButTheChatLog = {{"alt+1", "strip bay"},     {"alt+3", "aircraft list"},
+                                              {"alt+4", "comms panel"},   {"alt+5", "weather panel"},
+                                              {"alt+6", "SELCAL panel"}};
+const WindowKeys kEveryWindow = [] {
+    WindowKeys keys = kEveryWindowButTheChatLog;
+    keys.emplace_back("alt+7", "chat log");
+    return keys;
+}();
+
+// The display at 10,10 640x480 enlarged by the user, then each window shown
+// with its key, where they need not all find room.
+Scenario EnlargedDisplayWith(const char* name, const WindowKeys& windows)
+{
+    Scenario s{name, "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n", {},
+               {LoadStep()}};
+    s.steps.push_back(EnlargeStep(wxSize(1100, 820)));
+    for (const auto& [key, window] : windows) {
+        s.steps.push_back(KeyStep(key, window, true));
+        s.steps.back().crowded = true;
+    }
+    return s;
+}
+
 std::vector<Scenario> Scenarios()
 {
     std::vector<Scenario> scenarios;
@@ -510,9 +547,7 @@ std::vector<Scenario> Scenarios()
     // chat log first shows, then saved and loaded.
     {
         Scenario s{"ShownHiddenAndShownAgain", kFreshProfile, {}, {LoadStep()}};
-        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
-                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}}) {
+        for (const auto& [key, name] : kEveryWindowButTheChatLog) {
             for (Step& step : ShowHideShow(key, name))
                 s.steps.push_back(step);
         }
@@ -542,9 +577,7 @@ std::vector<Scenario> Scenarios()
     // display maximised, then saved and loaded again three times.
     {
         Scenario s{"SavedMaximisedAndLoadedAgain", kFreshProfile, {}, {LoadStep()}};
-        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
-                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}, {"alt+7", "chat log"}})
+        for (const auto& [key, name] : kEveryWindow)
             s.steps.push_back(KeyStep(key, name, true));
         s.steps.push_back(MaximiseStep("the main display is maximised"));
         for (int load = 1; load <= 3; ++load)
@@ -581,7 +614,7 @@ std::vector<Scenario> Scenarios()
     // A first start on a 640 x 480 screen, every tool window shown.
     {
         Scenario s{"FirstStartOnASmallScreen", kFreshProfile, {}, {LoadStep()}};
-        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+        for (const auto& [key, name] : WindowKeys{
                  {"alt+3", "aircraft list"}, {"alt+4", "comms panel"}, {"alt+5", "weather panel"},
                  {"alt+6", "SELCAL panel"}, {"alt+1", "strip bay"}, {"alt+7", "chat log"}}) {
             s.steps.push_back(KeyStep(key, name, true));
@@ -596,17 +629,7 @@ std::vector<Scenario> Scenarios()
     // place is free again: the chat log, shown after a chat opened, finds
     // room clear of every window on the screen.
     {
-        Scenario s{"PlanEditorBesideAnEnlargedDisplay",
-                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
-                   {},
-                   {LoadStep()}};
-        s.steps.push_back(EnlargeStep(wxSize(1100, 820)));
-        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
-                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}}) {
-            s.steps.push_back(KeyStep(key, name, true));
-            s.steps.back().crowded = true;
-        }
+        Scenario s = EnlargedDisplayWith("PlanEditorBesideAnEnlargedDisplay", kEveryWindowButTheChatLog);
         s.steps.push_back(PlanEditorStep(true));
         s.steps.back().crowded = true;
         s.steps.push_back(PlanEditorStep(false));
@@ -617,20 +640,10 @@ std::vector<Scenario> Scenarios()
         scenarios.push_back(s);
     }
 
-    // The same display with the chat log shown too: the only free place for
-    // the plan editor is just above the radio history, for its real height.
+    // The same with the chat log shown too: the only free place for the plan
+    // editor is just above the radio history, for its real height.
     {
-        Scenario s{"PlanEditorAboveTheRadioHistory",
-                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
-                   {},
-                   {LoadStep()}};
-        s.steps.push_back(EnlargeStep(wxSize(1100, 820)));
-        for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+4", "comms panel"},
-                 {"alt+5", "weather panel"}, {"alt+6", "SELCAL panel"}, {"alt+7", "chat log"}}) {
-            s.steps.push_back(KeyStep(key, name, true));
-            s.steps.back().crowded = true;
-        }
+        Scenario s = EnlargedDisplayWith("PlanEditorAboveTheRadioHistory", kEveryWindow);
         s.steps.push_back(PlanEditorStep(true));
         s.steps.back().crowded = true;
         scenarios.push_back(s);
@@ -666,7 +679,7 @@ std::vector<Scenario> Scenarios()
     return scenarios;
 }
 
-class ToolWindowStepsTest : public testing::TestWithParam<Scenario> {
+class ToolWindowStepsTest : public testing::TestWithParam<Scenario>, protected test::SessionWindowsFixture {
 protected:
     void SetUp() override
     {
@@ -682,18 +695,11 @@ protected:
             screen = std::make_unique<test::ScreenSize>(GetParam().screen.x, GetParam().screen.y);
             ASSERT_TRUE(screen->IsOk()) << "the X server takes a screen of another size (xrandr)";
         }
-        test::UseTestFolders(dir, secrets);
-        dir.Write("PYM.ini", test::SessionWindowsProfile("Tower", GetParam().profileLines));
-        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
-        ASSERT_TRUE(test::PumpUntil([] { return GetLauncher()->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(Open("Tower", GetParam().profileLines));
     }
 
-    void TearDown() override { test::EndSession(); }
+    void TearDown() override { Close(); }
 
-    test::TempDir dir;
-    platform::MemorySecretStore secrets;
-    test::ScriptedMessageBoxes boxes;
-    test::WindowManager windowManager;
     std::unique_ptr<test::ScreenSize> screen;
 };
 
