@@ -83,10 +83,21 @@ protected:
     // drag on a frame edge ends in the same request of a new rectangle).
     static void Place(TestToolWindow& window, int x, int y, int width, int height)
     {
-        if (window.Dialog()->IsShown())
-            window.Dialog()->SetSize(x, y, width, height);
-        else
+        if (window.Dialog()->IsShown()) {
+            // The window manager answers the request in its own time, which
+            // a round trip to the X server does not wait for: until the
+            // screen shows the change, the old place would pass as settled.
+            auto shown = [&] {
+                const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
+                return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : wxRect();
+            };
+            const wxRect before = shown();
+            const wxRect asked(x, y, width, height);
+            window.Dialog()->SetSize(asked);
+            test::PumpUntil([&] { return shown() != before || shown() == asked; });
+        } else {
             window.SetOuter(wxRect(x, y, width, height));
+        }
         Settled(window);
     }
 
