@@ -245,6 +245,7 @@ TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
     const Row rows[] = {
         {"2147483647", "40000", {640, 480}, "beyond any window"},
         {"1e9", "1e9", {640, 480}, "not wholly a number: atoi reads 1"},
+        {"900px", "700.5", {640, 480}, "not wholly a number: atoi reads 900 and 700"},
         {"199", "199", {640, 480}, "too small to use"},
         {"16384", "16384", screen, "larger than the screen"},
         // As low as a display may be; the toolkit keeps the menu bar's width.
