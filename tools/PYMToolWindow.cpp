@@ -403,6 +403,13 @@ void PYMToolWindow::StopSettling()
         WindowSnapManager::Instance().Release(window);
 }
 
+std::optional<wxSize>& PYMToolWindow::LastFrameOf(Sizing sizing)
+{
+    static std::optional<wxSize> fixed;
+    static std::optional<wxSize> sizable;
+    return sizing == Sizing::Fixed ? fixed : sizable;
+}
+
 void PYMToolWindow::LearnFrame()
 {
     // The strip of a rolled-up window is framed without a sizing handle.
@@ -410,14 +417,17 @@ void PYMToolWindow::LearnFrame()
         return;
     if (std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window->GetHandle())) {
         ownFrame = wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
-        return;
-    }
-    // A window manager that does not tell the frame, or none: the frame is
-    // what the screen shows around the client.
-    const std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle());
-    const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
-    if (outer && client)
+    } else {
+        // A window manager that does not tell the frame, or none: the frame
+        // is what the screen shows around the client.
+        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle());
+        const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+        if (!outer || !client)
+            return;
         ownFrame = wxSize(std::max(0, outer->width - client->width), std::max(0, outer->height - client->height));
+    }
+    // The windows of a profile loaded later are framed alike.
+    LastFrameOf(m_sizing) = ownFrame;
 }
 
 void PYMToolWindow::KeepSettling()
@@ -434,7 +444,7 @@ void PYMToolWindow::KeepSettling()
     // manager may map it late. A window never mapped is let go at last.
     if (server && !onScreenSinceMs)
         onScreenSinceMs = now;
-    if ((onScreenSinceMs && now - *onScreenSinceMs >= kSettleMs) || now - settleSinceMs >= kMostSettleMs) {
+    if (now - settleSinceMs >= kMostSettleMs) {
         StopSettling();
         return;
     }
@@ -447,6 +457,19 @@ void PYMToolWindow::KeepSettling()
         return;
     }
     LearnFrame();
+    const std::optional<platform::ClientSize> onScreen = platform::ServerClientSizeOf(window->GetHandle());
+    const wxSize client = WantedClientSize();
+    const bool sizeShown = IsFittedToContents() || (onScreen && wxSize(onScreen->width, onScreen->height) == client);
+    // A busy window manager may answer a size asked again after the usual
+    // while: until it shows the size, or has answered the last one asked
+    // with another, its answer is still awaited, or what comes later would
+    // be taken for the user's.
+    const bool refused = sizeReasks >= kMostSizeReasks && onScreen &&
+                         window->GetClientSize() == wxSize(onScreen->width, onScreen->height);
+    if (onScreenSinceMs && now - *onScreenSinceMs >= kSettleMs && (sizeShown || refused)) {
+        StopSettling();
+        return;
+    }
     const wxRect shown(server->x, server->y, server->width, server->height);
     if (shown.GetPosition() != outer.GetPosition()) {
         // The toolkit moves a window only to a place other than the one it
@@ -460,16 +483,12 @@ void PYMToolWindow::KeepSettling()
             platform::AskPosition(window->GetHandle(), outer.x, outer.y);
         }
     }
-    const std::optional<platform::ClientSize> onScreen = platform::ServerClientSizeOf(window->GetHandle());
-    if (IsFittedToContents() || !onScreen || sizeReasks >= kMostSizeReasks)
+    if (sizeShown || !onScreen || sizeReasks >= kMostSizeReasks)
         return;
-    const wxSize client = WantedClientSize();
     const wxSize shownClient(onScreen->width, onScreen->height);
-    if (shownClient == client)
-        return;
     // An answer may still be on its way while the toolkit counts a size the
-    // screen does not show.
-    if (window->GetClientSize() != shownClient && ++sizeLooks < kLooksForAnAnswer)
+    // screen does not show; each time it is asked again, it is given longer.
+    if (window->GetClientSize() != shownClient && ++sizeLooks < (kLooksForAnAnswer << sizeReasks))
         return;
     sizeLooks = 0;
     ++sizeReasks;
@@ -670,6 +689,8 @@ wxSize PYMToolWindow::ExpectedFrame(Sizing sizing)
     }
     if (like != nullptr)
         return *like->ownFrame;
+    if (const std::optional<wxSize>& last = LastFrameOf(sizing))
+        return *last;
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
     const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
     if (main == nullptr || (frame != nullptr && (frame->IsMaximized() || frame->IsFullScreen())))

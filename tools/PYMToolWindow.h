@@ -220,6 +220,8 @@ private:
     wxRect outer;
     // The window's own frame (outer less client size), once framed.
     std::optional<wxSize> ownFrame;
+    // The frame a window of that sizing was last seen with, in any session.
+    static std::optional<wxSize>& LastFrameOf(Sizing sizing);
     // Held back until the main display is on the screen.
     bool awaitingMainDisplay = false;
     // How far the window last grew upwards (SetHeightWhereRoom).

@@ -123,6 +123,75 @@ ScreenEdgePanel::ScreenEdgePanel(int width, int height)
     XFlush(x);
 }
 
+FirstShownSizes::FirstShownSizes()
+{
+    XDisplay* x = XOpenDisplay(nullptr);
+    m_x = x;
+    if (x == nullptr)
+        return;
+    m_root = DefaultRootWindow(x);
+    // The frames are the root's children: their creation, sizes and maps.
+    XSelectInput(x, m_root, SubstructureNotifyMask);
+    XSync(x, False);
+}
+
+FirstShownSizes::~FirstShownSizes()
+{
+    if (m_x != nullptr)
+        XCloseDisplay(static_cast<XDisplay*>(m_x));
+}
+
+void FirstShownSizes::Read()
+{
+    auto* x = static_cast<XDisplay*>(m_x);
+    XSync(x, False);
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        switch (event.type) {
+        case CreateNotify:
+            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height);
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.event == m_root)
+                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height);
+            break;
+        case MapNotify:
+            if (event.xmap.event == m_root && m_sizes.count(event.xmap.window) != 0)
+                m_firstMapped.emplace(event.xmap.window, m_sizes[event.xmap.window]);
+            break;
+        default: break;
+        }
+    }
+}
+
+std::optional<wxSize> FirstShownSizes::Of(const wxWindow& window)
+{
+    if (m_x == nullptr)
+        return std::nullopt;
+    Read();
+    auto* x = static_cast<XDisplay*>(m_x);
+    // The frame: the window's ancestor that is a child of the root.
+    Window at = XWindowIdOf(const_cast<wxWindow*>(&window));
+    while (at != 0) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, at, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            break;
+        at = parent;
+    }
+    auto found = m_firstMapped.find(at);
+    if (found == m_firstMapped.end())
+        return std::nullopt;
+    return found->second;
+}
+
 ScreenEdgePanel::~ScreenEdgePanel()
 {
     auto* x = static_cast<XDisplay*>(m_x);

@@ -6,6 +6,7 @@
 // as the X server shows them, the main display's bars as a user sees them,
 // and real mouse and keyboard input (xdotool).
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,29 @@ protected:
     platform::MemorySecretStore secrets;
     ScriptedMessageBoxes boxes;
     WindowManager windowManager;
+};
+
+// The outer size at which each window the window manager framed was first
+// shown, from the X server's own account of the frames it mapped while the
+// object lives: a window first shown at one size and then brought to
+// another has jumped before the user's eyes.
+class FirstShownSizes {
+public:
+    FirstShownSizes();
+    ~FirstShownSizes();
+    FirstShownSizes(const FirstShownSizes&) = delete;
+    FirstShownSizes& operator=(const FirstShownSizes&) = delete;
+
+    // The size the window's frame had when it was first mapped; nothing
+    // when it was not mapped while the object lived.
+    std::optional<wxSize> Of(const wxWindow& window);
+
+private:
+    void Read();
+    void* m_x = nullptr;
+    unsigned long m_root = 0;
+    std::map<unsigned long, wxSize> m_sizes;
+    std::map<unsigned long, wxSize> m_firstMapped;
 };
 
 // A settings file with one session profile as a first start makes it, with

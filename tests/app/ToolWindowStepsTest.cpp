@@ -111,6 +111,9 @@ struct Step {
     bool crowded = false;
     // More to check after the step, once the facts hold.
     std::function<void(Session&)> verify = {};
+    // The windows the step shows are framed as they were before: each
+    // comes to the screen at its size at once, without a jump.
+    bool shownAtOnce = false;
 };
 
 struct Scenario {
@@ -288,6 +291,22 @@ public:
             step.verify(*this);
     }
 
+    // Each window on the screen that was first shown since `sizes` began
+    // was shown at the size it has now.
+    void CheckShownAtOnce(test::FirstShownSizes& sizes)
+    {
+        for (const Tracked& tracked : TrackedWindows()) {
+            wxWindow* window = tracked.find();
+            if (window == nullptr || !window->IsShown())
+                continue;
+            if (const std::optional<wxSize> first = sizes.Of(*window)) {
+                EXPECT_EQ(*first, Placed(*window).GetSize())
+                    << tracked.name << " first shown at " << first->x << "x" << first->y << ", now "
+                    << Text(Placed(*window));
+            }
+        }
+    }
+
     // A letter typed now arrives in the main command line.
     void CheckKeyboard()
     {
@@ -456,11 +475,13 @@ Step OpenChatStep(const std::string& what)
 
 Step SaveAndLoadStep(const std::string& what = "")
 {
-    return {"the profile is saved and loaded again" + what, [](Session& s) {
-                s.Save();
-                ASSERT_NO_FATAL_FAILURE(s.LoadAgain());
-                ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
-            }};
+    Step step{"the profile is saved and loaded again" + what, [](Session& s) {
+                  s.Save();
+                  ASSERT_NO_FATAL_FAILURE(s.LoadAgain());
+                  ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+              }};
+    step.shownAtOnce = true;
+    return step;
 }
 
 // A double-click on the main display's title bar.
@@ -708,8 +729,13 @@ TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
     Session session(dir, GetParam());
     for (const Step& step : GetParam().steps) {
         SCOPED_TRACE(step.name);
+        std::optional<test::FirstShownSizes> firstSizes;
+        if (step.shownAtOnce)
+            firstSizes.emplace();
         ASSERT_NO_FATAL_FAILURE(step.act(session));
         ASSERT_NO_FATAL_FAILURE(session.CheckFacts(step));
+        if (firstSizes)
+            session.CheckShownAtOnce(*firstSizes);
         if (HasFailure())
             break;
     }

@@ -345,9 +345,11 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     gFlightPlanEditor = &editor;
     editor.ShowPlan("BAW1");
     ASSERT_NO_FATAL_FAILURE(Open(editor, 300, 300, 0));
+    // Shown and activated, as the arrivals list opens it.
+    editor.Activate();
     wxDialog& window = static_cast<wxDialog&>(*editor.GetHwnd());
-    // A window manager places and focuses the dialog after it is on the
-    // screen: the clicks and keys below wait until it has.
+    // A window manager focuses the dialog in its own time: the clicks and
+    // keys below wait until it has.
     if (test::WindowManagerRuns()) {
         ASSERT_TRUE(test::PumpUntil([&] { return window.IsActive(); }));
     }
@@ -417,8 +419,9 @@ TEST_F(ToolWindowsGuiTest, TheEditorsUpperCaseFieldsKeepTheTypedOrder)
     gFlightPlanEditor = &editor;
     editor.ShowPlan("BAW1");
     ASSERT_NO_FATAL_FAILURE(Open(editor, 300, 300, 0));
-    // The window manager focuses the dialog after it is on the screen; a
-    // click before that may be followed by the focus going elsewhere.
+    editor.Activate();
+    // The window manager focuses the dialog in its own time; a click before
+    // that may be followed by the focus going elsewhere.
     if (test::WindowManagerRuns()) {
         ASSERT_TRUE(test::PumpUntil([&] { return static_cast<wxTopLevelWindow*>(editor.GetHwnd())->IsActive(); }));
     }
