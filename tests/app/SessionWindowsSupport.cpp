@@ -29,6 +29,7 @@
 #define Display XDisplay
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include "tests/app/WindowStack.h"
 #undef Display
 
 namespace test {
@@ -172,20 +173,7 @@ std::optional<wxSize> FirstShownSizes::Of(const wxWindow& window)
     Read();
     auto* x = static_cast<XDisplay*>(m_x);
     // The frame: the window's ancestor that is a child of the root.
-    Window at = XWindowIdOf(const_cast<wxWindow*>(&window));
-    while (at != 0) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(x, at, &root, &parent, &children, &count) == 0)
-            return std::nullopt;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root)
-            break;
-        at = parent;
-    }
+    const unsigned long at = TopLevelOf(x, XWindowIdOf(const_cast<wxWindow*>(&window)));
     auto found = m_firstMapped.find(at);
     if (found == m_firstMapped.end())
         return std::nullopt;
