@@ -385,7 +385,9 @@ TEST_F(ChatGuiTest, TheCommsPanelShowsEveryControlWhole)
 
     // While the toolkit maps a window again (once it knows the frame, for a
     // window of a fixed size) it passes through a size of a pixel or two,
-    // outside the size hints: the panel keeps its own width after that.
+    // outside the size hints: the panel keeps its own width after that. Its
+    // width is the one it has once the program has seen its frame.
+    ASSERT_TRUE(test::PumpUntil([&] { return !panel.IsSettling(); }));
     const wxSize whole = window->GetSize();
     window->SetSizeHints(-1, -1, -1, -1);
     window->SetClientSize(1, 1);
