@@ -127,7 +127,8 @@ TEST_F(StickyNotesGuiTest, NoteTypedPlacedAndDraggedIntoTheOtherDisplay)
     // Pressed on the note, carried over into display 2 and let go there.
     MouseTo(first, 305, 205);
     Button("mousedown");
-    EXPECT_TRUE(Notes(first).IsDragging());
+    // The press reaches the display in the toolkit's own time.
+    EXPECT_TRUE(test::PumpUntil([&] { return Notes(first).IsDragging(); }));
     for (int x = 340; x <= 600; x += 40)
         MouseTo(first, x, 210);
     for (int x = 20; x <= 200; x += 60)
