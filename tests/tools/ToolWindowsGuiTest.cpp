@@ -238,6 +238,8 @@ TEST_F(ToolWindowsGuiTest, TheSelcalPanelListsCodesAndADoubleClickCalls)
     test::PumpUntil([&] { return panel.GetHwnd()->GetSize().x == 148; });
     EXPECT_EQ(panel.GetHwnd()->GetSize().x, 148);
 
+    // Drawn once the program has seen the panel's frame and sized it for it.
+    ASSERT_TRUE(test::PumpUntil([&] { return !panel.IsSettling(); }));
     ASSERT_TRUE(test::DrawAnew(panel.GetHwnd()));
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, "selcal-panel.png");
     ASSERT_TRUE(shot.IsOk());
