@@ -383,13 +383,19 @@ void PYMToolWindow::StartSettling()
     placeLooks = 0;
     sizeLooks = 0;
     WindowSnapManager::Instance().Hold(window);
-    // Made on first need: a timer needs the application. The window manager
-    // may answer without a configure event the toolkit reports.
+    // The window manager may answer without a configure event the toolkit reports.
+    StartSettleTimer();
+}
+
+void PYMToolWindow::StartSettleTimer()
+{
+    // Made on first need: a timer needs the application.
     if (!settleTimer) {
         settleTimer = std::make_unique<wxTimer>();
         settleTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettleTimer(); });
     }
-    settleTimer->Start(kSettlePollMs);
+    if (!settleTimer->IsRunning())
+        settleTimer->Start(kSettlePollMs);
 }
 
 void PYMToolWindow::StopSettling()
@@ -530,12 +536,7 @@ void PYMToolWindow::FollowScreenUntilAgreed()
     // The toolkit reports a change before the screen shows it, and reports
     // nothing once it does: the screen is looked at again for a while.
     followChecks = kFollowChecks;
-    if (!settleTimer) {
-        settleTimer = std::make_unique<wxTimer>();
-        settleTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettleTimer(); });
-    }
-    if (!settleTimer->IsRunning())
-        settleTimer->Start(kSettlePollMs);
+    StartSettleTimer();
 }
 
 void PYMToolWindow::OnSettleTimer()

@@ -222,6 +222,8 @@ private:
     std::optional<wxSize> ownFrame;
     // The frame a window of that sizing was last seen with, in any session.
     static std::optional<wxSize>& LastFrameOf(Sizing sizing);
+    // The poll of the screen while settling or following it, running.
+    void StartSettleTimer();
     // Held back until the main display is on the screen.
     bool awaitingMainDisplay = false;
     // How far the window last grew upwards (SetHeightWhereRoom).
