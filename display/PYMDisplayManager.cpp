@@ -374,6 +374,16 @@ std::optional<std::vector<DisplayLayoutRecord>> PYMDisplayManager::GetLayout()
     return GetLayoutSettings();
 }
 
+std::vector<void*> PYMDisplayManager::GetDisplayWindows()
+{
+    std::vector<void*> windows;
+    for (const auto& entry : m_displays) {
+        if (wxFrame* frame = entry.second->GetWindow(); frame != nullptr && frame->IsShown())
+            windows.push_back(frame);
+    }
+    return windows;
+}
+
 void* PYMDisplayManager::GetMainWindow()
 {
     return GetMainFrame();

@@ -114,6 +114,21 @@ void WindowSnapManager::SetFixedWidth(const wxWindow* window, int width)
         found->second.fixedWidth = width;
 }
 
+SnapRect WindowSnapManager::ToldRect(const wxWindow* window, const Entry& entry)
+{
+    if (entry.screenOnly)
+        return RectOf(window);
+    const wxRect told = window->GetRect();
+    return SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height);
+}
+
+void WindowSnapManager::TrustScreenOnly(const wxWindow* window)
+{
+    auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->second.screenOnly = true;
+}
+
 void WindowSnapManager::Hold(const wxWindow* window)
 {
     auto found = m_windows.find(window);
@@ -194,9 +209,8 @@ void WindowSnapManager::Recheck()
             continue;
         // Done once the toolkit and the server agree, nothing moved and a
         // shown window has its first place.
-        const wxRect told = window->GetRect();
         if (found->second.last == before && (found->second.settled || !window->IsShown()) &&
-            RectOf(window) == SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+            RectOf(window) == ToldRect(window, found->second))
             left = 0;
         found->second.rechecks = left;
     }
@@ -233,9 +247,7 @@ void WindowSnapManager::OnMoveOrSize(wxWindow* window)
     // While the toolkit has asked for a place or size that the server does
     // not show yet, the window is on its way: snapping it now would undo
     // what was asked for with the old place.
-    const wxRect told = window->GetRect();
-    if (shown && entry.settled && !m_applying && !placedByManager &&
-        now != SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+    if (shown && entry.settled && !m_applying && !placedByManager && now != ToldRect(window, entry))
         return;
     if (m_applying || placedByManager || entry.held || !shown || !entry.settled || now == entry.last) {
         entry.last = now;

@@ -57,6 +57,12 @@ public:
     void Hold(const wxWindow* window);
     void Release(const wxWindow* window);
 
+    // For a window whose place and size only the X server tells right (the
+    // toolkit counts a frame of its own guess around it): the toolkit's
+    // rectangle is never taken as one on its way; the window is held while
+    // the program changes it.
+    void TrustScreenOnly(const wxWindow* window);
+
     // Holds the window's width at this value whatever a resize proposes; 0
     // lets it change.
     void SetFixedWidth(const wxWindow* window, int width);
@@ -80,6 +86,7 @@ private:
         // Looks left at the X server after the last report of a move or size.
         int rechecks = 0;
         bool held = false;
+        bool screenOnly = false;
         // When the window was last seen maximised or minimised (milliseconds
         // of the monotonic clock): the window manager's restore that follows
         // is no move of the user's.
@@ -87,6 +94,9 @@ private:
     };
 
     void OnMoveOrSize(wxWindow* window);
+    // Where the toolkit says the window stands; for a window that only the
+    // server tells right, where the server has it.
+    static SnapRect ToldRect(const wxWindow* window, const Entry& entry);
     void StartRecheck();
     void Recheck();
     bool IsControlDown() const;

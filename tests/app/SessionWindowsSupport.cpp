@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -23,6 +24,7 @@
 #include "tools/PYMChatManager.h"
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMToolManagers.h"
+#include "tools/PYMToolWindow.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use,
 // and its display type is named apart from the program's Display().
@@ -346,9 +348,15 @@ void Settle(const std::vector<wxWindow*>& windows)
             rects.push_back(Placed(*window));
         return rects;
     };
+    // The tool windows are where the program put them once it says they
+    // are at rest (the toolkit counts all of them with one frame, which the
+    // window manager may give only to some); a display, once the toolkit
+    // agrees with the server.
     auto agreed = [&] {
+        if (!PYMToolWindow::AllAtRest())
+            return false;
         for (wxWindow* window : windows) {
-            if (!IsOnScreen(window) || Placed(*window) != window->GetRect())
+            if (!IsOnScreen(window) || (!wxDynamicCast(window, wxDialog) && Placed(*window) != window->GetRect()))
                 return false;
         }
         return true;
