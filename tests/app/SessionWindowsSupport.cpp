@@ -1,6 +1,5 @@
 #include "tests/app/SessionWindowsSupport.h"
 
-#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
 #include "tools/PYMChatManager.h"
@@ -33,75 +33,6 @@
 #undef Display
 
 namespace test {
-
-namespace {
-
-std::string OpenboxBinary()
-{
-    std::string binary = CommandOutput("command -v openbox");
-    while (!binary.empty() && (binary.back() == '\n' || binary.back() == '\r'))
-        binary.pop_back();
-    return binary;
-}
-
-}  // namespace
-
-WindowManager::WindowManager()
-{
-    if (Running())
-        return;
-    StartOpenbox({}, /*replacing=*/false);
-}
-
-WindowManager::~WindowManager()
-{
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        WaitChild(m_pid, 10);
-        // The window manager that ran before comes back.
-        if (m_replaced)
-            StartOpenbox({}, /*replacing=*/true);
-    }
-}
-
-bool WindowManager::Running()
-{
-    return WindowManagerRuns();
-}
-
-bool WindowManager::StartOpenbox(const std::vector<std::string>& arguments, bool replacing)
-{
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const unsigned long before = WindowManagerCheckWindow();
-    std::vector<std::string> command = {binary, "--sm-disable"};
-    if (replacing)
-        command.push_back("--replace");
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const pid_t pid = StartChild(command, {}, "/dev/null");
-    if (!replacing)
-        m_pid = pid;
-    // A new one names a window of its own.
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
-
-bool WindowManager::Replace(const std::string& configFile)
-{
-    const unsigned long before = WindowManagerCheckWindow();
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const pid_t pid = StartChild({binary, "--sm-disable", "--replace", "--config-file", configFile}, {}, "/dev/null");
-    if (m_pid > 0) {
-        // Ours has left the screen to the new one.
-        WaitChild(m_pid, 10);
-    } else {
-        m_replaced = true;
-    }
-    m_pid = pid;
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
 
 ScreenEdgePanel::ScreenEdgePanel(int width, int height)
 {
@@ -217,7 +148,10 @@ ScreenSize::~ScreenSize()
 
 void SessionWindowsFixture::Open(const std::string& profile, const std::string& lines)
 {
-    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
+    if (!WindowManagerRuns()) {
+        std::string why;
+        ASSERT_TRUE(UseWindowManager(WindowManagerKind::Openbox, Decor::AsUsual, why)) << why;
+    }
     UseTestFolders(dir, secrets);
     dir.Write("PYM.ini", SessionWindowsProfile(profile, lines));
     ASSERT_NO_FATAL_FAILURE(OpenLauncher());
