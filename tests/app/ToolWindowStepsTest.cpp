@@ -1,5 +1,6 @@
 // Every tool window, the incoming chat log and a private chat taken through
-// the steps of a controller's session under a window manager (openbox), with
+// the steps of a controller's session under each window manager (openbox,
+// fluxbox, icewm, each as a user who just installed it), with
 // real keys and clicks: shown, hidden and shown again by their keys, the close
 // box and Escape, moved by the user, saved and loaded again (also with the
 // main display maximised, and under a window manager that frames dialogs
@@ -24,6 +25,7 @@
 #include <utility>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/display.h>
@@ -42,6 +44,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatView.h"
 #include "tools/PYMToolManagers.h"
 
@@ -126,8 +129,8 @@ struct Scenario {
     std::vector<Step> steps;
     // A screen of this size for the scenario (0: the test's own).
     wxSize screen = wxSize();
-    // An openbox configuration that frames dialogs without edges.
-    bool framelessDialogs = false;
+    // How the window manager frames the program's dialogs.
+    test::Decor decor = test::Decor::AsUsual;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -694,30 +697,35 @@ std::vector<Scenario> Scenarios()
             EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
             EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
         };
-        s.framelessDialogs = true;
+        s.decor = test::Decor::FramelessDialogs;
         scenarios.push_back(s);
     }
     return scenarios;
 }
 
-class ToolWindowStepsTest : public testing::TestWithParam<Scenario>, protected test::SessionWindowsFixture {
+// Each scenario under each window manager.
+using Run = std::tuple<test::WindowManagerKind, Scenario>;
+
+// "openbox_ShownHiddenAndShownAgain": the test's name and its picture's.
+std::string NameOf(const Run& run)
+{
+    return test::NameOf(std::get<0>(run)) + "_" + std::get<1>(run).name;
+}
+
+class ToolWindowStepsTest : public testing::TestWithParam<Run>, protected test::SessionWindowsFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
-        if (GetParam().framelessDialogs) {
-            const std::string config = dir.File("rc.xml");
-            ASSERT_TRUE(test::Shell("sed 's#<applications>#<applications><application type=\"dialog\"><decor>no"
-                                    "</decor></application>#' /etc/xdg/openbox/rc.xml > '" +
-                                    config + "'"));
-            ASSERT_TRUE(windowManager.Replace(config));
-        }
-        if (GetParam().screen != wxSize()) {
-            screen = std::make_unique<test::ScreenSize>(GetParam().screen.x, GetParam().screen.y);
+        std::string why;
+        ASSERT_TRUE(test::UseWindowManager(std::get<0>(GetParam()), scenario().decor, why)) << why;
+        if (scenario().screen != wxSize()) {
+            screen = std::make_unique<test::ScreenSize>(scenario().screen.x, scenario().screen.y);
             ASSERT_TRUE(screen->IsOk()) << "the X server takes a screen of another size (xrandr)";
         }
-        ASSERT_NO_FATAL_FAILURE(Open("Tower", GetParam().profileLines));
+        ASSERT_NO_FATAL_FAILURE(Open("Tower", scenario().profileLines));
     }
+
+    static const Scenario& scenario() { return std::get<1>(GetParam()); }
 
     void TearDown() override { Close(); }
 
@@ -726,8 +734,8 @@ protected:
 
 TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
 {
-    Session session(dir, GetParam());
-    for (const Step& step : GetParam().steps) {
+    Session session(dir, scenario());
+    for (const Step& step : scenario().steps) {
         SCOPED_TRACE(step.name);
         std::optional<test::FirstShownSizes> firstSizes;
         if (step.shownAtOnce)
@@ -739,10 +747,14 @@ TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
         if (HasFailure())
             break;
     }
-    test::ScreenPicture(PYM_BUILD_DIR, std::string("tool-window-steps-") + GetParam().name + ".png");
+    test::ScreenPicture(PYM_BUILD_DIR, "tool-window-steps-" + NameOf(GetParam()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest, testing::ValuesIn(Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest,
+                         testing::Combine(testing::Values(test::WindowManagerKind::Openbox,
+                                                          test::WindowManagerKind::Fluxbox,
+                                                          test::WindowManagerKind::IceWM),
+                                          testing::ValuesIn(Scenarios())),
+                         [](const testing::TestParamInfo<Run>& info) { return NameOf(info.param); });
 
 }  // namespace
