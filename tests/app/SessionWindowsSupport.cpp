@@ -290,9 +290,9 @@ void Settle(const std::vector<wxWindow*>& windows)
     std::string seen;
     EXPECT_TRUE(PumpUntil([&] {
         seen.clear();
-        for (const wxWindow* window : windows)
+        for (wxWindow* window : windows)
             seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
-                    Text(window->GetRect()) + "; ";
+                    Text(window->GetRect()) + (IsOnScreen(window) ? "" : " (not on the screen)") + "; ";
         if (!agreed())
             return false;
         const std::vector<wxRect> before = places();
@@ -319,7 +319,11 @@ void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
     EXPECT_TRUE(Shell("xdotool key " + keys));
 }
 
-void CloseBox(const wxWindow& window)
+namespace {
+
+// A request about the window to the window manager, as its buttons or a
+// pager send it (the source 2: the user's own doing).
+void AskWindowManager(const wxWindow& window, const char* type, const std::vector<long>& data)
 {
     XDisplay* x = wxGetX11Display();
     const auto id = static_cast<Window>(XWindowIdOf(const_cast<wxWindow*>(&window)));
@@ -327,12 +331,29 @@ void CloseBox(const wxWindow& window)
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.message_type = XInternAtom(x, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or the user's own tool
+    for (size_t i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
     XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x);
+}
+
+}  // namespace
+
+void CloseBox(const wxWindow& window)
+{
+    AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void MaximiseBox(const wxWindow& window)
+{
+    XDisplay* x = wxGetX11Display();
+    ASSERT_NE(x, nullptr);
+    const long toggle = 2;
+    AskWindowManager(window, "_NET_WM_STATE",
+                     {toggle, static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
 }
 
 wxWindow* ChatWindowOf(const std::string& name)

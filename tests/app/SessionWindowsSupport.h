@@ -129,9 +129,10 @@ void ClickAt(wxPoint at, const std::string& repeat = "");
 // Focus on the main display's scope, then keys typed there.
 void TypeOverTheScope(PYMDisplay& main, const std::string& keys);
 
-// The window manager's close box of a window (_NET_CLOSE_WINDOW), as a
-// click on it asks.
+// The window manager's close box of a window (_NET_CLOSE_WINDOW), and its
+// maximise button (_NET_WM_STATE toggled), as a click on them asks.
 void CloseBox(const wxWindow& window);
+void MaximiseBox(const wxWindow& window);
 
 // The chat window of that name, or null.
 wxWindow* ChatWindowOf(const std::string& name);

@@ -390,6 +390,33 @@ Step EscapeStep(const std::string& name)
             }};
 }
 
+std::string At(wxPoint point)
+{
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The mouse pressed at `from`, moved to `to` in four parts and released, as
+// a person drags: the drag begins with a small motion, from which some
+// window managers (fluxbox) first follow the pointer. `halfway` runs half
+// way, the button held.
+void Drag(wxPoint from, wxPoint to, const std::function<void()>& halfway = {})
+{
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from)));
+    EXPECT_TRUE(test::SendInput("mousedown 1"));
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + wxPoint(Sign(to.x - from.x), Sign(to.y - from.y)))));
+    for (int part = 1; part <= 4; ++part) {
+        EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + (to - from) * part / 4)));
+        if (part == 2 && halfway)
+            halfway();
+    }
+    EXPECT_TRUE(test::SendInput("mouseup 1"));
+}
+
 // Shown again, and at once (while the window manager may still be placing
 // it) dragged by its title bar.
 Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
@@ -404,32 +431,23 @@ Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
                   const wxPoint grip = from->GetPosition() + wxPoint(from->width / 2, 8);
                   // The drag takes a person long enough for the program to
                   // see the button held while the window moves.
-                  EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " +
-                                              std::to_string(grip.y)));
-                  EXPECT_TRUE(test::SendInput("mousedown 1"));
-                  for (int part = 1; part <= 4; ++part) {
-                      const wxPoint at = grip + wxPoint(by.x * part / 4, by.y * part / 4);
-                      EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(at.x) + " " +
-                                                  std::to_string(at.y)));
-                      if (part == 2) {
-                          // Half way, the window follows the mouse and stays
-                          // with it while the program goes on: a drag in the
-                          // first moments is the user's, not one to undo.
-                          const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
-                          auto withTheMouse = [&] {
-                              const wxPoint seen = Placed(*window).GetPosition();
-                              return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
-                          };
-                          EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
-                          test::Pump(std::chrono::milliseconds(300));
-                          test::SyncWithXServer();
-                          EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
-                                                      << Text(Placed(*window));
-                          EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
-                              << "the program took the drag for the window manager's";
-                      }
-                  }
-                  EXPECT_TRUE(test::SendInput("mouseup 1"));
+                  Drag(grip, grip + by, [&] {
+                      // Half way, the window follows the mouse and stays
+                      // with it while the program goes on: a drag in the
+                      // first moments is the user's, not one to undo.
+                      const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
+                      auto withTheMouse = [&] {
+                          const wxPoint seen = Placed(*window).GetPosition();
+                          return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
+                      };
+                      EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
+                      test::Pump(std::chrono::milliseconds(300));
+                      test::SyncWithXServer();
+                      EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
+                                                  << Text(Placed(*window));
+                      EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
+                          << "the program took the drag for the window manager's";
+                  });
               }};
     step.changedByUser = {name};
     step.keyboard = Keyboard::Elsewhere;
@@ -487,14 +505,20 @@ Step SaveAndLoadStep(const std::string& what = "")
     return step;
 }
 
-// A double-click on the main display's title bar.
+// The user maximises the main display, or restores it, from its title bar:
+// with a double-click where the window manager maximises on one (openbox,
+// icewm); fluxbox rolls the window up on a double-click, and its users press
+// the maximise button instead.
 Step MaximiseStep(const std::string& name)
 {
     Step step{name, [](Session& s) {
                   wxFrame& frame = *s.Main().GetWindow();
                   const bool maximised = frame.IsMaximized();
                   const wxRect rect = Placed(frame);
-                  test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
+                  if (test::RunningWindowManager() == test::WindowManagerKind::Fluxbox)
+                      test::MaximiseBox(frame);
+                  else
+                      test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
                   // Maximised, or back from it, and standing still.
                   EXPECT_TRUE(test::PumpUntil([&] {
                       if (frame.IsMaximized() == maximised || Placed(frame) == rect)
@@ -508,25 +532,31 @@ Step MaximiseStep(const std::string& name)
 }
 
 // The user drags the main display's bottom right corner (the window
-// manager's sizing grip) until the display has that outer size.
+// manager's sizing grip) until the display has that outer size: again while
+// it misses it, for window managers differ in where the corner ends for a
+// pointer (fluxbox keeps it a few pixels short), and a person then drags
+// that much further.
 Step EnlargeStep(wxSize size)
 {
     return {"the user enlarges the main display to " + std::to_string(size.x) + " x " + std::to_string(size.y),
             [size](Session& s) {
                 wxFrame& frame = *s.Main().GetWindow();
-                const wxRect from = Placed(frame);
-                const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
-                const wxPoint to = from.GetPosition() + size - wxSize(2, 2);
-                EXPECT_TRUE(
-                    test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " + std::to_string(grip.y)));
-                EXPECT_TRUE(test::SendInput("mousedown 1"));
-                for (int part = 1; part <= 4; ++part) {
-                    const wxPoint at = grip + (to - grip) * part / 4;
-                    EXPECT_TRUE(
-                        test::SendInput("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
+                wxSize further;
+                for (int drag = 0; drag < 3 && Placed(frame).GetSize() != size; ++drag) {
+                    const wxRect from = Placed(frame);
+                    const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
+                    Drag(grip, grip + (size - from.GetSize()) + further);
+                    // Sized while the button was held, or once it is released.
+                    const bool sized = test::PumpUntil([&] {
+                        const wxRect before = Placed(frame);
+                        test::SyncWithXServer();
+                        return before.GetSize() != from.GetSize() && Placed(frame) == before;
+                    });
+                    if (!sized)
+                        break;
+                    further += size - Placed(frame).GetSize();
                 }
-                EXPECT_TRUE(test::SendInput("mouseup 1"));
-                EXPECT_TRUE(test::PumpUntil([&] { return Placed(frame).GetSize() == size; })) << Text(Placed(frame));
+                EXPECT_EQ(Placed(frame).GetSize(), size) << Text(Placed(frame));
                 ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
             }};
 }
