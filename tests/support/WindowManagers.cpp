@@ -63,10 +63,13 @@ bool Ended(pid_t pid)
 }
 
 // Ends the child and waits for it; waiting for a child to end needs no
-// events run, and runs none at the program's end.
+// events run, and runs none at the program's end. Fluxbox shuts down from
+// within its signal handler, which now and then hangs on a lock that the
+// signal interrupted: it is killed outright, as a crash would end it (the X
+// server gives its windows back to the screen all the same).
 void End(const Started& manager)
 {
-    ::kill(manager.pid, SIGTERM);
+    ::kill(manager.pid, manager.kind == WindowManagerKind::Fluxbox ? SIGKILL : SIGTERM);
     if (!WaitFor([&] { return Ended(manager.pid); }, kStopDeadline, std::chrono::milliseconds(10))) {
         ::kill(manager.pid, SIGKILL);
         int status = 0;
