@@ -62,14 +62,20 @@ bool Ended(pid_t pid)
     return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// The signal that ends it. Fluxbox shuts down from within its signal
+// handler, which now and then hangs on a lock that the signal interrupted:
+// it is killed outright, as a crash would end it (the X server gives its
+// windows back to the screen all the same).
+int StopSignalOf(WindowManagerKind kind)
+{
+    return kind == WindowManagerKind::Fluxbox ? SIGKILL : SIGTERM;
+}
+
 // Ends the child and waits for it; waiting for a child to end needs no
-// events run, and runs none at the program's end. Fluxbox shuts down from
-// within its signal handler, which now and then hangs on a lock that the
-// signal interrupted: it is killed outright, as a crash would end it (the X
-// server gives its windows back to the screen all the same).
+// events run, and runs none at the program's end.
 void End(const Started& manager)
 {
-    ::kill(manager.pid, manager.kind == WindowManagerKind::Fluxbox ? SIGKILL : SIGTERM);
+    ::kill(manager.pid, StopSignalOf(manager.kind));
     if (!WaitFor([&] { return Ended(manager.pid); }, kStopDeadline, std::chrono::milliseconds(10))) {
         ::kill(manager.pid, SIGKILL);
         int status = 0;
@@ -262,9 +268,10 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 }
 
 // Starts the program with its output in `log`; -1 with the reason when it
-// cannot. It ends when this program does, also when this one is killed.
+// cannot. It gets `endSignal` when this program ends, also when this one is
+// killed.
 pid_t Spawn(const std::string& binary, std::vector<std::string> arguments, std::vector<std::string> environment,
-            const std::string& log, std::string& why)
+            const std::string& log, int endSignal, std::string& why)
 {
     // Everything the child needs is made before the fork: it may call only
     // what is safe between fork and exec in a program with threads.
@@ -283,7 +290,7 @@ pid_t Spawn(const std::string& binary, std::vector<std::string> arguments, std::
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::prctl(PR_SET_PDEATHSIG, endSignal);
         if (::getppid() != parent)
             ::_exit(1);
         ::dup2(input, STDIN_FILENO);
@@ -446,7 +453,7 @@ bool Start(WindowManagerKind kind, Decor decor, Display* x, std::string& why)
     if (!WriteConfiguration(kind, decor, started.folder, reason))
         return giveUp(reason);
     const std::string log = started.folder + "/log";
-    started.pid = Spawn(binary, ArgumentsOf(kind), EnvironmentIn(started.folder), log, reason);
+    started.pid = Spawn(binary, ArgumentsOf(kind), EnvironmentIn(started.folder), log, StopSignalOf(kind), reason);
     if (started.pid < 0)
         return giveUp("cannot start " + name + ": " + reason);
     bool ended = false;
