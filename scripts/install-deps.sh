@@ -19,9 +19,9 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
-  # a window manager for scripts/test-under-load.sh and the tests of window
-  # placement, xprop to find it, and xrandr to give the test screen another size
-  openbox x11-utils x11-xserver-utils
+  # the window managers the GUI tests run under, xprop to look at their
+  # frames, and xrandr to give the test screen another size
+  openbox fluxbox icewm x11-utils x11-xserver-utils
 )
 
 missing=()

@@ -1,6 +1,5 @@
 #include "tests/app/SessionWindowsSupport.h"
 
-#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
 #include "tools/PYMChatManager.h"
@@ -35,75 +35,6 @@
 #undef Display
 
 namespace test {
-
-namespace {
-
-std::string OpenboxBinary()
-{
-    std::string binary = CommandOutput("command -v openbox");
-    while (!binary.empty() && (binary.back() == '\n' || binary.back() == '\r'))
-        binary.pop_back();
-    return binary;
-}
-
-}  // namespace
-
-WindowManager::WindowManager()
-{
-    if (Running())
-        return;
-    StartOpenbox({}, /*replacing=*/false);
-}
-
-WindowManager::~WindowManager()
-{
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        WaitChild(m_pid, 10);
-        // The window manager that ran before comes back.
-        if (m_replaced)
-            StartOpenbox({}, /*replacing=*/true);
-    }
-}
-
-bool WindowManager::Running()
-{
-    return WindowManagerRuns();
-}
-
-bool WindowManager::StartOpenbox(const std::vector<std::string>& arguments, bool replacing)
-{
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const unsigned long before = WindowManagerCheckWindow();
-    std::vector<std::string> command = {binary, "--sm-disable"};
-    if (replacing)
-        command.push_back("--replace");
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const pid_t pid = StartChild(command, {}, "/dev/null");
-    if (!replacing)
-        m_pid = pid;
-    // A new one names a window of its own.
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
-
-bool WindowManager::Replace(const std::string& configFile)
-{
-    const unsigned long before = WindowManagerCheckWindow();
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const pid_t pid = StartChild({binary, "--sm-disable", "--replace", "--config-file", configFile}, {}, "/dev/null");
-    if (m_pid > 0) {
-        // Ours has left the screen to the new one.
-        WaitChild(m_pid, 10);
-    } else {
-        m_replaced = true;
-    }
-    m_pid = pid;
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
 
 ScreenEdgePanel::ScreenEdgePanel(int width, int height)
 {
@@ -219,7 +150,10 @@ ScreenSize::~ScreenSize()
 
 void SessionWindowsFixture::Open(const std::string& profile, const std::string& lines)
 {
-    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
+    if (!WindowManagerRuns()) {
+        std::string why;
+        ASSERT_TRUE(UseWindowManager(WindowManagerKind::Openbox, Decor::AsUsual, why)) << why;
+    }
     UseTestFolders(dir, secrets);
     dir.Write("PYM.ini", SessionWindowsProfile(profile, lines));
     ASSERT_NO_FATAL_FAILURE(OpenLauncher());
@@ -364,9 +298,9 @@ void Settle(const std::vector<wxWindow*>& windows)
     std::string seen;
     EXPECT_TRUE(PumpUntil([&] {
         seen.clear();
-        for (const wxWindow* window : windows)
+        for (wxWindow* window : windows)
             seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
-                    Text(window->GetRect()) + "; ";
+                    Text(window->GetRect()) + (IsOnScreen(window) ? "" : " (not on the screen)") + "; ";
         if (!agreed())
             return false;
         const std::vector<wxRect> before = places();
@@ -393,7 +327,11 @@ void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
     EXPECT_TRUE(Shell("xdotool key " + keys));
 }
 
-void CloseBox(const wxWindow& window)
+namespace {
+
+// A request about the window to the window manager, as its buttons or a
+// pager send it (the source 2: the user's own doing).
+void AskWindowManager(const wxWindow& window, const char* type, const std::vector<long>& data)
 {
     XDisplay* x = wxGetX11Display();
     const auto id = static_cast<Window>(XWindowIdOf(const_cast<wxWindow*>(&window)));
@@ -401,12 +339,29 @@ void CloseBox(const wxWindow& window)
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.message_type = XInternAtom(x, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or the user's own tool
+    for (size_t i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
     XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x);
+}
+
+}  // namespace
+
+void CloseBox(const wxWindow& window)
+{
+    AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void MaximiseBox(const wxWindow& window)
+{
+    XDisplay* x = wxGetX11Display();
+    ASSERT_NE(x, nullptr);
+    const long toggle = 2;
+    AskWindowManager(window, "_NET_WM_STATE",
+                     {toggle, static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
 }
 
 wxWindow* ChatWindowOf(const std::string& name)

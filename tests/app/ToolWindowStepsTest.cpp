@@ -1,5 +1,6 @@
 // Every tool window, the incoming chat log and a private chat taken through
-// the steps of a controller's session under a window manager (openbox), with
+// the steps of a controller's session under each window manager (openbox,
+// fluxbox, icewm, each as a user who just installed it), with
 // real keys and clicks: shown, hidden and shown again by their keys, the close
 // box and Escape, moved by the user, saved and loaded again (also with the
 // main display maximised, and under a window manager that frames dialogs
@@ -24,6 +25,7 @@
 #include <utility>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/display.h>
@@ -42,6 +44,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatView.h"
 #include "tools/PYMToolManagers.h"
 
@@ -126,8 +129,8 @@ struct Scenario {
     std::vector<Step> steps;
     // A screen of this size for the scenario (0: the test's own).
     wxSize screen = wxSize();
-    // An openbox configuration that frames dialogs without edges.
-    bool framelessDialogs = false;
+    // How the window manager frames the program's dialogs.
+    test::Decor decor = test::Decor::AsUsual;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -387,6 +390,33 @@ Step EscapeStep(const std::string& name)
             }};
 }
 
+std::string At(wxPoint point)
+{
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The mouse pressed at `from`, moved to `to` in four parts and released, as
+// a person drags: the drag begins with a small motion, from which some
+// window managers (fluxbox) first follow the pointer. `halfway` runs half
+// way, the button held.
+void Drag(wxPoint from, wxPoint to, const std::function<void()>& halfway = {})
+{
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from)));
+    EXPECT_TRUE(test::SendInput("mousedown 1"));
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + wxPoint(Sign(to.x - from.x), Sign(to.y - from.y)))));
+    for (int part = 1; part <= 4; ++part) {
+        EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + (to - from) * part / 4)));
+        if (part == 2 && halfway)
+            halfway();
+    }
+    EXPECT_TRUE(test::SendInput("mouseup 1"));
+}
+
 // Shown again, and at once (while the window manager may still be placing
 // it) dragged by its title bar.
 Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
@@ -401,32 +431,23 @@ Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
                   const wxPoint grip = from->GetPosition() + wxPoint(from->width / 2, 8);
                   // The drag takes a person long enough for the program to
                   // see the button held while the window moves.
-                  EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " +
-                                              std::to_string(grip.y)));
-                  EXPECT_TRUE(test::SendInput("mousedown 1"));
-                  for (int part = 1; part <= 4; ++part) {
-                      const wxPoint at = grip + wxPoint(by.x * part / 4, by.y * part / 4);
-                      EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(at.x) + " " +
-                                                  std::to_string(at.y)));
-                      if (part == 2) {
-                          // Half way, the window follows the mouse and stays
-                          // with it while the program goes on: a drag in the
-                          // first moments is the user's, not one to undo.
-                          const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
-                          auto withTheMouse = [&] {
-                              const wxPoint seen = Placed(*window).GetPosition();
-                              return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
-                          };
-                          EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
-                          test::Pump(std::chrono::milliseconds(300));
-                          test::SyncWithXServer();
-                          EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
-                                                      << Text(Placed(*window));
-                          EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
-                              << "the program took the drag for the window manager's";
-                      }
-                  }
-                  EXPECT_TRUE(test::SendInput("mouseup 1"));
+                  Drag(grip, grip + by, [&] {
+                      // Half way, the window follows the mouse and stays
+                      // with it while the program goes on: a drag in the
+                      // first moments is the user's, not one to undo.
+                      const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
+                      auto withTheMouse = [&] {
+                          const wxPoint seen = Placed(*window).GetPosition();
+                          return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
+                      };
+                      EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
+                      test::Pump(std::chrono::milliseconds(300));
+                      test::SyncWithXServer();
+                      EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
+                                                  << Text(Placed(*window));
+                      EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
+                          << "the program took the drag for the window manager's";
+                  });
               }};
     step.changedByUser = {name};
     step.keyboard = Keyboard::Elsewhere;
@@ -484,14 +505,20 @@ Step SaveAndLoadStep(const std::string& what = "")
     return step;
 }
 
-// A double-click on the main display's title bar.
+// The user maximises the main display, or restores it, from its title bar:
+// with a double-click where the window manager maximises on one (openbox,
+// icewm); fluxbox rolls the window up on a double-click, and its users press
+// the maximise button instead.
 Step MaximiseStep(const std::string& name)
 {
     Step step{name, [](Session& s) {
                   wxFrame& frame = *s.Main().GetWindow();
                   const bool maximised = frame.IsMaximized();
                   const wxRect rect = Placed(frame);
-                  test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
+                  if (test::RunningWindowManager() == test::WindowManagerKind::Fluxbox)
+                      test::MaximiseBox(frame);
+                  else
+                      test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
                   // Maximised, or back from it, and standing still.
                   EXPECT_TRUE(test::PumpUntil([&] {
                       if (frame.IsMaximized() == maximised || Placed(frame) == rect)
@@ -505,25 +532,31 @@ Step MaximiseStep(const std::string& name)
 }
 
 // The user drags the main display's bottom right corner (the window
-// manager's sizing grip) until the display has that outer size.
+// manager's sizing grip) until the display has that outer size: again while
+// it misses it, for window managers differ in where the corner ends for a
+// pointer (fluxbox keeps it a few pixels short), and a person then drags
+// that much further.
 Step EnlargeStep(wxSize size)
 {
     return {"the user enlarges the main display to " + std::to_string(size.x) + " x " + std::to_string(size.y),
             [size](Session& s) {
                 wxFrame& frame = *s.Main().GetWindow();
-                const wxRect from = Placed(frame);
-                const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
-                const wxPoint to = from.GetPosition() + size - wxSize(2, 2);
-                EXPECT_TRUE(
-                    test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " + std::to_string(grip.y)));
-                EXPECT_TRUE(test::SendInput("mousedown 1"));
-                for (int part = 1; part <= 4; ++part) {
-                    const wxPoint at = grip + (to - grip) * part / 4;
-                    EXPECT_TRUE(
-                        test::SendInput("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
+                wxSize further;
+                for (int drag = 0; drag < 3 && Placed(frame).GetSize() != size; ++drag) {
+                    const wxRect from = Placed(frame);
+                    const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
+                    Drag(grip, grip + (size - from.GetSize()) + further);
+                    // Sized while the button was held, or once it is released.
+                    const bool sized = test::PumpUntil([&] {
+                        const wxRect before = Placed(frame);
+                        test::SyncWithXServer();
+                        return before.GetSize() != from.GetSize() && Placed(frame) == before;
+                    });
+                    if (!sized)
+                        break;
+                    further += size - Placed(frame).GetSize();
                 }
-                EXPECT_TRUE(test::SendInput("mouseup 1"));
-                EXPECT_TRUE(test::PumpUntil([&] { return Placed(frame).GetSize() == size; })) << Text(Placed(frame));
+                EXPECT_EQ(Placed(frame).GetSize(), size) << Text(Placed(frame));
                 ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
             }};
 }
@@ -694,30 +727,35 @@ std::vector<Scenario> Scenarios()
             EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
             EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
         };
-        s.framelessDialogs = true;
+        s.decor = test::Decor::FramelessDialogs;
         scenarios.push_back(s);
     }
     return scenarios;
 }
 
-class ToolWindowStepsTest : public testing::TestWithParam<Scenario>, protected test::SessionWindowsFixture {
+// Each scenario under each window manager.
+using Run = std::tuple<test::WindowManagerKind, Scenario>;
+
+// "openbox_ShownHiddenAndShownAgain": the test's name and its picture's.
+std::string NameOf(const Run& run)
+{
+    return test::NameOf(std::get<0>(run)) + "_" + std::get<1>(run).name;
+}
+
+class ToolWindowStepsTest : public testing::TestWithParam<Run>, protected test::SessionWindowsFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
-        if (GetParam().framelessDialogs) {
-            const std::string config = dir.File("rc.xml");
-            ASSERT_TRUE(test::Shell("sed 's#<applications>#<applications><application type=\"dialog\"><decor>no"
-                                    "</decor></application>#' /etc/xdg/openbox/rc.xml > '" +
-                                    config + "'"));
-            ASSERT_TRUE(windowManager.Replace(config));
-        }
-        if (GetParam().screen != wxSize()) {
-            screen = std::make_unique<test::ScreenSize>(GetParam().screen.x, GetParam().screen.y);
+        std::string why;
+        ASSERT_TRUE(test::UseWindowManager(std::get<0>(GetParam()), scenario().decor, why)) << why;
+        if (scenario().screen != wxSize()) {
+            screen = std::make_unique<test::ScreenSize>(scenario().screen.x, scenario().screen.y);
             ASSERT_TRUE(screen->IsOk()) << "the X server takes a screen of another size (xrandr)";
         }
-        ASSERT_NO_FATAL_FAILURE(Open("Tower", GetParam().profileLines));
+        ASSERT_NO_FATAL_FAILURE(Open("Tower", scenario().profileLines));
     }
+
+    static const Scenario& scenario() { return std::get<1>(GetParam()); }
 
     void TearDown() override { Close(); }
 
@@ -726,8 +764,8 @@ protected:
 
 TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
 {
-    Session session(dir, GetParam());
-    for (const Step& step : GetParam().steps) {
+    Session session(dir, scenario());
+    for (const Step& step : scenario().steps) {
         SCOPED_TRACE(step.name);
         std::optional<test::FirstShownSizes> firstSizes;
         if (step.shownAtOnce)
@@ -739,10 +777,14 @@ TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
         if (HasFailure())
             break;
     }
-    test::ScreenPicture(PYM_BUILD_DIR, std::string("tool-window-steps-") + GetParam().name + ".png");
+    test::ScreenPicture(PYM_BUILD_DIR, "tool-window-steps-" + NameOf(GetParam()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest, testing::ValuesIn(Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest,
+                         testing::Combine(testing::Values(test::WindowManagerKind::Openbox,
+                                                          test::WindowManagerKind::Fluxbox,
+                                                          test::WindowManagerKind::IceWM),
+                                          testing::ValuesIn(Scenarios())),
+                         [](const testing::TestParamInfo<Run>& info) { return NameOf(info.param); });
 
 }  // namespace

@@ -202,9 +202,13 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
     EXPECT_TRUE(test::PumpUntil([&] { return !display.Texts("command").empty(); }));
     EXPECT_EQ(display.Texts("command"), Lines{".WX LFPG"});
 
-    // A double-click asks for the station's report again.
+    // A double-click asks for the station's report again: the box, which
+    // its first click filled, waits empty for it. The toolkit passes the
+    // double-click on in its own time.
     Click(list, lfpg.x, lfpg.y, "--repeat 2 1");
-    EXPECT_EQ(panel.GetSelectedStation(), "LFPG");
+    EXPECT_TRUE(test::PumpUntil(
+        [&] { return panel.GetSelectedStation() == "LFPG" && panel.GetReportBox()->GetValue().empty(); }))
+        << panel.GetSelectedStation() << ": " << panel.GetReportBox()->GetValue();
 }
 
 // A window that has had no place yet saves none, so that it gets a free
