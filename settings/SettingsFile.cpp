@@ -5,12 +5,13 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "settings/OwnFiles.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
 
 std::string SettingsFilePath()
 {
-    return DataFilePath("PYM.ini");
+    return DataFilePath(kSettingsFileName);
 }
 
 namespace {

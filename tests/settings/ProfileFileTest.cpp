@@ -556,17 +556,21 @@ TEST_F(ProfileFile, SavesThroughASymbolicLinkWriteTheLinkedFile)
         << "no temporary file left beside it";
 }
 
-// What a save killed halfway left beside PYM.ini goes at the next start.
+// What a save killed halfway left beside PYM.ini goes at the next start; the
+// names older versions gave their temporaries are names a user's file may
+// have, and stay.
 TEST_F(ProfileFile, ReadingAtStartRemovesTheTemporaryFilesOfKilledSaves)
 {
     WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
-    dir.Write("PYM.ini.tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write(".PYM.ini.pym-tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write("PYM.ini.tmp-backup", "[TWR]\n");
     dir.Write("PYM.ini.tmp4242", "[TWR]\n");
     dir.Write("PYM.ini.notes", "mine");
     PYMProfile profile;
     ASSERT_TRUE(profile.ReadIniFile());
-    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp-Ab12Cd")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(".PYM.ini.pym-tmp-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.tmp-backup")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.notes")));
 }
 
