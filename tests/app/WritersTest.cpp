@@ -349,21 +349,24 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         const char* saidSaved;
         bool addsIni;
     };
+    const auto radioLog = [this](const std::string& name) {
+        main->ProcessCommand(".log " + name, true, true);
+        return std::string();
+    };
+    const auto chatLog = [](const std::string& name) {
+        gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log " + name, true, true);
+        return std::string();
+    };
+    const auto exported = [](const std::string& name) {
+        std::string status;
+        (void)SubmitExport(TransferKind::SessionProfiles, {"EDDF_TWR"}, name.substr(0, name.size() - 4),
+                           {nullptr, [&status](const std::string& text) { status = text; }});
+        return status + "\n";
+    };
     const Named writers[] = {
-        {"the radio log", [this](const std::string& name) {
-             main->ProcessCommand(".log " + name, true, true);
-             return std::string();
-         }, "Radio log saved.", false},
-        {"a chat log", [](const std::string& name) {
-             gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log " + name, true, true);
-             return std::string();
-         }, "Chat log saved.", false},
-        {"an exported profile", [](const std::string& name) {
-             std::string status;
-             (void)SubmitExport(TransferKind::SessionProfiles, {"EDDF_TWR"}, name.substr(0, name.size() - 4),
-                                {nullptr, [&status](const std::string& text) { status = text; }});
-             return status + "\n";
-         }, "have been exported", true},
+        {"the radio log", radioLog, "Radio log saved.", false},
+        {"a chat log", chatLog, "Chat log saved.", false},
+        {"an exported profile", exported, "have been exported", true},
     };
     fs::create_symlink("PYM.ini", dir.File("settings_link.ini"));
     const std::string kept = ": PYM keeps or reads this file. Choose another name.";
@@ -382,6 +385,8 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         {"settings_link.ini", kept},
         {".radio.txt.pym-tmp-AbC123", ": PYM keeps names like this one for its temporary files. Choose another name."},
         {"mine.ini", ""},
+        // Named as other programs name their temporaries: the user's, and the next start keeps it.
+        {"session.tmp-friday", ""},
     };
     for (const Named& writer : writers) {
         for (const auto& row : names) {
@@ -393,10 +398,11 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
             if (!fs::exists(path))
                 dir.Write(name, "the user's own " + name + "\r\n");
             const std::string before = dir.Read(name);
-            const std::string told = Told({writer.note, name, Rights::Kept, Links::Followed, writer.saidSaved,
-                                           [&](WritersTest&) { return writer.write(name); }});
+            const Writer named{writer.note, name, Rights::Kept, Links::Followed, writer.saidSaved,
+                               [&](WritersTest&) { return writer.write(name); }};
+            const std::string told = Told(named);
             if (row.refusal.empty()) {
-                ExpectSaved(told, {writer.note, name, Rights::Kept, Links::Followed, writer.saidSaved, {}});
+                ExpectSaved(told, named);
                 EXPECT_NE(dir.Read(name), before);
                 continue;
             }
@@ -410,6 +416,8 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         }
     }
     EXPECT_EQ(dir.Read("PYM.ini").rfind("[:META]\r\nVersion=4\r\n[Default]", 0), 0u) << "every profile stays";
+    RemoveStaleTemporaryFilesAtStart();
+    EXPECT_TRUE(fs::exists(dir.File("session.tmp-friday"))) << "a log is never a temporary";
 }
 
 TEST_F(WritersTest, ATemporaryLeftByAKillGoesAtTheNextStart)
