@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <limits.h>
 #include <random>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -259,7 +260,7 @@ int KeepAccessAcl(int fd, const std::string& oldAcl, mode_t mode, bool groupKept
             return errno;
         return 0;
     }
-    if ((oldAcl.size() - kAclHeader) % kAclEntry != 0)
+    if (oldAcl.size() < kAclHeader || (oldAcl.size() - kAclHeader) % kAclEntry != 0)
         return EINVAL;
     std::string acl = oldAcl;
     for (size_t entry = 0; entry < AclEntries(acl); ++entry) {
