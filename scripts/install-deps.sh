@@ -19,6 +19,8 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
+  # setfacl, for the tests that a replaced file keeps its access control list
+  acl
   # the window managers the GUI tests run under, xprop to look at their
   # frames, and xrandr to give the test screen another size
   openbox fluxbox icewm x11-utils x11-xserver-utils
