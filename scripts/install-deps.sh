@@ -10,6 +10,8 @@ packages=(
   libwxgtk3.2-dev wx-common
   # OpenGL, GLU
   libgl1-mesa-dev libglu1-mesa-dev
+  # the X input extension: the program hears every mouse press, frames included
+  libxi-dev
   # network, JSON, regular expressions, MD5, sound, secret store
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev libabsl-dev libssl-dev libsdl2-dev
   libsecret-1-dev
