@@ -249,6 +249,12 @@ WindowEventWatch::WindowEventWatch(void* widget, Listener listener)
         if (children != nullptr)
             XFree(children);
     }
+    // The toolkit's window is held, so that the filter can be taken off it
+    // also after the widget has gone.
+    static auto reference = Toolkit<void* (*)(void*)>("g_object_ref");
+    if (reference == nullptr)
+        return;
+    reference(state->gdkWindow);
     addFilter(state->gdkWindow, &State::Filter, state.get());
     m_state = std::move(state);
 }
@@ -256,8 +262,13 @@ WindowEventWatch::WindowEventWatch(void* widget, Listener listener)
 WindowEventWatch::~WindowEventWatch()
 {
     static auto removeFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_remove_filter");
-    if (m_state && removeFilter != nullptr)
+    static auto release = Toolkit<void (*)(void*)>("g_object_unref");
+    if (!m_state)
+        return;
+    if (removeFilter != nullptr)
         removeFilter(m_state->gdkWindow, &State::Filter, m_state.get());
+    if (release != nullptr)
+        release(m_state->gdkWindow);
 }
 
 unsigned long NextRequestSerial()
@@ -292,6 +303,15 @@ bool AskFrameExtents(void* widget)
     XSendEvent(x.connection, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x.connection);
     return true;
+}
+
+bool WindowManagerRuns()
+{
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr)
+        return false;
+    ErrorTrap trap(DefaultGdkDisplay());
+    return WindowManagerCheck(connection) != 0;
 }
 
 bool WindowManagerIgnoresFrameRequests()
@@ -362,11 +382,13 @@ void ActivateAsOf(void* widget, unsigned long userTime)
 namespace {
 
 // A connection of the program's own that hears every press of a mouse
-// button, so that the toolkit's connection and event masks stay as they are.
+// button and of a key, so that the toolkit's connection and event masks stay
+// as they are.
 struct PressWatch {
     ::Display* connection = nullptr;
     int opcode = 0;
-    unsigned long long presses = 0;
+    unsigned long long clicks = 0;
+    unsigned long long keys = 0;
 };
 
 PressWatch* OpenPressWatch()
@@ -391,6 +413,7 @@ PressWatch* OpenPressWatch()
     }
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawKeyPress);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(connection, DefaultRootWindow(connection), &mask, 1);
     XSync(connection, False);
@@ -402,7 +425,7 @@ PressWatch* OpenPressWatch()
 
 }  // namespace
 
-PressCount MouseButtonPresses()
+InputCount UserInputSoFar()
 {
     // Opened on first need and kept for the life of the process.
     static PressWatch* watch = OpenPressWatch();
@@ -413,16 +436,21 @@ PressCount MouseButtonPresses()
     while (XPending(watch->connection) > 0) {
         XEvent event;
         XNextEvent(watch->connection, &event);
-        if (event.type != GenericEvent || event.xcookie.extension != watch->opcode ||
-            event.xcookie.evtype != XI_RawButtonPress || !XGetEventData(watch->connection, &event.xcookie))
+        if (event.type != GenericEvent || event.xcookie.extension != watch->opcode)
+            continue;
+        if (event.xcookie.evtype == XI_RawKeyPress) {
+            ++watch->keys;
+            continue;
+        }
+        if (event.xcookie.evtype != XI_RawButtonPress || !XGetEventData(watch->connection, &event.xcookie))
             continue;
         // The wheel's steps come as presses of buttons 4 to 7: no click.
         const int button = static_cast<const XIRawEvent*>(event.xcookie.data)->detail;
         if (button >= 1 && button <= 3)
-            ++watch->presses;
+            ++watch->clicks;
         XFreeEventData(watch->connection, &event.xcookie);
     }
-    return {true, watch->presses};
+    return {true, watch->clicks, watch->keys};
 }
 
 }  // namespace platform

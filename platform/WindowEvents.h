@@ -67,9 +67,13 @@ private:
 // lists the request among those it supports, or the widget has no window.
 bool AskFrameExtents(void* widget);
 
+// Whether a window manager runs now (it names itself on the root window).
+bool WindowManagerRuns();
+
 // Whether the window manager that runs now has been seen not to answer
 // AskFrameExtents (it lists the request but sets the frame only once it has
-// taken the window in); marked by the program when it sees that.
+// taken the window in), or to answer with another frame than it then puts
+// around the window; marked by the program when it sees that.
 bool WindowManagerIgnoresFrameRequests();
 void MarkWindowManagerIgnoresFrameRequests(bool ignores);
 
@@ -95,15 +99,16 @@ unsigned long LastUserTime();
 // refuses it where the user has gone on to another window since.
 void ActivateAsOf(void* widget, unsigned long userTime);
 
-// How often the user has pressed a mouse button anywhere on the screen,
-// frames and other programs' windows included, up to now (XInput 2's raw
-// events, heard by a connection of the program's own); the count asks the
-// X server, so that every press before the call is in it. Nothing where the
-// X server cannot tell.
-struct PressCount {
+// How often the user has pressed a mouse button and a key anywhere on the
+// screen, frames and other programs' windows included, up to now (XInput
+// 2's raw events, heard by a connection of the program's own); the count
+// asks the X server, so that every press before the call is in it. Not
+// known where the X server cannot tell.
+struct InputCount {
     bool known = false;
-    unsigned long long presses = 0;
+    unsigned long long clicks = 0;
+    unsigned long long keys = 0;
 };
-PressCount MouseButtonPresses();
+InputCount UserInputSoFar();
 
 }  // namespace platform

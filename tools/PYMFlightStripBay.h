@@ -40,7 +40,7 @@ public:
     // nothing but hiding the surface while rolled up.
     void OnLayout() override;
     // The columns' width with the frame the window manager puts around it.
-    void OnFrameLearned() override { ApplyWidth(); }
+    void OnFrameCounted() override { ApplyWidth(); }
 
     // ---- What the other folders call ----
     void AddStrip(const std::string& callsign) { bay.AddStrip(callsign); }

@@ -202,6 +202,9 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<
     roomBelow = 0;
     grownUpwards = 0;
     ownFrame.reset();
+    answeredFrame.reset();
+    mapped = false;
+    framed = false;
     frameAsked = false;
     frameUnanswered = false;
     phase = Phase::Hidden;
@@ -271,7 +274,9 @@ void PYMToolWindow::FitToRealizedContents()
 
 wxSize PYMToolWindow::WantedClientSize() const
 {
-    wxSize client = outer.GetSize() - FrameSize();
+    // A window of a fixed size keeps its client size whatever frame it
+    // gets; the others keep their outer size.
+    wxSize client = outer.GetSize() - (m_sizing == Sizing::Fixed ? outerFrame : FrameSize());
     if (IsFittedToContents()) {
         client = window->GetClientSize();
         if (wxSizer* contents = window->GetSizer())
@@ -379,14 +384,21 @@ void PYMToolWindow::ShowNow(bool raise)
         FitToRealizedContents();
         SetOuterSize(WantedClientSize());
     }
+    // Sized for the frame it is to have before it is placed.
+    OnFrameCounted();
+    freePlaced = false;
     if (placeWhenShown) {
         placeWhenShown = false;
-        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow)) {
             outer.SetPosition(*free);
+            freePlaced = true;
+        }
     }
     if (!IsPointOnMonitor(outer.x, outer.y)) {
         // 15, 15 would lie over the main display's menu.
-        outer.SetPosition(FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow).value_or(wxPoint(15, 15)));
+        const std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow);
+        outer.SetPosition(free.value_or(wxPoint(15, 15)));
+        freePlaced = free.has_value();
     }
     // The frame is asked for before the window first shows, so that it
     // comes to the screen at its size at once; a window manager that does
@@ -410,16 +422,19 @@ void PYMToolWindow::ShowNow(bool raise)
 
 void PYMToolWindow::MapNow()
 {
-    // A window fitted to its contents is sized for the frame it now has.
-    if (IsFittedToContents())
+    // A window of a fixed size is sized for the frame it now has.
+    if (m_sizing == Sizing::Fixed)
         SetOuterSize(WantedClientSize());
     StartSettling();
     ApplyOuterRect();
     // Where the keyboard is now: should the window manager give this window
     // the keyboard unasked, it goes back there.
     keyboardBefore = wxWindow::FindFocus();
+    // Unless the user has clicked elsewhere since it was asked for.
+    if (wantsKeyboard && ClickedSince(inputAtActivation))
+        wantsKeyboard = false;
     keyboardUnwanted = !wantsKeyboard;
-    pressesAtShow = platform::MouseButtonPresses();
+    inputAtShow = platform::UserInputSoFar();
     platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
     activateWhenMapped = false;
     wantsKeyboard = false;
@@ -509,11 +524,15 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
 {
     if (window == nullptr)
         return;
+    framed = event.framed;
     switch (event.news) {
     case platform::WindowNews::FrameExtents: OnFrameNews(event.framed); break;
     case platform::WindowNews::Mapped:
-        if (activateWhenMapped) {
+        mapped = true;
+        // Unless the user has clicked elsewhere meanwhile.
+        if (activateWhenMapped && !ClickedSince(inputAtActivation)) {
             activateWhenMapped = false;
+            keyboardUnwanted = false;
             platform::ActivateAsOf(window->GetHandle(), activationTime);
         }
         [[fallthrough]];
@@ -526,9 +545,9 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
             FollowScreen();
         }
         break;
+    case platform::WindowNews::Unmapped: mapped = false; break;
     case platform::WindowNews::State:
-    case platform::WindowNews::Framed:
-    case platform::WindowNews::Unmapped: break;
+    case platform::WindowNews::Framed: break;
     }
 }
 
@@ -546,24 +565,45 @@ void PYMToolWindow::OnFrameNews(bool framed)
     } else if (frameAsked && frameUnanswered) {
         platform::MarkWindowManagerIgnoresFrameRequests(true);
     }
+    const bool answer = frameAsked && !framed;
     frameAsked = false;
     const std::optional<wxSize> before = ownFrame;
     const wxSize used = FrameSize();
     if (!LearnFrame())
         return;
+    if (answer)
+        answeredFrame = ownFrame;
+    // A window manager that puts another frame around the window than it
+    // answered is not asked again: the frames it gave count instead.
+    if (framed && answeredFrame && *answeredFrame != *ownFrame) {
+        platform::MarkWindowManagerIgnoresFrameRequests(true);
+        answeredFrame.reset();
+    }
     // A window of a fixed size is as large as its controls: its client size
     // stays, its outer size takes the frame.
+    const wxSize sizeBefore = outer.GetSize();
     if (m_sizing == Sizing::Fixed && *ownFrame != outerFrame)
         SetOuterSize(outer.GetSize() - outerFrame);
     if (before != ownFrame)
-        OnFrameLearned();
+        OnFrameCounted();
     if (phase == Phase::AwaitingFrame) {
         MapNow();
         return;
     }
+    if (!window->IsShown())
+        return;
     // Shown with another frame than the window manager put around it (one
-    // that did not answer): the size is asked for again for the real one.
-    if (window->IsShown() && *ownFrame != used && (!before || *before != *ownFrame))
+    // that did not answer, or answered another): the client size is asked
+    // for again for the real one (a window of a fixed size keeps its client,
+    // which is right). A window the program has just placed freely is
+    // placed again for its real size.
+    const bool resized = outer.GetSize() != sizeBefore;
+    const bool resize = m_sizing != Sizing::Fixed && *ownFrame != used && (!before || *before != *ownFrame);
+    if (freePlaced && (resized || resize)) {
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
+            outer.SetPosition(*free);
+    }
+    if (resize || (freePlaced && resized))
         AskForOuterRect();
 }
 
@@ -602,8 +642,10 @@ void PYMToolWindow::CheckAnswer()
         StopSettling();
         return;
     }
+    // Not on the screen yet: the window manager is still taking it in, and
+    // the place and size the screen shows are not yet the ones it gives.
     const std::optional<Shown> shown = CompareWithScreen();
-    if (!shown)
+    if (!shown || !mapped || (!framed && platform::WindowManagerRuns()))
         return;
     // A drag on the title bar or a frame edge is the user's.
     if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
@@ -611,8 +653,24 @@ void PYMToolWindow::CheckAnswer()
         FollowScreen();
         return;
     }
-    if (!ownFrame)
-        LearnFrame();
+    // The frame the window manager tells comes as news of its own, which
+    // sizes the window for it where it differs from the one counted with:
+    // until then the window is not where it will be.
+    const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(window->GetHandle());
+    if (extents && !rolledUp &&
+        (!ownFrame || wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame))
+        return;
+    // A window manager that does not tell the frame: the frame is what the
+    // screen shows around the client.
+    if (!extents && !ownFrame && framed && !rolledUp) {
+        const std::optional<platform::FrameRect> outerShown = platform::OuterRectOf(window->GetHandle());
+        const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+        if (outerShown && client) {
+            ownFrame = wxSize(std::max(0, outerShown->width - client->width),
+                              std::max(0, outerShown->height - client->height));
+            LastFrameOf(m_sizing) = ownFrame;
+        }
+    }
     if (shown->place && shown->size) {
         StopSettling();
         return;
@@ -646,8 +704,15 @@ void PYMToolWindow::FollowScreen()
     const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
     if (!server || !client)
         return;
-    if (!rolledUp)
-        LearnFrame();
+    // A frame that the window manager has changed is taken in first (its
+    // news is on its way): the screen's size counts with it.
+    const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(window->GetHandle());
+    if (!rolledUp && extents && ownFrame &&
+        wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame)
+        return;
+    // Moved elsewhere: the place is no longer the program's free one.
+    if (wxPoint(server->x, server->y) != outer.GetPosition())
+        freePlaced = false;
     outer.SetPosition(wxPoint(server->x, server->y));
     // Not a size of a pixel or two that the toolkit passes through, nor the
     // strip of a rolled-up window, which keeps its full height.
@@ -684,6 +749,7 @@ void PYMToolWindow::Hide()
     wantsKeyboard = false;
     activateWhenMapped = false;
     keyboardUnwanted = false;
+    freePlaced = false;
     window->Hide();
 }
 
@@ -700,11 +766,22 @@ bool PYMToolWindow::IsVisible() const
     return window != nullptr && (window->IsShown() || awaitingMainDisplay || phase == Phase::AwaitingFrame);
 }
 
+void PYMToolWindow::DropPendingActivations()
+{
+    for (PYMToolWindow* tool : Instances()) {
+        tool->wantsKeyboard = false;
+        tool->activateWhenMapped = false;
+        // One on its way to the screen gives the keyboard back if it gets it.
+        if (tool->window != nullptr && tool->window->IsShown() && !tool->mapped)
+            tool->keyboardUnwanted = true;
+    }
+}
+
 void PYMToolWindow::Activate()
 {
     if (window == nullptr)
         return;
-    keyboardUnwanted = false;
+    inputAtActivation = platform::UserInputSoFar();
     if (!window->IsShown()) {
         // Shown with the keyboard once it comes to the screen.
         wantsKeyboard = true;
@@ -717,9 +794,12 @@ void PYMToolWindow::Activate()
     // for a window it has taken in).
     activationTime = platform::LastUserTime();
     if (!platform::OuterRectOf(window->GetHandle())) {
+        // Until then an activation by the window manager is not yet wanted:
+        // the program may take the keyboard back first.
         activateWhenMapped = true;
         return;
     }
+    keyboardUnwanted = false;
     platform::ActivateAsOf(window->GetHandle(), activationTime);
 }
 
@@ -760,8 +840,23 @@ void PYMToolWindow::SetOuterRect(const wxRect& rect)
 
 void PYMToolWindow::SetWindowRect(const wxRect& rect)
 {
-    outer = rect;
-    outerFrame = FrameSize();
+    const wxSize frame = FrameSize();
+    if (m_sizing == Sizing::Fixed && rect.GetSize() != outer.GetSize()) {
+        // A window of a fixed size holds its client size: what changes is
+        // counted with the frame of now, what stays as it was counted.
+        wxSize client = outer.GetSize() - outerFrame;
+        if (rect.width != outer.width)
+            client.x = rect.width - frame.x;
+        if (rect.height != outer.height)
+            client.y = rect.height - frame.y;
+        outer = wxRect(rect.GetPosition(), client + frame);
+        outerFrame = frame;
+    } else {
+        // A move keeps the size as it was counted.
+        if (rect.GetSize() != outer.GetSize())
+            outerFrame = frame;
+        outer = rect;
+    }
     if (defaultWidth > 0 && m_sizing == Sizing::Sizable)
         outer.width = defaultWidth;
     // A hidden window takes it when it is shown; a window waiting for its
@@ -798,16 +893,16 @@ wxSize PYMToolWindow::FrameSize() const
 wxSize PYMToolWindow::ExpectedFrame(Sizing sizing)
 {
     // Window managers frame their windows alike, but for a sizing handle
-    // that a window of a fixed size goes without.
-    const PYMToolWindow* like = nullptr;
-    for (const PYMToolWindow* tool : Instances()) {
-        if (tool->ownFrame && (like == nullptr || (tool->m_sizing == sizing && like->m_sizing != sizing)))
-            like = tool;
+    // that a window of a fixed size goes without: a window of the same
+    // sizing framed now or before counts first, then one of the other.
+    for (const Sizing like : {sizing, sizing == Sizing::Fixed ? Sizing::Sizable : Sizing::Fixed}) {
+        for (const PYMToolWindow* tool : Instances()) {
+            if (tool->ownFrame && tool->m_sizing == like)
+                return *tool->ownFrame;
+        }
+        if (const std::optional<wxSize>& last = LastFrameOf(like))
+            return *last;
     }
-    if (like != nullptr)
-        return *like->ownFrame;
-    if (const std::optional<wxSize>& last = LastFrameOf(sizing))
-        return *last;
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
     const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
     if (main == nullptr || (frame != nullptr && (frame->IsMaximized() || frame->IsFullScreen())))
@@ -1041,6 +1136,9 @@ void PYMToolWindow::OnWindowDestroy(wxWindowDestroyEvent& event)
     event.Skip();
     if (window != nullptr && event.GetEventObject() == window) {
         StopAwaitingMainDisplay();
+        StopSettling();
+        phase = Phase::Hidden;
+        events.reset();
         window = nullptr;
         content = nullptr;
     }
@@ -1067,16 +1165,36 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
     event.Skip();
     if (!event.GetActive() || !keyboardUnwanted)
         return;
+    // The window manager was first to activate a window to be activated.
+    if (activateWhenMapped) {
+        activateWhenMapped = false;
+        keyboardUnwanted = false;
+        return;
+    }
     // Given once: a later activation without a click (a key of the window
     // manager's) is the user's.
     keyboardUnwanted = false;
-    // A click (on the frame too) since the window was shown may have been
-    // the user's choosing it.
-    const platform::PressCount presses = platform::MouseButtonPresses();
-    if (presses.known ? presses.presses != pressesAtShow.presses : wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    // A click on the window (its frame too) or a key (the window manager's
+    // own) since the window was shown may have been the user's choosing it;
+    // a click elsewhere was not.
+    const platform::InputCount input = platform::UserInputSoFar();
+    const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
+    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
+    const bool pointerOver = shown && wxRect(shown->x, shown->y, shown->width, shown->height)
+                                          .Contains(wxGetMouseState().GetPosition());
+    if (typed || (pointerOver && ClickedSince(inputAtShow)))
         return;
     // After the toolkit has taken the activation in.
     window->CallAfter([this] { GiveKeyboardBack(); });
+}
+
+bool PYMToolWindow::ClickedSince(const platform::InputCount& before)
+{
+    const platform::InputCount now = platform::UserInputSoFar();
+    if (now.known && before.known)
+        return now.clicks != before.clicks;
+    // Without the count, a button held now is the best sign there is.
+    return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
 }
 
 void PYMToolWindow::GiveKeyboardBack()

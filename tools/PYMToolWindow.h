@@ -63,6 +63,9 @@ public:
     // the screen, with the time of the user's last key or click, which the
     // window manager's focus-stealing prevention honours.
     void Activate();
+    // The keyboard goes to the main display now: an activation asked for
+    // before and still waiting for the window manager is dropped.
+    static void DropPendingActivations();
     void Move(int x, int y);
     // Moves the window and gives it the height with its fixed width; a height
     // below 1 only moves it.
@@ -101,10 +104,11 @@ public:
     void DestroyWindow();
     // Fits the controls into the window; nothing in the base.
     virtual void OnLayout() {}
-    // The window manager has told the frame it puts around the window
-    // (FrameSize), before the window first shows or, where it did not
-    // answer, once it has framed it; nothing in the base.
-    virtual void OnFrameLearned() {}
+    // The frame that FrameSize counts with may have changed: the window is
+    // about to show (the frame the program's other windows have now), or
+    // the window manager has told the frame it puts around it; nothing in
+    // the base.
+    virtual void OnFrameCounted() {}
 
     // The owner of the tool windows (the main display's window), asked at creation.
     static void SetOwnerQuery(std::function<wxWindow*()> query);
@@ -286,6 +290,15 @@ private:
     // it did not answer in time.
     bool frameAsked = false;
     bool frameUnanswered = false;
+    // The frame the window manager answered with.
+    std::optional<wxSize> answeredFrame;
+    // The window is mapped, and the window manager has taken it into its frame.
+    bool mapped = false;
+    bool framed = false;
+    // The program placed the window freely at its last show: where the
+    // window manager's frame makes it larger than counted, it is placed
+    // again for its real size.
+    bool freePlaced = false;
     // How far the window last grew upwards (SetHeightWhereRoom).
     int grownUpwards = 0;
     // Settling: the X request serial from which on an event is the window
@@ -301,9 +314,13 @@ private:
     unsigned long activationTime = 0;
     // Shown without the keyboard: a window manager that gives it the
     // keyboard all the same gets the keyboard taken back, unless the user
-    // pressed a mouse button since (as many presses as then).
+    // pressed a mouse button or a key since (a click on its frame, a key of
+    // the window manager's).
     bool keyboardUnwanted = false;
-    platform::PressCount pressesAtShow;
+    platform::InputCount inputAtShow;
+    platform::InputCount inputAtActivation;
+    // Whether the user has pressed a mouse button since that count.
+    static bool ClickedSince(const platform::InputCount& before);
     wxWeakRef<wxWindow> keyboardBefore;
     std::unique_ptr<platform::WindowEventWatch> events;
     std::unique_ptr<wxTimer> fallbackTimer;

@@ -15,6 +15,7 @@
 
 #include <wx/timer.h>
 
+#include "platform/WindowEvents.h"
 #include "tools/WindowSnap.h"
 
 class wxMoveEvent;
@@ -87,11 +88,15 @@ private:
         int rechecks = 0;
         bool held = false;
         bool screenOnly = false;
-        // When the window was last seen maximised or minimised (milliseconds
-        // of the monotonic clock): the window manager's restore that follows
-        // is no move of the user's.
-        std::optional<int64_t> managedMs;
+        // Maximised, minimised or full screen, as the window manager says
+        // (_NET_WM_STATE): where it puts the window is no move of the user's;
+        // nor is its restore, until the user clicks again.
+        bool managed = false;
+        bool restoring = false;
+        platform::InputCount inputAtRestore;
+        std::shared_ptr<platform::WindowEventWatch> events;
     };
+    void OnStateNews(wxWindow* window);
 
     void OnMoveOrSize(wxWindow* window);
     // Where the toolkit says the window stands; for a window that only the

@@ -83,12 +83,16 @@ void FirstShownSizes::Read()
         XEvent event;
         XNextEvent(x, &event);
         switch (event.type) {
+        // The X border (fluxbox draws one round its frames) is part of what
+        // the user sees.
         case CreateNotify:
-            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height);
+            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height) +
+                                                  wxSize(2, 2) * event.xcreatewindow.border_width;
             break;
         case ConfigureNotify:
             if (event.xconfigure.event == m_root)
-                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height);
+                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height) +
+                                                   wxSize(2, 2) * event.xconfigure.border_width;
             break;
         case MapNotify:
             if (event.xmap.event == m_root && m_sizes.count(event.xmap.window) != 0)
@@ -309,10 +313,19 @@ void Settle(const std::vector<wxWindow*>& windows)
     })) << seen;
 }
 
+void ClickTitleBar(const wxWindow& window)
+{
+    const wxRect rect = Placed(window);
+    const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window.GetHandle());
+    const int title = frame && frame->top > 4 ? frame->top / 2 : 8;
+    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, title));
+}
+
 void ClickAt(wxPoint at, const std::string& repeat)
 {
-    EXPECT_TRUE(Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
-    EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
+    // One command: the server takes the motion before the click. (A
+    // motion --sync to where the pointer is already waits for ever.)
+    EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click " + repeat + " 1"));
 }
 
 void TypeOverTheScope(PYMDisplay& main, const std::string& keys)

@@ -123,6 +123,10 @@ wxRect Placed(const wxWindow& window);
 // frame included, and stay there over a round trip to the X server.
 void Settle(const std::vector<wxWindow*>& windows);
 
+// A click on the window's title bar, as a user gives a window the keyboard
+// (the window manager's frame, wherever it draws its title).
+void ClickTitleBar(const wxWindow& window);
+
 // The mouse to a point of the screen and a click ("--repeat 2" for a double one).
 void ClickAt(wxPoint at, const std::string& repeat = "");
 

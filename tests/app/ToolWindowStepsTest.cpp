@@ -32,8 +32,10 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/Launcher.h"
+#include "model/PYMAircraftDB.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "platform/SecretStore.h"
@@ -88,6 +90,10 @@ const std::vector<Tracked>& TrackedWindows()
         {"chat log", [] { return test::ChatWindowOf(kIncomingChatLog); }},
         {"plan editor", [] { return HandleOf(gFlightPlanEditor); }},
         {"private chat", [] { return test::ChatWindowOf("ACA123"); }},
+        {"second display", [] {
+             PYMDisplay* second = gDisplayManager != nullptr ? gDisplayManager->GetDisplayByNumber(2) : nullptr;
+             return second != nullptr ? static_cast<wxWindow*>(second->GetWindow()) : nullptr;
+         }},
     };
     return windows;
 }
@@ -277,7 +283,10 @@ public:
             return broken.empty();
         };
         const bool held = test::PumpUntil(facts, std::chrono::seconds(10));
-        EXPECT_TRUE(held) << broken;
+        std::string all;
+        for (const auto& [name, window] : shown)
+            all += name + " " + Text(Placed(*window)) + "; ";
+        EXPECT_TRUE(held) << broken << "\n  on the screen " << Text(screen) << ": " << all;
         if (held) {
             // And stay so over a round trip and a while of the program's own.
             test::Pump(std::chrono::milliseconds(300));
@@ -479,19 +488,123 @@ Step PlanEditorStep(bool shows)
             }};
 }
 
-// ".chat aca123" typed into the command line: the chat opens to be typed in.
+// A command typed into the command line, which it empties.
+void TypeCommand(Session& s, const std::string& command)
+{
+    // The letters typed for the facts go first.
+    s.Main().GetCommandLine()->ChangeValue(wxString());
+    EXPECT_TRUE(test::Shell("xdotool type --delay 30 '" + command + "'"));
+    Session::Keys("Return");
+    s.LineEmptied();
+}
+
+// ".chat aca123" typed into the command line: the chat opens to be typed
+// in, and what is typed next lands in its input line.
 Step OpenChatStep(const std::string& what)
 {
     Step step{".chat aca123 opens the private chat" + what, [](Session& s) {
-                  // The letters typed for the facts go first.
-                  s.Main().GetCommandLine()->ChangeValue(wxString());
-                  EXPECT_TRUE(test::Shell("xdotool type --delay 30 '.chat aca123'"));
-                  Session::Keys("Return");
-                  s.LineEmptied();
+                  TypeCommand(s, ".chat aca123");
                   s.AwaitShown("private chat");
               }};
     step.keyboard = Keyboard::Elsewhere;
+    step.verify = [](Session&) {
+        wxWindow* chat = Session::Find("private chat");
+        ASSERT_NE(chat, nullptr);
+        auto* input = dynamic_cast<wxTextCtrl*>(chat->FindWindow(wxXmlResource::GetXRCID("ChatInput")));
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(test::Shell("xdotool type --delay 40 hello1"));
+        EXPECT_TRUE(test::PumpUntil([&] { return input->GetValue() == "hello1"; }))
+            << "the chat's input line holds \"" << input->GetValue() << "\"";
+        input->ChangeValue(wxString());
+    };
     return step;
+}
+
+// A flight with a plan, as the network brings it; the plan editor's fields
+// hold its route and remarks.
+void AddFlight(const std::string& callsign, const std::string& route, const std::string& remarks)
+{
+    PositionReport report;
+    report.latitude = 50.03;
+    report.longitude = 8.57;
+    report.altitude = 4000;
+    report.groundSpeed = 250;
+    report.squawk = 1200;
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "B738/L";
+    plan.departure = "EGLL";
+    plan.destination = "EDDF";
+    plan.cruiseAltitude = "35000";
+    plan.route = route;
+    plan.remarks = remarks;
+    gAircraftDB->OnPositionReport(callsign, report, false);
+    gAircraftDB->OnFlightPlan(callsign, plan);
+}
+
+Step FlightsStep()
+{
+    return {"two flights with plans of different lengths come in", [](Session&) {
+                AddFlight("ACA123", "DCT", "/V/");
+                AddFlight("GGN789",
+                          "BPK Q295 BRAIN M197 REDFA DCT SUVOX L620 NIK UL980 PAM UM170 DOBAK T180 UNOKO DCT ROBEG "
+                          "T161 NOSPA",
+                          "PBN/A1B1C1D1L1O1S2 NAV/RNVD1E2A1 DOF/261215 REG/CGGNA EET/EGTT0012 EHAA0040 EDVV0051 "
+                          "SEL/ABCD RMK/TCAS /V/");
+            }};
+}
+
+// ".ss CALLSIGN" typed into the command line: the plan editor opens with the
+// plan, at the one size it has at every open, and the main display keeps the
+// keyboard, as the command does last.
+Step ShowPlanStep(const std::string& callsign)
+{
+    Step step{".ss " + callsign + " opens the plan editor", [callsign](Session& s) {
+                  TypeCommand(s, ".ss " + callsign);
+                  s.AwaitShown("plan editor");
+                  EXPECT_TRUE(test::PumpUntil([&] { return gFlightPlanEditor->GetCallsign() == callsign; }));
+              }};
+    step.crowded = true;
+    return step;
+}
+
+// ".ss" alone hides the plan editor.
+Step HidePlanStep()
+{
+    return {".ss hides the plan editor", [](Session& s) {
+                TypeCommand(s, ".ss");
+                s.AwaitShown("plan editor", false);
+            }};
+}
+
+// File > New Window, and the user drags the new display to that place.
+Step NewDisplayStep(wxPoint to)
+{
+    Step step{"File > New Window, moved by the user to " + std::to_string(to.x) + "," + std::to_string(to.y),
+              [to](Session& s) {
+                  s.Main().OnMenuCommand(121);
+                  s.AwaitShown("second display");
+                  wxWindow* second = Session::Find("second display");
+                  ASSERT_NE(second, nullptr);
+                  const wxRect from = Placed(*second);
+                  const wxPoint grip = from.GetPosition() + wxPoint(from.width / 2, 8);
+                  Drag(grip, grip + (to - from.GetPosition()));
+                  EXPECT_TRUE(test::PumpUntil([&] {
+                      const wxPoint at = Placed(*second).GetPosition();
+                      return std::abs(at.x - to.x) <= 15 && std::abs(at.y - to.y) <= 15;
+                  })) << Text(Placed(*second));
+                  ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+              }};
+    step.changedByUser = {"second display"};
+    return step;
+}
+
+// The user leaves the display as it is for a while: longer than any
+// window manager takes to answer, and than any wait of the program's own.
+Step PauseStep(const std::string& what)
+{
+    return {"the user looks at the " + what + " for a few seconds",
+            [](Session&) { test::Pump(std::chrono::milliseconds(2500)); }};
 }
 
 Step SaveAndLoadStep(const std::string& what = "")
@@ -656,12 +769,60 @@ std::vector<Scenario> Scenarios()
                    "WeatherPanelVisible=1\r\nWeatherPanelLocX=0\r\nWeatherPanelLocY=490\r\nWeatherPanelHeight=200\r\n",
                    {"weather panel"},
                    {LoadStep()}};
-        s.steps.push_back(MaximiseStep("the main display is maximised"));
-        Step restore = MaximiseStep("the main display is restored");
-        restore.verify = [](Session& s) {
-            EXPECT_EQ(Text(Placed(*s.Main().GetWindow())), Text(wxRect(10, 10, 640, 480)));
+        // Twice, each time left maximised for a while: the window manager's
+        // restore is no move of the user's to snap, however late it comes.
+        for (const char* time : {"", " again"}) {
+            s.steps.push_back(MaximiseStep(std::string("the main display is maximised") + time));
+            s.steps.push_back(PauseStep("maximised display"));
+            Step restore = MaximiseStep(std::string("the main display is restored") + time);
+            restore.verify = [](Session& s) {
+                EXPECT_EQ(Text(Placed(*s.Main().GetWindow())), Text(wxRect(10, 10, 640, 480)));
+            };
+            s.steps.push_back(restore);
+        }
+        scenarios.push_back(s);
+    }
+
+    // A profile saved with the main display maximised, loaded at the first
+    // start of the program (no frame learned yet): each window at its size.
+    {
+        Scenario s{"SavedMaximisedFirstStart",
+                   "DisplayMaximized1=1\r\n"
+                   "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
+                   "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
+                   "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
+                   "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
+                   "ControllerListHeight=300\r\n",
+                   {"aircraft list", "strip bay", "comms panel", "controller list"},
+                   {LoadStep()}};
+        s.steps.front().verify = [](Session& s) {
+            EXPECT_TRUE(s.Main().GetWindow()->IsMaximized());
+            EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
+            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
+            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
+            EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
         };
-        s.steps.push_back(restore);
+        s.steps.push_back(SaveAndLoadStep());
+        s.steps.back().verify = [](Session& s) {
+            const std::string profile = ProfileText(s.Dir());
+            EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("ControllerListHeight=300"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
+        };
+        scenarios.push_back(s);
+    }
+
+    // A second display opened and moved by the user beside the main one:
+    // the tool windows shown then keep clear of it as of every window.
+    {
+        Scenario s{"BesideASecondDisplay",
+                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
+                   {},
+                   {LoadStep()}};
+        s.steps.push_back(NewDisplayStep(wxPoint(700, 420)));
+        for (const auto& [key, name] :
+             WindowKeys{{"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+7", "chat log"}})
+            s.steps.push_back(KeyStep(key, name, true));
         scenarios.push_back(s);
     }
 
@@ -691,6 +852,9 @@ std::vector<Scenario> Scenarios()
         s.steps.back().crowded = true;
         s.steps.push_back(ClickCommandLineStep());
         s.steps.push_back(KeyStep("alt+7", "chat log", true));
+        // Under a window manager with a task bar and thicker frames no place
+        // is left that covers nothing: the chat log covers the least.
+        s.steps.back().crowded = true;
         scenarios.push_back(s);
     }
 
@@ -700,6 +864,14 @@ std::vector<Scenario> Scenarios()
         Scenario s = EnlargedDisplayWith("PlanEditorAboveTheRadioHistory", kEveryWindow);
         s.steps.push_back(PlanEditorStep(true));
         s.steps.back().crowded = true;
+        s.steps.push_back(PlanEditorStep(false));
+        // Opened again and again with plans of other lengths: one size, its
+        // own, at every open.
+        s.steps.push_back(FlightsStep());
+        for (const char* callsign : {"ACA123", "GGN789", "ACA123"}) {
+            s.steps.push_back(ShowPlanStep(callsign));
+            s.steps.push_back(HidePlanStep());
+        }
         scenarios.push_back(s);
     }
 
