@@ -120,8 +120,14 @@ void AskClientSize(void* widget, int width, int height)
 {
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
     static auto resize = Toolkit<void (*)(void*, int, int)>("gdk_window_resize");
+    static auto keepSize = Toolkit<void (*)(void*, int, int)>("gtk_window_resize");
     if (widget == nullptr || widgetWindow == nullptr || resize == nullptr || width < 1 || height < 1)
         return;
+    // The toolkit keeps the size it was last asked for and sends it again
+    // whenever it lays the window out anew: a size asked of the X server
+    // alone would be undone then, long after it was answered.
+    if (keepSize != nullptr)
+        keepSize(widget, width, height);
     if (void* window = widgetWindow(widget))
         resize(window, width, height);
 }
