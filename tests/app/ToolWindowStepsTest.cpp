@@ -681,6 +681,23 @@ std::string ProfileText(const test::TempDir& dir)
 
 const char* const kFreshProfile = "";
 
+// Four tool windows at saved places and heights, and where they must stand.
+const char* const kFourSavedWindows =
+    "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
+    "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
+    "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
+    "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
+    "ControllerListHeight=300\r\n";
+const std::set<std::string> kFourSavedWindowNames = {"aircraft list", "strip bay", "comms panel", "controller list"};
+
+void ExpectFourSavedWindows()
+{
+    EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
+    EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
+    EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
+    EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+}
+
 using WindowKeys = std::vector<std::pair<std::string, std::string>>;
 const WindowKeys kEveryWindowButTheChatLog = {{"alt+1", "strip bay"},     {"alt+3", "aircraft list"},
                                               {"alt+4", "comms panel"},   {"alt+5", "weather panel"},
@@ -787,20 +804,12 @@ std::vector<Scenario> Scenarios()
     // start of the program (no frame learned yet): each window at its size.
     {
         Scenario s{"SavedMaximisedFirstStart",
-                   "DisplayMaximized1=1\r\n"
-                   "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
-                   "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
-                   "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
-                   "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
-                   "ControllerListHeight=300\r\n",
-                   {"aircraft list", "strip bay", "comms panel", "controller list"},
+                   std::string("DisplayMaximized1=1\r\n") + kFourSavedWindows,
+                   kFourSavedWindowNames,
                    {LoadStep()}};
         s.steps.front().verify = [](Session& s) {
             EXPECT_TRUE(s.Main().GetWindow()->IsMaximized());
-            EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
-            EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+            ExpectFourSavedWindows();
         };
         s.steps.push_back(SaveAndLoadStep());
         s.steps.back().verify = [](Session& s) {
@@ -879,18 +888,11 @@ std::vector<Scenario> Scenarios()
     // without edges: loaded, saved and loaded again, they stay.
     {
         Scenario s{"FramelessDialogs",
-                   "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
-                   "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
-                   "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
-                   "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
-                   "ControllerListHeight=300\r\n",
-                   {"aircraft list", "strip bay", "comms panel", "controller list"},
+                   kFourSavedWindows,
+                   kFourSavedWindowNames,
                    {LoadStep()}};
         s.steps.front().verify = [](Session&) {
-            EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
-            EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+            ExpectFourSavedWindows();
         };
         s.steps.push_back(SaveAndLoadStep(" (1)"));
         s.steps.push_back(SaveAndLoadStep(" (2)"));
