@@ -434,6 +434,8 @@ void PYMToolWindow::MapNow()
     if (wantsKeyboard && ClickedSince(inputAtActivation))
         wantsKeyboard = false;
     keyboardUnwanted = !wantsKeyboard;
+    chosen = false;
+    givenBack = false;
     inputAtShow = platform::UserInputSoFar();
     platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
     activateWhenMapped = false;
@@ -1163,27 +1165,42 @@ void PYMToolWindow::OnWindowKey(wxKeyEvent& event)
 void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
 {
     event.Skip();
-    if (!event.GetActive() || !keyboardUnwanted)
+    if (!event.GetActive()) {
+        // What the user does from now on may choose the window again.
+        chosen = false;
+        inputAtShow = platform::UserInputSoFar();
         return;
+    }
     // The window manager was first to activate a window to be activated.
     if (activateWhenMapped) {
         activateWhenMapped = false;
         keyboardUnwanted = false;
+    }
+    if (!keyboardUnwanted) {
+        // The program's own activation; the next one is judged again.
+        keyboardUnwanted = true;
+        chosen = true;
         return;
     }
-    // Given once: a later activation without a click (a key of the window
-    // manager's) is the user's.
-    keyboardUnwanted = false;
     // A click on the window (its frame too) or a key (the window manager's
-    // own) since the window was shown may have been the user's choosing it;
-    // a click elsewhere was not.
+    // own) since the window was shown or last left may have been the user's
+    // choosing it; a click elsewhere was not. Nor is a window manager's
+    // handing the keyboard on, when another window goes, the user's.
     const platform::InputCount input = platform::UserInputSoFar();
     const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
     const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
     const bool pointerOver = shown && wxRect(shown->x, shown->y, shown->width, shown->height)
                                           .Contains(wxGetMouseState().GetPosition());
-    if (typed || (pointerOver && ClickedSince(inputAtShow)))
+    if (typed || (pointerOver && ClickedSince(inputAtShow))) {
+        chosen = true;
         return;
+    }
+    // Once for each thing the user does: a window manager that insists is
+    // not fought.
+    if (givenBack && input.known && givenBackAt.clicks == input.clicks && givenBackAt.keys == input.keys)
+        return;
+    givenBack = true;
+    givenBackAt = input;
     // After the toolkit has taken the activation in.
     window->CallAfter([this] { GiveKeyboardBack(); });
 }
@@ -1197,12 +1214,29 @@ bool PYMToolWindow::ClickedSince(const platform::InputCount& before)
     return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
 }
 
+wxTextCtrl* PYMToolWindow::MainCommandLine()
+{
+    wxWindow* main = static_cast<wxWindow*>(Display().GetMainWindow());
+    return main != nullptr ? dynamic_cast<wxTextCtrl*>(main->FindWindow(kCommandLineId)) : nullptr;
+}
+
 void PYMToolWindow::GiveKeyboardBack()
 {
-    wxWindow* before = keyboardBefore;
-    if (window == nullptr || before == nullptr || !window->IsActive())
+    if (window == nullptr || !window->IsActive())
         return;
-    wxWindow* top = wxGetTopLevelParent(before);
+    // Where the keyboard was when the window was shown, once; or else where
+    // it belongs: the command line (nothing had it while a session was
+    // being opened, or a window had it that the user did not choose).
+    wxWindow* before = keyboardBefore;
+    keyboardBefore = nullptr;
+    wxWindow* top = before != nullptr ? wxGetTopLevelParent(before) : nullptr;
+    const bool unchosen = std::any_of(Instances().begin(), Instances().end(), [top](const PYMToolWindow* tool) {
+        return tool->window == top && !tool->chosen;
+    });
+    if (top == nullptr || !top->IsShown() || unchosen) {
+        before = MainCommandLine();
+        top = before != nullptr ? wxGetTopLevelParent(before) : nullptr;
+    }
     if (top == nullptr || top == window || !top->IsShown())
         return;
     top->Raise();
@@ -1223,8 +1257,7 @@ bool PYMToolWindow::TypeIntoCommandLine(const wxKeyEvent& event)
     if (TakesTypedText() || event.ControlDown() || event.AltDown() || event.MetaDown() ||
         (field != nullptr && field->IsEditable()))
         return false;
-    wxWindow* main = static_cast<wxWindow*>(Display().GetMainWindow());
-    auto* line = main != nullptr ? dynamic_cast<wxTextCtrl*>(main->FindWindow(kCommandLineId)) : nullptr;
+    wxTextCtrl* line = MainCommandLine();
     if (line == nullptr)
         return false;
     const wxChar character = TypedCharacter(event);

@@ -28,6 +28,7 @@ class wxDialog;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxSizeEvent;
+class wxTextCtrl;
 class wxTimer;
 class wxWindowDestroyEvent;
 
@@ -240,6 +241,8 @@ private:
     void OnWindowActivate(wxActivateEvent& event);
     // Gives the keyboard back to the window that had it before this one was
     // shown.
+    // The main display's command line; nullptr without one.
+    static wxTextCtrl* MainCommandLine();
     void GiveKeyboardBack();
     // True when the key went to the main display's command line.
     bool TypeIntoCommandLine(const wxKeyEvent& event);
@@ -312,11 +315,20 @@ private:
     bool wantsKeyboard = false;
     bool activateWhenMapped = false;
     unsigned long activationTime = 0;
-    // Shown without the keyboard: a window manager that gives it the
-    // keyboard all the same gets the keyboard taken back, unless the user
-    // pressed a mouse button or a key since (a click on its frame, a key of
-    // the window manager's).
+    // The next activation is not the program's own: a window manager that
+    // gives the window the keyboard unasked (at its showing, or handing it
+    // on when another window goes) gets it taken back, unless the user
+    // pressed a mouse button over the window or a key since (a click on its
+    // frame, a key of the window manager's).
     bool keyboardUnwanted = false;
+    // Whether the user (or the program) chose the window that has the
+    // keyboard: the keyboard is not given back into a window that took it
+    // unasked.
+    bool chosen = false;
+    // The keyboard given back as of that input: not again before the user
+    // does something.
+    bool givenBack = false;
+    platform::InputCount givenBackAt;
     platform::InputCount inputAtShow;
     platform::InputCount inputAtActivation;
     // Whether the user has pressed a mouse button since that count.

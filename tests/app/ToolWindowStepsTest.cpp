@@ -586,6 +586,10 @@ Step NewDisplayStep(wxPoint to)
                   s.AwaitShown("second display");
                   wxWindow* second = Session::Find("second display");
                   ASSERT_NE(second, nullptr);
+                  // The user takes the title bar once the window manager
+                  // has put the window where it stays.
+                  ASSERT_TRUE(test::PumpUntil([] { return gDisplayManager->GetDisplayByNumber(2)->StandsWhereAsked(); }));
+                  test::Settle({second});
                   const wxRect from = Placed(*second);
                   const wxPoint grip = from.GetPosition() + wxPoint(from.width / 2, 8);
                   Drag(grip, grip + (to - from.GetPosition()));
