@@ -313,13 +313,14 @@ int RefusalOfDumpFile(const char* path)
     return 0;
 }
 
-// Opens a new temporary file beside the dump for writing, its name in
-// temporary; -1 with errno set when none can be made.
-int OpenDumpTemporary(const char* path, char* temporary, size_t size)
+// Opens a new temporary file beside the dump (in folder, named after the
+// dump's name as every temporary is) for writing, its name in temporary; -1
+// with errno set when none can be made.
+int OpenDumpTemporary(const char* folder, const char* dumpName, char* temporary, size_t size)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         Text name(temporary, size);
-        name.Add(path).Add(kTemporaryMark);
+        name.Add(folder).Add("/.").Add(dumpName).Add(kTemporaryMark);
         AddTemporaryLetters(name, attempt);
         int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
@@ -344,14 +345,13 @@ void CrashHandler(int signal, siginfo_t* info, void*)
         ContinueSearch(signal);
     g_handling = 1;
 
+    static char directory[4096];
+    if (getcwd(directory, sizeof(directory)) == nullptr)
+        Text(directory, sizeof(directory)).Add("/tmp");
+    static char dumpName[80];
+    Text(dumpName, sizeof(dumpName)).Add(g_appName).Add(".dmp");
     static char path[4200];
-    Text dumpPath(path, sizeof(path));
-    char directory[4096];
-    if (getcwd(directory, sizeof(directory)) != nullptr)
-        dumpPath.Add(directory);
-    else
-        dumpPath.Add("/tmp");
-    dumpPath.Add("/").Add(g_appName).Add(".dmp");
+    Text(path, sizeof(path)).Add(directory).Add("/").Add(dumpName);
 
     if (RunPrompt("consent", "") != 1)
         ContinueSearch(signal);
@@ -363,7 +363,7 @@ void CrashHandler(int signal, siginfo_t* info, void*)
     int fd = -1;
     int error = RefusalOfDumpFile(path);
     if (error == 0) {
-        fd = OpenDumpTemporary(path, temporary, sizeof(temporary));
+        fd = OpenDumpTemporary(directory, dumpName, temporary, sizeof(temporary));
         error = fd < 0 ? errno : 0;
     }
     if (fd < 0) {

@@ -1,5 +1,7 @@
 #include "app/ProfileTransferDialogs.h"
 
+#include <dlfcn.h>
+
 #include <optional>
 #include <set>
 #include <vector>
@@ -25,10 +27,27 @@ void LoadFromResources(wxDialog* dialog, wxWindow* parent, const char* name)
     wxXmlResource::Get()->LoadDialog(dialog, parent, name);
 }
 
+// Selects every entry, or none, in one step: each SetSelection of a list of
+// several selections looks over all its entries afterwards, so that one call
+// per entry takes the square of a long list's length (20,000 profiles, more
+// than a minute).
 void SetAllSelected(wxListBox* list, bool selected)
 {
+    if (!selected) {
+        list->SetSelection(wxNOT_FOUND);
+        return;
+    }
+    // The toolkit's own "select all", looked up in the running program.
+    using TreeSelection = void* (*)(void* treeView);
+    using SelectAll = void (*)(void* selection);
+    const auto selectionOf = reinterpret_cast<TreeSelection>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_selection"));
+    const auto selectAll = reinterpret_cast<SelectAll>(dlsym(RTLD_DEFAULT, "gtk_tree_selection_select_all"));
+    if (selectionOf != nullptr && selectAll != nullptr && list->m_treeview != nullptr) {
+        selectAll(selectionOf(list->m_treeview));
+        return;
+    }
     for (unsigned int i = 0; i < list->GetCount(); ++i)
-        list->SetSelection(static_cast<int>(i), selected);
+        list->SetSelection(static_cast<int>(i), true);
 }
 
 void BindSelectButtons(wxDialog* dialog, wxListBox* list)
@@ -57,9 +76,14 @@ std::optional<std::string> SelectedText(wxListBox* list)
 
 void Fill(wxListBox* list, const std::vector<std::string>& names)
 {
-    list->Clear();
+    wxArrayString items;
+    items.reserve(names.size());
     for (const std::string& name : names)
-        list->Append(platform::FromCp1252(name));
+        items.push_back(platform::FromCp1252(name));
+    // In one insertion: after each insertion a list of several selections
+    // looks over all its entries, so one entry at a time takes the square of
+    // their count (a file of 20,000 profiles, most of a minute).
+    list->Set(items);
 }
 
 // A status line that shows at once, also while the work that follows runs.

@@ -26,6 +26,7 @@
 #include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
+#include "tools/PYMToolWindow.h"
 #include "tools/PYMToolManagers.h"
 #include "tools/WindowHelpers.h"
 #include "util/MessageBox.h"
@@ -36,18 +37,24 @@ namespace {
 constexpr int kFrameIntervalMs = 10;
 constexpr int kTicksPerTurn = 10;
 
-// A display larger than the screens together is no layout a user made (a
-// window 16384 pixels square took gigabytes and half a minute to show): it
-// is brought down to their extent, width and height apart.
+// A display larger than the screens' work areas together is no layout a user
+// made (a window 16384 pixels square took gigabytes and half a minute to
+// show): it is brought down to their extent, width and height apart, and
+// onto them, where a window manager keeping windows off its panels would
+// otherwise move and size it as it likes.
 void BoundByScreens(DisplaySettings& settings)
 {
-    wxRect screens;
+    wxRect area;
     for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i)
-        screens.Union(wxDisplay(i).GetGeometry());
-    if (screens.IsEmpty())
+        area.Union(wxDisplay(i).GetClientArea());
+    if (area.IsEmpty())
         return;
-    settings.width = std::min(settings.width, screens.width);
-    settings.height = std::min(settings.height, screens.height);
+    if (settings.width <= area.width && settings.height <= area.height)
+        return;
+    settings.width = std::min(settings.width, area.width);
+    settings.height = std::min(settings.height, area.height);
+    settings.left = std::clamp(settings.left, area.x, area.GetRight() + 1 - settings.width);
+    settings.top = std::clamp(settings.top, area.y, area.GetBottom() + 1 - settings.height);
 }
 }  // namespace
 
@@ -374,6 +381,16 @@ std::optional<std::vector<DisplayLayoutRecord>> PYMDisplayManager::GetLayout()
     return GetLayoutSettings();
 }
 
+std::vector<void*> PYMDisplayManager::GetDisplayWindows()
+{
+    std::vector<void*> windows;
+    for (const auto& entry : m_displays) {
+        if (wxFrame* frame = entry.second->GetWindow(); frame != nullptr && frame->IsShown())
+            windows.push_back(frame);
+    }
+    return windows;
+}
+
 void* PYMDisplayManager::GetMainWindow()
 {
     return GetMainFrame();
@@ -454,6 +471,9 @@ void PYMDisplayManager::ActivateMainWindow()
     wxFrame* main = GetMainFrame();
     if (main == nullptr)
         return;
+    // A tool window asked for before and not yet on the screen does not
+    // take the keyboard from it when it comes.
+    PYMToolWindow::DropPendingActivations();
     main->Raise();
     if (wxTextCtrl* line = GetMainCommandLine())
         line->SetFocus();

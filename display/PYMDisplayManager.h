@@ -58,6 +58,7 @@ public:
 
     // The main display's window (a wxFrame), null while there is none.
     void* GetMainWindow() override;
+    std::vector<void*> GetDisplayWindows() override;
     wxFrame* GetMainFrame() const;
     PYMDisplay* GetMainDisplay() const { return m_mainDisplay; }
     PYMDisplayScope* GetMainScope() const;

@@ -6,6 +6,7 @@
 #include "model/ModelNetwork.h"
 #include "model/PYMAircraftDB.h"
 #include "platform/DataFolder.h"
+#include "settings/OwnFiles.h"
 #include "util/DisplayServices.h"
 #include "util/Files.h"
 
@@ -33,7 +34,7 @@ std::string FormatLine(size_t limit, const char* format, auto... values)
 
 Status PYMAircraftDB::LoadAircraftInfo()
 {
-    Result<std::vector<std::string>> lines = ReadTextLines(DataFilePath("aircraft_info.dat"));
+    Result<std::vector<std::string>> lines = ReadTextLines(DataFilePath(kAircraftInfoFileName));
     if (!lines)
         return Error{lines.error()};
     typeTable.clear();

@@ -3,10 +3,6 @@
 #include <random>
 #include <string_view>
 
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#endif
 
 #include <nlohmann/json.hpp>
 
@@ -22,14 +18,6 @@
 namespace {
 
 // The workers only wait on the network; they yield to everything else.
-void LowerThreadPriority()
-{
-#if defined(__linux__)
-    sched_param parameters{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-#endif
-}
-
 bool IsAddressText(const std::string& text)
 {
     if (text.empty() || text.size() > 253)

@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "net/WebServices.h"
+#include "settings/OwnFiles.h"
 #include "util/Result.h"
 
 class HttpClient;
-
-inline constexpr const char* kUserServerFileName = "myservers.txt";
-inline constexpr const char* kServerCacheFileName = "servers.txt";
 
 // One server of the feed that takes client connections.
 struct FeedServer {

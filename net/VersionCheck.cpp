@@ -1,10 +1,5 @@
 #include "net/VersionCheck.h"
 
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#endif
-
 #include "net/HttpClient.h"
 #include "net/WebInternal.h"
 #include "platform/VolumeSerial.h"
@@ -101,10 +96,7 @@ void VersionChecker::StartVersionCheckThread(VersionCheckSettings settings, UiTa
         post = [](UiTask) {};
     std::lock_guard<std::mutex> lock(m_threadsLock);
     m_threads.emplace_back([this, settings = std::move(settings), post = std::move(post)] {
-#if defined(__linux__)
-        sched_param parameters{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-#endif
+        LowerThreadPriority();
         auto latest = FetchLatestVersion(settings, &m_cancel);
         if (m_cancel)
             return;

@@ -9,6 +9,10 @@
 
 // The client options of the settings: CA file and time limits.
 HttpOptions MakeHttpOptions(const WebServiceSettings& settings, const std::atomic<bool>* cancel);
+
+// Puts the calling thread (a download in the background) below the
+// user-interface thread.
+void LowerThreadPriority();
 // A text a service sent as UTF-8, as program text for a message line: control
 // characters become blanks, white space at the ends goes.
 std::string ServiceText(const std::string& utf8);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <nlohmann/json.hpp>
 
 #include "net/HttpClient.h"
@@ -55,6 +60,16 @@ std::string WebBaseUrl(const std::string& host, const char* defaultScheme)
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base;
+}
+
+void LowerThreadPriority()
+{
+#if defined(__linux__)
+    // A lower share of the processor, never none: an idle-class thread got
+    // no time while a simulator kept every core busy, and its download ran
+    // into the time limit.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
 }
 
 HttpOptions MakeHttpOptions(const WebServiceSettings& settings, const std::atomic<bool>* cancel)

@@ -1,10 +1,9 @@
 #include "platform/DataFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include <wx/stdpaths.h>
+#include "platform/UserFolders.h"
 
 namespace {
 std::string& DataFolderCell()
@@ -18,19 +17,10 @@ namespace platform {
 
 std::optional<std::string> DefaultDataFolder()
 {
-    // wxStandardPaths needs a wxApp only for the application name; the
-    // documents folder comes from XDG or the home directory.
-    wxString documents = wxStandardPaths::Get().GetDocumentsDir();
-    if (documents.empty()) {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0')
-            return std::nullopt;
-        documents = wxString::FromUTF8(home);
-    }
-    std::string folder(documents.utf8_str());
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder + "/PYM";
+    std::optional<std::string> documents = DocumentsFolder();
+    if (!documents)
+        return std::nullopt;
+    return (*documents == "/" ? "" : *documents) + "/PYM";
 }
 
 bool EnsureFolder(const std::string& path)

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// The folder "PYM" under the user's documents folder, or nothing when the
-// documents folder cannot be determined.
+// The folder "PYM" in the user's documents folder (DocumentsFolder), or
+// nothing when there is no home folder.
 std::optional<std::string> DefaultDataFolder();
 
 // Makes the folder and its parents when missing; false when that fails.

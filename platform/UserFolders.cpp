@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,27 @@ bool MakePrivateFolder(const std::string& folder)
     return IsPrivateFolder(folder, /*followLinks=*/false);
 }
 
+// The folder a line of user-dirs.dirs names for key, as xdg-user-dirs writes
+// it: KEY="$HOME/path" or KEY="/path", backslashes escaping the next
+// character. Nothing for another key, a comment or any other form.
+std::optional<std::string> UserDirOf(const std::string& line, const std::string& key, const std::string& home)
+{
+    const std::string start = key + "=\"";
+    if (line.compare(0, start.size(), start) != 0 || line.size() < start.size() + 1 || line.back() != '"')
+        return std::nullopt;
+    std::string value;
+    for (size_t i = start.size(); i + 1 < line.size(); ++i) {
+        if (line[i] == '\\' && i + 2 < line.size())
+            ++i;
+        value += line[i];
+    }
+    if (value.compare(0, 6, "$HOME/") == 0 || value == "$HOME")
+        return StripTrailingSlashes(home + value.substr(5));
+    if (!value.empty() && value.front() == '/')
+        return StripTrailingSlashes(value);
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace platform {
@@ -64,6 +86,27 @@ std::string ConfigFolder()
     if (!config.empty() && config.front() == '/')
         return StripTrailingSlashes(config);
     return StripTrailingSlashes(HomeFolder()) + "/.config";
+}
+
+std::optional<std::string> DocumentsFolder()
+{
+    const std::string home = StripTrailingSlashes(HomeFolder());
+    if (home.empty())
+        return std::nullopt;
+    std::optional<std::string> named;
+    std::ifstream dirs(ConfigFolder() + "/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+        // The last line for the key counts, as for the shell that reads the file.
+        if (std::optional<std::string> folder = UserDirOf(line, "XDG_DOCUMENTS_DIR", home))
+            named = folder;
+    }
+    if (named)
+        return named;
+    struct stat info {};
+    const std::string documents = home + "/Documents";
+    if (::stat(documents.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return documents;
+    return home;
 }
 
 std::optional<std::string> RuntimeFolder()

@@ -4,6 +4,7 @@
 
 // Last: Xlib defines short macro names (None, Status) that other headers use.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 
@@ -119,8 +120,14 @@ void AskClientSize(void* widget, int width, int height)
 {
     static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
     static auto resize = Toolkit<void (*)(void*, int, int)>("gdk_window_resize");
+    static auto keepSize = Toolkit<void (*)(void*, int, int)>("gtk_window_resize");
     if (widget == nullptr || widgetWindow == nullptr || resize == nullptr || width < 1 || height < 1)
         return;
+    // The toolkit keeps the size it was last asked for and sends it again
+    // whenever it lays the window out anew: a size asked of the X server
+    // alone would be undone then, long after it was answered.
+    if (keepSize != nullptr)
+        keepSize(widget, width, height);
     if (void* window = widgetWindow(widget))
         resize(window, width, height);
 }
@@ -133,6 +140,36 @@ void AskPosition(void* widget, int x, int y)
         return;
     if (void* window = widgetWindow(widget))
         move(window, x, y);
+}
+
+void DeclareFixedClientSize(void* widget, int width, int height)
+{
+    const XWindowRef x = XWindowOfWidget(widget);
+    if (x.connection == nullptr || width < 1 || height < 1)
+        return;
+    // The toolkit's other hints (place, gravity) stay as they are.
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(x.connection, x.window, &hints, &supplied) == 0)
+        hints = XSizeHints{};
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(x.connection, x.window, &hints);
+}
+
+void DeclareNotUserResizable(void* widget)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    static auto functions = Toolkit<void (*)(void*, int)>("gdk_window_set_functions");
+    static auto decorations = Toolkit<void (*)(void*, int)>("gdk_window_set_decorations");
+    if (widget == nullptr || widgetWindow == nullptr || functions == nullptr || decorations == nullptr)
+        return;
+    void* window = widgetWindow(widget);
+    if (window == nullptr)
+        return;
+    functions(window, kNotUserResizableFunctions);
+    decorations(window, kNotUserResizableDecorations);
 }
 
 void RealizeWidget(void* widget)

@@ -54,6 +54,26 @@ void AskClientSize(void* widget, int width, int height);
 // the window there already. Nothing while the widget has no window.
 void AskPosition(void* widget, int x, int y);
 
+// Tells the window manager now that the client of the toolkit's top-level
+// widget keeps that size (its smallest and largest size hints), which the
+// toolkit tells it only when it shows the window: a window manager frames a
+// window of a fixed size without sizing handles, and the frame it tells for
+// a window not shown yet must be that one. Nothing while the widget has no
+// window.
+void DeclareFixedClientSize(void* widget, int width, int height);
+
+// Tells the window manager that the user cannot resize the toolkit's
+// top-level widget (its Motif hints: no sizing function or handles), as its
+// size hints already say: window managers that follow the Motif hints frame
+// the window as one that can be resized otherwise, while they tell the
+// frame of one that cannot. The program may still resize it. Nothing while
+// the widget has no window.
+void DeclareNotUserResizable(void* widget);
+// The same as the toolkit's GdkWMFunction and GdkWMDecoration flags: move
+// and close; border, title and menu.
+inline constexpr int kNotUserResizableFunctions = (1 << 2) | (1 << 5);
+inline constexpr int kNotUserResizableDecorations = (1 << 1) | (1 << 3) | (1 << 4);
+
 // Realises the toolkit's widget (wxWindow::GetHandle()) before it is shown:
 // the toolkit gives a widget its font and style only then, and a window sized
 // to its controls before would come to the screen at another size.

@@ -18,13 +18,13 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "scope/SectorLinePatterns.h"
+#include "settings/OwnFiles.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Text.h"
 
 namespace {
 
-constexpr const char* kReportFileName = "PYM_sector_parse_results.txt";
 constexpr std::string_view kRule = "=====================================================================\n";
 
 bool IsTrailingSpace(char c)
@@ -2065,5 +2065,5 @@ bool ResolveSegmentEnd(const PYMSectorData& data, std::string name, CoordinateAx
 
 std::string SectorReportPath()
 {
-    return DataFilePath(kReportFileName);
+    return DataFilePath(kSectorReportFileName);
 }

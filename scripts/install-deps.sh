@@ -10,6 +10,8 @@ packages=(
   libwxgtk3.2-dev wx-common
   # OpenGL, GLU
   libgl1-mesa-dev libglu1-mesa-dev
+  # the X input extension: the program hears every mouse press, frames included
+  libxi-dev
   # network, JSON, regular expressions, MD5, sound, secret store
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev libabsl-dev libssl-dev libsdl2-dev
   libsecret-1-dev
@@ -19,9 +21,11 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
-  # a window manager for scripts/test-under-load.sh and the tests of window
-  # placement, xprop to find it, and xrandr to give the test screen another size
-  openbox x11-utils x11-xserver-utils
+  # setfacl, for the tests that a replaced file keeps its access control list
+  acl
+  # the window managers the GUI tests run under, xprop to look at their
+  # frames, and xrandr to give the test screen another size
+  openbox fluxbox icewm x11-utils x11-xserver-utils
 )
 
 missing=()

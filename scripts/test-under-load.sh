@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Runs the whole `make test` the way a controller's busy desktop would meet
 # it: every core kept busy by a CPU-bound job of this script's own, and each
-# GUI test program on an Xvfb of its own with the openbox window manager (one
-# program to a desktop, as a user runs it: programs side by side under one
-# window manager would take the keyboard focus from each other). CI runs the
-# plain `make test`; run this one before a change lands.
+# GUI test program on an Xvfb of its own under a window manager, as in
+# `make test` (one program to a desktop, as a user runs it: programs side by
+# side under one window manager would take the keyboard focus from each
+# other). CI runs the plain `make test`; run this one before a change lands.
 #
 #   scripts/test-under-load.sh [make arguments, e.g. JOBS=2]
 #
 # LOAD_JOBS busy jobs (default: one per core this shell may run on); each one
 # also stops by itself after LOAD_SECONDS (default 3 hours), so that none is
-# left behind if this script is killed. LOAD_JOBS=0 leaves out the load;
-# WINDOW_MANAGER=none leaves out openbox (each GUI test program then starts an
-# Xvfb of its own, as in `make test`).
+# left behind if this script is killed. LOAD_JOBS=0 leaves out the load.
+# WINDOW_MANAGER=openbox (the default), fluxbox or icewm names the window
+# manager of each GUI test program's Xvfb; none leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -31,24 +31,21 @@ stop_children() {
 trap stop_children EXIT
 trap 'exit 130' INT TERM
 
-if [ "$window_manager" = openbox ]; then
-  command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 2; }
-  unset PYM_TEST_DISPLAY
-  # The tests begin once openbox has started and run this.
-  export PYM_TEST_WINDOW_MANAGER='openbox --sm-disable --startup "touch \"$PYM_TEST_WM_READY\""'
-elif [ "$window_manager" != none ]; then
-  echo "WINDOW_MANAGER must be openbox or none, not '$window_manager'" >&2
-  exit 2
-fi
+case "$window_manager" in
+  openbox | fluxbox | icewm)
+    command -v "$window_manager" >/dev/null || { echo "$window_manager is not installed" >&2; exit 2; } ;;
+  none) ;;
+  *)
+    echo "WINDOW_MANAGER must be openbox, fluxbox, icewm or none, not '$window_manager'" >&2
+    exit 2 ;;
+esac
+unset PYM_TEST_DISPLAY
+export PYM_TEST_WINDOW_MANAGER=$window_manager
 
 for ((i = 0; i < busy_jobs; i++)); do
   bash -c 'end=$((SECONDS + $1)); while ((SECONDS < end)); do :; done' busy "$busy_seconds" &
   children+=("$!")
 done
 
-if [ "$window_manager" = openbox ]; then
-  echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own, each under openbox"
-else
-  echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own"
-fi
+echo "make test with $busy_jobs busy jobs, GUI tests on Xvfb servers of their own, window manager: $window_manager"
 make test "$@"

@@ -572,8 +572,8 @@ double CIniFile::GetFloat(std::string_view section, std::string_view key, double
 
 bool CIniFile::GetBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    // As atoi reads it: text without digits is false.
-    return AtoI(GetValue(section, key, defaultValue ? "1" : "0")) != 0;
+    // As an integer key: "yes" or "true" is no number, and reads as the default.
+    return GetInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
 bool CIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool create)

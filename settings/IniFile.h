@@ -77,6 +77,8 @@ public:
     // A value that is no finite number (nan, inf, beyond the range of a
     // double) reads as the default, as an absent one does.
     double GetFloat(std::string_view section, std::string_view key, double defaultValue) const;
+    // A number other than 0 is true; anything that is not wholly an integer
+    // ("yes", "true") reads as the default, as GetInt reads it.
     bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // False, storing nothing, when the section, key or value holds a CR or LF:
     // the file has no way to keep a line end inside a line.

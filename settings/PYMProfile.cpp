@@ -154,7 +154,8 @@ void StoreSetting(PYMProfile& profile, const CIniFile& file, const std::string& 
 {
     std::string text = file.GetValue(section, key, entry.defaultText);
     switch (entry.type) {
-    case SettingType::Bool: profile.SetBool(key, AtoI(text) != 0); break;
+    // As an int setting is read: "yes" or "true" is no number and reads as the default.
+    case SettingType::Bool: profile.SetBool(key, WholeAtoI(text).value_or(AtoI(entry.defaultText)) != 0); break;
     case SettingType::Int: profile.SetInt(key, IntSetting(text, entry)); break;
     case SettingType::Float: profile.SetFloat(key, FloatSetting(text, entry.defaultText)); break;
     case SettingType::String: profile.SetString(key, std::move(text)); break;
@@ -175,7 +176,11 @@ bool PYMProfile::LoadSessionProfile(const std::string& name)
     // the business of ReadIniFile (start-up and the transfer dialogs), and a
     // load writes nothing.
     ini->Clear();
-    if (!ini->Load()) {
+    const bool loaded = ini->Load();
+    if (!loaded && ini->GetLoadOutcome() == IniLoadOutcome::NoSections) {
+        // As at start-up: "Default" is offered until the user saves.
+        AddStarterProfiles(*ini, defaultColors);
+    } else if (!loaded || !SettingsFileVersion(*ini)) {
         lastError = ReadFailureMessage(*ini, ReadFailureAction::LoadProfile);
         return false;
     }

@@ -36,13 +36,21 @@ std::string PasswordAccount(const std::string& profileName)
 bool PYMProfile::ReadSettingsFile(CIniFile& file)
 {
     file.Clear();
-    if (!file.Load())
+    if (!file.Load()) {
+        // A file without a profile offers what a first start does, and is
+        // written only when the user saves; the caller says why.
+        if (file.GetLoadOutcome() == IniLoadOutcome::NoSections)
+            AddStarterProfiles(file, defaultColors);
         return false;
-    int version = SettingsFileVersion(file);
+    }
+    // A version that cannot be read leaves the file as it is (the caller says why).
+    const std::optional<int> version = SettingsFileVersion(file);
+    if (!version)
+        return false;
     std::string message;
     bool changed = false;
-    if (version < kSettingsFileVersion) {
-        message = ConvertSettingsFile(file, version, defaultColors);
+    if (*version < kSettingsFileVersion) {
+        message = ConvertSettingsFile(file, *version, defaultColors);
         MarkCurrentVersion(file);
         changed = true;
     }

@@ -6,6 +6,7 @@
 #include "platform/DataFolder.h"
 #include "settings/IniFile.h"
 #include "settings/KeyCatalogue.h"
+#include "settings/OwnFiles.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "util/MessageBox.h"
@@ -119,6 +120,11 @@ TransferOutcome SubmitExport(TransferKind kind, const std::vector<std::string>& 
     if (ToUpper(fileName) + ".ini" == "PYM.ini") {
         ShowErrorBox("Invalid export file name. You cannot overwrite the standard INI file. Please choose another name.",
                      feedback.owner);
+        return TransferOutcome::FileNameRefused;
+    }
+    // Nor any other file that PYM keeps or reads (an alias file named "*.ini").
+    if (Status free = CheckUserNamedFile(DataFilePath(fileName + ".ini")); !free) {
+        ShowErrorBox("Invalid export file name. " + free.error(), feedback.owner);
         return TransferOutcome::FileNameRefused;
     }
 

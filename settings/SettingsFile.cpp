@@ -5,12 +5,13 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "settings/OwnFiles.h"
 #include "util/MessageBox.h"
 #include "util/Text.h"
 
 std::string SettingsFilePath()
 {
-    return DataFilePath("PYM.ini");
+    return DataFilePath(kSettingsFileName);
 }
 
 namespace {
@@ -33,6 +34,11 @@ Status CheckReadComplete(const CIniFile& file)
 {
     switch (file.GetLoadOutcome()) {
     case IniLoadOutcome::Loaded:
+        if (!SettingsFileVersion(file))
+            return Error{FileName(file.GetPath()) +
+                         " was not written, because PYM cannot read its format version (the value of \"Version\" "
+                         "in the section [:META] is not a whole number). Correct the file, then start PYM again."};
+        return Status::Ok();
     case IniLoadOutcome::NoSections:
         return Status::Ok();
     case IniLoadOutcome::NotLoaded:
@@ -111,6 +117,15 @@ std::string ReadFailureMessage(const CIniFile& file, ReadFailureAction action)
         text += "\n\n" + file.GetReadError();
         return wording.undone != nullptr ? text + "\n\n" + wording.undone : text;
     }
+    if (outcome == IniLoadOutcome::NoSections)
+        return text + "\n\n" + file.GetPath() +
+               " holds no profile: the file is empty or holds only comments. PYM offers the session profile "
+               "\"Default\" and writes the file when you save a profile.";
+    if (outcome == IniLoadOutcome::Loaded && !SettingsFileVersion(file))
+        return text + "\n\nThe format version of " + file.GetPath() + " cannot be read: \"Version=" +
+               VisibleLine(file.GetValue(":META", "Version")) +
+               "\" in the section [:META] is not a whole number. PYM cannot tell which format the file has.\n\n"
+               "Correct the version (4 for a file of this PYM), then " + wording.again;
     if (outcome != IniLoadOutcome::BadLine || file.GetBadLineText().empty())
         return text;
     const std::string& line = file.GetBadLineText();
@@ -128,19 +143,20 @@ std::string ReadFailureMessage(const CIniFile& file, ReadFailureAction action)
            VisibleLine(line) + "\n\nCorrect or remove that line, then " + wording.again;
 }
 
-int SettingsFileVersion(const CIniFile& file)
+std::optional<int> SettingsFileVersion(const CIniFile& file)
 {
     if (file.FindSection(":META") < 0)
         return 1;
-    // As atoi reads it: a version that is no number is 0, which no
-    // conversion changes but the mark; reading it as 1 would convert a
-    // current file as the oldest kind.
-    return AtoI(file.GetValue(":META", "Version", "1"));
+    // Only a whole number: atoi would read "1e1" as 1 and convert a current
+    // file as the oldest kind.
+    return WholeAtoI(file.GetValue(":META", "Version", "1"));
 }
 
 void MarkCurrentVersion(CIniFile& file)
 {
-    if (SettingsFileVersion(file) >= kSettingsFileVersion)
+    // An unreadable version is the user's to correct; no write takes it.
+    const std::optional<int> version = SettingsFileVersion(file);
+    if (!version || *version >= kSettingsFileVersion)
         return;
     if (file.FindSection(":META") < 0)
         file.AddSection(":META");
@@ -195,11 +211,16 @@ bool CreateStarterSettingsFile(const std::map<std::string, uint32_t>& defaultCol
         return false;
     CIniFile starter(path);
     starter.SetFileAccess(FileAccess::OwnerOnly);
-    starter.SetInt(":META", "Version", kSettingsFileVersion);
+    AddStarterProfiles(starter, defaultColors);
+    return starter.Save().ok();
+}
+
+void AddStarterProfiles(CIniFile& file, const std::map<std::string, uint32_t>& defaultColors)
+{
+    file.SetInt(":META", "Version", kSettingsFileVersion);
     // The profile's keys take their defaults when it is first loaded and are
     // written with its first save.
-    starter.AddSection("Default");
+    file.AddSection("Default");
     for (const auto& [key, color] : defaultColors)
-        starter.SetInt(":CP:Default", key, static_cast<int>(color));
-    return starter.Save().ok();
+        file.SetInt(":CP:Default", key, static_cast<int>(color));
 }

@@ -18,23 +18,27 @@ inline constexpr int kSettingsFileVersion = 4;
 std::string SettingsFilePath();
 
 // A file object may be written back over the file it was read from only when
-// its last read took in everything the file held (or there was no file):
-// a read that failed or stopped at a bad line would otherwise lose the
-// profiles it did not reach.
+// its last read took in everything the file held (or there was no file) and
+// its format version can be read: a read that failed or stopped at a bad
+// line would otherwise lose the profiles it did not reach, and a file of a
+// version PYM cannot tell may be of a format it does not know.
 Status CheckReadComplete(const CIniFile& file);
 
 // What a box says when an INI file could not be read whole: "Could not read
 // INI file!" ("Could not read and/or parse PYM.ini" for a profile load), then
 // why: the reason it could not be opened or read (a missing file, one that is
 // not a regular file), or which line stopped the read, what it begins with
-// and the line itself, so that the user can correct it; then what to do and
-// what was left undone. Start-up and a profile load show it for PYM.ini, the
-// import and merge for the file they were to read.
+// and the line itself, so that the user can correct it, or which version
+// could not be read, or that the file holds no profile at all; then what to
+// do and what was left undone. Start-up and a profile load show it for
+// PYM.ini, the import and merge for the file they were to read.
 enum class ReadFailureAction { StartPym, LoadProfile, Import, Merge };
 std::string ReadFailureMessage(const CIniFile& file, ReadFailureAction action = ReadFailureAction::StartPym);
 
-// The version that ":META" "Version" gives; 1 without either.
-int SettingsFileVersion(const CIniFile& file);
+// The version that ":META" "Version" gives; 1 without either. Nothing when
+// the value is not wholly a number ("1e1", "3.5"): such a file is one PYM
+// cannot read, never one to convert as an old one.
+std::optional<int> SettingsFileVersion(const CIniFile& file);
 // Sets ":META" "Version" to the current version when it is below it.
 void MarkCurrentVersion(CIniFile& file);
 
@@ -55,7 +59,11 @@ void ShowErrorBox(const std::string& text, void* owner);
 
 // A new machine has no PYM.ini, and a launcher without a single profile leaves
 // the user nothing to open. When no file exists at all (not when one exists
-// but cannot be read), this writes a current-version file holding the session
-// profile "Default" and the colour profile "Default" with the built-in colours.
-// False when a file exists already or the write failed.
+// but cannot be read), this writes a current-version file holding the starter
+// profiles (AddStarterProfiles). False when a file exists already or the
+// write failed.
 bool CreateStarterSettingsFile(const std::map<std::string, uint32_t>& defaultColors);
+// Adds to the file object what a first start offers: the current version,
+// the session profile "Default" and the colour profile "Default" with the
+// built-in colours. Also for a file that holds no profile, in memory only.
+void AddStarterProfiles(CIniFile& file, const std::map<std::string, uint32_t>& defaultColors);

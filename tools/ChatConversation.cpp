@@ -6,8 +6,8 @@
 
 #include "net/ZOLTSession.h"
 #include "tools/ChatHost.h"
+#include "settings/OwnFiles.h"
 #include "tools/PYMChatManager.h"
-#include "util/Files.h"
 #include "util/Text.h"
 
 namespace {

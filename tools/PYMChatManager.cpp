@@ -146,6 +146,9 @@ ChatConversation* PYMChatManager::Create(const std::string& name, bool group, bo
     ChatConversation* created = window.get();
     (group ? groupWindows : privateWindows)[name] = std::move(window);
     created->Open(factory(*created, placement), activate);
+    // Opened to be typed in: it takes the keyboard once on the screen.
+    if (activate)
+        created->View().Activate();
     return created;
 }
 

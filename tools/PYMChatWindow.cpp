@@ -170,8 +170,14 @@ bool PYMChatWindow::IsVisible() const
 
 void PYMChatWindow::Activate()
 {
+    // The incoming chat log has no line to type in: it is shown, and the
+    // keyboard stays where it is.
+    if (input == nullptr) {
+        PYMToolWindow::Show();
+        return;
+    }
     PYMToolWindow::Activate();
-    if (input != nullptr && window != nullptr)
+    if (window != nullptr)
         input->SetFocus();
 }
 

@@ -49,9 +49,28 @@ const ButtonRow kButtons[] = {
     {PYMFlightPlanEditor::kPlotId, "Plot"},
 };
 
+constexpr int kFieldWidth = 90;
+
+// The toolkit measures a control with its own font and theme only once the
+// window has been on screen, and a text field it has laid out measures taller
+// at each fitting. Sized from the window's font instead, the editor has one
+// size from its first open on, and is placed for it.
+struct ControlSizes {
+    int line;  // one line of text
+    int row;   // a field, a choice or a button
+};
+
+ControlSizes SizesFor(const wxWindow& window)
+{
+    const int line = std::max(1, window.GetCharHeight());
+    return {line, 2 * line + 2};
+}
+
 wxStaticText* Label(wxWindow* parent, const char* text)
 {
-    return new wxStaticText(parent, wxID_ANY, text);
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetMinSize(parent->GetTextExtent(text));
+    return label;
 }
 
 }  // namespace
@@ -81,11 +100,15 @@ void PYMFlightPlanEditor::Create()
     grid->AddGrowableCol(3);
     grid->AddGrowableCol(5);
 
-    callsignField = new wxTextCtrl(panel, kCallsignId, wxEmptyString, wxDefaultPosition, wxSize(90, -1), wxTE_READONLY);
+    const ControlSizes sizes = SizesFor(*window);
+    const wxSize fieldSize(kFieldWidth, sizes.row);
+    callsignField = new wxTextCtrl(panel, kCallsignId, wxEmptyString, wxDefaultPosition, fieldSize, wxTE_READONLY);
+    callsignField->SetMinSize(fieldSize);
     grid->Add(Label(panel, "Callsign:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(callsignField, 1, wxEXPAND);
     for (const FieldRow& row : kShortFields) {
-        auto* field = new wxTextCtrl(panel, row.id, wxEmptyString, wxDefaultPosition, wxSize(90, -1));
+        auto* field = new wxTextCtrl(panel, row.id, wxEmptyString, wxDefaultPosition, fieldSize);
+        field->SetMinSize(fieldSize);
         if (row.upperCase)
             MakeUpperCaseField(*field);
         if (row.field == PlanField::CruiseAltitude)
@@ -102,8 +125,13 @@ void PYMFlightPlanEditor::Create()
         grid->Add(field, 1, wxEXPAND);
         if (row.field == PlanField::Type) {
             flightRules = new wxChoice(panel, kFlightRulesId);
-            for (const char* item : kFlightRulesItems)
+            int widest = 0;
+            for (const char* item : kFlightRulesItems) {
                 flightRules->Append(item);
+                widest = std::max(widest, panel->GetTextExtent(item).x);
+            }
+            // Room for the longest item and the choice's arrow.
+            flightRules->SetMinSize(wxSize(std::max(kFieldWidth, widest + 3 * sizes.line), sizes.row));
             flightRules->Bind(wxEVT_CHOICE, &PYMFlightPlanEditor::OnRules, this);
             grid->Add(Label(panel, "Flight Rules:"), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(flightRules, 1, wxEXPAND);
@@ -116,8 +144,9 @@ void PYMFlightPlanEditor::Create()
     longFields->AddGrowableCol(1);
     for (auto [field, id, label] : {std::tuple{PlanField::Route, 1097, "Route:"},
                                     std::tuple{PlanField::Remarks, 1104, "Remarks:"}}) {
-        auto* text = new wxTextCtrl(panel, id, wxEmptyString, wxDefaultPosition,
-                                    wxSize(-1, 2 * window->GetCharHeight() + 12), wxTE_MULTILINE | wxTE_WORDWRAP);
+        const wxSize twoLines(kFieldWidth, 2 * sizes.line + 12);
+        auto* text = new wxTextCtrl(panel, id, wxEmptyString, wxDefaultPosition, twoLines, wxTE_MULTILINE | wxTE_WORDWRAP);
+        text->SetMinSize(twoLines);
         if (field == PlanField::Route)
             MakeUpperCaseField(*text);
         text->Bind(wxEVT_TEXT, &PYMFlightPlanEditor::OnText, this);
@@ -131,6 +160,7 @@ void PYMFlightPlanEditor::Create()
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     for (const ButtonRow& row : kButtons) {
         auto* button = new wxButton(panel, row.id, row.caption);
+        button->SetMinSize(wxSize(panel->GetTextExtent(row.caption).x + 2 * sizes.line, sizes.row));
         button->Bind(wxEVT_BUTTON, &PYMFlightPlanEditor::OnButton, this);
         buttons[row.id] = button;
         buttonRow->Add(button, 0, wxRIGHT, 6);

@@ -39,6 +39,8 @@ public:
     // Fits the surface into the window, a margin from each edge, and draws;
     // nothing but hiding the surface while rolled up.
     void OnLayout() override;
+    // The columns' width with the frame the window manager puts around it.
+    void OnFrameCounted() override { ApplyWidth(); }
 
     // ---- What the other folders call ----
     void AddStrip(const std::string& callsign) { bay.AddStrip(callsign); }

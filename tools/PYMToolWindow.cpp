@@ -50,21 +50,15 @@ constexpr int kCommandLineId = 1006;
 // at its place (milliseconds).
 constexpr int64_t kMappingMs = 3000;
 
-// How long after the screen shows a window that the program has shown, sized
-// or rolled the window manager may still be placing and framing it, and
-// answering (milliseconds); at most so long after the program asked; how
-// often the X server is looked at meanwhile; and how often a size is asked
+// The last fallbacks, for a window manager that never answers: how long a
+// window waits for the frame it asked for before it is shown with the frame
+// of the program's other windows, and for the answer to a showing, sizing or
+// moving before it takes the screen as it is (milliseconds).
+constexpr int kFrameAnswerMs = 1000;
+constexpr int kMostSettleMs = 10000;
+// How often a place or size that the window manager did not give is asked
 // for again.
-constexpr int64_t kSettleMs = 3000;
-constexpr int64_t kMostSettleMs = 10000;
-constexpr int kSettlePollMs = 25;
-constexpr int kMostSizeReasks = 4;
-// How many looks (each kSettlePollMs) an answer may take before it is asked
-// for again.
-constexpr int kLooksForAnAnswer = 4;
-// How often the screen is looked at after a change that the toolkit reported
-// before the screen showed it (each kSettlePollMs).
-constexpr int kFollowChecks = 60;
+constexpr int kMostAsks = 2;
 
 // Less than any tool window's inside in either direction (pixels); a rolled-up
 // window keeps a strip of kRolledUpStripHeight.
@@ -166,7 +160,7 @@ bool PYMToolWindow::CreateWindow(const std::string& caption, const std::string& 
         ShowMessageBox({failureText, "PYM", MessageButtons::Ok, MessageIcon::Error, nullptr});
         return false;
     }
-    return FinishCreate(dialog, sizable ? Sizing::Sizable : Sizing::Fixed);
+    return FinishCreate(dialog, sizable ? Sizing::Sizable : Sizing::Fixed, std::nullopt);
 }
 
 bool PYMToolWindow::CreateWindowFromResource(const std::string& resourceName, const std::string& caption,
@@ -190,11 +184,12 @@ bool PYMToolWindow::CreateWindowFromResource(const std::string& resourceName, co
         return false;
     }
     content = panel;
-    dialog->SetClientSize(panel->GetSize());
-    return FinishCreate(dialog, sizing);
+    const wxSize client = panel->GetSize();
+    dialog->SetClientSize(client);
+    return FinishCreate(dialog, sizing, client);
 }
 
-bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
+bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<wxSize> client)
 {
     // The program's icon in the title bar. The toolkit would take the owner's
     // only where the owner had its icon before this window was realised,
@@ -207,24 +202,48 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing)
     roomBelow = 0;
     grownUpwards = 0;
     ownFrame.reset();
+    answeredFrame.reset();
+    mapped = false;
+    framed = false;
+    frameAsked = false;
+    frameUnanswered = false;
+    phase = Phase::Hidden;
+    wantsKeyboard = false;
+    activateWhenMapped = false;
+    keyboardUnwanted = false;
     StopSettling();
-    // The toolkit's size of a window it has not framed is its client size
-    // (a resource's panel) or the size asked at creation.
+    // The size asked at creation, or a resource's panel with the frame: the
+    // toolkit counts a window it has not framed with a frame of its own guess.
     outer = wxRect(dialog->GetPosition(), dialog->GetSize());
-    if (content != nullptr)
-        outer.SetSize(dialog->GetClientSize() + ExpectedFrame(sizing));
+    outerFrame = ExpectedFrame(sizing);
+    if (client)
+        outer.SetSize(*client + outerFrame);
     // The owner's end takes its tool windows with it; the manager then has none.
     dialog->Bind(wxEVT_DESTROY, &PYMToolWindow::OnWindowDestroy, this);
     dialog->Bind(wxEVT_CLOSE_WINDOW, &PYMToolWindow::OnWindowClose, this);
     dialog->Bind(wxEVT_CHAR_HOOK, &PYMToolWindow::OnWindowKey, this);
     dialog->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Bind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
-    dialog->Bind(wxEVT_MOVE, &PYMToolWindow::OnWindowMove, this);
+    dialog->Bind(wxEVT_ACTIVATE, &PYMToolWindow::OnWindowActivate, this);
     if (content != nullptr)
         content->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
+    // What the window manager does with the window comes as X events.
+    events = std::make_unique<platform::WindowEventWatch>(
+        dialog->GetHandle(), [this](const platform::WindowEvent& event) { OnWindowEvent(event); });
+    // Realised now: a window of a fixed size has a sizing frame for the
+    // toolkit only (see CreateWindowFromResource).
+    if (sizing == Sizing::Fixed) {
+        platform::DeclareNotUserResizable(dialog->GetHandle());
+        // The toolkit tells the window manager its own again at times.
+        dialog->m_gdkFunc = platform::kNotUserResizableFunctions;
+        dialog->m_gdkDecor = platform::kNotUserResizableDecorations;
+    }
     ApplyOuterRect();
     OnLayout();
     WindowSnapManager::Instance().RegisterWindow(dialog);
+    // The toolkit counts every tool window with one frame, which the window
+    // manager may give only to some of them.
+    WindowSnapManager::Instance().TrustScreenOnly(dialog);
     if (sizing == Sizing::Sizable && defaultWidth > 0)
         WindowSnapManager::Instance().SetFixedWidth(dialog, defaultWidth);
     return true;
@@ -255,7 +274,9 @@ void PYMToolWindow::FitToRealizedContents()
 
 wxSize PYMToolWindow::WantedClientSize() const
 {
-    wxSize client = outer.GetSize() - FrameSize();
+    // A window of a fixed size keeps its client size whatever frame it
+    // gets; the others keep their outer size.
+    wxSize client = outer.GetSize() - (m_sizing == Sizing::Fixed ? outerFrame : FrameSize());
     if (IsFittedToContents()) {
         client = window->GetClientSize();
         if (wxSizer* contents = window->GetSizer())
@@ -307,6 +328,7 @@ void PYMToolWindow::DestroyWindow()
 {
     StopAwaitingMainDisplay();
     StopSettling();
+    phase = Phase::Hidden;
     if (window == nullptr)
         return;
     wxDialog* dialog = window;
@@ -317,7 +339,8 @@ void PYMToolWindow::DestroyWindow()
     dialog->Unbind(wxEVT_CHAR_HOOK, &PYMToolWindow::OnWindowKey, this);
     dialog->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Unbind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
-    dialog->Unbind(wxEVT_MOVE, &PYMToolWindow::OnWindowMove, this);
+    dialog->Unbind(wxEVT_ACTIVATE, &PYMToolWindow::OnWindowActivate, this);
+    events.reset();
     if (content != nullptr)
         content->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     content = nullptr;
@@ -330,9 +353,9 @@ void PYMToolWindow::Show()
         return;
     // A window comes to the screen once the main display stands at its
     // place: the window manager may still be placing and framing the display
-    // while a profile loads, and a free place and the frame to allow for are
-    // taken from it as the screen shows it.
-    if (!window->IsShown() && AwaitsMainDisplay()) {
+    // while a profile loads, and a free place is taken from it as the screen
+    // shows it.
+    if (!IsVisible() && AwaitsMainDisplay()) {
         ShowOnceMainDisplayIsOnScreen();
         return;
     }
@@ -342,71 +365,140 @@ void PYMToolWindow::Show()
 void PYMToolWindow::ShowNow(bool raise)
 {
     StopAwaitingMainDisplay();
-    if (!window->IsShown()) {
-        // Unrolled before it is shown: a window manager that maps it first
-        // may still hold it to the strip's size when the new size comes.
-        if (rolledUp) {
-            rolledUp = false;
-            OnLayout();
-        }
-        // A window fitted to its contents takes their size only now.
-        if (IsFittedToContents()) {
-            FitToRealizedContents();
-            outer.SetSize(WantedClientSize() + FrameSize());
-        }
-        if (placeWhenShown) {
-            placeWhenShown = false;
-            if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
-                outer.SetPosition(*free);
-        }
-        if (!IsPointOnMonitor(outer.x, outer.y)) {
-            // 15, 15 would lie over the main display's menu.
-            outer.SetPosition(FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow).value_or(wxPoint(15, 15)));
-        }
-        ApplyOuterRect();
-        window->ShowWithoutActivating();
-        StartSettling();
+    if (phase == Phase::AwaitingFrame)
+        return;
+    if (window->IsShown()) {
+        // The toolkit's own raise would give the window the keyboard.
+        if (raise)
+            platform::RaiseWithoutFocus(window->GetHandle());
+        return;
     }
-    // The toolkit's own raise would give the window the keyboard.
-    if (raise)
-        platform::RaiseWithoutFocus(window->GetHandle());
+    // Unrolled before it is shown: a window manager that maps it first
+    // may still hold it to the strip's size when the new size comes.
+    if (rolledUp) {
+        rolledUp = false;
+        OnLayout();
+    }
+    // A window fitted to its contents takes their size only now.
+    if (IsFittedToContents()) {
+        FitToRealizedContents();
+        SetOuterSize(WantedClientSize());
+    }
+    // Sized for the frame it is to have before it is placed.
+    OnFrameCounted();
+    freePlaced = false;
+    if (placeWhenShown) {
+        placeWhenShown = false;
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow)) {
+            outer.SetPosition(*free);
+            freePlaced = true;
+        }
+    }
+    if (!IsPointOnMonitor(outer.x, outer.y)) {
+        // 15, 15 would lie over the main display's menu.
+        const std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow);
+        outer.SetPosition(free.value_or(wxPoint(15, 15)));
+        freePlaced = free.has_value();
+    }
+    // The frame is asked for before the window first shows, so that it
+    // comes to the screen at its size at once; a window manager that does
+    // not answer gets the frame of the program's other windows.
+    // The window manager frames a window of a fixed size without sizing
+    // handles: it is told so first.
+    if (!ownFrame && m_sizing == Sizing::Fixed) {
+        const wxSize client = WantedClientSize();
+        platform::DeclareFixedClientSize(window->GetHandle(), client.x, client.y);
+    }
+    if (!ownFrame && !platform::WindowManagerIgnoresFrameRequests() &&
+        platform::AskFrameExtents(window->GetHandle())) {
+        phase = Phase::AwaitingFrame;
+        frameAsked = true;
+        frameUnanswered = false;
+        StartFallbackTimer(kFrameAnswerMs);
+        return;
+    }
+    MapNow();
+}
+
+void PYMToolWindow::MapNow()
+{
+    // A window of a fixed size is sized for the frame it now has.
+    if (m_sizing == Sizing::Fixed)
+        SetOuterSize(WantedClientSize());
+    StartSettling();
+    ApplyOuterRect();
+    // Where the keyboard is now: should the window manager give this window
+    // the keyboard unasked, it goes back there.
+    keyboardBefore = wxWindow::FindFocus();
+    // Unless the user has clicked elsewhere since it was asked for.
+    if (wantsKeyboard && ClickedSince(inputAtActivation))
+        wantsKeyboard = false;
+    keyboardUnwanted = !wantsKeyboard;
+    chosen = false;
+    givenBack = false;
+    inputAtShow = platform::UserInputSoFar();
+    platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
+    activateWhenMapped = false;
+    wantsKeyboard = false;
+    askedSerial = platform::NextRequestSerial();
+    window->Show();
 }
 
 void PYMToolWindow::StartSettling()
 {
-    if (window == nullptr || !window->IsShown())
+    if (window == nullptr)
         return;
-    settling = true;
-    settleSinceMs = MonotonicMs();
-    onScreenSinceMs.reset();
-    sizeReasks = 0;
-    placeLooks = 0;
-    sizeLooks = 0;
+    phase = Phase::Settling;
+    asks = 0;
+    askedSerial = platform::NextRequestSerial();
     WindowSnapManager::Instance().Hold(window);
-    // The window manager may answer without a configure event the toolkit reports.
-    StartSettleTimer();
+    StartFallbackTimer(kMostSettleMs);
 }
 
-void PYMToolWindow::StartSettleTimer()
+void PYMToolWindow::StartFallbackTimer(int milliseconds)
 {
     // Made on first need: a timer needs the application.
-    if (!settleTimer) {
-        settleTimer = std::make_unique<wxTimer>();
-        settleTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettleTimer(); });
+    if (!fallbackTimer) {
+        fallbackTimer = std::make_unique<wxTimer>();
+        fallbackTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnFallbackTimer(); });
     }
-    if (!settleTimer->IsRunning())
-        settleTimer->Start(kSettlePollMs);
+    fallbackTimer->StartOnce(milliseconds);
 }
 
 void PYMToolWindow::StopSettling()
 {
-    if (settleTimer)
-        settleTimer->Stop();
-    if (!settling)
+    if (fallbackTimer)
+        fallbackTimer->Stop();
+    if (phase != Phase::Settling && phase != Phase::AwaitingFrame)
         return;
-    settling = false;
+    phase = window != nullptr && window->IsShown() ? Phase::AtRest : Phase::Hidden;
     if (window != nullptr)
         WindowSnapManager::Instance().Release(window);
+}
+
+void PYMToolWindow::OnFallbackTimer()
+{
+    if (window == nullptr)
+        return;
+    if (phase == Phase::AwaitingFrame) {
+        // No answer: shown with the frame of the program's other windows.
+        frameUnanswered = true;
+        MapNow();
+        return;
+    }
+    if (phase == Phase::Settling) {
+        StopSettling();
+        FollowScreen();
+    }
+}
+
+bool PYMToolWindow::AllAtRest()
+{
+    for (const PYMToolWindow* tool : Instances()) {
+        if (tool->window != nullptr && (tool->awaitingMainDisplay || tool->IsSettling()))
+            return false;
+    }
+    return true;
 }
 
 std::optional<wxSize>& PYMToolWindow::LastFrameOf(Sizing sizing)
@@ -416,45 +508,146 @@ std::optional<wxSize>& PYMToolWindow::LastFrameOf(Sizing sizing)
     return sizing == Sizing::Fixed ? fixed : sizable;
 }
 
-void PYMToolWindow::LearnFrame()
+bool PYMToolWindow::LearnFrame()
 {
     // The strip of a rolled-up window is framed without a sizing handle.
     if (rolledUp)
-        return;
-    if (std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window->GetHandle())) {
-        ownFrame = wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
-    } else {
-        // A window manager that does not tell the frame, or none: the frame
-        // is what the screen shows around the client.
-        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(window->GetHandle());
-        const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
-        if (!outer || !client)
-            return;
-        ownFrame = wxSize(std::max(0, outer->width - client->width), std::max(0, outer->height - client->height));
-    }
+        return false;
+    const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window->GetHandle());
+    if (!frame)
+        return false;
+    ownFrame = wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
     // The windows of a profile loaded later are framed alike.
     LastFrameOf(m_sizing) = ownFrame;
+    return true;
 }
 
-void PYMToolWindow::KeepSettling()
+void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
 {
-    if (!settling || window == nullptr)
+    if (window == nullptr)
         return;
+    framed = event.framed;
+    switch (event.news) {
+    case platform::WindowNews::FrameExtents: OnFrameNews(event.framed); break;
+    case platform::WindowNews::Mapped:
+        mapped = true;
+        // Unless the user has clicked elsewhere meanwhile.
+        if (activateWhenMapped && !ClickedSince(inputAtActivation)) {
+            activateWhenMapped = false;
+            keyboardUnwanted = false;
+            platform::ActivateAsOf(window->GetHandle(), activationTime);
+        }
+        [[fallthrough]];
+    case platform::WindowNews::Configured:
+        if (phase == Phase::Settling) {
+            // Events from before the last request are no answer to it.
+            if (event.serial >= askedSerial)
+                CheckAnswer();
+        } else if (phase == Phase::AtRest && !applying) {
+            FollowScreen();
+        }
+        break;
+    case platform::WindowNews::Unmapped: mapped = false; break;
+    case platform::WindowNews::State:
+    case platform::WindowNews::Framed: break;
+    }
+}
+
+void PYMToolWindow::OnFrameNews(bool framed)
+{
+    // A frame told before the window manager took the window in answers the
+    // request; one told only then shows that the request went unanswered.
+    // A window manager that lets a hidden window go takes its frame away.
+    if (!frameAsked && !window->IsShown())
+        return;
+    if (!framed) {
+        if (!frameAsked)
+            return;
+        platform::MarkWindowManagerIgnoresFrameRequests(false);
+    } else if (frameAsked && frameUnanswered) {
+        platform::MarkWindowManagerIgnoresFrameRequests(true);
+    }
+    const bool answer = frameAsked && !framed;
+    frameAsked = false;
+    const std::optional<wxSize> before = ownFrame;
+    const wxSize used = FrameSize();
+    if (!LearnFrame())
+        return;
+    if (answer)
+        answeredFrame = ownFrame;
+    // A window manager that puts another frame around the window than it
+    // answered is not asked again: the frames it gave count instead.
+    if (framed && answeredFrame && *answeredFrame != *ownFrame) {
+        platform::MarkWindowManagerIgnoresFrameRequests(true);
+        answeredFrame.reset();
+    }
+    // A window of a fixed size is as large as its controls: its client size
+    // stays, its outer size takes the frame.
+    const wxSize sizeBefore = outer.GetSize();
+    if (m_sizing == Sizing::Fixed && *ownFrame != outerFrame)
+        SetOuterSize(outer.GetSize() - outerFrame);
+    if (before != ownFrame)
+        OnFrameCounted();
+    if (phase == Phase::AwaitingFrame) {
+        MapNow();
+        return;
+    }
+    if (!window->IsShown())
+        return;
+    // Shown with another frame than the window manager put around it (one
+    // that did not answer, or answered another): the client size is asked
+    // for again for the real one (a window of a fixed size keeps its client,
+    // which is right). A window the program has just placed freely is
+    // placed again for its real size.
+    const bool resized = outer.GetSize() != sizeBefore;
+    const bool resize = m_sizing != Sizing::Fixed && *ownFrame != used && (!before || *before != *ownFrame);
+    if (freePlaced && (resized || resize)) {
+        if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
+            outer.SetPosition(*free);
+    }
+    if (resize || (freePlaced && resized))
+        AskForOuterRect();
+}
+
+std::optional<PYMToolWindow::Shown> PYMToolWindow::CompareWithScreen() const
+{
+    const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
+    const std::optional<platform::ClientSize> onScreen = platform::ServerClientSizeOf(window->GetHandle());
+    // Not on the screen yet: the window manager is still taking it in.
+    if (!server || !onScreen)
+        return std::nullopt;
+    return Shown{wxPoint(server->x, server->y) == outer.GetPosition(),
+                 IsFittedToContents() || wxSize(onScreen->width, onScreen->height) == WantedClientSize()};
+}
+
+void PYMToolWindow::AskForOuterRect()
+{
+    StartSettling();
+    ApplyOuterRect();
+    if (!window->IsShown())
+        return;
+    // The toolkit sends a place or size only where it counts another, and
+    // the window manager answers each request, also one that changes
+    // nothing: asked directly too, the answer always comes.
+    const wxSize wanted = WantedClientSize();
+    if (!IsFittedToContents())
+        platform::AskClientSize(window->GetHandle(), wanted.x, wanted.y);
+    platform::AskPosition(window->GetHandle(), outer.x, outer.y);
+    // Where the screen shows it so already, nothing is awaited.
+    if (std::optional<Shown> shown = CompareWithScreen(); shown && shown->place && shown->size)
+        StopSettling();
+}
+
+void PYMToolWindow::CheckAnswer()
+{
     if (!window->IsShown()) {
         StopSettling();
         return;
     }
-    const int64_t now = MonotonicMs();
-    const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
-    // The time counts from when the screen shows the window: a busy window
-    // manager may map it late. A window never mapped is let go at last.
-    if (server && !onScreenSinceMs)
-        onScreenSinceMs = now;
-    if (now - settleSinceMs >= kMostSettleMs) {
-        StopSettling();
-        return;
-    }
-    if (!server)
+    // Not on the screen yet: the window manager is still taking it in, and
+    // the place and size the screen shows are not yet the ones it gives.
+    const std::optional<Shown> shown = CompareWithScreen();
+    if (!shown || !mapped || (!framed && platform::WindowManagerRuns()))
         return;
     // A drag on the title bar or a frame edge is the user's.
     if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
@@ -462,107 +655,73 @@ void PYMToolWindow::KeepSettling()
         FollowScreen();
         return;
     }
-    LearnFrame();
-    const std::optional<platform::ClientSize> onScreen = platform::ServerClientSizeOf(window->GetHandle());
-    const wxSize client = WantedClientSize();
-    const bool sizeShown = IsFittedToContents() || (onScreen && wxSize(onScreen->width, onScreen->height) == client);
-    // A busy window manager may answer a size asked again after the usual
-    // while: until it shows the size, or has answered the last one asked
-    // with another, its answer is still awaited, or what comes later would
-    // be taken for the user's.
-    const bool refused = sizeReasks >= kMostSizeReasks && onScreen &&
-                         window->GetClientSize() == wxSize(onScreen->width, onScreen->height);
-    if (onScreenSinceMs && now - *onScreenSinceMs >= kSettleMs && (sizeShown || refused)) {
+    // The frame the window manager tells comes as news of its own, which
+    // sizes the window for it where it differs from the one counted with:
+    // until then the window is not where it will be.
+    const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(window->GetHandle());
+    if (extents && !rolledUp &&
+        (!ownFrame || wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame))
+        return;
+    // A window manager that does not tell the frame: the frame is what the
+    // screen shows around the client.
+    if (!extents && !ownFrame && framed && !rolledUp) {
+        const std::optional<platform::FrameRect> outerShown = platform::OuterRectOf(window->GetHandle());
+        const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+        if (outerShown && client) {
+            ownFrame = wxSize(std::max(0, outerShown->width - client->width),
+                              std::max(0, outerShown->height - client->height));
+            LastFrameOf(m_sizing) = ownFrame;
+        }
+    }
+    if (shown->place && shown->size) {
         StopSettling();
         return;
     }
-    const wxRect shown(server->x, server->y, server->width, server->height);
-    if (shown.GetPosition() != outer.GetPosition()) {
-        // The toolkit moves a window only to a place other than the one it
-        // counts it at: where it knows the window manager's place, it is
-        // asked; where it holds the place asked for already while the
-        // screen shows another for a while, the window manager is.
-        if (window->GetPosition() == shown.GetPosition()) {
-            window->Move(outer.GetPosition());
-        } else if (++placeLooks >= kLooksForAnAnswer) {
-            placeLooks = 0;
-            platform::AskPosition(window->GetHandle(), outer.x, outer.y);
-        }
+    if (asks >= kMostAsks) {
+        // The window manager would have it so: the screen is the window's.
+        StopSettling();
+        FollowScreen();
+        return;
     }
-    if (sizeShown || !onScreen || sizeReasks >= kMostSizeReasks)
-        return;
-    const wxSize shownClient(onScreen->width, onScreen->height);
-    // An answer may still be on its way while the toolkit counts a size the
-    // screen does not show; each time it is asked again, it is given longer.
-    if (window->GetClientSize() != shownClient && ++sizeLooks < (kLooksForAnAnswer << sizeReasks))
-        return;
-    sizeLooks = 0;
-    ++sizeReasks;
-    applying = true;
-    window->SetSizeHints(-1, -1, -1, -1);
-    window->SetClientSize(client);
-    ApplySizeHints();
-    applying = false;
-    // The toolkit may hold the size for asked already and send nothing.
-    platform::AskClientSize(window->GetHandle(), client.x, client.y);
+    ++asks;
+    askedSerial = platform::NextRequestSerial();
+    if (!shown->size) {
+        const wxSize wanted = WantedClientSize();
+        applying = true;
+        window->SetSizeHints(-1, -1, -1, -1);
+        window->SetClientSize(wanted);
+        ApplySizeHints();
+        applying = false;
+        platform::AskClientSize(window->GetHandle(), wanted.x, wanted.y);
+    }
+    if (!shown->place)
+        platform::AskPosition(window->GetHandle(), outer.x, outer.y);
 }
 
-bool PYMToolWindow::FollowScreen()
+void PYMToolWindow::FollowScreen()
 {
     if (window == nullptr || !window->IsShown())
-        return true;
+        return;
     const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
     const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
     if (!server || !client)
-        return true;
-    LearnFrame();
-    const wxRect shown(server->x, server->y, server->width, server->height);
-    // Not a place or size that the toolkit has asked for and the screen
-    // does not show yet (a move of the program's on its way), nor a size of
-    // a pixel or two that the toolkit passes through.
-    const bool placeAgreed = window->GetPosition() == shown.GetPosition();
-    const bool sizeAgreed = window->GetClientSize() == wxSize(client->width, client->height);
-    if (placeAgreed)
-        outer.SetPosition(shown.GetPosition());
-    if (sizeAgreed && !rolledUp && client->width >= kLeastClientExtent && client->height >= kLeastClientExtent)
-        outer.SetSize(shown.GetSize());
-    return placeAgreed && sizeAgreed;
-}
-
-void PYMToolWindow::FollowScreenUntilAgreed()
-{
-    if (FollowScreen())
         return;
-    // The toolkit reports a change before the screen shows it, and reports
-    // nothing once it does: the screen is looked at again for a while.
-    followChecks = kFollowChecks;
-    StartSettleTimer();
-}
-
-void PYMToolWindow::OnSettleTimer()
-{
-    if (settling) {
-        KeepSettling();
+    // A frame that the window manager has changed is taken in first (its
+    // news is on its way): the screen's size counts with it.
+    const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(window->GetHandle());
+    if (!rolledUp && extents && ownFrame &&
+        wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame)
         return;
+    // Moved elsewhere: the place is no longer the program's free one.
+    if (wxPoint(server->x, server->y) != outer.GetPosition())
+        freePlaced = false;
+    outer.SetPosition(wxPoint(server->x, server->y));
+    // Not a size of a pixel or two that the toolkit passes through, nor the
+    // strip of a rolled-up window, which keeps its full height.
+    if (!rolledUp && client->width >= kLeastClientExtent && client->height >= kLeastClientExtent) {
+        outer.SetSize(wxSize(server->width, server->height));
+        outerFrame = FrameSize();
     }
-    if (FollowScreen() || --followChecks <= 0) {
-        followChecks = 0;
-        if (settleTimer)
-            settleTimer->Stop();
-    }
-}
-
-void PYMToolWindow::OnWindowMove(wxMoveEvent& event)
-{
-    event.Skip();
-    if (window == nullptr || event.GetEventObject() != window)
-        return;
-    if (applying)
-        return;
-    if (settling)
-        KeepSettling();
-    else
-        FollowScreenUntilAgreed();
 }
 
 void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
@@ -571,19 +730,12 @@ void PYMToolWindow::OnWindowSize(wxSizeEvent& event)
     if (window == nullptr)
         return;
     // While the toolkit maps a window again it passes through a size of a
-    // pixel or two, which no tool window has: nothing is laid out or taken
-    // from that.
+    // pixel or two, which no tool window has: nothing is laid out for that.
     const wxSize client = window->GetClientSize();
     if (client.x < kLeastClientExtent || client.y < kLeastClientExtent)
         return;
     if (content != nullptr)
         content->SetSize(client);
-    if (!applying) {
-        if (settling)
-            KeepSettling();
-        else
-            FollowScreenUntilAgreed();
-    }
     OnLayout();
 }
 
@@ -592,9 +744,14 @@ void PYMToolWindow::Hide()
     StopAwaitingMainDisplay();
     if (window == nullptr)
         return;
-    if (!settling)
+    if (phase == Phase::AtRest)
         FollowScreen();
     StopSettling();
+    phase = Phase::Hidden;
+    wantsKeyboard = false;
+    activateWhenMapped = false;
+    keyboardUnwanted = false;
+    freePlaced = false;
     window->Hide();
 }
 
@@ -608,13 +765,44 @@ void PYMToolWindow::ToggleVisible()
 
 bool PYMToolWindow::IsVisible() const
 {
-    return window != nullptr && (window->IsShown() || awaitingMainDisplay);
+    return window != nullptr && (window->IsShown() || awaitingMainDisplay || phase == Phase::AwaitingFrame);
+}
+
+void PYMToolWindow::DropPendingActivations()
+{
+    for (PYMToolWindow* tool : Instances()) {
+        tool->wantsKeyboard = false;
+        tool->activateWhenMapped = false;
+        // One on its way to the screen gives the keyboard back if it gets it.
+        if (tool->window != nullptr && tool->window->IsShown() && !tool->mapped)
+            tool->keyboardUnwanted = true;
+    }
 }
 
 void PYMToolWindow::Activate()
 {
-    if (window != nullptr)
-        window->Raise();
+    if (window == nullptr)
+        return;
+    inputAtActivation = platform::UserInputSoFar();
+    if (!window->IsShown()) {
+        // Shown with the keyboard once it comes to the screen.
+        wantsKeyboard = true;
+        if (!IsVisible())
+            Show();
+        return;
+    }
+    // As of the user's key or click that asked for it, also where the
+    // window manager takes it in only later (it takes an activation only
+    // for a window it has taken in).
+    activationTime = platform::LastUserTime();
+    if (!platform::OuterRectOf(window->GetHandle())) {
+        // Until then an activation by the window manager is not yet wanted:
+        // the program may take the keyboard back first.
+        activateWhenMapped = true;
+        return;
+    }
+    keyboardUnwanted = false;
+    platform::ActivateAsOf(window->GetHandle(), activationTime);
 }
 
 void PYMToolWindow::Move(int x, int y)
@@ -627,7 +815,7 @@ void PYMToolWindow::Move(int x, int y)
     // A window on the screen goes where it is moved, as a drag would put it
     // (snapped to the windows near by); one still on its way there keeps
     // waiting for the window manager.
-    if (platform::OuterRectOf(window->GetHandle()))
+    if (phase == Phase::Settling && platform::OuterRectOf(window->GetHandle()))
         StopSettling();
     window->Move(x, y);
 }
@@ -654,13 +842,31 @@ void PYMToolWindow::SetOuterRect(const wxRect& rect)
 
 void PYMToolWindow::SetWindowRect(const wxRect& rect)
 {
-    const bool resized = rect.GetSize() != outer.GetSize();
-    outer = rect;
+    const wxSize frame = FrameSize();
+    if (m_sizing == Sizing::Fixed && rect.GetSize() != outer.GetSize()) {
+        // A window of a fixed size holds its client size: what changes is
+        // counted with the frame of now, what stays as it was counted.
+        wxSize client = outer.GetSize() - outerFrame;
+        if (rect.width != outer.width)
+            client.x = rect.width - frame.x;
+        if (rect.height != outer.height)
+            client.y = rect.height - frame.y;
+        outer = wxRect(rect.GetPosition(), client + frame);
+        outerFrame = frame;
+    } else {
+        // A move keeps the size as it was counted.
+        if (rect.GetSize() != outer.GetSize())
+            outerFrame = frame;
+        outer = rect;
+    }
     if (defaultWidth > 0 && m_sizing == Sizing::Sizable)
         outer.width = defaultWidth;
-    if (resized)
-        StartSettling();
-    ApplyOuterRect();
+    // A hidden window takes it when it is shown; a window waiting for its
+    // frame, when that comes.
+    if (window->IsShown())
+        AskForOuterRect();
+    else
+        ApplyOuterRect();
 }
 
 void PYMToolWindow::PlaceBesideMainDisplay(int height)
@@ -669,9 +875,16 @@ void PYMToolWindow::PlaceBesideMainDisplay(int height)
         return;
     if (height >= 1) {
         outer.height = height;
+        outerFrame = FrameSize();
         ApplyOuterRect();
     }
     placeWhenShown = true;
+}
+
+void PYMToolWindow::SetOuterSize(const wxSize& client)
+{
+    outerFrame = FrameSize();
+    outer.SetSize(client + outerFrame);
 }
 
 wxSize PYMToolWindow::FrameSize() const
@@ -682,16 +895,16 @@ wxSize PYMToolWindow::FrameSize() const
 wxSize PYMToolWindow::ExpectedFrame(Sizing sizing)
 {
     // Window managers frame their windows alike, but for a sizing handle
-    // that a window of a fixed size goes without.
-    const PYMToolWindow* like = nullptr;
-    for (const PYMToolWindow* tool : Instances()) {
-        if (tool->ownFrame && (like == nullptr || (tool->m_sizing == sizing && like->m_sizing != sizing)))
-            like = tool;
+    // that a window of a fixed size goes without: a window of the same
+    // sizing framed now or before counts first, then one of the other.
+    for (const Sizing like : {sizing, sizing == Sizing::Fixed ? Sizing::Sizable : Sizing::Fixed}) {
+        for (const PYMToolWindow* tool : Instances()) {
+            if (tool->ownFrame && tool->m_sizing == like)
+                return *tool->ownFrame;
+        }
+        if (const std::optional<wxSize>& last = LastFrameOf(like))
+            return *last;
     }
-    if (like != nullptr)
-        return *like->ownFrame;
-    if (const std::optional<wxSize>& last = LastFrameOf(sizing))
-        return *last;
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());
     const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
     if (main == nullptr || (frame != nullptr && (frame->IsMaximized() || frame->IsFullScreen())))
@@ -781,19 +994,18 @@ bool PYMToolWindow::FillFreePlaceRequest(const wxWindow* except, const wxSize& s
     request.height = size.y;
     request.roomBelow = roomBelow;
 
-    // The windows on the screen: a hidden window's old place is free.
+    // The windows on the screen or on their way there (a tool window
+    // waiting for its frame takes its place already), every display among
+    // them: a hidden window's old place is free.
     request.taken.clear();
-    for (const wxWindow* other : WindowSnapManager::Instance().RegisteredWindows()) {
-        if (other == except || other == mainWindow)
-            continue;
-        const PYMToolWindow* tool = nullptr;
-        for (const PYMToolWindow* instance : Instances()) {
-            if (instance->window == other)
-                tool = instance;
-        }
-        if (!other->IsShown())
-            continue;
-        request.taken.push_back(SnapRectOf(tool != nullptr ? tool->OuterRect() : OuterRectOf(*other)));
+    for (const PYMToolWindow* tool : Instances()) {
+        if (tool->window != nullptr && tool->window != except && tool->IsVisible() && !tool->awaitingMainDisplay)
+            request.taken.push_back(SnapRectOf(tool->OuterRect()));
+    }
+    for (void* handle : Display().GetDisplayWindows()) {
+        const auto* display = static_cast<const wxWindow*>(handle);
+        if (display != mainWindow && display != except)
+            request.taken.push_back(SnapRectOf(OuterRectOf(*display)));
     }
     return true;
 }
@@ -872,11 +1084,13 @@ void PYMToolWindow::ToggleRollUp()
     // cannot be resized (the strip) without its sizing handle, so the frame
     // is a few pixels lower while rolled up; the full height is the outer
     // rectangle's, kept meanwhile.
-    if (!rolledUp && !settling)
+    if (!rolledUp && phase == Phase::AtRest)
         FollowScreen();
     rolledUp = !rolledUp;
-    StartSettling();
-    ApplyOuterRect();
+    if (window->IsShown())
+        AskForOuterRect();
+    else
+        ApplyOuterRect();
     // The derived window learns of it too (the strip bay stops drawing).
     OnLayout();
     if (rolledUp)
@@ -924,6 +1138,9 @@ void PYMToolWindow::OnWindowDestroy(wxWindowDestroyEvent& event)
     event.Skip();
     if (window != nullptr && event.GetEventObject() == window) {
         StopAwaitingMainDisplay();
+        StopSettling();
+        phase = Phase::Hidden;
+        events.reset();
         window = nullptr;
         content = nullptr;
     }
@@ -945,16 +1162,102 @@ void PYMToolWindow::OnWindowKey(wxKeyEvent& event)
         event.Skip();
 }
 
+void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!event.GetActive()) {
+        // What the user does from now on may choose the window again.
+        chosen = false;
+        inputAtShow = platform::UserInputSoFar();
+        return;
+    }
+    // The window manager was first to activate a window to be activated.
+    if (activateWhenMapped) {
+        activateWhenMapped = false;
+        keyboardUnwanted = false;
+    }
+    if (!keyboardUnwanted) {
+        // The program's own activation; the next one is judged again.
+        keyboardUnwanted = true;
+        chosen = true;
+        return;
+    }
+    // A click on the window (its frame too) or a key (the window manager's
+    // own) since the window was shown or last left may have been the user's
+    // choosing it; a click elsewhere was not. Nor is a window manager's
+    // handing the keyboard on, when another window goes, the user's.
+    const platform::InputCount input = platform::UserInputSoFar();
+    const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
+    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
+    const bool pointerOver = shown && wxRect(shown->x, shown->y, shown->width, shown->height)
+                                          .Contains(wxGetMouseState().GetPosition());
+    if (typed || (pointerOver && ClickedSince(inputAtShow))) {
+        chosen = true;
+        return;
+    }
+    // Once for each thing the user does: a window manager that insists is
+    // not fought.
+    if (givenBack && input.known && givenBackAt.clicks == input.clicks && givenBackAt.keys == input.keys)
+        return;
+    givenBack = true;
+    givenBackAt = input;
+    // After the toolkit has taken the activation in.
+    window->CallAfter([this] { GiveKeyboardBack(); });
+}
+
+bool PYMToolWindow::ClickedSince(const platform::InputCount& before)
+{
+    const platform::InputCount now = platform::UserInputSoFar();
+    if (now.known && before.known)
+        return now.clicks != before.clicks;
+    // Without the count, a button held now is the best sign there is.
+    return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+}
+
+wxTextCtrl* PYMToolWindow::MainCommandLine()
+{
+    wxWindow* main = static_cast<wxWindow*>(Display().GetMainWindow());
+    return main != nullptr ? dynamic_cast<wxTextCtrl*>(main->FindWindow(kCommandLineId)) : nullptr;
+}
+
+void PYMToolWindow::GiveKeyboardBack()
+{
+    if (window == nullptr || !window->IsActive())
+        return;
+    // Where the keyboard was when the window was shown, once; or else where
+    // it belongs: the command line (nothing had it while a session was
+    // being opened, or a window had it that the user did not choose).
+    wxWindow* before = keyboardBefore;
+    keyboardBefore = nullptr;
+    wxWindow* top = before != nullptr ? wxGetTopLevelParent(before) : nullptr;
+    const bool unchosen = std::any_of(Instances().begin(), Instances().end(), [top](const PYMToolWindow* tool) {
+        return tool->window == top && !tool->chosen;
+    });
+    if (top == nullptr || !top->IsShown() || unchosen) {
+        before = MainCommandLine();
+        top = before != nullptr ? wxGetTopLevelParent(before) : nullptr;
+    }
+    if (top == nullptr || top == window || !top->IsShown())
+        return;
+    top->Raise();
+    before->SetFocus();
+    // A text field selects its text when it takes the keyboard, and the
+    // next key would replace it: the caret goes to its end instead.
+    if (auto* field = dynamic_cast<wxTextEntry*>(before))
+        field->SetInsertionPointEnd();
+}
+
 bool PYMToolWindow::TypeIntoCommandLine(const wxKeyEvent& event)
 {
     // Ctrl and Alt keys belong to the accelerators and menus; a text field
     // of the window keeps what is typed into it (the key comes from the
-    // control that has the keyboard in this window).
+    // control that has the keyboard in this window), a read-only one (the
+    // chat log's) does not.
+    const auto* field = dynamic_cast<wxTextEntry*>(event.GetEventObject());
     if (TakesTypedText() || event.ControlDown() || event.AltDown() || event.MetaDown() ||
-        dynamic_cast<wxTextEntry*>(event.GetEventObject()) != nullptr)
+        (field != nullptr && field->IsEditable()))
         return false;
-    wxWindow* main = static_cast<wxWindow*>(Display().GetMainWindow());
-    auto* line = main != nullptr ? dynamic_cast<wxTextCtrl*>(main->FindWindow(kCommandLineId)) : nullptr;
+    wxTextCtrl* line = MainCommandLine();
     if (line == nullptr)
         return false;
     const wxChar character = TypedCharacter(event);

@@ -16,16 +16,20 @@
 #include <string>
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "platform/WindowEvents.h"
 
 struct FreePlaceRequest;
+class wxActivateEvent;
 class wxCloseEvent;
 class wxDialog;
 class wxKeyEvent;
 class wxMouseEvent;
-class wxMoveEvent;
 class wxSizeEvent;
+class wxTextCtrl;
 class wxTimer;
-class wxWindow;
 class wxWindowDestroyEvent;
 
 class PYMToolWindow {
@@ -43,16 +47,26 @@ public:
     // main display first (to 15, 15 without one). A window without a place
     // yet gets its free place now (FindFreePlace), as the screen shows the
     // main display and the other windows. While a main display is still on
-    // its way to the screen, the window shows once it is there. The program
-    // never moves a shown window to another free place: only the user does.
+    // its way to the screen, the window shows once it is there. A window
+    // shown for the first time comes to the screen once the window manager
+    // has said which frame it will put around it, at its outer size with
+    // that frame. The program never moves a shown window to another free
+    // place: only the user does. Should the window manager give the window
+    // the keyboard all the same, the program gives it back at once to the
+    // window that had it, unless the user clicked meanwhile.
     void Show();
     // Hides it; a rolled-up window stays so until it is shown again.
     void Hide();
     void ToggleVisible();
     // Shown, or to be shown once the main display is on the screen.
     bool IsVisible() const;
-    // Makes it the active window.
+    // Makes it the active window, to be typed in: shown, or once it is on
+    // the screen, with the time of the user's last key or click, which the
+    // window manager's focus-stealing prevention honours.
     void Activate();
+    // The keyboard goes to the main display now: an activation asked for
+    // before and still waiting for the window manager is dropped.
+    static void DropPendingActivations();
     void Move(int x, int y);
     // Moves the window and gives it the height with its fixed width; a height
     // below 1 only moves it.
@@ -79,7 +93,11 @@ public:
     bool IsRolledUp() const { return rolledUp; }
     // Whether the window still waits for the window manager's answer to the
     // program's showing, sizing or rolling (a drag of the user's ends that).
-    bool IsSettling() const { return settling; }
+    bool IsSettling() const { return phase == Phase::AwaitingFrame || phase == Phase::Settling; }
+    // Whether no tool window waits for the main display, the window manager's
+    // frame or its answer: every window is where the program put it, or
+    // where the window manager would have it.
+    static bool AllAtRest();
     // Rolls the window up to a strip (no sizing, the main display becomes
     // the active window) or back to its full height.
     void ToggleRollUp();
@@ -87,6 +105,11 @@ public:
     void DestroyWindow();
     // Fits the controls into the window; nothing in the base.
     virtual void OnLayout() {}
+    // The frame that FrameSize counts with may have changed: the window is
+    // about to show (the frame the program's other windows have now), or
+    // the window manager has told the frame it puts around it; nothing in
+    // the base.
+    virtual void OnFrameCounted() {}
 
     // The owner of the tool windows (the main display's window), asked at creation.
     static void SetOwnerQuery(std::function<wxWindow*()> query);
@@ -145,7 +168,8 @@ protected:
     int roomBelow = 0;
 
 private:
-    bool FinishCreate(wxDialog* dialog, Sizing sizing);
+    // `client`: the size of a resource's panel, which the window holds.
+    bool FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<wxSize> client);
     // Holds the window to its size (a fixed or rolled-up one) or width (a
     // window of a fixed width), as client sizes: the toolkit takes hints as
     // outer sizes counted with its own guess of the frame.
@@ -156,40 +180,74 @@ private:
     // Asks the toolkit (and the window manager) for the client size and the
     // place that give the window its outer rectangle.
     void ApplyOuterRect();
-    // For a while after the program has shown, sized or rolled the window:
-    // the window manager answers in its own time, may place a window it maps
-    // as it likes, and frames it only once it is on the screen. Until the
-    // window stands where and as large as asked (or the time is up, or the
-    // user takes it with the mouse), each answer that differs is asked
-    // again, the frame counted as the window manager gives it.
-    void StartSettling();
-    void KeepSettling();
-    void StopSettling();
     // Whether the window takes the size its sizer gives it (a fixed window
     // without a sizing frame).
     bool IsFittedToContents() const;
     // Realises the window's controls and fits the window to them.
     void FitToRealizedContents();
     // Gives the window that outer rectangle (a fixed width kept) and waits
-    // for the window manager's answer when its size changed.
+    // for the window manager's answer.
     void SetWindowRect(const wxRect& rect);
-    // The window's own frame as the X server shows it now, kept.
-    void LearnFrame();
-    // Takes the window's place and size on the screen as the user's; false
-    // while the toolkit has asked for one that the screen does not show yet.
-    bool FollowScreen();
-    // The same, and again for a while until the screen shows what the
-    // toolkit reported.
-    void FollowScreenUntilAgreed();
-    void OnSettleTimer();
+
+    // Where the window is in its way to the screen and back.
+    enum class Phase {
+        Hidden,
+        // Shown once the main display is on the screen.
+        AwaitingMainDisplay,
+        // Asked the window manager for its frame; shown once it answers.
+        AwaitingFrame,
+        // Shown, sized or moved by the program: waiting for the window
+        // manager's answer, each request that it did not meet asked again.
+        Settling,
+        // On the screen; what changes now is the user's (or the window
+        // manager's own doing).
+        AtRest,
+    };
+    // Maps the window at its outer rectangle, with the frame it has or will
+    // have.
+    void MapNow();
+    // The program asks for the window's place or size (shown) and waits for
+    // the window manager's answer.
+    void StartSettling();
+    void StopSettling();
+    // What the window manager did: its frame, mapping, placing and sizing.
+    void OnWindowEvent(const platform::WindowEvent& event);
+    void OnFrameNews(bool framed);
+    // What the screen shows of the window, against what the program asked
+    // for; nothing while it is not on the screen.
+    struct Shown {
+        bool place = false;
+        bool size = false;
+    };
+    std::optional<Shown> CompareWithScreen() const;
+    // Asks for the outer rectangle, and for a shown window waits for the
+    // window manager's answer (none where the screen shows it already).
+    void AskForOuterRect();
+    // While settling, after an answer of the window manager's to the last
+    // request: at rest once the screen shows what was asked for; otherwise
+    // asked again, so often, then the window manager's place and size taken.
+    void CheckAnswer();
+    // The frame the window manager tells for the window, kept; false while
+    // it tells none.
+    bool LearnFrame();
+    // Takes the window's place and size on the screen as the user's (or
+    // the window manager's own).
+    void FollowScreen();
+    void OnFallbackTimer();
+    void StartFallbackTimer(int milliseconds);
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
+    void OnWindowActivate(wxActivateEvent& event);
+    // Gives the keyboard back to the window that had it before this one was
+    // shown.
+    // The main display's command line; nullptr without one.
+    static wxTextCtrl* MainCommandLine();
+    void GiveKeyboardBack();
     // True when the key went to the main display's command line.
     bool TypeIntoCommandLine(const wxKeyEvent& event);
     void OnWindowDoubleClick(wxMouseEvent& event);
     void OnWindowSize(wxSizeEvent& event);
-    void OnWindowMove(wxMoveEvent& event);
     // The request for a free place for a window of that outer size, clear
     // of the other windows; false without a main display.
     static bool FillFreePlaceRequest(const wxWindow* except, const wxSize& size, int roomBelow,
@@ -200,46 +258,84 @@ private:
     wxRect OuterRect() const;
     static wxRect OuterRectOf(const wxWindow& window);
     // The frame that the window manager puts around the program's windows,
-    // for a window that it has not framed yet: a tool window's that it has
-    // framed, else the main display's while that is neither maximised nor
-    // full screen (where a window manager takes the frame's edges away).
-    // None without a window manager.
+    // for a window that it has not framed and that it did not answer for: a
+    // tool window's that it has framed, else the main display's while that
+    // is neither maximised nor full screen (where a window manager takes the
+    // frame's edges away). None without a window manager.
     static wxSize ExpectedFrame(Sizing sizing);
     // Whether a main display exists that is not on the screen at its place
     // yet (nor minimised).
     static bool AwaitsMainDisplay();
-    // Shows the window now, brought to the top when asked, never taking
-    // the keyboard.
+    // Shows the window now, brought to the top when asked.
     void ShowNow(bool raise);
     void ShowOnceMainDisplayIsOnScreen();
     void StopAwaitingMainDisplay();
     // Shows the windows held back once the main display is on the screen.
     static void ShowWindowsAwaitingMainDisplay();
 
-    // The outer rectangle, frame included, without the room below.
+    // The outer rectangle, frame included, without the room below, and the
+    // frame its size was counted with: a window of a fixed size keeps its
+    // client size when the window manager tells another frame.
     wxRect outer;
-    // The window's own frame (outer less client size), once framed.
+    wxSize outerFrame;
+    // Gives the outer rectangle the size for that client size with the
+    // frame the window has or will have.
+    void SetOuterSize(const wxSize& client);
+    // The window's own frame (outer less client size), once the window
+    // manager has told it.
     std::optional<wxSize> ownFrame;
     // The frame a window of that sizing was last seen with, in any session.
     static std::optional<wxSize>& LastFrameOf(Sizing sizing);
-    // The poll of the screen while settling or following it, running.
-    void StartSettleTimer();
+    Phase phase = Phase::Hidden;
     // Held back until the main display is on the screen.
     bool awaitingMainDisplay = false;
+    // The window manager was asked for the frame and has not told it yet;
+    // it did not answer in time.
+    bool frameAsked = false;
+    bool frameUnanswered = false;
+    // The frame the window manager answered with.
+    std::optional<wxSize> answeredFrame;
+    // The window is mapped, and the window manager has taken it into its frame.
+    bool mapped = false;
+    bool framed = false;
+    // The program placed the window freely at its last show: where the
+    // window manager's frame makes it larger than counted, it is placed
+    // again for its real size.
+    bool freePlaced = false;
     // How far the window last grew upwards (SetHeightWhereRoom).
     int grownUpwards = 0;
-    // Settling (StartSettling): since when (milliseconds of the monotonic
-    // clock), and how often the size was asked for again since.
-    bool settling = false;
+    // Settling: the X request serial from which on an event is the window
+    // manager's answer to the last request, and how often a request was
+    // asked again.
+    unsigned long askedSerial = 0;
+    int asks = 0;
     // The program is asking the toolkit for the outer rectangle now.
     bool applying = false;
-    int64_t settleSinceMs = 0;
-    std::optional<int64_t> onScreenSinceMs;
-    int sizeReasks = 0;
-    int placeLooks = 0;
-    int sizeLooks = 0;
-    int followChecks = 0;
-    std::unique_ptr<wxTimer> settleTimer;
+    // To be given the keyboard once it is on the screen.
+    bool wantsKeyboard = false;
+    bool activateWhenMapped = false;
+    unsigned long activationTime = 0;
+    // The next activation is not the program's own: a window manager that
+    // gives the window the keyboard unasked (at its showing, or handing it
+    // on when another window goes) gets it taken back, unless the user
+    // pressed a mouse button over the window or a key since (a click on its
+    // frame, a key of the window manager's).
+    bool keyboardUnwanted = false;
+    // Whether the user (or the program) chose the window that has the
+    // keyboard: the keyboard is not given back into a window that took it
+    // unasked.
+    bool chosen = false;
+    // The keyboard given back as of that input: not again before the user
+    // does something.
+    bool givenBack = false;
+    platform::InputCount givenBackAt;
+    platform::InputCount inputAtShow;
+    platform::InputCount inputAtActivation;
+    // Whether the user has pressed a mouse button since that count.
+    static bool ClickedSince(const platform::InputCount& before);
+    wxWeakRef<wxWindow> keyboardBefore;
+    std::unique_ptr<platform::WindowEventWatch> events;
+    std::unique_ptr<wxTimer> fallbackTimer;
 
     Sizing m_sizing = Sizing::Sizable;
 };

@@ -7,7 +7,6 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "platform/Clock.h"
 #include "platform/WindowFrame.h"
 
 namespace {
@@ -18,9 +17,6 @@ bool g_enabled = true;
 // all, for a busy window manager.
 constexpr int kRecheckMilliseconds = 15;
 constexpr int kRechecks = 100;
-// How long after a window was maximised or minimised its moves and sizes are
-// the window manager's restoring it (milliseconds).
-constexpr int64_t kRestoreMs = kRecheckMilliseconds * kRechecks;
 
 // Where the window stands: while it is shown, as the X server has it (with
 // the window manager's frame), since the toolkit may report a framed window
@@ -33,6 +29,13 @@ SnapRect RectOf(const wxWindow* window)
     }
     wxRect r = window->GetRect();
     return SnapRect::FromBounds(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
+// Maximised, minimised or full screen, as the window manager says.
+bool IsManaged(const wxWindow* window)
+{
+    const platform::WindowStates states = platform::WindowStatesOf(window->GetHandle());
+    return states.maximized || states.minimized || states.fullScreen;
 }
 
 bool IsOnScreen(const wxWindow* window)
@@ -54,7 +57,16 @@ void WindowSnapManager::RegisterWindow(wxWindow* window)
 {
     if (window == nullptr || m_windows.count(window) != 0)
         return;
-    m_windows[window].last = RectOf(window);
+    Entry& entry = m_windows[window];
+    entry.last = RectOf(window);
+    // The window manager's maximising, minimising and restoring come as
+    // changes of the window's states.
+    entry.events = std::make_shared<platform::WindowEventWatch>(
+        window->GetHandle(), [this, window](const platform::WindowEvent& event) {
+            if (event.news == platform::WindowNews::State)
+                OnStateNews(window);
+        });
+    entry.managed = IsManaged(window);
     window->Bind(wxEVT_MOVE, [this, window](wxMoveEvent& event) {
         event.Skip();
         OnMoveOrSize(window);
@@ -68,6 +80,21 @@ void WindowSnapManager::RegisterWindow(wxWindow* window)
         if (event.GetEventObject() == window)
             m_windows.erase(window);
     });
+}
+
+void WindowSnapManager::OnStateNews(wxWindow* window)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end())
+        return;
+    Entry& entry = found->second;
+    const bool managed = IsManaged(window);
+    if (entry.managed && !managed) {
+        entry.restoring = true;
+        entry.inputAtRestore = platform::UserInputSoFar();
+    }
+    entry.managed = managed;
+    entry.last = RectOf(window);
 }
 
 void WindowSnapManager::UnregisterWindow(wxWindow* window)
@@ -112,6 +139,21 @@ void WindowSnapManager::SetFixedWidth(const wxWindow* window, int width)
     auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->second.fixedWidth = width;
+}
+
+SnapRect WindowSnapManager::ToldRect(const wxWindow* window, const Entry& entry)
+{
+    if (entry.screenOnly)
+        return RectOf(window);
+    const wxRect told = window->GetRect();
+    return SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height);
+}
+
+void WindowSnapManager::TrustScreenOnly(const wxWindow* window)
+{
+    auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->second.screenOnly = true;
 }
 
 void WindowSnapManager::Hold(const wxWindow* window)
@@ -194,9 +236,8 @@ void WindowSnapManager::Recheck()
             continue;
         // Done once the toolkit and the server agree, nothing moved and a
         // shown window has its first place.
-        const wxRect told = window->GetRect();
         if (found->second.last == before && (found->second.settled || !window->IsShown()) &&
-            RectOf(window) == SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+            RectOf(window) == ToldRect(window, found->second))
             left = 0;
         found->second.rechecks = left;
     }
@@ -224,18 +265,19 @@ void WindowSnapManager::OnMoveOrSize(wxWindow* window)
     // a hidden one is where the program puts it, and its first place once
     // shown is no move of the user's.
     const auto* topLevel = wxDynamicCast(window, wxTopLevelWindow);
-    bool placedByManager = topLevel != nullptr && (topLevel->IsMaximized() || topLevel->IsIconized());
-    if (placedByManager)
-        entry.managedMs = MonotonicMs();
-    else if (entry.managedMs && MonotonicMs() - *entry.managedMs < kRestoreMs)
-        placedByManager = true;
+    // The restore ends with the user's next click (a drag begins with one).
+    if (entry.restoring) {
+        const platform::InputCount input = platform::UserInputSoFar();
+        if (!input.known || input.clicks != entry.inputAtRestore.clicks)
+            entry.restoring = false;
+    }
+    const bool placedByManager = entry.managed || entry.restoring ||
+                                 (topLevel != nullptr && (topLevel->IsMaximized() || topLevel->IsIconized()));
     const bool shown = IsOnScreen(window);
     // While the toolkit has asked for a place or size that the server does
     // not show yet, the window is on its way: snapping it now would undo
     // what was asked for with the old place.
-    const wxRect told = window->GetRect();
-    if (shown && entry.settled && !m_applying && !placedByManager &&
-        now != SnapRect::FromBounds(told.x, told.y, told.x + told.width, told.y + told.height))
+    if (shown && entry.settled && !m_applying && !placedByManager && now != ToldRect(window, entry))
         return;
     if (m_applying || placedByManager || entry.held || !shown || !entry.settled || now == entry.last) {
         entry.last = now;

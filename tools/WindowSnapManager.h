@@ -15,6 +15,7 @@
 
 #include <wx/timer.h>
 
+#include "platform/WindowEvents.h"
 #include "tools/WindowSnap.h"
 
 class wxMoveEvent;
@@ -57,6 +58,12 @@ public:
     void Hold(const wxWindow* window);
     void Release(const wxWindow* window);
 
+    // For a window whose place and size only the X server tells right (the
+    // toolkit counts a frame of its own guess around it): the toolkit's
+    // rectangle is never taken as one on its way; the window is held while
+    // the program changes it.
+    void TrustScreenOnly(const wxWindow* window);
+
     // Holds the window's width at this value whatever a resize proposes; 0
     // lets it change.
     void SetFixedWidth(const wxWindow* window, int width);
@@ -80,13 +87,21 @@ private:
         // Looks left at the X server after the last report of a move or size.
         int rechecks = 0;
         bool held = false;
-        // When the window was last seen maximised or minimised (milliseconds
-        // of the monotonic clock): the window manager's restore that follows
-        // is no move of the user's.
-        std::optional<int64_t> managedMs;
+        bool screenOnly = false;
+        // Maximised, minimised or full screen, as the window manager says
+        // (_NET_WM_STATE): where it puts the window is no move of the user's;
+        // nor is its restore, until the user clicks again.
+        bool managed = false;
+        bool restoring = false;
+        platform::InputCount inputAtRestore;
+        std::shared_ptr<platform::WindowEventWatch> events;
     };
+    void OnStateNews(wxWindow* window);
 
     void OnMoveOrSize(wxWindow* window);
+    // Where the toolkit says the window stands; for a window that only the
+    // server tells right, where the server has it.
+    static SnapRect ToldRect(const wxWindow* window, const Entry& entry);
     void StartRecheck();
     void Recheck();
     bool IsControlDown() const;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +105,12 @@ int CloseFile(int fd)
     return g_finishCalls.close != nullptr ? g_finishCalls.close(fd) : ::close(fd);
 }
 
+int SetAttribute(int fd, const char* name, const void* value, size_t size)
+{
+    return g_finishCalls.fsetxattr != nullptr ? g_finishCalls.fsetxattr(fd, name, value, size, 0)
+                                              : ::fsetxattr(fd, name, value, size, 0);
+}
+
 bool IsTemporaryLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -120,29 +130,12 @@ std::string RandomLetters()
 
 constexpr size_t kMarkLength = sizeof kTemporaryMark - 1;
 
-// Whether name is some file's temporary: a name, ".tmp-" and six letters or
-// digits.
-bool IsTemporaryName(const std::string& name)
-{
-    const size_t suffix = kMarkLength + kTemporaryLetters;
-    if (name.size() <= suffix || name.compare(name.size() - suffix, kMarkLength, kTemporaryMark) != 0)
-        return false;
-    return std::all_of(name.end() - kTemporaryLetters, name.end(), IsTemporaryLetter);
-}
-
-// Whether name is one of target's temporary files: target + ".tmp-" and six
-// letters or digits, or target + ".tmp" and a process number (as older
-// versions named them).
+// Whether name is one of target's temporary files: ".", target, the mark and
+// six letters or digits.
 bool IsTemporaryNameOf(const std::string& name, const std::string& target)
 {
-    if (name.size() <= target.size() + 4 || name.compare(0, target.size(), target) != 0)
-        return false;
-    if (name.size() == target.size() + kMarkLength + kTemporaryLetters && IsTemporaryName(name))
-        return true;
-    if (name.compare(target.size(), 4, ".tmp") != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(target.size()) + 4, name.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return name.size() == 1 + target.size() + kMarkLength + kTemporaryLetters && name.front() == '.' &&
+           name.compare(1, target.size(), target) == 0 && IsTemporaryFileName(name);
 }
 
 std::string FolderOf(const std::string& path)
@@ -177,21 +170,119 @@ int RefusalOf(const std::string& target, const struct stat& existing)
 }
 
 // Gives the new file the old one's owner and group where the system lets
-// us; returns the permission bits it may have: a group that could not be
-// kept gets no rights, so that nobody reads the file who could not before.
-mode_t KeepOwnerAndGroup(int fd, const struct stat& existing, mode_t mode)
+// us; false when the group could not be kept, which then gets no rights, so
+// that nobody reads the file who could not before.
+bool KeepOwnerAndGroup(int fd, const struct stat& existing)
 {
     struct stat made {};
     if (::fstat(fd, &made) != 0)
-        return mode & ~S_IRWXG;
+        return false;
     if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid)
-        return mode;
+        return true;
     // Only the superuser gives a file away; anyone may pass it to a group of his.
     if (::fchown(fd, existing.st_uid, existing.st_gid) == 0)
-        return mode;
-    if (made.st_gid == existing.st_gid || ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0)
-        return mode;
-    return mode & ~S_IRWXG;
+        return true;
+    return made.st_gid == existing.st_gid || ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
+}
+
+// The access ACL as the system keeps it in an attribute: a version, then
+// entries of a tag, the rights and a user or group id, little-endian.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr size_t kAclHeader = 4;
+constexpr size_t kAclEntry = 8;
+constexpr uint16_t kAclUserObj = 0x01;
+constexpr uint16_t kAclGroupObj = 0x04;
+constexpr uint16_t kAclOther = 0x20;
+
+uint16_t AclTag(const std::string& acl, size_t entry)
+{
+    const size_t at = kAclHeader + entry * kAclEntry;
+    return static_cast<uint16_t>(static_cast<unsigned char>(acl[at]) | static_cast<unsigned char>(acl[at + 1]) << 8);
+}
+
+void SetAclRights(std::string& acl, size_t entry, unsigned rights)
+{
+    const size_t at = kAclHeader + entry * kAclEntry + 2;
+    acl[at] = static_cast<char>(rights & 7);
+    acl[at + 1] = 0;
+}
+
+size_t AclEntries(const std::string& acl)
+{
+    return acl.size() < kAclHeader ? 0 : (acl.size() - kAclHeader) / kAclEntry;
+}
+
+// Whether the ACL grants or denies more than a mode can say: it names users
+// or groups (and has a mask for them).
+bool IsExtendedAcl(const std::string& acl)
+{
+    for (size_t entry = 0; entry < AclEntries(acl); ++entry) {
+        const uint16_t tag = AclTag(acl, entry);
+        if (tag != kAclUserObj && tag != kAclGroupObj && tag != kAclOther)
+            return true;
+    }
+    return false;
+}
+
+// The file's access ACL; empty without one (also where the file system has
+// none), an error number when it cannot be read.
+std::string ReadAccessAcl(const std::string& file, int& error)
+{
+    error = 0;
+    for (;;) {
+        ssize_t size = ::getxattr(file.c_str(), kAccessAcl, nullptr, 0);
+        if (size >= 0) {
+            std::string acl(static_cast<size_t>(size), '\0');
+            ssize_t read = ::getxattr(file.c_str(), kAccessAcl, acl.data(), acl.size());
+            if (read >= 0) {
+                acl.resize(static_cast<size_t>(read));
+                return acl;
+            }
+        }
+        // The ACL grew between the two calls: ask again.
+        if (errno == ERANGE)
+            continue;
+        if (errno != ENODATA && errno != ENOTSUP)
+            error = errno;
+        return {};
+    }
+}
+
+// Gives the temporary the old file's ACL, with the owner's and others'
+// rights of the new mode and, where the owning group lost its rights, none
+// for it; the named users and groups keep theirs. A file without an ACL
+// leaves none on the temporary (one the folder's default gave it would widen
+// the old file's rights). 0 or the reason it cannot be kept.
+int KeepAccessAcl(int fd, const std::string& oldAcl, mode_t mode, bool groupKept)
+{
+    if (oldAcl.empty()) {
+        if (::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return errno;
+        return 0;
+    }
+    if (oldAcl.size() < kAclHeader || (oldAcl.size() - kAclHeader) % kAclEntry != 0)
+        return EINVAL;
+    std::string acl = oldAcl;
+    for (size_t entry = 0; entry < AclEntries(acl); ++entry) {
+        const uint16_t tag = AclTag(acl, entry);
+        if (tag == kAclUserObj)
+            SetAclRights(acl, entry, (mode >> 6) & 7);
+        else if (tag == kAclOther)
+            SetAclRights(acl, entry, mode & 7);
+        else if (tag == kAclGroupObj && !groupKept)
+            SetAclRights(acl, entry, 0);
+    }
+    if (SetAttribute(fd, kAccessAcl, acl.data(), acl.size()) == 0)
+        return 0;
+    // A file system without ACLs loses nothing that the mode does not say.
+    if (errno == ENOTSUP && !IsExtendedAcl(oldAcl))
+        return 0;
+    return errno;
+}
+
+Error AclError(const std::string& path, int error)
+{
+    return Error{"Cannot write " + path + ": its access control list cannot be kept (" + std::strerror(error) + ")"};
 }
 
 // Calls remove for each entry of the folder; returns the sum of the files
@@ -227,6 +318,16 @@ FileFinishCalls SetFileFinishCalls(FileFinishCalls calls)
     return before;
 }
 
+bool IsTemporaryFileName(const std::string& name)
+{
+    const size_t suffix = kMarkLength + kTemporaryLetters;
+    // ".", a name of at least one character, the mark and the letters.
+    if (name.size() < 2 + suffix || name.front() != '.' ||
+        name.compare(name.size() - suffix, kMarkLength, kTemporaryMark) != 0)
+        return false;
+    return std::all_of(name.end() - kTemporaryLetters, name.end(), IsTemporaryLetter);
+}
+
 Result<std::string> ResolveWriteTarget(const std::string& path)
 {
     // The limit of the system's own path resolution.
@@ -244,6 +345,27 @@ Result<std::string> ResolveWriteTarget(const std::string& path)
         current = !link.empty() && link.front() == '/' ? link : FolderOf(current) + "/" + link;
     }
     return Error{"Cannot write " + path + ": " + std::strerror(ELOOP)};
+}
+
+Result<std::string> CanonicalWriteTarget(const std::string& path)
+{
+    Result<std::string> target = ResolveWriteTarget(path);
+    if (!target)
+        return target;
+    std::string folder = FolderOf(target.value());
+    std::string name = NameOf(target.value());
+    // A name that is itself a way through the folders ("..") is resolved whole.
+    if (name.empty() || name == "." || name == "..") {
+        folder = target.value();
+        name.clear();
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr)
+        return Error{"Cannot write " + path + ": " + std::strerror(errno)};
+    std::string canonical = resolved;
+    if (name.empty())
+        return canonical;
+    return canonical == "/" ? "/" + name : canonical + "/" + name;
 }
 
 Status WriteTextFileAtomic(const std::string& path, const std::string& text, FileAccess access, Durability durability)
@@ -264,6 +386,16 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
             return WriteError(path, refusal);
     }
 
+    // The old file's ACL, read before anything is made: one that cannot be
+    // read could not be kept.
+    std::string oldAcl;
+    if (exists) {
+        int aclError = 0;
+        oldAcl = ReadAccessAcl(target.value(), aclError);
+        if (aclError != 0)
+            return AclError(path, aclError);
+    }
+
     // Made with no more rights than the file will have (the umask may take
     // some away, which the fchmod below gives back); a new file gets what
     // open gives it.
@@ -271,7 +403,7 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = target.value() + kTemporaryMark + RandomLetters();
+        temporary = FolderOf(target.value()) + "/." + NameOf(target.value()) + kTemporaryMark + RandomLetters();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     exists ? mode & S_IRWXU : mode);
         if (fd < 0 && errno != EEXIST)
@@ -280,10 +412,19 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
     if (fd < 0)
         return WriteError(path, EEXIST);
     bool ok = true;
-    if (exists)
-        mode = KeepOwnerAndGroup(fd, existing, mode);
+    const bool groupKept = exists && KeepOwnerAndGroup(fd, existing) && access == FileAccess::Normal;
+    if (exists && !groupKept)
+        mode &= ~S_IRWXG;
     if (exists || access == FileAccess::OwnerOnly)
         ok = ::fchmod(fd, mode) == 0;
+    // After the mode, which would change the ACL's mask.
+    if (ok && exists) {
+        if (int aclError = KeepAccessAcl(fd, oldAcl, mode, groupKept); aclError != 0) {
+            CloseFile(fd);
+            ::unlink(temporary.c_str());
+            return AclError(path, aclError);
+        }
+    }
     ok = ok && WriteWindowsLines(text, [fd](const char* bytes, size_t size) { return WriteAll(fd, bytes, size); }) &&
          (durability == Durability::Unsynced || SyncFile(fd) == 0);
     int savedErrno = ok ? 0 : errno;
@@ -326,6 +467,6 @@ int RemoveStaleTemporaryFilesIn(const std::string& folder)
         // A file written through a link has its temporaries beside the file the link leads to.
         if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             return RemoveStaleTemporaryFiles(file);
-        return IsTemporaryName(entry) && RemoveOwnRegularFile(file) ? 1 : 0;
+        return IsTemporaryFileName(entry) && RemoveOwnRegularFile(file) ? 1 : 0;
     });
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Writing a user's file whole or not at all: the text goes into a temporary
 // file beside the file, which then takes its place by a rename. The file
-// keeps what its user set (its mode, owner and group, a symbolic link that
-// leads to it); a file the user may not write is refused. What a write
-// killed halfway leaves behind goes at the next start.
+// keeps what its user set (its mode, owner and group, access control list, a
+// symbolic link that leads to it); a file the user may not write is refused.
+// What a write killed halfway leaves behind goes at the next start.
 
+#include <cstddef>
 #include <string>
 
 #include "util/Result.h"
@@ -19,9 +20,9 @@ enum class Durability { Synced, Unsynced };
 // Writes the text with CR LF line ends through a temporary file and a rename,
 // so a failed write never leaves a cut-down file. When path is a symbolic
 // link, the file it leads to is replaced and the link stays. The temporary
-// file lies beside that file, named after it (name + ".tmp-" + six letters or
-// digits), and is removed on every failure; only a process killed during the
-// write leaves it behind (see RemoveStaleTemporaryFiles).
+// file lies beside that file, named after it (see kTemporaryMark), and is
+// removed on every failure; only a process killed during the write leaves it
+// behind (see RemoveStaleTemporaryFiles).
 //
 // An existing file that the user may not write (as the system decides, and a
 // file without any write bit also for the superuser) is refused with
@@ -29,39 +30,52 @@ enum class Durability { Synced, Unsynced };
 // The new file takes the old one's permission bits, owner and group (where
 // the system lets the owner or group be kept; a group it cannot keep loses
 // the group's rights); OwnerOnly gives 0600 always; a new file gets 0644
-// less the umask. A file with a second hard link is replaced: the other name
-// keeps the old text.
+// less the umask. The new file takes the old one's access control list too,
+// with the owner's and others' rights of its mode and none for an owning group
+// that lost its rights (OwnerOnly: always); a file without one keeps none. An
+// ACL that cannot be kept is refused with the reason, unless it says no more
+// than the mode does. A file with a second hard link is replaced: the other
+// name keeps the old text.
 Status WriteTextFileAtomic(const std::string& path, const std::string& text, FileAccess access = FileAccess::Normal,
                            Durability durability = Durability::Synced);
 
-// A temporary file is named after the file it replaces: the name, this
-// mark and this many letters or digits.
-inline constexpr char kTemporaryMark[] = ".tmp-";
+// A temporary file is named after the file it replaces, hidden and marked as
+// PYM's own: ".", the name, this mark and this many letters or digits
+// (".PYM.ini.pym-tmp-Ab12Cd"), a name that no file of the user's has.
+inline constexpr char kTemporaryMark[] = ".pym-tmp-";
 inline constexpr int kTemporaryLetters = 6;
+// Whether a file name (without its folder) is such a temporary's.
+bool IsTemporaryFileName(const std::string& name);
 
 enum class LinkHandling { Follow, Ignore };
 // Removes the temporary files that writes of path left behind when their
-// process was killed, also those of older versions (".tmp" and a process
-// number); regular files of this user only. Returns how many. With Follow,
-// the temporaries lie beside the file that a link at path leads to. Call it
-// while no write of path can run (at start-up).
+// process was killed; regular files of this user only. Returns how many.
+// (Older versions named them "NAME.tmp-" and six letters, a name a user's
+// file may have: those are left alone.) With Follow, the temporaries lie
+// beside the file that a link at path leads to. Call it while no write of
+// path can run (at start-up).
 int RemoveStaleTemporaryFiles(const std::string& path, LinkHandling links = LinkHandling::Follow);
 // The same for every file in the folder (the user names some of them) and
-// every file a symbolic link in the folder leads to: each "NAME.tmp-" and six
-// letters or digits. Returns how many.
+// every file a symbolic link in the folder leads to: each temporary's name.
+// Returns how many.
 int RemoveStaleTemporaryFilesIn(const std::string& folder);
 
 // The file that a write to path replaces: path itself, or the end of the
 // chain of symbolic links that starts there (also when that file does not
 // exist yet). An error for a loop of links.
 Result<std::string> ResolveWriteTarget(const std::string& path);
+// The same file as one absolute name, with ".", ".." and the links of its
+// folders resolved too: two paths that give the same name write one file.
+Result<std::string> CanonicalWriteTarget(const std::string& path);
 
 // The calls that finish a temporary file. Tests replace them to make a sync
-// or a close fail as a broken disk would; a null member stands for the
-// system's call. Set only while no write runs.
+// or a close fail as a broken disk would, or an attribute as a file system
+// without ACLs refuses it; a null member stands for the system's call. Set
+// only while no write runs.
 struct FileFinishCalls {
     int (*fsync)(int fd) = nullptr;
     int (*close)(int fd) = nullptr;
+    int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags) = nullptr;
 };
 // Installs the calls; returns the ones installed before.
 FileFinishCalls SetFileFinishCalls(FileFinishCalls calls);

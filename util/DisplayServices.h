@@ -117,6 +117,9 @@ public:
     // The main display's window (a wxWindow*) that owns the dialogs a save
     // opens; nullptr when there is none.
     virtual void* GetMainWindow() { return nullptr; }
+    // Every display window (wxWindow*) that is on the screen or on its way
+    // there, the main display's among them.
+    virtual std::vector<void*> GetDisplayWindows() { return {}; }
     // Displays using colour profile oldName switch to newName, its new name.
     virtual void ReplaceColorProfileOnRename(const std::string& oldName, const std::string& newName)
     {

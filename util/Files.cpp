@@ -95,12 +95,3 @@ std::string ToWindowsLineEnds(const std::string& text)
     result.append(start, end);
     return result;
 }
-
-Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name)
-{
-    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-                       name.find("..") == std::string::npos;
-    if (!plain)
-        return Error{"Must specify a plain file name; the log is saved in the data folder."};
-    return dataFolder + "/" + name;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading, and where the logs that the user names go. Files the
+// Whole-file reading. Files the
 // program writes as Windows text get CR LF line ends (see AtomicFile.h);
 // readers accept LF and CR LF alike.
 
@@ -28,8 +28,3 @@ Result<std::string> ReadFileBytes(const std::string& path);
 Result<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Turns every LF not preceded by CR into CR LF.
 std::string ToWindowsLineEnds(const std::string& text);
-
-// Where a log that the user names by command is written: the data folder and
-// the name, which must be a plain file name (no folder part, no way up and
-// out of the folder); otherwise an error text that says so.
-Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name);

@@ -10,9 +10,9 @@
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/DataFolder.h"
+#include "settings/OwnFiles.h"
 #include "settings/PYMProfile.h"
 #include "util/DebugFlags.h"
-#include "util/Files.h"
 #include "util/Text.h"
 #include "util/ToolServices.h"
 

@@ -37,9 +37,11 @@
 #include "settings/PYMProfile.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/app/SessionWindowsSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/MenuLines.h"
+#include "tools/PYMToolWindow.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/SectorFixture.h"
 #include "tests/support/TestSupport.h"
@@ -50,18 +52,6 @@
 
 namespace {
 
-
-// A title as an xdotool search pattern (an extended regular expression).
-std::string ExactTitlePattern(const wxString& title)
-{
-    std::string pattern = "^";
-    for (char c : platform::ToCp1252(title)) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "$";
-}
 
 // Closes the modal dialog that opens, keeping its title: the keys run their
 // commands from the event loop, so the dialog's own loop runs this timer.
@@ -139,20 +129,15 @@ protected:
 
     // Gives the X focus to the window and the toolkit's focus to the control
     // in it; true once the program knows.
+    // The control takes the keyboard in its window, and the user clicks the
+    // window's title bar, which gives it the keyboard.
     bool Focus(wxWindow* control)
     {
         wxWindow* top = wxGetTopLevelParent(control);
         control->SetFocus();
-        // A new title reaches the X server with the next turn of the event loop.
-        std::string id;
-        test::PumpUntil([&] {
-            id = test::CommandOutput("xdotool search --name '" + ExactTitlePattern(top->GetLabel()) +
-                                     "' 2>/dev/null | head -1");
-            return !id.empty();
-        });
-        if (id.empty())
+        if (!test::WaitUntilOnScreen(top) || !test::PumpUntil([] { return PYMToolWindow::AllAtRest(); }))
             return false;
-        test::SendInput("windowfocus --sync " + id);
+        test::ClickTitleBar(*top);
         return test::PumpUntil([&] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus != nullptr && wxGetTopLevelParent(focus) == top;

@@ -363,4 +363,29 @@ TEST_F(FileReadersTest, EveryReaderRefusesAFaultyFileAndSaysWhy)
     }
 }
 
+// A PYM.ini without a profile (empty, or comments only) is no first start:
+// the box says why, the launcher offers "Default" as a first start does, and
+// the file stays as it is until the user saves.
+TEST_F(FileReadersTest, ASettingsFileWithoutAProfileSaysWhyAndOffersDefault)
+{
+    for (const char* text : {"", "; kept for later\r\n"}) {
+        SCOPED_TRACE(text);
+        dir.Write("PYM.ini", text);
+        boxes.asked.clear();
+        Start();
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, "Could not read INI file!\n\n" + dir.File("PYM.ini") +
+                                           " holds no profile: the file is empty or holds only comments. PYM offers "
+                                           "the session profile \"Default\" and writes the file when you save a "
+                                           "profile.");
+        ASSERT_TRUE(CreateLauncher());
+        auto* list = dynamic_cast<wxListBox*>(GetLauncher()->FindWindow(1002));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0), "Default");
+        EXPECT_EQ(dir.Read("PYM.ini"), text);
+        Stop();
+    }
+}
+
 }  // namespace

@@ -28,7 +28,10 @@ unsigned long StartToLauncher(const test::TempDir& home, const std::vector<std::
 {
     std::filesystem::create_directories(home.File("PYM"));
     home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\n");
-    home.Write("PYM/radio.txt.tmp-Kil1ed", "half a log");
+    home.Write("PYM/.radio.txt.pym-tmp-Kil1ed", "half a log");
+    // Files of the user's whose names look like temporaries of other programs.
+    home.Write("PYM/radio.tmp-friday", "mine");
+    home.Write("PYM/PYM.ini.tmp-backup", "mine");
     first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
     if (first <= 0)
         return 0;
@@ -54,8 +57,10 @@ TEST(InstanceTest, SecondStartRaisesTheFirstAndExitsZero)
     test::ChildGuard firstGuard(first);
     ASSERT_NE(launcher, 0u) << home.Read("first.txt");
     EXPECT_TRUE(std::filesystem::exists(home.File("PYM")));
-    EXPECT_FALSE(std::filesystem::exists(home.File("PYM/radio.txt.tmp-Kil1ed")))
+    EXPECT_FALSE(std::filesystem::exists(home.File("PYM/.radio.txt.pym-tmp-Kil1ed")))
         << "the start removes what a killed write of a log left";
+    EXPECT_EQ(home.Read("PYM/radio.tmp-friday"), "mine");
+    EXPECT_EQ(home.Read("PYM/PYM.ini.tmp-backup"), "mine");
     EXPECT_TRUE(std::filesystem::exists(home.File("run/PYM.lock")));
     EXPECT_TRUE(std::filesystem::is_socket(home.File("run/PYM.sock")));
     for (const auto& entry : std::filesystem::directory_iterator(home.path())) {

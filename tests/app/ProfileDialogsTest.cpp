@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -126,6 +129,31 @@ TEST_F(ProfileDialogs, ImportListsTheFileAndRefusesAnEmptyChoice)
         EXPECT_FALSE(XRCCTRL(colours, "ConflictNote", wxStaticText)->IsShown());
     });
 
+}
+
+// A file of many profiles, in no order: the list holds every one, sorted,
+// and Select All takes them all.
+TEST_F(ProfileDialogs, ImportListsEveryProfileOfAFileOfMany)
+{
+    constexpr int kProfiles = 3000;
+    std::string text;
+    Strings names;
+    for (int i = 0; i < kProfiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%05d", (i * 7919) % kProfiles);
+        names.push_back(name);
+        text += "[" + names.back() + "]\nCallsign=" + names.back() + "\n";
+    }
+    WriteFile("many.ini", text);
+    std::sort(names.begin(), names.end());
+    ImportProfilesDialog dialog(nullptr, profile, TransferKind::SessionProfiles, Source("many.ini"));
+    test::RunModal(dialog, [&] {
+        auto* list = XRCCTRL(dialog, "ProfileList", wxListBox);
+        EXPECT_EQ(Entries(list), names);
+        test::Click(dialog.FindWindow(XRCID("SelectAll")));
+        wxArrayInt selected;
+        EXPECT_EQ(list->GetSelections(selected), kProfiles);
+    });
 }
 
 TEST_F(ProfileDialogs, MergeListsBothSidesAndRefusesInOrder)

@@ -230,8 +230,8 @@ TEST_F(SessionLoadTest, LoadOpensTheDisplaysToolWindowsAndFilesOfTheProfile)
 // Window sizes that no window can have or use, from a damaged file, open the
 // windows at their default sizes instead of ending the program in the X
 // library or opening a strip with a menu bar; a display larger than the
-// screen is no layout a user made, and opens at the screen's size (a window
-// 16384 pixels square took gigabytes and half a minute to show).
+// screen is no layout a user made, and opens at the screen's size, on it (a
+// window 16384 pixels square took gigabytes and half a minute to show).
 TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
 {
     const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
@@ -267,7 +267,7 @@ TEST_F(SessionLoadTest, WindowSizesNoWindowCanHaveOpenAsTheDefaults)
         PYMDisplay* main = gDisplayManager->GetMainDisplay();
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(test::WaitUntilOnScreen(main->GetWindow()));
-        const wxRect expected(wxPoint(10, 10), row.expected);
+        const wxRect expected(row.expected == screen ? wxPoint(0, 0) : wxPoint(10, 10), row.expected);
         EXPECT_TRUE(test::PumpUntil([&] { return main->GetWindow()->GetRect() == expected; }))
             << main->GetWindow()->GetRect().GetWidth() << "x" << main->GetWindow()->GetRect().GetHeight();
         ASSERT_TRUE(test::WaitUntilOnScreen(gWeatherPanel->GetHwnd()));

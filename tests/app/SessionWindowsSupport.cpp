@@ -1,9 +1,9 @@
 #include "tests/app/SessionWindowsSupport.h"
 
-#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -18,11 +18,13 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
 #include "tools/PYMChatManager.h"
 #include "tools/PYMChatWindow.h"
 #include "tools/PYMToolManagers.h"
+#include "tools/PYMToolWindow.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use,
 // and its display type is named apart from the program's Display().
@@ -33,75 +35,6 @@
 #undef Display
 
 namespace test {
-
-namespace {
-
-std::string OpenboxBinary()
-{
-    std::string binary = CommandOutput("command -v openbox");
-    while (!binary.empty() && (binary.back() == '\n' || binary.back() == '\r'))
-        binary.pop_back();
-    return binary;
-}
-
-}  // namespace
-
-WindowManager::WindowManager()
-{
-    if (Running())
-        return;
-    StartOpenbox({}, /*replacing=*/false);
-}
-
-WindowManager::~WindowManager()
-{
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        WaitChild(m_pid, 10);
-        // The window manager that ran before comes back.
-        if (m_replaced)
-            StartOpenbox({}, /*replacing=*/true);
-    }
-}
-
-bool WindowManager::Running()
-{
-    return WindowManagerRuns();
-}
-
-bool WindowManager::StartOpenbox(const std::vector<std::string>& arguments, bool replacing)
-{
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const unsigned long before = WindowManagerCheckWindow();
-    std::vector<std::string> command = {binary, "--sm-disable"};
-    if (replacing)
-        command.push_back("--replace");
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const pid_t pid = StartChild(command, {}, "/dev/null");
-    if (!replacing)
-        m_pid = pid;
-    // A new one names a window of its own.
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
-
-bool WindowManager::Replace(const std::string& configFile)
-{
-    const unsigned long before = WindowManagerCheckWindow();
-    const std::string binary = OpenboxBinary();
-    if (binary.empty())
-        return false;
-    const pid_t pid = StartChild({binary, "--sm-disable", "--replace", "--config-file", configFile}, {}, "/dev/null");
-    if (m_pid > 0) {
-        // Ours has left the screen to the new one.
-        WaitChild(m_pid, 10);
-    } else {
-        m_replaced = true;
-    }
-    m_pid = pid;
-    return PumpUntil([before] { return Running() && WindowManagerCheckWindow() != before; }, std::chrono::seconds(20));
-}
 
 ScreenEdgePanel::ScreenEdgePanel(int width, int height)
 {
@@ -150,12 +83,16 @@ void FirstShownSizes::Read()
         XEvent event;
         XNextEvent(x, &event);
         switch (event.type) {
+        // The X border (fluxbox draws one round its frames) is part of what
+        // the user sees.
         case CreateNotify:
-            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height);
+            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height) +
+                                                  wxSize(2, 2) * event.xcreatewindow.border_width;
             break;
         case ConfigureNotify:
             if (event.xconfigure.event == m_root)
-                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height);
+                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height) +
+                                                   wxSize(2, 2) * event.xconfigure.border_width;
             break;
         case MapNotify:
             if (event.xmap.event == m_root && m_sizes.count(event.xmap.window) != 0)
@@ -217,7 +154,10 @@ ScreenSize::~ScreenSize()
 
 void SessionWindowsFixture::Open(const std::string& profile, const std::string& lines)
 {
-    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
+    if (!WindowManagerRuns()) {
+        std::string why;
+        ASSERT_TRUE(UseWindowManager(WindowManagerKind::Openbox, Decor::AsUsual, why)) << why;
+    }
     UseTestFolders(dir, secrets);
     dir.Write("PYM.ini", SessionWindowsProfile(profile, lines));
     ASSERT_NO_FATAL_FAILURE(OpenLauncher());
@@ -346,9 +286,15 @@ void Settle(const std::vector<wxWindow*>& windows)
             rects.push_back(Placed(*window));
         return rects;
     };
+    // The tool windows are where the program put them once it says they
+    // are at rest (the toolkit counts all of them with one frame, which the
+    // window manager may give only to some); a display, once the toolkit
+    // agrees with the server.
     auto agreed = [&] {
+        if (!PYMToolWindow::AllAtRest())
+            return false;
         for (wxWindow* window : windows) {
-            if (!IsOnScreen(window) || Placed(*window) != window->GetRect())
+            if (!IsOnScreen(window) || (!wxDynamicCast(window, wxDialog) && Placed(*window) != window->GetRect()))
                 return false;
         }
         return true;
@@ -356,9 +302,9 @@ void Settle(const std::vector<wxWindow*>& windows)
     std::string seen;
     EXPECT_TRUE(PumpUntil([&] {
         seen.clear();
-        for (const wxWindow* window : windows)
+        for (wxWindow* window : windows)
             seen += std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + " / " +
-                    Text(window->GetRect()) + "; ";
+                    Text(window->GetRect()) + (IsOnScreen(window) ? "" : " (not on the screen)") + "; ";
         if (!agreed())
             return false;
         const std::vector<wxRect> before = places();
@@ -367,10 +313,19 @@ void Settle(const std::vector<wxWindow*>& windows)
     })) << seen;
 }
 
+void ClickTitleBar(const wxWindow& window)
+{
+    const wxRect rect = Placed(window);
+    const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window.GetHandle());
+    const int title = frame && frame->top > 4 ? frame->top / 2 : 8;
+    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, title));
+}
+
 void ClickAt(wxPoint at, const std::string& repeat)
 {
-    EXPECT_TRUE(Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
-    EXPECT_TRUE(Shell("xdotool click " + repeat + " 1"));
+    // One command: the server takes the motion before the click. (A
+    // motion --sync to where the pointer is already waits for ever.)
+    EXPECT_TRUE(SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click " + repeat + " 1"));
 }
 
 void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
@@ -385,7 +340,11 @@ void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
     EXPECT_TRUE(Shell("xdotool key " + keys));
 }
 
-void CloseBox(const wxWindow& window)
+namespace {
+
+// A request about the window to the window manager, as its buttons or a
+// pager send it (the source 2: the user's own doing).
+void AskWindowManager(const wxWindow& window, const char* type, const std::vector<long>& data)
 {
     XDisplay* x = wxGetX11Display();
     const auto id = static_cast<Window>(XWindowIdOf(const_cast<wxWindow*>(&window)));
@@ -393,12 +352,29 @@ void CloseBox(const wxWindow& window)
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.message_type = XInternAtom(x, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or the user's own tool
+    for (size_t i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
     XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x);
+}
+
+}  // namespace
+
+void CloseBox(const wxWindow& window)
+{
+    AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void MaximiseBox(const wxWindow& window)
+{
+    XDisplay* x = wxGetX11Display();
+    ASSERT_NE(x, nullptr);
+    const long toggle = 2;
+    AskWindowManager(window, "_NET_WM_STATE",
+                     {toggle, static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
 }
 
 wxWindow* ChatWindowOf(const std::string& name)

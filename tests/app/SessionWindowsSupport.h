@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of the session's windows under a window manager share: the
-// window manager itself (openbox, started for the test when none runs, and
-// replaced with one of another configuration when a test asks), a panel
+// window manager (openbox, started for the test when none runs), a panel
 // that takes part of the screen, the screen's size, the windows' rectangles
 // as the X server shows them, the main display's bars as a user sees them,
 // and real mouse and keyboard input (xdotool).
@@ -10,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 #include <wx/gdicmn.h>
 
@@ -24,26 +21,6 @@ class PYMDisplay;
 class wxWindow;
 
 namespace test {
-
-// A window manager as users have one; the one that runs already is kept
-// (and given back once a test has replaced it with another configuration).
-class WindowManager {
-public:
-    WindowManager();
-    ~WindowManager();
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    static bool Running();
-    // Replaces the running window manager with openbox reading the
-    // configuration file; false when it does not manage the screen in time.
-    bool Replace(const std::string& configFile);
-
-private:
-    bool StartOpenbox(const std::vector<std::string>& arguments, bool replacing);
-    pid_t m_pid = 0;
-    bool m_replaced = false;
-};
 
 // A panel along the screen's right and bottom edges, as a desktop has one:
 // the window manager keeps the windows off it, and the screen's work area is
@@ -76,9 +53,10 @@ private:
 };
 
 // What each test of the session's windows holds: its folders, a secret
-// store, scripted message boxes and the window manager. Open writes PYM.ini
-// with one profile (as SessionWindowsProfile) and waits for the launcher;
-// Close ends the session.
+// store and scripted message boxes. Open starts openbox when no window
+// manager runs (the one that runs is kept), writes PYM.ini with one profile
+// (as SessionWindowsProfile) and waits for the launcher; Close ends the
+// session.
 class SessionWindowsFixture {
 protected:
     void Open(const std::string& profile, const std::string& lines = "");
@@ -87,7 +65,6 @@ protected:
     TempDir dir;
     platform::MemorySecretStore secrets;
     ScriptedMessageBoxes boxes;
-    WindowManager windowManager;
 };
 
 // The outer size at which each window the window manager framed was first
@@ -146,15 +123,20 @@ wxRect Placed(const wxWindow& window);
 // frame included, and stay there over a round trip to the X server.
 void Settle(const std::vector<wxWindow*>& windows);
 
+// A click on the window's title bar, as a user gives a window the keyboard
+// (the window manager's frame, wherever it draws its title).
+void ClickTitleBar(const wxWindow& window);
+
 // The mouse to a point of the screen and a click ("--repeat 2" for a double one).
 void ClickAt(wxPoint at, const std::string& repeat = "");
 
 // Focus on the main display's scope, then keys typed there.
 void TypeOverTheScope(PYMDisplay& main, const std::string& keys);
 
-// The window manager's close box of a window (_NET_CLOSE_WINDOW), as a
-// click on it asks.
+// The window manager's close box of a window (_NET_CLOSE_WINDOW), and its
+// maximise button (_NET_WM_STATE toggled), as a click on them asks.
 void CloseBox(const wxWindow& window);
+void MaximiseBox(const wxWindow& window);
 
 // The chat window of that name, or null.
 wxWindow* ChatWindowOf(const std::string& name);

@@ -54,7 +54,6 @@ using test::Shell;
 using test::ShowEveryToolWindow;
 using test::Text;
 using test::TypeOverTheScope;
-using test::WindowManager;
 using test::BarOf;
 using test::FootOf;
 using test::Overlap;

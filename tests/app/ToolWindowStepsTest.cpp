@@ -1,5 +1,6 @@
 // Every tool window, the incoming chat log and a private chat taken through
-// the steps of a controller's session under a window manager (openbox), with
+// the steps of a controller's session under each window manager (openbox,
+// fluxbox, icewm, each as a user who just installed it), with
 // real keys and clicks: shown, hidden and shown again by their keys, the close
 // box and Escape, moved by the user, saved and loaded again (also with the
 // main display maximised, and under a window manager that frames dialogs
@@ -24,14 +25,17 @@
 #include <utility>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/Launcher.h"
+#include "model/PYMAircraftDB.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "platform/SecretStore.h"
@@ -42,6 +46,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/ChatView.h"
 #include "tools/PYMToolManagers.h"
 
@@ -85,6 +90,10 @@ const std::vector<Tracked>& TrackedWindows()
         {"chat log", [] { return test::ChatWindowOf(kIncomingChatLog); }},
         {"plan editor", [] { return HandleOf(gFlightPlanEditor); }},
         {"private chat", [] { return test::ChatWindowOf("ACA123"); }},
+        {"second display", [] {
+             PYMDisplay* second = gDisplayManager != nullptr ? gDisplayManager->GetDisplayByNumber(2) : nullptr;
+             return second != nullptr ? static_cast<wxWindow*>(second->GetWindow()) : nullptr;
+         }},
     };
     return windows;
 }
@@ -126,8 +135,8 @@ struct Scenario {
     std::vector<Step> steps;
     // A screen of this size for the scenario (0: the test's own).
     wxSize screen = wxSize();
-    // An openbox configuration that frames dialogs without edges.
-    bool framelessDialogs = false;
+    // How the window manager frames the program's dialogs.
+    test::Decor decor = test::Decor::AsUsual;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -274,7 +283,10 @@ public:
             return broken.empty();
         };
         const bool held = test::PumpUntil(facts, std::chrono::seconds(10));
-        EXPECT_TRUE(held) << broken;
+        std::string all;
+        for (const auto& [name, window] : shown)
+            all += name + " " + Text(Placed(*window)) + "; ";
+        EXPECT_TRUE(held) << broken << "\n  on the screen " << Text(screen) << ": " << all;
         if (held) {
             // And stay so over a round trip and a while of the program's own.
             test::Pump(std::chrono::milliseconds(300));
@@ -387,6 +399,33 @@ Step EscapeStep(const std::string& name)
             }};
 }
 
+std::string At(wxPoint point)
+{
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The mouse pressed at `from`, moved to `to` in four parts and released, as
+// a person drags: the drag begins with a small motion, from which some
+// window managers (fluxbox) first follow the pointer. `halfway` runs half
+// way, the button held.
+void Drag(wxPoint from, wxPoint to, const std::function<void()>& halfway = {})
+{
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from)));
+    EXPECT_TRUE(test::SendInput("mousedown 1"));
+    EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + wxPoint(Sign(to.x - from.x), Sign(to.y - from.y)))));
+    for (int part = 1; part <= 4; ++part) {
+        EXPECT_TRUE(test::SendInput("mousemove --sync " + At(from + (to - from) * part / 4)));
+        if (part == 2 && halfway)
+            halfway();
+    }
+    EXPECT_TRUE(test::SendInput("mouseup 1"));
+}
+
 // Shown again, and at once (while the window manager may still be placing
 // it) dragged by its title bar.
 Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
@@ -401,32 +440,23 @@ Step DragAtOnceStep(const std::string& key, const std::string& name, wxPoint by)
                   const wxPoint grip = from->GetPosition() + wxPoint(from->width / 2, 8);
                   // The drag takes a person long enough for the program to
                   // see the button held while the window moves.
-                  EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " +
-                                              std::to_string(grip.y)));
-                  EXPECT_TRUE(test::SendInput("mousedown 1"));
-                  for (int part = 1; part <= 4; ++part) {
-                      const wxPoint at = grip + wxPoint(by.x * part / 4, by.y * part / 4);
-                      EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(at.x) + " " +
-                                                  std::to_string(at.y)));
-                      if (part == 2) {
-                          // Half way, the window follows the mouse and stays
-                          // with it while the program goes on: a drag in the
-                          // first moments is the user's, not one to undo.
-                          const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
-                          auto withTheMouse = [&] {
-                              const wxPoint seen = Placed(*window).GetPosition();
-                              return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
-                          };
-                          EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
-                          test::Pump(std::chrono::milliseconds(300));
-                          test::SyncWithXServer();
-                          EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
-                                                      << Text(Placed(*window));
-                          EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
-                              << "the program took the drag for the window manager's";
-                      }
-                  }
-                  EXPECT_TRUE(test::SendInput("mouseup 1"));
+                  Drag(grip, grip + by, [&] {
+                      // Half way, the window follows the mouse and stays
+                      // with it while the program goes on: a drag in the
+                      // first moments is the user's, not one to undo.
+                      const wxPoint half = from->GetPosition() + wxPoint(by.x / 2, by.y / 2);
+                      auto withTheMouse = [&] {
+                          const wxPoint seen = Placed(*window).GetPosition();
+                          return std::abs(seen.x - half.x) <= 15 && std::abs(seen.y - half.y) <= 15;
+                      };
+                      EXPECT_TRUE(test::PumpUntil(withTheMouse)) << Text(Placed(*window));
+                      test::Pump(std::chrono::milliseconds(300));
+                      test::SyncWithXServer();
+                      EXPECT_TRUE(withTheMouse()) << "the program moved the window the user holds back to "
+                                                  << Text(Placed(*window));
+                      EXPECT_TRUE(test::PumpUntil([&] { return !tool(name)->IsSettling(); }))
+                          << "the program took the drag for the window manager's";
+                  });
               }};
     step.changedByUser = {name};
     step.keyboard = Keyboard::Elsewhere;
@@ -458,19 +488,127 @@ Step PlanEditorStep(bool shows)
             }};
 }
 
-// ".chat aca123" typed into the command line: the chat opens to be typed in.
+// A command typed into the command line, which it empties.
+void TypeCommand(Session& s, const std::string& command)
+{
+    // The letters typed for the facts go first.
+    s.Main().GetCommandLine()->ChangeValue(wxString());
+    EXPECT_TRUE(test::Shell("xdotool type --delay 30 '" + command + "'"));
+    Session::Keys("Return");
+    s.LineEmptied();
+}
+
+// ".chat aca123" typed into the command line: the chat opens to be typed
+// in, and what is typed next lands in its input line.
 Step OpenChatStep(const std::string& what)
 {
     Step step{".chat aca123 opens the private chat" + what, [](Session& s) {
-                  // The letters typed for the facts go first.
-                  s.Main().GetCommandLine()->ChangeValue(wxString());
-                  EXPECT_TRUE(test::Shell("xdotool type --delay 30 '.chat aca123'"));
-                  Session::Keys("Return");
-                  s.LineEmptied();
+                  TypeCommand(s, ".chat aca123");
                   s.AwaitShown("private chat");
               }};
     step.keyboard = Keyboard::Elsewhere;
+    step.verify = [](Session&) {
+        wxWindow* chat = Session::Find("private chat");
+        ASSERT_NE(chat, nullptr);
+        auto* input = dynamic_cast<wxTextCtrl*>(chat->FindWindow(wxXmlResource::GetXRCID("ChatInput")));
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(test::Shell("xdotool type --delay 40 hello1"));
+        EXPECT_TRUE(test::PumpUntil([&] { return input->GetValue() == "hello1"; }))
+            << "the chat's input line holds \"" << input->GetValue() << "\"";
+        input->ChangeValue(wxString());
+    };
     return step;
+}
+
+// A flight with a plan, as the network brings it; the plan editor's fields
+// hold its route and remarks.
+void AddFlight(const std::string& callsign, const std::string& route, const std::string& remarks)
+{
+    PositionReport report;
+    report.latitude = 50.03;
+    report.longitude = 8.57;
+    report.altitude = 4000;
+    report.groundSpeed = 250;
+    report.squawk = 1200;
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "B738/L";
+    plan.departure = "EGLL";
+    plan.destination = "EDDF";
+    plan.cruiseAltitude = "35000";
+    plan.route = route;
+    plan.remarks = remarks;
+    gAircraftDB->OnPositionReport(callsign, report, false);
+    gAircraftDB->OnFlightPlan(callsign, plan);
+}
+
+Step FlightsStep()
+{
+    return {"two flights with plans of different lengths come in", [](Session&) {
+                AddFlight("ACA123", "DCT", "/V/");
+                AddFlight("GGN789",
+                          "BPK Q295 BRAIN M197 REDFA DCT SUVOX L620 NIK UL980 PAM UM170 DOBAK T180 UNOKO DCT ROBEG "
+                          "T161 NOSPA",
+                          "PBN/A1B1C1D1L1O1S2 NAV/RNVD1E2A1 DOF/261215 REG/CGGNA EET/EGTT0012 EHAA0040 EDVV0051 "
+                          "SEL/ABCD RMK/TCAS /V/");
+            }};
+}
+
+// ".ss CALLSIGN" typed into the command line: the plan editor opens with the
+// plan, at the one size it has at every open, and the main display keeps the
+// keyboard, as the command does last.
+Step ShowPlanStep(const std::string& callsign)
+{
+    Step step{".ss " + callsign + " opens the plan editor", [callsign](Session& s) {
+                  TypeCommand(s, ".ss " + callsign);
+                  s.AwaitShown("plan editor");
+                  EXPECT_TRUE(test::PumpUntil([&] { return gFlightPlanEditor->GetCallsign() == callsign; }));
+              }};
+    step.crowded = true;
+    return step;
+}
+
+// ".ss" alone hides the plan editor.
+Step HidePlanStep()
+{
+    return {".ss hides the plan editor", [](Session& s) {
+                TypeCommand(s, ".ss");
+                s.AwaitShown("plan editor", false);
+            }};
+}
+
+// File > New Window, and the user drags the new display to that place.
+Step NewDisplayStep(wxPoint to)
+{
+    Step step{"File > New Window, moved by the user to " + std::to_string(to.x) + "," + std::to_string(to.y),
+              [to](Session& s) {
+                  s.Main().OnMenuCommand(121);
+                  s.AwaitShown("second display");
+                  wxWindow* second = Session::Find("second display");
+                  ASSERT_NE(second, nullptr);
+                  // The user takes the title bar once the window manager
+                  // has put the window where it stays.
+                  ASSERT_TRUE(test::PumpUntil([] { return gDisplayManager->GetDisplayByNumber(2)->StandsWhereAsked(); }));
+                  test::Settle({second});
+                  const wxRect from = Placed(*second);
+                  const wxPoint grip = from.GetPosition() + wxPoint(from.width / 2, 8);
+                  Drag(grip, grip + (to - from.GetPosition()));
+                  EXPECT_TRUE(test::PumpUntil([&] {
+                      const wxPoint at = Placed(*second).GetPosition();
+                      return std::abs(at.x - to.x) <= 15 && std::abs(at.y - to.y) <= 15;
+                  })) << Text(Placed(*second));
+                  ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+              }};
+    step.changedByUser = {"second display"};
+    return step;
+}
+
+// The user leaves the display as it is for a while: longer than any
+// window manager takes to answer, and than any wait of the program's own.
+Step PauseStep(const std::string& what)
+{
+    return {"the user looks at the " + what + " for a few seconds",
+            [](Session&) { test::Pump(std::chrono::milliseconds(2500)); }};
 }
 
 Step SaveAndLoadStep(const std::string& what = "")
@@ -484,14 +622,20 @@ Step SaveAndLoadStep(const std::string& what = "")
     return step;
 }
 
-// A double-click on the main display's title bar.
+// The user maximises the main display, or restores it, from its title bar:
+// with a double-click where the window manager maximises on one (openbox,
+// icewm); fluxbox rolls the window up on a double-click, and its users press
+// the maximise button instead.
 Step MaximiseStep(const std::string& name)
 {
     Step step{name, [](Session& s) {
                   wxFrame& frame = *s.Main().GetWindow();
                   const bool maximised = frame.IsMaximized();
                   const wxRect rect = Placed(frame);
-                  test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
+                  if (test::RunningWindowManager() == test::WindowManagerKind::Fluxbox)
+                      test::MaximiseBox(frame);
+                  else
+                      test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8), "--repeat 2 --delay 80");
                   // Maximised, or back from it, and standing still.
                   EXPECT_TRUE(test::PumpUntil([&] {
                       if (frame.IsMaximized() == maximised || Placed(frame) == rect)
@@ -505,25 +649,31 @@ Step MaximiseStep(const std::string& name)
 }
 
 // The user drags the main display's bottom right corner (the window
-// manager's sizing grip) until the display has that outer size.
+// manager's sizing grip) until the display has that outer size: again while
+// it misses it, for window managers differ in where the corner ends for a
+// pointer (fluxbox keeps it a few pixels short), and a person then drags
+// that much further.
 Step EnlargeStep(wxSize size)
 {
     return {"the user enlarges the main display to " + std::to_string(size.x) + " x " + std::to_string(size.y),
             [size](Session& s) {
                 wxFrame& frame = *s.Main().GetWindow();
-                const wxRect from = Placed(frame);
-                const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
-                const wxPoint to = from.GetPosition() + size - wxSize(2, 2);
-                EXPECT_TRUE(
-                    test::SendInput("mousemove --sync " + std::to_string(grip.x) + " " + std::to_string(grip.y)));
-                EXPECT_TRUE(test::SendInput("mousedown 1"));
-                for (int part = 1; part <= 4; ++part) {
-                    const wxPoint at = grip + (to - grip) * part / 4;
-                    EXPECT_TRUE(
-                        test::SendInput("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)));
+                wxSize further;
+                for (int drag = 0; drag < 3 && Placed(frame).GetSize() != size; ++drag) {
+                    const wxRect from = Placed(frame);
+                    const wxPoint grip = from.GetBottomRight() - wxPoint(1, 1);
+                    Drag(grip, grip + (size - from.GetSize()) + further);
+                    // Sized while the button was held, or once it is released.
+                    const bool sized = test::PumpUntil([&] {
+                        const wxRect before = Placed(frame);
+                        test::SyncWithXServer();
+                        return before.GetSize() != from.GetSize() && Placed(frame) == before;
+                    });
+                    if (!sized)
+                        break;
+                    further += size - Placed(frame).GetSize();
                 }
-                EXPECT_TRUE(test::SendInput("mouseup 1"));
-                EXPECT_TRUE(test::PumpUntil([&] { return Placed(frame).GetSize() == size; })) << Text(Placed(frame));
+                EXPECT_EQ(Placed(frame).GetSize(), size) << Text(Placed(frame));
                 ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
             }};
 }
@@ -534,6 +684,23 @@ std::string ProfileText(const test::TempDir& dir)
 }
 
 const char* const kFreshProfile = "";
+
+// Four tool windows at saved places and heights, and where they must stand.
+const char* const kFourSavedWindows =
+    "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
+    "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
+    "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
+    "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
+    "ControllerListHeight=300\r\n";
+const std::set<std::string> kFourSavedWindowNames = {"aircraft list", "strip bay", "comms panel", "controller list"};
+
+void ExpectFourSavedWindows()
+{
+    EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
+    EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
+    EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
+    EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+}
 
 using WindowKeys = std::vector<std::pair<std::string, std::string>>;
 const WindowKeys kEveryWindowButTheChatLog = {{"alt+1", "strip bay"},     {"alt+3", "aircraft list"},
@@ -623,12 +790,52 @@ std::vector<Scenario> Scenarios()
                    "WeatherPanelVisible=1\r\nWeatherPanelLocX=0\r\nWeatherPanelLocY=490\r\nWeatherPanelHeight=200\r\n",
                    {"weather panel"},
                    {LoadStep()}};
-        s.steps.push_back(MaximiseStep("the main display is maximised"));
-        Step restore = MaximiseStep("the main display is restored");
-        restore.verify = [](Session& s) {
-            EXPECT_EQ(Text(Placed(*s.Main().GetWindow())), Text(wxRect(10, 10, 640, 480)));
+        // Twice, each time left maximised for a while: the window manager's
+        // restore is no move of the user's to snap, however late it comes.
+        for (const char* time : {"", " again"}) {
+            s.steps.push_back(MaximiseStep(std::string("the main display is maximised") + time));
+            s.steps.push_back(PauseStep("maximised display"));
+            Step restore = MaximiseStep(std::string("the main display is restored") + time);
+            restore.verify = [](Session& s) {
+                EXPECT_EQ(Text(Placed(*s.Main().GetWindow())), Text(wxRect(10, 10, 640, 480)));
+            };
+            s.steps.push_back(restore);
+        }
+        scenarios.push_back(s);
+    }
+
+    // A profile saved with the main display maximised, loaded at the first
+    // start of the program (no frame learned yet): each window at its size.
+    {
+        Scenario s{"SavedMaximisedFirstStart",
+                   std::string("DisplayMaximized1=1\r\n") + kFourSavedWindows,
+                   kFourSavedWindowNames,
+                   {LoadStep()}};
+        s.steps.front().verify = [](Session& s) {
+            EXPECT_TRUE(s.Main().GetWindow()->IsMaximized());
+            ExpectFourSavedWindows();
         };
-        s.steps.push_back(restore);
+        s.steps.push_back(SaveAndLoadStep());
+        s.steps.back().verify = [](Session& s) {
+            const std::string profile = ProfileText(s.Dir());
+            EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("ControllerListHeight=300"), std::string::npos) << profile;
+            EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
+        };
+        scenarios.push_back(s);
+    }
+
+    // A second display opened and moved by the user beside the main one:
+    // the tool windows shown then keep clear of it as of every window.
+    {
+        Scenario s{"BesideASecondDisplay",
+                   "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n",
+                   {},
+                   {LoadStep()}};
+        s.steps.push_back(NewDisplayStep(wxPoint(700, 420)));
+        for (const auto& [key, name] :
+             WindowKeys{{"alt+1", "strip bay"}, {"alt+3", "aircraft list"}, {"alt+7", "chat log"}})
+            s.steps.push_back(KeyStep(key, name, true));
         scenarios.push_back(s);
     }
 
@@ -658,6 +865,9 @@ std::vector<Scenario> Scenarios()
         s.steps.back().crowded = true;
         s.steps.push_back(ClickCommandLineStep());
         s.steps.push_back(KeyStep("alt+7", "chat log", true));
+        // Under a window manager with a task bar and thicker frames no place
+        // is left that covers nothing: the chat log covers the least.
+        s.steps.back().crowded = true;
         scenarios.push_back(s);
     }
 
@@ -667,6 +877,14 @@ std::vector<Scenario> Scenarios()
         Scenario s = EnlargedDisplayWith("PlanEditorAboveTheRadioHistory", kEveryWindow);
         s.steps.push_back(PlanEditorStep(true));
         s.steps.back().crowded = true;
+        s.steps.push_back(PlanEditorStep(false));
+        // Opened again and again with plans of other lengths: one size, its
+        // own, at every open.
+        s.steps.push_back(FlightsStep());
+        for (const char* callsign : {"ACA123", "GGN789", "ACA123"}) {
+            s.steps.push_back(ShowPlanStep(callsign));
+            s.steps.push_back(HidePlanStep());
+        }
         scenarios.push_back(s);
     }
 
@@ -674,18 +892,11 @@ std::vector<Scenario> Scenarios()
     // without edges: loaded, saved and loaded again, they stay.
     {
         Scenario s{"FramelessDialogs",
-                   "AircraftListVisible=1\r\nAircraftListLocX=700\r\nAircraftListLocY=100\r\nAircraftListHeight=300\r\n"
-                   "StripBayVisible=1\r\nStripBayLocX=950\r\nStripBayLocY=100\r\nStripBayHeight=400\r\n"
-                   "CommsPanelVisible=1\r\nCommsPanelLocX=700\r\nCommsPanelLocY=500\r\n"
-                   "ControllerListVisible=1\r\nControllerListLocX=1100\r\nControllerListLocY=550\r\n"
-                   "ControllerListHeight=300\r\n",
-                   {"aircraft list", "strip bay", "comms panel", "controller list"},
+                   kFourSavedWindows,
+                   kFourSavedWindowNames,
                    {LoadStep()}};
         s.steps.front().verify = [](Session&) {
-            EXPECT_EQ(Text(Placed(*gAircraftList->GetHwnd())), Text(wxRect(700, 100, 212, 300)));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).GetTopLeft(), wxPoint(950, 100));
-            EXPECT_EQ(Placed(*gFlightStripBay->GetHwnd()).height, 400);
-            EXPECT_EQ(Text(Placed(*gControllerList->GetHwnd())), Text(wxRect(1100, 550, 212, 300)));
+            ExpectFourSavedWindows();
         };
         s.steps.push_back(SaveAndLoadStep(" (1)"));
         s.steps.push_back(SaveAndLoadStep(" (2)"));
@@ -694,30 +905,35 @@ std::vector<Scenario> Scenarios()
             EXPECT_NE(profile.find("AircraftListHeight=300"), std::string::npos) << profile;
             EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
         };
-        s.framelessDialogs = true;
+        s.decor = test::Decor::FramelessDialogs;
         scenarios.push_back(s);
     }
     return scenarios;
 }
 
-class ToolWindowStepsTest : public testing::TestWithParam<Scenario>, protected test::SessionWindowsFixture {
+// Each scenario under each window manager.
+using Run = std::tuple<test::WindowManagerKind, Scenario>;
+
+// "openbox_ShownHiddenAndShownAgain": the test's name and its picture's.
+std::string NameOf(const Run& run)
+{
+    return test::NameOf(std::get<0>(run)) + "_" + std::get<1>(run).name;
+}
+
+class ToolWindowStepsTest : public testing::TestWithParam<Run>, protected test::SessionWindowsFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::WindowManager::Running()) << "openbox is needed (scripts/install-deps.sh)";
-        if (GetParam().framelessDialogs) {
-            const std::string config = dir.File("rc.xml");
-            ASSERT_TRUE(test::Shell("sed 's#<applications>#<applications><application type=\"dialog\"><decor>no"
-                                    "</decor></application>#' /etc/xdg/openbox/rc.xml > '" +
-                                    config + "'"));
-            ASSERT_TRUE(windowManager.Replace(config));
-        }
-        if (GetParam().screen != wxSize()) {
-            screen = std::make_unique<test::ScreenSize>(GetParam().screen.x, GetParam().screen.y);
+        std::string why;
+        ASSERT_TRUE(test::UseWindowManager(std::get<0>(GetParam()), scenario().decor, why)) << why;
+        if (scenario().screen != wxSize()) {
+            screen = std::make_unique<test::ScreenSize>(scenario().screen.x, scenario().screen.y);
             ASSERT_TRUE(screen->IsOk()) << "the X server takes a screen of another size (xrandr)";
         }
-        ASSERT_NO_FATAL_FAILURE(Open("Tower", GetParam().profileLines));
+        ASSERT_NO_FATAL_FAILURE(Open("Tower", scenario().profileLines));
     }
+
+    static const Scenario& scenario() { return std::get<1>(GetParam()); }
 
     void TearDown() override { Close(); }
 
@@ -726,8 +942,8 @@ protected:
 
 TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
 {
-    Session session(dir, GetParam());
-    for (const Step& step : GetParam().steps) {
+    Session session(dir, scenario());
+    for (const Step& step : scenario().steps) {
         SCOPED_TRACE(step.name);
         std::optional<test::FirstShownSizes> firstSizes;
         if (step.shownAtOnce)
@@ -739,10 +955,14 @@ TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
         if (HasFailure())
             break;
     }
-    test::ScreenPicture(PYM_BUILD_DIR, std::string("tool-window-steps-") + GetParam().name + ".png");
+    test::ScreenPicture(PYM_BUILD_DIR, "tool-window-steps-" + NameOf(GetParam()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest, testing::ValuesIn(Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, ToolWindowStepsTest,
+                         testing::Combine(testing::Values(test::WindowManagerKind::Openbox,
+                                                          test::WindowManagerKind::Fluxbox,
+                                                          test::WindowManagerKind::IceWM),
+                                          testing::ValuesIn(Scenarios())),
+                         [](const testing::TestParamInfo<Run>& info) { return NameOf(info.param); });
 
 }  // namespace

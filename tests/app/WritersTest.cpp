@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 
 #include "app/AppShell.h"
@@ -31,6 +33,7 @@
 #include "tools/ChatConversation.h"
 #include "tools/PYMChatManager.h"
 #include "tools/PYMToolManagers.h"
+#include "util/AtomicFile.h"
 #include "util/DisplayServices.h"
 
 namespace {
@@ -76,11 +79,15 @@ protected:
         web = std::move(started.value());
         test::UseTestFolders(dir, secrets);
         fs::copy_file(test::FixturePath("scope/fixtures/basic.sct"), dir.File("basic.sct"));
+        // The files the profile reads; the alias file has a name an export could take.
+        dir.Write("aliases.ini", ".hi Hello\r\n");
+        dir.Write("facility.pof", "Langen Radar:Langen:120.800:AR:R:EDDF:APP\r\n");
         dir.Write("PYM.ini", "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
                              "[EDDF_TWR]\r\nCallsign=EDDF_TWR\r\nShowTimestamps=0\r\nUseSounds=0\r\n"
                              "ControllerListVisible=0\r\nWebStatusHost=" +
                                  web->BaseUrl() +
                                  "\r\nArrivalFields=EDDF\r\nDepartureFields=EDDF|EDDM\r\nDisplayCount=1\r\n"
+                                 "AliasFile=aliases.ini\r\nPOFFile=facility.pof\r\n"
                                  "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n"
                                  "DisplaySectorFile1=" +
                                  dir.File("basic.sct") + "\r\n");
@@ -191,7 +198,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            if (entry.path().filename().string().find("tmp") != std::string::npos)
                 names.push_back(entry.path().filename().string());
         }
         return names;
@@ -252,6 +259,42 @@ TEST_F(WritersTest, AReplacedFileKeepsItsMode)
     }
 }
 
+// The access ACL as the system keeps it; empty without one.
+std::string AclOf(const std::string& path)
+{
+    std::string acl(256, '\0');
+    ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size());
+    acl.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    return acl;
+}
+
+// A file whose ACL lets one other user read it and keeps its group out: the
+// new file keeps the ACL, so that the group still cannot read it and the
+// user still can. The crash dump is a new dump for its owner only, whatever
+// the old one allowed.
+TEST_F(WritersTest, AReplacedFileKeepsItsAccessControlList)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string path = dir.File(writer.file);
+        dir.Write(writer.file, kOldText);
+        ASSERT_EQ(std::system(("setfacl --set u::rw,u:4262:r,g::-,m::r,o::- '" + path + "'").c_str()), 0)
+            << "the file system must take ACLs (and setfacl, of the package acl, be there)";
+        const std::string acl = AclOf(path);
+        ASSERT_FALSE(acl.empty());
+        const std::string told = Told(writer);
+        ExpectSaved(told, writer);
+        EXPECT_NE(dir.Read(writer.file), kOldText) << told;
+        if (writer.start == NextStart::CrashDump) {
+            EXPECT_EQ(AclOf(path), "");
+            EXPECT_EQ(ModeOf(path), 0600u);
+        } else {
+            EXPECT_EQ(AclOf(path), acl);
+            EXPECT_EQ(ModeOf(path), 0640u) << "group bits: the ACL's mask";
+        }
+    }
+}
+
 TEST_F(WritersTest, ASymbolicLinkIsFollowedAndKept)
 {
     for (const Writer& writer : Writers()) {
@@ -292,17 +335,108 @@ TEST_F(WritersTest, AFullDiskLeavesTheOldFileWholeAndIsSaid)
     }
 }
 
+// A log or an export that the user names is never written over a file PYM
+// keeps or reads in the data folder (a log over PYM.ini would cost every
+// profile), nor under a temporary's name, which the next start would remove;
+// also where a link leads there. Each is refused with the reason; any other
+// name is written.
+TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
+{
+    // The writers that take the user's name for the file; an export adds ".ini".
+    struct Named {
+        const char* note;
+        std::function<std::string(const std::string& name)> write;
+        const char* saidSaved;
+        bool addsIni;
+    };
+    const auto radioLog = [this](const std::string& name) {
+        main->ProcessCommand(".log " + name, true, true);
+        return std::string();
+    };
+    const auto chatLog = [](const std::string& name) {
+        gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log " + name, true, true);
+        return std::string();
+    };
+    const auto exported = [](const std::string& name) {
+        std::string status;
+        (void)SubmitExport(TransferKind::SessionProfiles, {"EDDF_TWR"}, name.substr(0, name.size() - 4),
+                           {nullptr, [&status](const std::string& text) { status = text; }});
+        return status + "\n";
+    };
+    const Named writers[] = {
+        {"the radio log", radioLog, "Radio log saved.", false},
+        {"a chat log", chatLog, "Chat log saved.", false},
+        {"an exported profile", exported, "have been exported", true},
+    };
+    fs::create_symlink("PYM.ini", dir.File("settings_link.ini"));
+    const std::string kept = ": PYM keeps or reads this file. Choose another name.";
+    const struct {
+        const char* name;
+        std::string refusal;  // after the path; empty: written
+    } names[] = {
+        {"PYM.ini", kept},
+        {"servers.txt", kept},
+        {"myservers.txt", kept},
+        {"PYM_sector_parse_results.txt", kept},
+        {"aircraft_info.dat", kept},
+        {"basic.sct", kept},
+        {"aliases.ini", kept},
+        {"facility.pof", kept},
+        {"settings_link.ini", kept},
+        {".radio.txt.pym-tmp-AbC123", ": PYM keeps names like this one for its temporary files. Choose another name."},
+        {"mine.ini", ""},
+        // Named as other programs name their temporaries: the user's, and the next start keeps it.
+        {"session.tmp-friday", ""},
+    };
+    for (const Named& writer : writers) {
+        for (const auto& row : names) {
+            const std::string name = row.name;
+            if (writer.addsIni && name.compare(name.size() - 4, 4, ".ini") != 0)
+                continue;
+            SCOPED_TRACE(std::string(writer.note) + ", " + name);
+            const std::string path = dir.File(name);
+            if (!fs::exists(path))
+                dir.Write(name, "the user's own " + name + "\r\n");
+            const std::string before = dir.Read(name);
+            const Writer named{writer.note, name, Rights::Kept, Links::Followed, writer.saidSaved,
+                               [&](WritersTest&) { return writer.write(name); }};
+            const std::string told = Told(named);
+            if (row.refusal.empty()) {
+                ExpectSaved(told, named);
+                EXPECT_NE(dir.Read(name), before);
+                continue;
+            }
+            // The export keeps its own words for PYM.ini.
+            const std::string refusal = writer.addsIni && name == "PYM.ini"
+                                            ? "You cannot overwrite the standard INI file."
+                                            : "Cannot write " + path + row.refusal;
+            EXPECT_NE(told.find(refusal), std::string::npos) << told;
+            EXPECT_EQ(told.find(writer.saidSaved), std::string::npos) << told;
+            EXPECT_EQ(dir.Read(name), before);
+        }
+    }
+    EXPECT_EQ(dir.Read("PYM.ini").rfind("[:META]\r\nVersion=4\r\n[Default]", 0), 0u) << "every profile stays";
+    RemoveStaleTemporaryFilesAtStart();
+    EXPECT_TRUE(fs::exists(dir.File("session.tmp-friday"))) << "a log is never a temporary";
+}
+
 TEST_F(WritersTest, ATemporaryLeftByAKillGoesAtTheNextStart)
 {
-    dir.Write("notes.txt", kOldText);
+    // Files of the user's, some named as other programs (and older versions
+    // of PYM) name their temporaries.
+    const std::vector<std::string> usersFiles = {"notes.txt", "radio.tmp-friday", "PYM.ini.tmp-backup",
+                                                 "radio.txt.tmp-Kil1ed"};
+    for (const std::string& name : usersFiles)
+        dir.Write(name, kOldText);
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(writer.note);
-        const std::string temporary = writer.file + ".tmp-Kil1ed";
+        const std::string temporary = "." + writer.file + kTemporaryMark + "Kil1ed";
         dir.Write(temporary, "half a file");
         Start(writer);
         EXPECT_FALSE(fs::exists(dir.File(temporary)));
     }
-    EXPECT_EQ(dir.Read("notes.txt"), kOldText) << "a file of the user's stays";
+    for (const std::string& name : usersFiles)
+        EXPECT_EQ(dir.Read(name), kOldText) << name << ": a file of the user's stays";
 }
 
 }  // namespace

@@ -228,11 +228,13 @@ TEST_F(NetworkManagerTest, ServerListAndVersionCheckComeBackThroughThePoster)
     dir.Write("myservers.txt", "# mine\n10.0.0.1 MY OWN SERVER\n");
     // What a cache write killed halfway left behind goes at the start, and
     // only that.
-    dir.Write("servers.txt.tmp-Ab3dE9", "127.0.0.1 HALF");
-    dir.Write("servers.txt.tmp-note", "not one of ours");
+    dir.Write(".servers.txt.pym-tmp-Ab3dE9", "127.0.0.1 HALF");
+    dir.Write(".servers.txt.pym-tmp-note", "not one of ours");
+    dir.Write("servers.txt.tmp-Ab3dE9", "an older version's name, the user's now");
     auto client = MakeClient();
-    EXPECT_FALSE(std::filesystem::exists(dir.File("servers.txt.tmp-Ab3dE9")));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("servers.txt.tmp-note")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(".servers.txt.pym-tmp-Ab3dE9")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File(".servers.txt.pym-tmp-note")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("servers.txt.tmp-Ab3dE9")));
     std::vector<std::string> idents;
     client->manager->GetServerIdents(idents);
     EXPECT_EQ(idents, (std::vector<std::string>{"MY OWN SERVER", "TEST-PEER"}));

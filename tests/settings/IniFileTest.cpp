@@ -183,7 +183,10 @@ TEST(IniFile, TypedValues)
                                  "fnan=nan\nfinf=-Infinity\nfhuge=4e500\nftiny=-1e-400\n");
     EXPECT_TRUE(ini.GetBool("S", "b2", false));
     EXPECT_TRUE(ini.GetBool("S", "bm", false));
-    EXPECT_FALSE(ini.GetBool("S", "byes", true));
+    // What is not wholly a number reads as the default, as for an integer.
+    EXPECT_TRUE(ini.GetBool("S", "byes", true));
+    EXPECT_FALSE(ini.GetBool("S", "byes", false));
+    EXPECT_FALSE(ini.GetBool("S", "n", true));
     EXPECT_TRUE(ini.GetBool("S", "absent", true));
     // An integer is the whole value or the default: atoi would read "1e9" as 1.
     const struct {

@@ -481,7 +481,11 @@ TEST_F(ProfileFile, ReadFailureBoxShowsTheLineToCorrect)
          "\n\nLine 2 of " + path + " begins with a tab (character code 9)" + must + "<TAB>" + std::string(79, 'k') +
              "..." + fix,
          "a long line is cut"},
-        {";only a comment\n", "", "no section: nothing to point at"},
+        {";only a comment\n",
+         "\n\n" + path +
+             " holds no profile: the file is empty or holds only comments. PYM offers the session profile "
+             "\"Default\" and writes the file when you save a profile.",
+         "no section: nothing to point at, but why"},
         {"[:META]\rVersion=4\r[REL]\rCallsign=A\r",
          "\n\nLine 1 of " + path +
              " holds a carriage return (character code 13) that does not end the line. Each line must end with CR "
@@ -552,17 +556,21 @@ TEST_F(ProfileFile, SavesThroughASymbolicLinkWriteTheLinkedFile)
         << "no temporary file left beside it";
 }
 
-// What a save killed halfway left beside PYM.ini goes at the next start.
+// What a save killed halfway left beside PYM.ini goes at the next start; the
+// names older versions gave their temporaries are names a user's file may
+// have, and stay.
 TEST_F(ProfileFile, ReadingAtStartRemovesTheTemporaryFilesOfKilledSaves)
 {
     WriteFile("PYM.ini", "[:META]\nVersion=4\n[TWR]\n");
-    dir.Write("PYM.ini.tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write(".PYM.ini.pym-tmp-Ab12Cd", std::string(1000, 'x'));
+    dir.Write("PYM.ini.tmp-backup", "[TWR]\n");
     dir.Write("PYM.ini.tmp4242", "[TWR]\n");
     dir.Write("PYM.ini.notes", "mine");
     PYMProfile profile;
     ASSERT_TRUE(profile.ReadIniFile());
-    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp-Ab12Cd")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(".PYM.ini.pym-tmp-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.tmp-backup")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.tmp4242")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("PYM.ini.notes")));
 }
 
@@ -649,6 +657,41 @@ TEST_F(StarterFileTest, OnlyAMissingFileGetsTheStarterProfiles)
     WriteFile("PYM.ini", "\t broken\n");
     EXPECT_FALSE(CreateStarterSettingsFile(profile.GetDefaultColors()));
     EXPECT_EQ(ReadFile("PYM.ini"), "\t broken\r\n");
+}
+
+// A file without a single profile (empty, or comments only) offers what a
+// first start does, says why, and is written only when the user saves: then
+// with the comments it held.
+TEST_F(StarterFileTest, AFileWithoutAProfileOffersDefaultAndIsWrittenOnlyBySaving)
+{
+    for (const char* text : {"", "; my notes\n"}) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        WriteFile("PYM.ini", text);
+        const std::string before = ReadFile("PYM.ini");
+        PYMProfile profile;
+        EXPECT_FALSE(profile.ReadIniFile()) << "the start says why";
+        EXPECT_NE(ReadFailureMessage(profile.GetIniFile()).find(" holds no profile: the file is empty"),
+                  std::string::npos);
+        std::vector<std::string> names;
+        profile.GetSessionProfileNames(names);
+        EXPECT_EQ(names, std::vector<std::string>{"Default"});
+        EXPECT_TRUE(profile.HasColorProfile("Default"));
+        ASSERT_TRUE(profile.LoadSessionProfile("Default")) << profile.GetLastError();
+        EXPECT_EQ(profile.GetInt("VisRange"), 150);
+        EXPECT_EQ(ReadFile("PYM.ini"), before) << "nothing written before a save";
+        EXPECT_TRUE(boxes.empty());
+
+        ASSERT_TRUE(profile.SaveSessionProfileAs("TWR"));
+        CIniFile saved(dir.File("PYM.ini"));
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.GetValue(":META", "Version"), "4");
+        EXPECT_GE(saved.FindSection("Default"), 0);
+        EXPECT_GE(saved.FindSection("TWR"), 0);
+        EXPECT_GE(saved.FindSection(":CP:Default"), 0);
+        EXPECT_EQ(saved.GetHeaderComments(), *text == ';' ? std::vector<std::string>{" my notes"}
+                                                          : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

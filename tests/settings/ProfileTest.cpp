@@ -143,9 +143,16 @@ TEST_F(Profile, LoadCoercesValuesNoSettingCanHold)
         const char* note;
     };
     const Row rows[] = {
-        {"PromptSaveProfile=true", "PromptSaveProfile", SettingType::Bool, "0", "text without digits is false"},
+        // A yes/no key is read as an integer key: what is not wholly a
+        // number is the key's default (atoi would read "yes" as 0).
+        {"ControllerListVisible=yes", "ControllerListVisible", SettingType::Bool, "1", "yes: the default"},
+        {"ControllerListVisible=true", "ControllerListVisible", SettingType::Bool, "1", "true: the default"},
+        {"ControllerListVisible=", "ControllerListVisible", SettingType::Bool, "1", "empty: the default"},
+        {"ControllerListVisible=0x1", "ControllerListVisible", SettingType::Bool, "1", "a number and more"},
+        {"ControllerListVisible=0", "ControllerListVisible", SettingType::Bool, "0", "0 is false"},
+        {"ControllerListVisible= 0 ", "ControllerListVisible", SettingType::Bool, "0", "blanks around the digit"},
+        {"UseSystemCursor=yes", "UseSystemCursor", SettingType::Bool, "0", "yes: the default, here false"},
         {"PromptSaveProfile=1", "PromptSaveProfile", SettingType::Bool, "1", "1 is true"},
-        {"PromptSaveProfile=", "PromptSaveProfile", SettingType::Bool, "0", "empty is false, not the default"},
         {"UseSystemCursor=-3", "UseSystemCursor", SettingType::Bool, "1", "any non-zero number is true"},
         // An integer is the whole value or the key's default: atoi stops at
         // the first byte that is no digit, and would read "1e9" as 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/PYMProfile.h"
+#include "settings/SettingsFile.h"
 #include "tests/settings/SettingsTestSupport.h"
 
 namespace {
@@ -168,7 +169,6 @@ TEST_F(Upgrade, OtherVersionTexts)
     };
     const Row rows[] = {
         {"[:META]\nVersion=0\n", true, "version 0: only the version is set"},
-        {"[:META]\nVersion=abc\n", true, "no number reads as 0"},
         {"[:META]\nVersion=-3\n", true, "negative"},
         {"[:META]\nVersion=4\n", false, "current"},
         {"[:META]\nVersion=5\n", false, "newer files are left alone"},
@@ -193,6 +193,41 @@ TEST_F(Upgrade, OtherVersionTexts)
     PYMProfile profile;
     ASSERT_TRUE(profile.ReadIniFile());
     EXPECT_EQ(OnDisk().GetValue("TWR", "AutoAddStripsArr"), "1") << "a meta section without a version is version 1";
+}
+
+// A version that is not wholly a number ("1e1", which atoi reads as 1) tells
+// nothing of the file's format: the file is one PYM cannot read, never
+// converted as an old one, nor written over by a save.
+TEST_F(Upgrade, AVersionThatIsNotWhollyANumberMakesAFilePymCannotRead)
+{
+    const char* const versions[] = {"1e1", "3.5", "abc", "", "4 4"};
+    for (const char* version : versions) {
+        SCOPED_TRACE(version);
+        boxes.clear();
+        WriteFile("PYM.ini", std::string("[:META]\nVersion=") + version +
+                                 "\n[TWR]\nAutoAddStripsArr=1\nHideFilteredTarget=1\nDisplayCount=1\n"
+                                 "ColorProfile1=Night\n[:CP:Night]\nColorTracked=255\n");
+        const std::string before = ReadFile("PYM.ini");
+        PYMProfile profile;
+        EXPECT_FALSE(profile.ReadIniFile());
+        EXPECT_TRUE(boxes.empty()) << "neither converted nor told so";
+        EXPECT_EQ(ReadFile("PYM.ini"), before);
+        EXPECT_EQ(ReadFailureMessage(profile.GetIniFile()),
+                  "Could not read INI file!\n\nThe format version of " + dir.File("PYM.ini") + " cannot be read: "
+                  "\"Version=" + version + "\" in the section [:META] is not a whole number. PYM cannot tell "
+                  "which format the file has.\n\nCorrect the version (4 for a file of this PYM), then start PYM "
+                  "again. Until then PYM writes nothing into the file.");
+
+        // A profile load says the same, and no save or delete writes the file.
+        EXPECT_FALSE(profile.LoadSessionProfile("TWR"));
+        EXPECT_EQ(profile.GetLastError().rfind("Could not read and/or parse PYM.ini\n\nThe format version of ", 0),
+                  0u)
+            << profile.GetLastError();
+        EXPECT_FALSE(profile.DeleteSessionProfile("TWR"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("cannot read its format version"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(ReadFile("PYM.ini"), before);
+    }
 }
 
 // A repeated section header makes a second, empty section of the same name,

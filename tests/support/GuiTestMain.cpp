@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include "resources/Resources.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 
 extern char** environ;
 
@@ -128,89 +129,27 @@ public:
         return true;
     }
 
-    // The connection kept open to the server, null before Start.
-    Display* Connection() const { return m_keepAlive; }
-
 private:
     pid_t m_pid = -1;
     Display* m_keepAlive = nullptr;
 };
 
-// A window manager on the program's own X server, for a run that asks for
-// one (PYM_TEST_WINDOW_MANAGER holds its command line): each test program
-// then meets it as a desktop would, and programs run side by side never
-// take the keyboard focus from each other as they would on one shared
-// server. It ends with the program, also when the program is killed.
-// A manager says it manages the screen before it has taken in the windows
-// already there; windows mapped meanwhile would be framed and moved under a
-// running test. The command therefore also creates the file that
-// PYM_TEST_WM_READY names in its environment once it has started (openbox:
-// --startup 'touch "$PYM_TEST_WM_READY"'), and the tests wait for both.
-class OwnWindowManager {
-public:
-    ~OwnWindowManager()
-    {
-        if (!m_folder.empty()) {
-            std::remove(Ready().c_str());
-            ::rmdir(m_folder.c_str());
-        }
-        StopChild(m_pid);
-    }
-
-    // False with the reason when it does not manage the screen within 60 s.
-    bool Start(const std::string& command, Display* display, std::string& reason)
-    {
-        const std::string line = "exec " + command;
-        char folder[] = "/tmp/pym-wm-XXXXXX";
-        if (::mkdtemp(folder) == nullptr) {
-            reason = std::string("mkdtemp: ") + std::strerror(errno);
-            return false;
-        }
-        m_folder = folder;
-        const std::string ready = Ready();
-        m_pid = ::fork();
-        if (m_pid < 0) {
-            reason = std::string("fork: ") + std::strerror(errno);
-            return false;
-        }
-        if (m_pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::setenv("PYM_TEST_WM_READY", ready.c_str(), 1);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            if (quiet >= 0) {
-                ::dup2(quiet, STDOUT_FILENO);
-                ::dup2(quiet, STDERR_FILENO);
-            }
-            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        bool ended = false;
-        const bool managed = test::WaitFor(
-            [&] {
-                int status = 0;
-                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    ended = true;
-                    m_pid = -1;
-                    return true;
-                }
-                return test::ScreenIsManaged(display) && ::access(ready.c_str(), F_OK) == 0;
-            },
-            std::chrono::seconds(60), std::chrono::milliseconds(50));
-        if (ended || !managed) {
-            reason = "the window manager '" + command +
-                     (ended ? "' ended before it managed the screen"
-                            : "' did not manage the screen and create $PYM_TEST_WM_READY within 60 s");
-            return false;
-        }
+// The window manager that PYM_TEST_WINDOW_MANAGER names ("openbox",
+// "fluxbox", "icewm"), or nothing when it names none (unset, empty, "none");
+// false when it names something else.
+bool WindowManagerAsked(std::optional<test::WindowManagerKind>& kind)
+{
+    const char* asked = std::getenv("PYM_TEST_WINDOW_MANAGER");
+    kind.reset();
+    if (asked == nullptr || *asked == '\0' || std::strcmp(asked, "none") == 0)
         return true;
+    for (auto candidate : {test::WindowManagerKind::Openbox, test::WindowManagerKind::Fluxbox,
+                           test::WindowManagerKind::IceWM}) {
+        if (test::NameOf(candidate) == asked)
+            kind = candidate;
     }
-
-private:
-    std::string Ready() const { return m_folder + "/ready"; }
-
-    pid_t m_pid = -1;
-    std::string m_folder;
-};
+    return kind.has_value();
+}
 
 }  // namespace
 
@@ -228,10 +167,7 @@ int RunGuiTests(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     OwnXServer ownServer;
-    // Declared after the server, so that it ends first.
-    OwnWindowManager ownManager;
     const char* given = std::getenv("DISPLAY");
-    const char* manager = std::getenv("PYM_TEST_WINDOW_MANAGER");
     std::string display;
     if (given != nullptr && *given != '\0') {
         display = given;
@@ -239,14 +175,22 @@ int RunGuiTests(int argc, char** argv)
         setenv("DISPLAY", display.c_str(), 1);
         std::fprintf(stderr, "no X display given (DISPLAY is unset): the tests run on an Xvfb of their own, %s\n",
                      display.c_str());
-        if (manager != nullptr && *manager != '\0') {
-            std::string reason;
-            if (!ownManager.Start(manager, ownServer.Connection(), reason)) {
-                std::fprintf(stderr, "%s\n", reason.c_str());
-                return 2;
-            }
-            std::fprintf(stderr, "with the window manager '%s' on it\n", manager);
+        // Each test program meets its window manager as a desktop would, and
+        // programs run side by side never take the keyboard focus from each
+        // other as they would under one on a shared server.
+        std::optional<test::WindowManagerKind> manager;
+        if (!WindowManagerAsked(manager)) {
+            std::fprintf(stderr, "PYM_TEST_WINDOW_MANAGER must be openbox, fluxbox, icewm or none, not '%s'\n",
+                         std::getenv("PYM_TEST_WINDOW_MANAGER"));
+            return 2;
         }
+        std::string why;
+        if (manager && !test::UseWindowManager(*manager, test::Decor::AsUsual, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 2;
+        }
+        if (manager)
+            std::fprintf(stderr, "with the window manager %s on it\n", test::NameOf(*manager).c_str());
     } else {
         std::fprintf(stderr, "no X display given (DISPLAY is unset), and no Xvfb of our own: %s\n", display.c_str());
         return 2;

@@ -1,5 +1,6 @@
-# The support library of the GUI tests: the shared wx test main and the
-# helpers that pump events, answer message boxes and drive modal dialogs.
+# The support library of the GUI tests: the shared wx test main, the
+# window managers of the test's own X server, and the helpers that pump
+# events, answer message boxes and drive modal dialogs.
 # Included by every folder with GUI tests; defined once.
 include_guard(GLOBAL)
 
@@ -18,7 +19,8 @@ target_precompile_headers(pym_testsupport_screen REUSE_FROM pym_pch_wx)
 
 add_library(pym_testsupport_gui STATIC
   ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/GuiMain.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/support/GuiMain.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/WindowManagers.cpp)
 target_include_directories(pym_testsupport_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(pym_testsupport_gui PUBLIC pym_testsupport_screen pym_resources pym_wx_gui)
 target_link_libraries(pym_testsupport_gui PRIVATE ${X11_LIBRARIES} ${CMAKE_DL_LIBS})

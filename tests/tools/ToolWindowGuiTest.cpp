@@ -9,7 +9,6 @@
 
 #include <wx/dialog.h>
 
-#include "platform/Clock.h"
 #include "platform/WindowFrame.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
@@ -193,37 +192,26 @@ TEST_F(ToolWindowGuiTest, WindowsSnapWithinFifteenPixels)
     EXPECT_EQ(OnScreen(moving), wxRect(0, 150, 100, 150));
 }
 
-// A window manager places a window each time the toolkit maps it, which may
-// be more than once on the way to the screen: each of its moves while it maps
-// the window is undone; a later move is the user's and stays.
-TEST_F(ToolWindowGuiTest, TheWindowManagersMovesWhileItMapsTheWindowAreUndone)
+// A window comes to the screen at the place and size the program asked
+// for, with the frame the window manager said it would put around it, and
+// the program says when it is there; a move after that is not the
+// program's to undo.
+TEST_F(ToolWindowGuiTest, AShownWindowComesWhereAskedAndThenStaysWhereMoved)
 {
     TestToolWindow window("Mapped", /*fixedWidth=*/212);
     window.MoveResize(300, 200, 240);
-    // Time stands still from the showing on, so that a busy machine does not
-    // end the mapping before the moves below.
-    platform::ManualClock clock(1'700'000'000, MonotonicMs());
-    struct ClockInstalled {
-        explicit ClockInstalled(platform::ClockSource& source) { platform::SetClockSource(&source); }
-        ~ClockInstalled() { platform::SetClockSource(nullptr); }
-    } installed(clock);
     window.Show();
-    ASSERT_TRUE(test::WaitUntilOnScreen(window.Dialog()));
+    ASSERT_TRUE(test::PumpUntil([&] { return PYMToolWindow::AllAtRest(); }));
     auto at = [&] {
         const auto outer = platform::OuterRectOf(window.Dialog()->GetHandle());
-        return outer ? wxPoint(outer->x, outer->y) : wxPoint(-1, -1);
+        return outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : wxRect();
     };
-    for (int move = 1; move <= 2; ++move) {
-        SCOPED_TRACE("move " + std::to_string(move));
-        ASSERT_TRUE(test::PumpUntil([&] { return at() == wxPoint(300, 200); })) << at().x << "," << at().y;
-        EXPECT_TRUE(test::SendInput("search --name '^Mapped$' windowmove 0 0"));
-        EXPECT_TRUE(test::PumpUntil([&] { return at() == wxPoint(300, 200); })) << at().x << "," << at().y;
-    }
-    clock.AdvanceMs(3000);
+    EXPECT_EQ(at(), wxRect(300, 200, 212, 240));
     EXPECT_TRUE(test::SendInput("search --name '^Mapped$' windowmove 40 50"));
-    EXPECT_TRUE(test::PumpUntil([&] { return at() == wxPoint(40, 50); })) << at().x << "," << at().y;
+    EXPECT_TRUE(test::PumpUntil([&] { return at().GetPosition() == wxPoint(40, 50); })) << at().x << "," << at().y;
+    EXPECT_TRUE(test::PumpUntil([&] { return window.GetWindowRect() == wxRect(40, 50, 212, 240); }));
     test::SyncWithXServer();
-    EXPECT_EQ(at(), wxPoint(40, 50));
+    EXPECT_EQ(at(), wxRect(40, 50, 212, 240));
 }
 
 TEST_F(ToolWindowGuiTest, FixedWidthRollUpAndCornerOffTheScreen)

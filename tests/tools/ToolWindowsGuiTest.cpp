@@ -13,11 +13,13 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
 #include "model/PYMAircraftDB.h"
+#include "platform/WindowFrame.h"
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
@@ -25,6 +27,7 @@
 #include "tools/PYMAircraftList.h"
 #include "tools/PYMFlightPlanEditor.h"
 #include "tools/PYMSELCALPanel.h"
+#include "tools/PYMToolWindow.h"
 #include "tools/PYMToolServices.h"
 #include "tools/PYMWeatherPanel.h"
 #include "tools/TabbedListBox.h"
@@ -54,6 +57,24 @@ public:
         lines.push_back("plot|" + text + (showPoints ? "|points" : ""));
     }
     std::map<std::string, GeoPoint> points;
+
+    // The main display, as a session always has one when its tool windows
+    // show: they belong to it and are placed around it.
+    void* GetMainWindow() override { return mainWindow; }
+    std::vector<void*> GetDisplayWindows() override
+    {
+        return mainWindow != nullptr ? std::vector<void*>{mainWindow} : std::vector<void*>{};
+    }
+    std::optional<MainDisplayArea> GetMainDisplayArea() override
+    {
+        if (mainWindow == nullptr)
+            return std::nullopt;
+        const std::optional<platform::FrameRect> outer = platform::OuterRectOf(mainWindow->GetHandle());
+        const wxRect rect = outer ? wxRect(outer->x, outer->y, outer->width, outer->height) : mainWindow->GetRect();
+        return MainDisplayArea{rect.x, rect.y, rect.width, rect.height, rect.y + 40, rect.GetBottom() + 1 - 40,
+                               outer.has_value()};
+    }
+    wxFrame* mainWindow = nullptr;
 };
 
 class ToolWindowsGuiTest : public test::ManagerTest {
@@ -64,13 +85,19 @@ protected:
         display.points["EDDF"] = {8.57, 50.03};
         display.points["EDDM"] = {11.79, 48.35};
         SetLongitudeScale(1.0);
+        display.mainWindow = new wxFrame(nullptr, wxID_ANY, "Main display", wxPoint(10, 10), wxSize(640, 480));
+        display.mainWindow->Show();
+        PYMToolWindow::SetOwnerQuery([this] { return static_cast<wxWindow*>(display.mainWindow); });
+        EXPECT_TRUE(test::WaitUntilOnScreen(display.mainWindow));
     }
     ~ToolWindowsGuiTest() override
     {
+        PYMToolWindow::SetOwnerQuery({});
         gWeatherPanel = nullptr;
         gSELCALPanel = nullptr;
         gAircraftList = nullptr;
         gFlightPlanEditor = nullptr;
+        display.mainWindow->Destroy();
         test::RunPendingEvents();
     }
 
@@ -202,9 +229,13 @@ TEST_F(ToolWindowsGuiTest, TheWeatherPanelListsStationsAndShowsTheClickedReport)
     EXPECT_TRUE(test::PumpUntil([&] { return !display.Texts("command").empty(); }));
     EXPECT_EQ(display.Texts("command"), Lines{".WX LFPG"});
 
-    // A double-click asks for the station's report again.
+    // A double-click asks for the station's report again: the box, which
+    // its first click filled, waits empty for it. The toolkit passes the
+    // double-click on in its own time.
     Click(list, lfpg.x, lfpg.y, "--repeat 2 1");
-    EXPECT_EQ(panel.GetSelectedStation(), "LFPG");
+    EXPECT_TRUE(test::PumpUntil(
+        [&] { return panel.GetSelectedStation() == "LFPG" && panel.GetReportBox()->GetValue().empty(); }))
+        << panel.GetSelectedStation() << ": " << panel.GetReportBox()->GetValue();
 }
 
 // A window that has had no place yet saves none, so that it gets a free

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -217,21 +219,24 @@ TEST(AtomicFile, AKilledWriteLeavesATemporaryFileThatTheNextStartRemoves)
 
     std::vector<std::string> names = Names(dir.path());
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], "PYM.ini");
-    EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(PYM\.ini\.tmp-[A-Za-z0-9]{6})"))) << names[1];
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\.PYM\.ini\.pym-tmp-[A-Za-z0-9]{6})"))) << names[0];
+    EXPECT_EQ(names[1], "PYM.ini");
     EXPECT_EQ(dir.Read("PYM.ini"), "old");
 
-    // Older versions named them with the process number.
-    const std::vector<std::string> kept = {"PYM.ini.tmp-abc", "PYM.ini.tmp-abcdefg", "PYM.ini.tmp-abc.de",
-                                           "PYM.ini.tmpx1", "other.ini.tmp-abcdef", "PYM.ini.bak"};
+    // Hidden and marked as PYM's: the names older versions gave their
+    // temporaries (".tmp-" and six letters, ".tmp" and a process number) are
+    // names a user's file may have, and stay.
+    const std::vector<std::string> kept = {
+        "PYM.ini.tmp-abcdef", "PYM.ini.tmp12345",         ".PYM.ini.pym-tmp-abc", ".PYM.ini.pym-tmp-abcdefg",
+        "PYM.ini.pym-tmp-abcdef", ".other.ini.pym-tmp-abcdef", "..PYM.ini.pym-tmp-abcdef", "PYM.ini.bak"};
     for (const std::string& name : kept)
         dir.Write(name, "x");
-    dir.Write("PYM.ini.tmp12345", "x");
-    std::filesystem::create_directory(dir.File("PYM.ini.tmp-folder"));
+    dir.Write(".PYM.ini.pym-tmp-Zz0099", "x");
+    std::filesystem::create_directory(dir.File(".PYM.ini.pym-tmp-folder"));
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("PYM.ini")), 2);
     std::vector<std::string> expected = kept;
     expected.push_back("PYM.ini");
-    expected.push_back("PYM.ini.tmp-folder");
+    expected.push_back(".PYM.ini.pym-tmp-folder");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir.path()), expected);
 }
@@ -270,7 +275,7 @@ TEST(AtomicFile, WritesFollowSymbolicLinks)
         ASSERT_EQ(stat(dir.File(row.written).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         for (const std::string& name : Names(dir.File("real")))
-            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+            EXPECT_EQ(name.find("pym-tmp"), std::string::npos) << name;
     }
 
     test::TempDir dir;
@@ -366,7 +371,7 @@ TEST(AtomicFile, AnythingButARegularFileIsRefused)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"fifo", "folder", "null"}));
     for (const std::string& name : Names("/dev"))
-        EXPECT_EQ(name.find("null.tmp"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".null.pym-tmp"), std::string::npos) << name;
 }
 
 // A second hard link keeps the old text: the file is replaced, not written
@@ -380,6 +385,100 @@ TEST(AtomicFile, ASecondHardLinkKeepsTheOldText)
     ASSERT_TRUE(WriteTextFileAtomic(dir.File("radio.txt"), "new").ok());
     EXPECT_EQ(dir.Read("radio.txt"), "new");
     EXPECT_EQ(dir.Read("copy.txt"), "old");
+}
+
+// The access control list as getfacl shows it, one entry after the other
+// without the effective rights.
+std::string AclOf(const std::string& path)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(("getfacl -c -E --absolute-names '" + path + "' 2>&1").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::string entry = line;
+            while (!entry.empty() && (entry.back() == '\n' || entry.back() == ' '))
+                entry.pop_back();
+            if (!entry.empty())
+                text += (text.empty() ? "" : ",") + entry;
+        }
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+bool SetAcl(const std::string& options, const std::string& path)
+{
+    return std::system(("setfacl " + options + " '" + path + "'").c_str()) == 0;
+}
+
+int RefusingSetAttribute(int, const char*, const void*, size_t, int)
+{
+    errno = ENOTSUP;
+    return -1;
+}
+
+// The ACL that the user gave a file stays on the file that replaces it: a
+// user it lets read keeps reading, a group it keeps out stays out. A file of
+// settings keeps only what does not widen its owner-only mode; a file
+// without an ACL gets none from its folder's default.
+TEST(AtomicFile, TheReplacedFileKeepsItsAccessControlList)
+{
+    struct Row {
+        const char* note;
+        std::string acl;         // setfacl --set; empty: none
+        std::string folderAcl;   // the folder's default ACL; empty: none
+        FileAccess access;
+        std::string expected;    // getfacl's entries after the write
+    };
+    const Row rows[] = {
+        {"a log that one other user may read", "u::rw,u:4262:r,g::-,m::r,o::-", "", FileAccess::Normal,
+         "user::rw-,user:4262:r--,group::---,mask::r--,other::---"},
+        {"a group kept out of a file everybody else reads", "u::rw,g::r,g:4263:-,m::r,o::r", "", FileAccess::Normal,
+         "user::rw-,group::r--,group:4263:---,mask::r--,other::r--"},
+        {"settings that one other user may read", "u::rw,u:4262:r,g::-,m::r,o::-", "", FileAccess::OwnerOnly,
+         "user::rw-,user:4262:r--,group::---,mask::r--,other::---"},
+        {"settings opened to the group and others: not again", "u::rw,u:4262:rw,g::r,m::rw,o::r", "",
+         FileAccess::OwnerOnly, "user::rw-,user:4262:rw-,group::---,mask::rw-,other::---"},
+        {"settings that keep a user out", "u::rw,u:4262:-,g::-,m::-,o::-", "", FileAccess::OwnerOnly,
+         "user::rw-,user:4262:---,group::---,mask::---,other::---"},
+        {"no ACL in a folder whose default gives one", "", "u:4262:rw", FileAccess::Normal,
+         "user::rw-,group::r--,other::---"},
+        {"no ACL, settings, in such a folder", "", "u:4262:rw", FileAccess::OwnerOnly,
+         "user::rw-,group::---,other::---"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        test::TempDir dir;
+        const std::string path = dir.File("a.txt");
+        dir.Write("a.txt", "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        if (!row.acl.empty())
+            ASSERT_TRUE(SetAcl("--set " + row.acl, path)) << "the file system must take ACLs";
+        // Given after the file was made, which therefore has none of it.
+        if (!row.folderAcl.empty())
+            ASSERT_TRUE(SetAcl("-d -m " + row.folderAcl, dir.path()));
+        Status status = WriteTextFileAtomic(path, "new", row.access);
+        ASSERT_TRUE(status.ok()) << status.error();
+        EXPECT_EQ(dir.Read("a.txt"), "new");
+        EXPECT_EQ(AclOf(path), row.expected);
+    }
+
+    // A file system that refuses the ACL on the temporary: the file, whose
+    // ACL says more than its mode, is refused and left as it was.
+    test::TempDir dir;
+    const std::string path = dir.File("a.txt");
+    dir.Write("a.txt", "old");
+    ASSERT_TRUE(SetAcl("--set u::rw,u:4262:r,g::-,m::r,o::-", path));
+    Status status = [&] {
+        ScopedFinishCalls calls({.fsetxattr = RefusingSetAttribute});
+        return WriteTextFileAtomic(path, "new");
+    }();
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(),
+              "Cannot write " + path + ": its access control list cannot be kept (Operation not supported)");
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+    EXPECT_EQ(AclOf(path), "user::rw-,user:4262:r--,group::---,mask::r--,other::---");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.txt"});
 }
 
 // Runs write in a child process as the user and group 65534 (with no other
@@ -451,21 +550,27 @@ TEST(AtomicFile, TheStartRemovesTheTemporariesOfEveryFileInTheFolder)
     test::TempDir dir;
     std::filesystem::create_directory(dir.File("data"));
     std::filesystem::create_directory(dir.File("elsewhere"));
-    const std::vector<std::string> stale = {"data/radio.txt.tmp-AbC123", "data/my notes.tmp-Zz9900",
-                                            "elsewhere/export.ini.tmp-QwE456"};
-    const std::vector<std::string> kept = {"data/radio.txt",           "data/radio.txt.tmp-AbC12",
-                                           "data/radio.txt.tmp-AbC1234", "data/.tmp-AbC123",
-                                           "data/radio.txt.tmp-AbC12!",  "elsewhere/export.ini",
-                                           "elsewhere/other.ini.tmp-QwE456"};
+    const std::vector<std::string> stale = {"data/.radio.txt.pym-tmp-AbC123", "data/.my notes.pym-tmp-Zz9900",
+                                            "elsewhere/.export.ini.pym-tmp-QwE456"};
+    const std::vector<std::string> kept = {"data/radio.txt",
+                                           "data/.radio.txt.pym-tmp-AbC12",
+                                           "data/.radio.txt.pym-tmp-AbC1234",
+                                           "data/..pym-tmp-AbC123",
+                                           "data/.radio.txt.pym-tmp-AbC12!",
+                                           "data/radio.tmp-friday",
+                                           "data/PYM.ini.tmp-backup",
+                                           "data/session.tmp-friday",
+                                           "elsewhere/export.ini",
+                                           "elsewhere/.other.ini.pym-tmp-QwE456"};
     for (const std::string& name : stale)
         dir.Write(name, "x");
     for (const std::string& name : kept)
         dir.Write(name, "x");
-    std::filesystem::create_directory(dir.File("data/folder.tmp-AbC123"));
+    std::filesystem::create_directory(dir.File("data/.folder.pym-tmp-AbC123"));
     std::filesystem::create_symlink(dir.File("elsewhere/export.ini"), dir.File("data/export.ini"));
     if (::geteuid() == 0) {
-        dir.Write("data/theirs.txt.tmp-AbC123", "x");
-        ASSERT_EQ(::chown(dir.File("data/theirs.txt.tmp-AbC123").c_str(), 12345, 12345), 0);
+        dir.Write("data/.theirs.txt.pym-tmp-AbC123", "x");
+        ASSERT_EQ(::chown(dir.File("data/.theirs.txt.pym-tmp-AbC123").c_str(), 12345, 12345), 0);
     }
 
     EXPECT_EQ(RemoveStaleTemporaryFilesIn(dir.File("data")), 3);
@@ -473,17 +578,17 @@ TEST(AtomicFile, TheStartRemovesTheTemporariesOfEveryFileInTheFolder)
         EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
     for (const std::string& name : kept)
         EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/folder.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/.folder.pym-tmp-AbC123")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("data/export.ini")));
 
     // A file in a shared folder has its temporaries beside it only: a link
     // planted there is not followed.
-    dir.Write("data/PYM.dmp.tmp-AbC123", "x");
-    dir.Write("elsewhere/export.ini.tmp-QwE456", "x");
+    dir.Write("data/.PYM.dmp.pym-tmp-AbC123", "x");
+    dir.Write("elsewhere/.export.ini.pym-tmp-QwE456", "x");
     std::filesystem::create_symlink(dir.File("elsewhere/export.ini"), dir.File("data/PYM.dmp"));
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("data/PYM.dmp"), LinkHandling::Ignore), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("data/PYM.dmp.tmp-AbC123")));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("elsewhere/export.ini.tmp-QwE456")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/.PYM.dmp.pym-tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("elsewhere/.export.ini.pym-tmp-QwE456")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
 #include "tests/support/TestSupport.h"
@@ -68,6 +69,53 @@ TEST(UserFolders, ConfigFolderFollowsXdg)
         ScopedEnvironment xdg("XDG_CONFIG_HOME", row.xdg);
         EXPECT_EQ(platform::ConfigFolder(), row.expected);
     }
+}
+
+// The data folder lies in the documents folder that xdg-user-dirs names, or
+// without a name there in ~/Documents where it exists (xdg-user-dirs' own
+// default, which a minimal install without the user-dirs file has too).
+TEST(UserFolders, DataFolderLiesInTheDocumentsFolder)
+{
+    struct Row {
+        std::optional<std::string> userDirs;  // the file's text; none: no file
+        bool documentsExists;
+        std::string expected;  // "~" for the home folder
+        const char* note;
+    };
+    const Row rows[] = {
+        {std::nullopt, true, "~/Documents", "no user-dirs file, ~/Documents exists"},
+        {std::nullopt, false, "~", "no user-dirs file, no ~/Documents"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", true, "~/Documents", "no documents line"},
+        {"# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n", true, "~/Documents", "a comment"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", true, "~/Dokumente", "a folder of another name"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My\\\"Docs\"\n", false, "~/My\"Docs", "an escaped quote"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n", true, "/srv/docs", "an absolute path"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", true, "~", "documents switched off: the home folder"},
+        {"XDG_DOCUMENTS_DIR=\"Documents\"\n", false, "~", "a relative path is no name"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/A\"\nXDG_DOCUMENTS_DIR=\"$HOME/B\"\n", true, "~/B", "the last line counts"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        test::TempDir dir;
+        fs::create_directories(dir.File("home/.config"));
+        ScopedEnvironment home("HOME", dir.File("home"));
+        ScopedEnvironment config("XDG_CONFIG_HOME", std::nullopt);
+        if (row.userDirs)
+            dir.Write("home/.config/user-dirs.dirs", *row.userDirs);
+        if (row.documentsExists)
+            fs::create_directory(dir.File("home/Documents"));
+        const std::string expected =
+            row.expected.front() == '~' ? dir.File("home") + row.expected.substr(1) : row.expected;
+        EXPECT_EQ(platform::DocumentsFolder(), expected);
+        EXPECT_EQ(platform::DefaultDataFolder(), expected + "/PYM");
+    }
+
+    // A file of ~/Documents is no folder.
+    test::TempDir dir;
+    ScopedEnvironment home("HOME", dir.File("home"));
+    ScopedEnvironment config("XDG_CONFIG_HOME", std::nullopt);
+    dir.Write("home/Documents", "not a folder");
+    EXPECT_EQ(platform::DocumentsFolder(), dir.File("home"));
 }
 
 TEST(UserFolders, RuntimeFolderIsPrivate)

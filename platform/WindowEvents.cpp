@@ -1,0 +1,456 @@
+#include "platform/WindowEvents.h"
+
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <dlfcn.h>
+
+#include <wx/app.h>
+
+// Last: Xlib defines short macro names (None, Status) that other headers use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace platform {
+
+namespace {
+
+// The toolkit's calls that wx does not wrap, found in the libraries wx has
+// loaded (the build has no GTK headers). Each is null if not found.
+template <typename Function>
+Function Toolkit(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// GdkFilterReturn: go on with the event as usual.
+constexpr int kFilterContinue = 0;
+using FilterFunction = int (*)(void* xevent, void* event, void* data);
+
+void* GdkWindowOf(void* widget)
+{
+    static auto widgetWindow = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+    return widget != nullptr && widgetWindow != nullptr ? widgetWindow(widget) : nullptr;
+}
+
+void* GdkDisplayOf(void* gdkWindow)
+{
+    static auto windowDisplay = Toolkit<void* (*)(void*)>("gdk_window_get_display");
+    return gdkWindow != nullptr && windowDisplay != nullptr ? windowDisplay(gdkWindow) : nullptr;
+}
+
+struct XRef {
+    ::Display* connection = nullptr;
+    ::Window window = 0;
+    void* gdkDisplay = nullptr;
+};
+
+XRef XRefOf(void* widget)
+{
+    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    void* gdkWindow = GdkWindowOf(widget);
+    void* gdkDisplay = GdkDisplayOf(gdkWindow);
+    if (gdkDisplay == nullptr || xDisplay == nullptr || xWindow == nullptr)
+        return {};
+    return {xDisplay(gdkDisplay), xWindow(gdkWindow), gdkDisplay};
+}
+
+// The toolkit ends the program on an X error it did not expect: a window
+// that another client destroys meanwhile (the window manager's check
+// window) must not end it.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(void* gdkDisplay) : m_display(gdkDisplay)
+    {
+        static auto push = Toolkit<void (*)(void*)>("gdk_x11_display_error_trap_push");
+        if (m_display != nullptr && push != nullptr)
+            push(m_display);
+    }
+    ~ErrorTrap()
+    {
+        static auto pop = Toolkit<void (*)(void*)>("gdk_x11_display_error_trap_pop_ignored");
+        if (m_display != nullptr && pop != nullptr)
+            pop(m_display);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    void* m_display;
+};
+
+// A property of 32-bit items (windows, atoms, cardinals); empty when absent.
+std::vector<long> LongsOf(::Display* connection, ::Window window, Atom property, long most)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(connection, window, property, 0, most, False, AnyPropertyType, &type, &format, &count,
+                           &left, &data) == Success &&
+        format == 32 && data != nullptr) {
+        // Format 32 comes as longs, whatever their width.
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return items;
+}
+
+// The window by which the running window manager names itself, or 0.
+::Window WindowManagerCheck(::Display* connection)
+{
+    const ::Window root = DefaultRootWindow(connection);
+    const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<long> onRoot = LongsOf(connection, root, check, 1);
+    if (onRoot.size() != 1)
+        return 0;
+    // A manager that has gone leaves the property; its window has gone too.
+    const std::vector<long> onItself = LongsOf(connection, static_cast<::Window>(onRoot[0]), check, 1);
+    return onItself.size() == 1 && onItself[0] == onRoot[0] ? static_cast<::Window>(onRoot[0]) : 0;
+}
+
+// The check window of the manager seen ignoring frame requests, or 0.
+::Window& IgnoringManager()
+{
+    static ::Window manager = 0;
+    return manager;
+}
+
+void* DefaultGdkDisplay()
+{
+    static auto defaultDisplay = Toolkit<void* (*)()>("gdk_display_get_default");
+    return defaultDisplay != nullptr ? defaultDisplay() : nullptr;
+}
+
+::Display* ToolkitConnection()
+{
+    static auto xDisplay = Toolkit<::Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+    void* display = DefaultGdkDisplay();
+    return display != nullptr && xDisplay != nullptr ? xDisplay(display) : nullptr;
+}
+
+}  // namespace
+
+struct WindowEventWatch::State {
+    Listener listener;
+    void* gdkWindow = nullptr;
+    ::Window window = 0;
+    Atom frameExtents = 0;
+    Atom wmState = 0;
+    bool framed = false;
+    std::deque<WindowEvent> queue;
+    bool flushPending = false;
+    std::weak_ptr<State> self;
+
+    void Post(WindowNews news, unsigned long serial)
+    {
+        queue.push_back({news, framed, serial});
+        if (flushPending)
+            return;
+        flushPending = true;
+        auto flush = [weak = self] {
+            if (std::shared_ptr<State> state = weak.lock())
+                state->Flush();
+        };
+        // After the toolkit has handled the event; without an application
+        // (nothing runs the events) at once.
+        if (wxTheApp != nullptr)
+            wxTheApp->CallAfter(flush);
+        else
+            flush();
+    }
+
+    void Flush()
+    {
+        flushPending = false;
+        // The listener may end the watch: each event is taken off first.
+        std::weak_ptr<State> alive = self;
+        while (!alive.expired() && !queue.empty()) {
+            const WindowEvent event = queue.front();
+            queue.pop_front();
+            const Listener call = listener;
+            call(event);
+        }
+    }
+
+    static int Filter(void* xevent, void*, void* data)
+    {
+        auto* state = static_cast<State*>(data);
+        const auto* event = static_cast<const XEvent*>(xevent);
+        switch (event->type) {
+        case PropertyNotify:
+            if (event->xproperty.window != state->window)
+                break;
+            if (event->xproperty.atom == state->frameExtents)
+                state->Post(WindowNews::FrameExtents, event->xany.serial);
+            else if (event->xproperty.atom == state->wmState)
+                state->Post(WindowNews::State, event->xany.serial);
+            break;
+        case ReparentNotify:
+            if (event->xreparent.window != state->window)
+                break;
+            state->framed = event->xreparent.parent != DefaultRootWindow(event->xreparent.display);
+            if (state->framed)
+                state->Post(WindowNews::Framed, event->xany.serial);
+            break;
+        case MapNotify:
+            if (event->xmap.window == state->window)
+                state->Post(WindowNews::Mapped, event->xany.serial);
+            break;
+        case UnmapNotify:
+            if (event->xunmap.window == state->window)
+                state->Post(WindowNews::Unmapped, event->xany.serial);
+            break;
+        case ConfigureNotify:
+            if (event->xconfigure.window == state->window)
+                state->Post(WindowNews::Configured, event->xany.serial);
+            break;
+        default: break;
+        }
+        return kFilterContinue;
+    }
+};
+
+WindowEventWatch::WindowEventWatch(void* widget, Listener listener)
+{
+    static auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
+    static auto addFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_add_filter");
+    if (widget == nullptr || realize == nullptr || addFilter == nullptr)
+        return;
+    realize(widget);
+    const XRef x = XRefOf(widget);
+    if (x.connection == nullptr)
+        return;
+    auto state = std::make_shared<State>();
+    state->self = state;
+    state->listener = std::move(listener);
+    state->gdkWindow = GdkWindowOf(widget);
+    state->window = x.window;
+    state->frameExtents = XInternAtom(x.connection, "_NET_FRAME_EXTENTS", False);
+    state->wmState = XInternAtom(x.connection, "_NET_WM_STATE", False);
+    {
+        // Framed already (a window shown before the watch began).
+        ErrorTrap trap(x.gdkDisplay);
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x.connection, x.window, &root, &parent, &children, &count) != 0)
+            state->framed = parent != 0 && parent != root;
+        if (children != nullptr)
+            XFree(children);
+    }
+    // The toolkit's window is held, so that the filter can be taken off it
+    // also after the widget has gone.
+    static auto reference = Toolkit<void* (*)(void*)>("g_object_ref");
+    if (reference == nullptr)
+        return;
+    reference(state->gdkWindow);
+    addFilter(state->gdkWindow, &State::Filter, state.get());
+    m_state = std::move(state);
+}
+
+WindowEventWatch::~WindowEventWatch()
+{
+    static auto removeFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_remove_filter");
+    static auto release = Toolkit<void (*)(void*)>("g_object_unref");
+    if (!m_state)
+        return;
+    if (removeFilter != nullptr)
+        removeFilter(m_state->gdkWindow, &State::Filter, m_state.get());
+    if (release != nullptr)
+        release(m_state->gdkWindow);
+}
+
+unsigned long NextRequestSerial()
+{
+    ::Display* connection = ToolkitConnection();
+    return connection != nullptr ? NextRequest(connection) : 0;
+}
+
+bool AskFrameExtents(void* widget)
+{
+    const XRef x = XRefOf(widget);
+    if (x.connection == nullptr)
+        return false;
+    ErrorTrap trap(x.gdkDisplay);
+    const ::Window manager = WindowManagerCheck(x.connection);
+    if (manager == 0)
+        return false;
+    const ::Window root = DefaultRootWindow(x.connection);
+    const Atom request = XInternAtom(x.connection, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const std::vector<long> supported =
+        LongsOf(x.connection, root, XInternAtom(x.connection, "_NET_SUPPORTED", False), 1024);
+    bool listed = false;
+    for (long atom : supported)
+        listed = listed || static_cast<Atom>(atom) == request;
+    if (!listed)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.window;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    XSendEvent(x.connection, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x.connection);
+    return true;
+}
+
+bool WindowManagerRuns()
+{
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr)
+        return false;
+    ErrorTrap trap(DefaultGdkDisplay());
+    return WindowManagerCheck(connection) != 0;
+}
+
+bool WindowManagerIgnoresFrameRequests()
+{
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr || IgnoringManager() == 0)
+        return false;
+    ErrorTrap trap(DefaultGdkDisplay());
+    return WindowManagerCheck(connection) == IgnoringManager();
+}
+
+void MarkWindowManagerIgnoresFrameRequests(bool ignores)
+{
+    ::Display* connection = ToolkitConnection();
+    if (!ignores || connection == nullptr) {
+        IgnoringManager() = 0;
+        return;
+    }
+    ErrorTrap trap(DefaultGdkDisplay());
+    IgnoringManager() = WindowManagerCheck(connection);
+}
+
+WindowStates WindowStatesOf(void* widget)
+{
+    const XRef x = XRefOf(widget);
+    WindowStates states;
+    if (x.connection == nullptr)
+        return states;
+    ErrorTrap trap(x.gdkDisplay);
+    const Atom maximizedVert = XInternAtom(x.connection, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom maximizedHorz = XInternAtom(x.connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom hidden = XInternAtom(x.connection, "_NET_WM_STATE_HIDDEN", False);
+    const Atom fullScreen = XInternAtom(x.connection, "_NET_WM_STATE_FULLSCREEN", False);
+    bool vertical = false;
+    bool horizontal = false;
+    for (long item : LongsOf(x.connection, x.window, XInternAtom(x.connection, "_NET_WM_STATE", False), 64)) {
+        const auto atom = static_cast<Atom>(item);
+        vertical = vertical || atom == maximizedVert;
+        horizontal = horizontal || atom == maximizedHorz;
+        states.minimized = states.minimized || atom == hidden;
+        states.fullScreen = states.fullScreen || atom == fullScreen;
+    }
+    states.maximized = vertical && horizontal;
+    return states;
+}
+
+void SetFocusOnShow(void* widget, bool takesKeyboard)
+{
+    static auto focusOnMap = Toolkit<void (*)(void*, int)>("gtk_window_set_focus_on_map");
+    if (widget != nullptr && focusOnMap != nullptr)
+        focusOnMap(widget, takesKeyboard ? 1 : 0);
+}
+
+unsigned long LastUserTime()
+{
+    static auto userTime = Toolkit<unsigned int (*)(void*)>("gdk_x11_display_get_user_time");
+    void* display = DefaultGdkDisplay();
+    return display != nullptr && userTime != nullptr ? userTime(display) : 0;
+}
+
+void ActivateAsOf(void* widget, unsigned long userTime)
+{
+    static auto present = Toolkit<void (*)(void*, unsigned int)>("gtk_window_present_with_time");
+    if (widget != nullptr && present != nullptr)
+        present(widget, static_cast<unsigned int>(userTime));
+}
+
+namespace {
+
+// A connection of the program's own that hears every press of a mouse
+// button and of a key, so that the toolkit's connection and event masks stay
+// as they are.
+struct PressWatch {
+    ::Display* connection = nullptr;
+    int opcode = 0;
+    unsigned long long clicks = 0;
+    unsigned long long keys = 0;
+};
+
+PressWatch* OpenPressWatch()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    ::Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr)
+        return nullptr;
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    // 2.1 and later deliver raw events also while another client (a window
+    // manager's frame) grabs the pointer.
+    int major = 2;
+    int minor = 2;
+    if (!XQueryExtension(connection, "XInputExtension", &opcode, &firstEvent, &firstError) ||
+        XIQueryVersion(connection, &major, &minor) != Success || major < 2) {
+        XCloseDisplay(connection);
+        return nullptr;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(connection, DefaultRootWindow(connection), &mask, 1);
+    XSync(connection, False);
+    auto* watch = new PressWatch();
+    watch->connection = connection;
+    watch->opcode = opcode;
+    return watch;
+}
+
+}  // namespace
+
+InputCount UserInputSoFar()
+{
+    // Opened on first need and kept for the life of the process.
+    static PressWatch* watch = OpenPressWatch();
+    if (watch == nullptr)
+        return {};
+    // A round trip first: every press the server had before now is then here.
+    XSync(watch->connection, False);
+    while (XPending(watch->connection) > 0) {
+        XEvent event;
+        XNextEvent(watch->connection, &event);
+        if (event.type != GenericEvent || event.xcookie.extension != watch->opcode)
+            continue;
+        if (event.xcookie.evtype == XI_RawKeyPress) {
+            ++watch->keys;
+            continue;
+        }
+        if (event.xcookie.evtype != XI_RawButtonPress || !XGetEventData(watch->connection, &event.xcookie))
+            continue;
+        // The wheel's steps come as presses of buttons 4 to 7: no click.
+        const int button = static_cast<const XIRawEvent*>(event.xcookie.data)->detail;
+        if (button >= 1 && button <= 3)
+            ++watch->clicks;
+        XFreeEventData(watch->connection, &event.xcookie);
+    }
+    return {true, watch->clicks, watch->keys};
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+// What the window manager does with one of the program's top-level windows,
+// as the X server tells the toolkit's connection: the frame it will put or
+// has put around the window, its maximised and minimised states, its
+// framing, mapping and each change of place or size. A window asks the
+// window manager instead of guessing, and learns the answer from these
+// events, never from a time that usually suffices. User-interface thread
+// only.
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+enum class WindowNews {
+    // _NET_FRAME_EXTENTS changed: the answer to AskFrameExtents, or the
+    // frame of a window the window manager has taken in.
+    FrameExtents,
+    // _NET_WM_STATE changed (maximised, minimised, full screen).
+    State,
+    // The window manager took the window into its frame.
+    Framed,
+    Mapped,
+    Unmapped,
+    // The window's place or size changed, or the window manager answered a
+    // request for one (it answers each, also when it changes nothing).
+    Configured,
+};
+
+struct WindowEvent {
+    WindowNews news;
+    // Whether the window manager had taken the window into its frame when
+    // the event came: a frame told before is the answer to a request.
+    bool framed = false;
+    // The serial of the toolkit connection's last request that the X server
+    // had taken when the event came: an event with a serial at or after a
+    // request's (NextRequestSerial before it) came after that request.
+    unsigned long serial = 0;
+};
+
+// The serial that the toolkit connection's next request will carry; 0
+// without one.
+unsigned long NextRequestSerial();
+
+// Hears the X events of the toolkit's top-level widget
+// (wxWindow::GetHandle()) for as long as it lives. The listener runs after
+// the toolkit has handled each event, once per event, in their order, and
+// never after the watch has gone. Realises the widget; without an X window
+// (another toolkit back end) it hears nothing.
+class WindowEventWatch {
+public:
+    using Listener = std::function<void(const WindowEvent&)>;
+    WindowEventWatch(void* widget, Listener listener);
+    ~WindowEventWatch();
+    WindowEventWatch(const WindowEventWatch&) = delete;
+    WindowEventWatch& operator=(const WindowEventWatch&) = delete;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Asks the window manager which frame it will put around the toolkit's
+// top-level widget before it is shown (_NET_REQUEST_FRAME_EXTENTS); the
+// answer comes as FrameExtents news. False where no window manager runs that
+// lists the request among those it supports, or the widget has no window.
+bool AskFrameExtents(void* widget);
+
+// Whether a window manager runs now (it names itself on the root window).
+bool WindowManagerRuns();
+
+// Whether the window manager that runs now has been seen not to answer
+// AskFrameExtents (it lists the request but sets the frame only once it has
+// taken the window in), or to answer with another frame than it then puts
+// around the window; marked by the program when it sees that.
+bool WindowManagerIgnoresFrameRequests();
+void MarkWindowManagerIgnoresFrameRequests(bool ignores);
+
+// The states the window manager gives the toolkit's top-level widget now
+// (_NET_WM_STATE); all false without a window manager.
+struct WindowStates {
+    bool maximized = false;
+    bool minimized = false;
+    bool fullScreen = false;
+};
+WindowStates WindowStatesOf(void* widget);
+
+// Whether the toolkit's top-level widget takes the keyboard when it is next
+// shown: with it, the window manager is told the time of the user's last
+// key or click (focus-stealing prevention honours that); without it, the
+// time 0, which asks the window manager not to give it the keyboard.
+void SetFocusOnShow(void* widget, bool takesKeyboard);
+
+// The X server time of the user's last key or click in the program.
+unsigned long LastUserTime();
+// Asks the window manager to activate the toolkit's shown top-level widget
+// as the user's input at that time asked for it: focus-stealing prevention
+// refuses it where the user has gone on to another window since.
+void ActivateAsOf(void* widget, unsigned long userTime);
+
+// How often the user has pressed a mouse button and a key anywhere on the
+// screen, frames and other programs' windows included, up to now (XInput
+// 2's raw events, heard by a connection of the program's own); the count
+// asks the X server, so that every press before the call is in it. Not
+// known where the X server cannot tell.
+struct InputCount {
+    bool known = false;
+    unsigned long long clicks = 0;
+    unsigned long long keys = 0;
+};
+InputCount UserInputSoFar();
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The files PYM keeps or reads in the data folder, and the check that keeps
+// the files the user names for PYM to write (a log, an exported profile) off
+// them: a log written over PYM.ini would cost every profile.
+
+#include <string>
+#include <vector>
+
+#include "util/Result.h"
+
+// PYM's own files in the data folder.
+inline constexpr const char* kSettingsFileName = "PYM.ini";
+inline constexpr const char* kUserServerFileName = "myservers.txt";
+inline constexpr const char* kServerCacheFileName = "servers.txt";
+inline constexpr const char* kSectorReportFileName = "PYM_sector_parse_results.txt";
+inline constexpr const char* kAircraftInfoFileName = "aircraft_info.dat";
+
+// Every file PYM keeps or reads in the data folder: the files above, and
+// the sector, alias and position files that the loaded profile names.
+std::vector<std::string> PymDataFiles();
+
+// Refuses a file that the user names for PYM to write when it is one of
+// PymDataFiles (compared as the files the paths lead to, links, "." and ".."
+// resolved) or has the name of a temporary file; the error says why.
+Status CheckUserNamedFile(const std::string& path);
+
+// Where a log that the user names by command is written: the data folder and
+// the name, which must be a plain file name (no folder part, no way up and
+// out of the folder) and not name one of PYM's files (CheckUserNamedFile);
+// otherwise an error text that says so.
+Result<std::string> LogFilePath(const std::string& dataFolder, const std::string& name);

@@ -1,0 +1,42 @@
+#pragma once
+// The window manager on the test's own X server: openbox, fluxbox or icewm,
+// each as a user who just installed it has it (or with the program's dialogs
+// unframed), in a home folder of its own so that no configuration of the
+// user's plays a part. One runs at a time; it ends with the test program.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace test {
+
+enum class WindowManagerKind { Openbox, Fluxbox, IceWM };
+
+// "openbox", "fluxbox", "icewm".
+std::string NameOf(WindowManagerKind kind);
+
+// The name in the tests' messages.
+inline void PrintTo(WindowManagerKind kind, std::ostream* out)
+{
+    *out << NameOf(kind);
+}
+
+enum class Decor {
+    AsUsual,
+    // The program's dialogs get no title bar and no frame edges.
+    FramelessDialogs,
+};
+
+// The window manager that this module started and that still runs; nothing
+// when none runs or one runs that this module did not start.
+std::optional<WindowManagerKind> RunningWindowManager();
+
+// Makes that window manager, in that configuration, run on the test's X
+// server (DISPLAY): kept when it runs already so, otherwise the one this
+// module started is stopped first. Returns once the new one manages the
+// screen and frames windows mapped from then on; false with the reason in
+// `why` when it does not, or when a window manager that this module did not
+// start manages the screen (it is left alone).
+bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why);
+
+}  // namespace test
