@@ -1166,9 +1166,7 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
 {
     event.Skip();
     if (!event.GetActive()) {
-        // What the user does from now on may choose the window again.
         chosen = false;
-        inputAtShow = platform::UserInputSoFar();
         return;
     }
     // The window manager was first to activate a window to be activated.
@@ -1183,9 +1181,9 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
         return;
     }
     // A click on the window (its frame too) or a key (the window manager's
-    // own) since the window was shown or last left may have been the user's
-    // choosing it; a click elsewhere was not. Nor is a window manager's
-    // handing the keyboard on, when another window goes, the user's.
+    // own) since the window was shown may have been the user's choosing it;
+    // a click elsewhere was not. Nor is a window manager's handing the
+    // keyboard on, when another window goes, the user's.
     const platform::InputCount input = platform::UserInputSoFar();
     const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
     const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
