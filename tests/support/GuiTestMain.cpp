@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -49,15 +50,13 @@ bool XServerAnswers()
 }
 
 // Ends a child the program started (none when pid is not positive) and
-// waits for it.
+// waits for it, a bounded time before it is killed.
 void StopChild(pid_t pid)
 {
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    test::ReapWithin(pid, std::chrono::seconds(10));
 }
 
 // An Xvfb of the program's own, for a run that names no X display. It ends
@@ -133,6 +132,36 @@ private:
     pid_t m_pid = -1;
     Display* m_keepAlive = nullptr;
 };
+
+// Shows where each thread of the program stands, when gdb is there to tell.
+void ShowThreads()
+{
+    const std::string pid = std::to_string(::getpid());
+    const char* argv[] = {"gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t gdb = -1;
+    if (::posix_spawnp(&gdb, "gdb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0)
+        test::ReapWithin(gdb, std::chrono::seconds(60));
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// The toolkit's cleanup and the program's end after the tests are no part
+// of what they check, and once hung on a busy machine until the run's time
+// limit, the tests all passed. They get a bounded time: past it the program
+// says so, shows where its threads stand and ends with the tests' result.
+void BoundTheEnd(int result, std::chrono::seconds limit)
+{
+    std::thread([result, limit] {
+        std::this_thread::sleep_for(limit);
+        std::fprintf(stderr, "the program's end after the tests took more than %lld s; it ends without the rest\n",
+                     static_cast<long long>(limit.count()));
+        ShowThreads();
+        std::fflush(stderr);
+        ::_exit(result);
+    }).detach();
+}
 
 // The window manager that PYM_TEST_WINDOW_MANAGER names ("openbox",
 // "fluxbox", "icewm"), or nothing when it names none (unset, empty, "none");
@@ -225,6 +254,7 @@ int RunGuiTests(int argc, char** argv)
     // shared X server; a display must draw here whatever lies over it.
     platform::SetWindowCoverWatch(false);
     int result = RUN_ALL_TESTS();
+    BoundTheEnd(result, std::chrono::seconds(60));
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

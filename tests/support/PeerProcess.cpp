@@ -88,12 +88,7 @@ EventProcess::~EventProcess()
 {
     Write("QUIT");
     ::shutdown(m_input, SHUT_WR);
-    int status = 0;
-    if (!WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) != 0; }, kQuitGrace)) {
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    ReapWithin(m_pid, kQuitGrace);
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

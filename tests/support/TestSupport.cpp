@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace test {
 
@@ -79,6 +81,17 @@ bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadli
             return false;
         std::this_thread::sleep_for(interval);
     }
+}
+
+bool ReapWithin(pid_t pid, std::chrono::milliseconds grace)
+{
+    int status = 0;
+    if (WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, grace, std::chrono::milliseconds(10)))
+        return true;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
 }
 
 std::string FixturePath(const std::string& relative)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
@@ -65,6 +67,12 @@ inline constexpr std::chrono::milliseconds kWaitDeadline = std::chrono::seconds(
 // result. Never wait a fixed time instead.
 bool WaitFor(const std::function<bool()>& poll, std::chrono::milliseconds deadline = kWaitDeadline,
              std::chrono::milliseconds interval = std::chrono::milliseconds(2));
+
+// Waits up to `grace` for a child that was asked to end, then kills it
+// outright; the child is reaped either way. A child that ignores or delays
+// its signal (Xvfb now and then does on a busy machine) never holds its
+// parent: false when it had to be killed.
+bool ReapWithin(pid_t pid, std::chrono::milliseconds grace);
 
 // A fixture file under the source tree (tests/<path>).
 std::string FixturePath(const std::string& relative);

@@ -76,12 +76,7 @@ int StopSignalOf(WindowManagerKind kind)
 void End(const Started& manager)
 {
     ::kill(manager.pid, StopSignalOf(manager.kind));
-    if (!WaitFor([&] { return Ended(manager.pid); }, kStopDeadline, std::chrono::milliseconds(10))) {
-        ::kill(manager.pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(manager.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    ReapWithin(manager.pid, kStopDeadline);
     std::error_code ignored;
     std::filesystem::remove_all(manager.folder, ignored);
 }

@@ -31,6 +31,7 @@
 #include "tools/PYMCommsPanel.h"
 #include "tools/PYMControllerList.h"
 #include "tools/PYMToolServices.h"
+#include "tools/PYMToolWindow.h"
 
 namespace {
 
@@ -177,13 +178,17 @@ protected:
             limit);
     }
 
-    // A real click on a control's centre.
+    // A real click on a control's centre, once its window stands where it
+    // stays: a place read before is the one the window had before the window
+    // manager placed it.
     void Click(wxWindow* control)
     {
         ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(test::WaitUntilOnScreen(control));
+        ASSERT_TRUE(test::PumpUntil([] { return PYMToolWindow::AllAtRest(); }));
+        test::SyncWithXServer();
         wxRect rect = control->GetScreenRect();
         wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        ASSERT_TRUE(test::WaitUntilOnScreen(control));
         EXPECT_TRUE(test::SendInput("mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
                                     " click 1"));
     }
