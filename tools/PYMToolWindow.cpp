@@ -59,6 +59,8 @@ constexpr int kMostSettleMs = 10000;
 // How often a place or size that the window manager did not give is asked
 // for again.
 constexpr int kMostAsks = 2;
+// How far beside its frame the pointer can be while it drags a window (pixels).
+constexpr int kDragSlack = 8;
 
 // Less than any tool window's inside in either direction (pixels); a rolled-up
 // window keeps a strip of kRolledUpStripHeight.
@@ -649,8 +651,9 @@ void PYMToolWindow::CheckAnswer()
     const std::optional<Shown> shown = CompareWithScreen();
     if (!shown || !mapped || (!framed && platform::WindowManagerRuns()))
         return;
-    // A drag on the title bar or a frame edge is the user's.
-    if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
+    // A drag on the title bar or a frame edge is the user's; a button held
+    // elsewhere (a click into the command line) is none of this window's.
+    if (DraggedByTheUser()) {
         StopSettling();
         FollowScreen();
         return;
@@ -706,11 +709,11 @@ void PYMToolWindow::FollowScreen()
     const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
     if (!server || !client)
         return;
-    // A frame that the window manager has changed is taken in first (its
-    // news is on its way): the screen's size counts with it.
+    // A frame that the window manager has told or changed is taken in first
+    // (its news is on its way): the screen's size counts with it.
     const std::optional<platform::FrameExtents> extents = platform::FrameExtentsOf(window->GetHandle());
-    if (!rolledUp && extents && ownFrame &&
-        wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame)
+    if (!rolledUp && extents &&
+        (!ownFrame || wxSize(extents->left + extents->right, extents->top + extents->bottom) != *ownFrame))
         return;
     // Moved elsewhere: the place is no longer the program's free one.
     if (wxPoint(server->x, server->y) != outer.GetPosition())
@@ -1201,6 +1204,20 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
     givenBackAt = input;
     // After the toolkit has taken the activation in.
     window->CallAfter([this] { GiveKeyboardBack(); });
+}
+
+bool PYMToolWindow::DraggedByTheUser() const
+{
+    const wxMouseState mouse = wxGetMouseState();
+    if (!mouse.ButtonIsDown(wxMOUSE_BTN_ANY))
+        return false;
+    // The pointer stays on the frame it drags; a few pixels beside it
+    // while the window follows, or a size hint holds an edge.
+    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
+    if (!shown)
+        return false;
+    const wxRect around = wxRect(shown->x, shown->y, shown->width, shown->height).Inflate(kDragSlack);
+    return around.Contains(mouse.GetPosition());
 }
 
 bool PYMToolWindow::ClickedSince(const platform::InputCount& before)

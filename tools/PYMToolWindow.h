@@ -333,6 +333,9 @@ private:
     platform::InputCount inputAtActivation;
     // Whether the user has pressed a mouse button since that count.
     static bool ClickedSince(const platform::InputCount& before);
+    // Whether a mouse button is held with the pointer on or beside the
+    // window's frame: the user moves or sizes it.
+    bool DraggedByTheUser() const;
     wxWeakRef<wxWindow> keyboardBefore;
     std::unique_ptr<platform::WindowEventWatch> events;
     std::unique_ptr<wxTimer> fallbackTimer;

@@ -173,16 +173,20 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
         std::chrono::seconds(20));
     EXPECT_TRUE(clear) << "kept clear " << Text(kept) << " and " << Text(foot) << "; " << report;
 
-    // The picture shows the display's button bar, uncovered: its clock
-    // button's outline (blue) along the top of the scope.
-    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, GetParam().picture);
-    ASSERT_TRUE(shot.IsOk());
+    // The screen shows the display's button bar, uncovered, once the display
+    // has drawn at its place: its clock button's outline (blue) along the
+    // top of the scope.
     std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
     ASSERT_TRUE(area);
     const wxPoint scope = main->GetGLWindow()->GetScreenPosition();
     const wxRect bar(scope.x, scope.y, 340, area->scopeTop - scope.y);
-    EXPECT_GT(test::CountIn(shot, bar, [](int r, int g, int b) { return b > 150 && r < 80 && g < 80; }), 400)
-        << "the button bar's outlines";
+    auto outlines = [&](const wxImage& shot) {
+        return test::CountIn(shot, bar, [](int r, int g, int b) { return b > 150 && r < 80 && g < 80; });
+    };
+    test::PumpUntil([&] { return outlines(test::ScreenImage()) > 400; });
+    const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, GetParam().picture);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(outlines(shot), 400) << "the button bar's outlines";
 }
 
 // Beside a 640 x 480 display: the windows take their sizes and frames only
