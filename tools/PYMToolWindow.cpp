@@ -1189,10 +1189,7 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
     // keyboard on, when another window goes, the user's.
     const platform::InputCount input = platform::UserInputSoFar();
     const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
-    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
-    const bool pointerOver = shown && wxRect(shown->x, shown->y, shown->width, shown->height)
-                                          .Contains(wxGetMouseState().GetPosition());
-    if (typed || (pointerOver && ClickedSince(inputAtShow))) {
+    if (typed || (PointerOnFrame(0) && ClickedSince(inputAtShow))) {
         chosen = true;
         return;
     }
@@ -1206,18 +1203,19 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
     window->CallAfter([this] { GiveKeyboardBack(); });
 }
 
+bool PYMToolWindow::PointerOnFrame(int slack) const
+{
+    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
+    return shown && wxRect(shown->x, shown->y, shown->width, shown->height)
+                        .Inflate(slack)
+                        .Contains(wxGetMouseState().GetPosition());
+}
+
 bool PYMToolWindow::DraggedByTheUser() const
 {
-    const wxMouseState mouse = wxGetMouseState();
-    if (!mouse.ButtonIsDown(wxMOUSE_BTN_ANY))
-        return false;
     // The pointer stays on the frame it drags; a few pixels beside it
     // while the window follows, or a size hint holds an edge.
-    const std::optional<platform::FrameRect> shown = platform::OuterRectOf(window->GetHandle());
-    if (!shown)
-        return false;
-    const wxRect around = wxRect(shown->x, shown->y, shown->width, shown->height).Inflate(kDragSlack);
-    return around.Contains(mouse.GetPosition());
+    return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && PointerOnFrame(kDragSlack);
 }
 
 bool PYMToolWindow::ClickedSince(const platform::InputCount& before)

@@ -336,6 +336,8 @@ private:
     // Whether a mouse button is held with the pointer on or beside the
     // window's frame: the user moves or sizes it.
     bool DraggedByTheUser() const;
+    // Whether the pointer is on the window's frame or within `slack` pixels of it.
+    bool PointerOnFrame(int slack) const;
     wxWeakRef<wxWindow> keyboardBefore;
     std::unique_ptr<platform::WindowEventWatch> events;
     std::unique_ptr<wxTimer> fallbackTimer;
