@@ -21,6 +21,9 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
+  # dbus-launch, as on most desktops: the toolkit would start a session bus
+  # through it, and the GUI test programs must end the same with it there
+  dbus-x11
   # setfacl, for the tests that a replaced file keeps its access control list
   acl
   # the window managers the GUI tests run under, xprop to look at their

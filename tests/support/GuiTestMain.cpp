@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,26 +50,18 @@ bool XServerAnswers()
     return true;
 }
 
-// Ends a child the program started (none when pid is not positive) and
-// waits for it, a bounded time before it is killed.
-void StopChild(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    test::ReapWithin(pid, std::chrono::seconds(10));
-}
-
-// An Xvfb of the program's own, for a run that names no X display. It ends
-// with the program: asked to, or by itself once the program's connections
-// are gone (-terminate), so that a program killed leaves no server behind.
+// An Xvfb of the program's own, for a run that names no X display. It is
+// never stopped while the program runs: it ends once the program has ended
+// (the signal its child asked for), or by itself once the program's
+// connections are gone (-terminate). Stopping it at the end would pull the
+// server from under whatever still holds a connection to it, and make the
+// program's end depend on which of its children ends first.
 class OwnXServer {
 public:
     ~OwnXServer()
     {
         if (m_keepAlive != nullptr)
             XCloseDisplay(m_keepAlive);
-        StopChild(m_pid);
     }
 
     // The display's name (":N"), or the reason it could not start.
@@ -83,20 +76,35 @@ public:
         const std::string fd = std::to_string(ready[1]);
         const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
                               "-nolisten", "tcp",        "-terminate", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The write end must survive the exec; dup2 onto itself clears close-on-exec.
-        posix_spawn_file_actions_adddup2(&actions, ready[1], ready[1]);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        int spawned =
-            ::posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        if (spawned != 0) {
-            m_pid = -1;
+        // Everything the child needs is made before the fork: it may call only
+        // what is safe between fork and exec in a program with threads.
+        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (nothing < 0) {
+            displayOrReason = std::string("cannot open /dev/null: ") + std::strerror(errno);
             ::close(ready[0]);
-            displayOrReason = std::string("cannot run Xvfb: ") + std::strerror(spawned);
+            ::close(ready[1]);
+            return false;
+        }
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(nothing, STDERR_FILENO);
+            // The write end must survive the exec.
+            ::fcntl(ready[1], F_SETFD, 0);
+            ::execvp("Xvfb", const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        const int forkError = errno;
+        ::close(nothing);
+        ::close(ready[1]);
+        if (pid < 0) {
+            ::close(ready[0]);
+            displayOrReason = std::string("cannot start Xvfb: ") + std::strerror(forkError);
             return false;
         }
         std::string number;
@@ -108,14 +116,15 @@ public:
                 char buffer[32];
                 ssize_t got = ::read(ready[0], buffer, sizeof buffer);
                 if (got <= 0)
-                    return true;  // Xvfb ended without a number
+                    return true;  // Xvfb ended (or never ran) without a number
                 number.append(buffer, static_cast<size_t>(got));
                 return number.find('\n') != std::string::npos;
             },
             std::chrono::seconds(60));
         ::close(ready[0]);
         if (!read || number.find('\n') == std::string::npos) {
-            displayOrReason = read ? "Xvfb ended before it took connections" : "Xvfb gave no display within 60 s";
+            displayOrReason = read ? "Xvfb ended before it took connections (is it installed?)"
+                                   : "Xvfb gave no display within 60 s";
             return false;
         }
         displayOrReason = ":" + number.substr(0, number.find('\n'));
@@ -129,9 +138,20 @@ public:
     }
 
 private:
-    pid_t m_pid = -1;
     Display* m_keepAlive = nullptr;
 };
+
+// Without a session bus given, the toolkit would have one started for it
+// (dbus-launch --autolaunch, where installed), tied to the test's own X
+// server: as that server goes at the program's end, the bus goes, and the
+// toolkit's connection to it ends the program with SIGTERM, after its tests
+// passed. No test needs a bus, so a run that names none has none.
+void NoSessionBusUnlessGiven()
+{
+    const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (given == nullptr || *given == '\0')
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 // Shows where each thread of the program stands, when gdb is there to tell.
 void ShowThreads()
@@ -190,6 +210,7 @@ int RunGuiTests(int argc, char** argv)
     setenv("GDK_BACKEND", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("NO_AT_BRIDGE", "1", 0);
+    NoSessionBusUnlessGiven();
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no X server.
     if (GTEST_FLAG_GET(list_tests))
