@@ -14,6 +14,7 @@
 #include "net/WebInternal.h"
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
+#include "settings/KeyCatalogue.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/Text.h"

@@ -36,13 +36,13 @@ struct WebServiceSettings {
     std::chrono::milliseconds totalTimeout{30000};
 };
 
-// The settings that name the hosts and the CA file; a key that is absent or
-// empty keeps the default above.
+// The settings that name the hosts, and the CA file's (kWebCAFileKey, kept
+// with the other keys that name files in settings/KeyCatalogue.h); a key that
+// is absent or empty keeps the default above.
 inline constexpr const char* kWebStatusHostKey = "WebStatusHost";
 inline constexpr const char* kWebAuthHostKey = "WebAuthHost";
 inline constexpr const char* kWebLocatorHostKey = "WebLocatorHost";
 inline constexpr const char* kWebVersionHostKey = "WebVersionHost";
-inline constexpr const char* kWebCAFileKey = "WebCAFile";
 
 // Reads the keys from the loaded session profile without adding them to it.
 // User-interface thread only (the store has no lock). A relative CA file

@@ -28,10 +28,10 @@ bool IsUsableWindowExtent(std::string_view name, int value)
 namespace {
 
 void Add(std::vector<SettingKey>& keys, SettingType type, std::string_view defaultText,
-         std::initializer_list<const char*> names)
+         std::initializer_list<const char*> names, SettingUse use = SettingUse::Value)
 {
     for (const char* name : names)
-        keys.push_back({name, type, std::string(defaultText)});
+        keys.push_back({name, type, std::string(defaultText), use});
 }
 
 void AddNumbered(std::vector<SettingKey>& keys, SettingType type, std::string_view defaultText,
@@ -112,11 +112,14 @@ std::vector<SettingKey> BuildProfileKeys()
             keys.push_back({prefix + FormatInt(bookmark), T::Float, "0.0"});
     }
 
+    Add(keys, T::String, "", {"ATIS"});
+    Add(keys, T::String, "", {"AliasFile", "POFFile"}, SettingUse::FileName);
+    Add(keys, T::String, "", {"Callsign", "Server", "CID", "Password", "RealName"});
     Add(keys, T::String, "",
-        {"ATIS", "AliasFile", "POFFile", "Callsign", "Server", "CID", "Password", "RealName", "SoundConnect",
-         "SoundDisconnect", "SoundHandoffReq", "SoundHandoffAcc", "SoundConflict", "SoundRadioMsg", "SoundChatMsg",
-         "SoundATCMsg", "SoundBcastMsg", "SoundGuardMsg", "SoundError", "SoundReminder", "SoundPointout",
-         "SoundStripReceived"});
+        {"SoundConnect", "SoundDisconnect", "SoundHandoffReq", "SoundHandoffAcc", "SoundConflict", "SoundRadioMsg",
+         "SoundChatMsg", "SoundATCMsg", "SoundBcastMsg", "SoundGuardMsg", "SoundError", "SoundReminder",
+         "SoundPointout", "SoundStripReceived"},
+        SettingUse::FileName);
     AddNumbered(keys, T::String, "", "CommsEntryName", 0, 11);
 
     Add(keys, T::List, "",
@@ -141,7 +144,7 @@ std::vector<SettingKey> BuildDisplayKeys()
         {"DisplayRingLat%d", T::Float, "-70.0"},
         {"DisplayZoom%d", T::Float, "1.0"},
         {"DisplayMode%d", T::Int, "3"},
-        {"DisplaySectorFile%d", T::String, ""},
+        {"DisplaySectorFile%d", T::String, "", SettingUse::FileName},
         {"DisplayToggles%d", T::Int, "66896910"},
         {"ColorProfile%d", T::String, "Default"},
         {"AirspaceFloor%d", T::Int, "0"},
@@ -184,7 +187,7 @@ std::vector<SettingKey> SettingsKeyCatalogue::Keys(int displayCount)
     std::vector<SettingKey> keys = ProfileKeys();
     for (int display = 1; display <= displayCount; ++display) {
         for (const SettingKey& key : DisplayKeys())
-            keys.push_back({DisplayKey(key.name, display), key.type, key.defaultText});
+            keys.push_back({DisplayKey(key.name, display), key.type, key.defaultText, key.use});
     }
     return keys;
 }
@@ -196,4 +199,21 @@ std::string SettingsKeyCatalogue::DisplayKey(std::string_view format, int displa
     if (mark != std::string::npos)
         name.replace(mark, 2, FormatInt(display));
     return name;
+}
+
+std::vector<std::string> SettingsKeyCatalogue::FileKeys(int displayCount)
+{
+    std::vector<std::string> keys;
+    for (const SettingKey& key : ProfileKeys()) {
+        if (key.use == SettingUse::FileName)
+            keys.push_back(key.name);
+    }
+    for (int display = 1; display <= displayCount; ++display) {
+        for (const SettingKey& key : DisplayKeys()) {
+            if (key.use == SettingUse::FileName)
+                keys.push_back(DisplayKey(key.name, display));
+        }
+    }
+    keys.push_back(kWebCAFileKey);
+    return keys;
 }

@@ -10,12 +10,22 @@
 #include <vector>
 
 enum class SettingType { Bool, Int, Float, String, List };
+// What a string key holds: a value, or the name of a file that PYM reads (a
+// relative name lies in the data folder). A log or an export that the user
+// names never takes the place of such a file (settings/OwnFiles.h).
+enum class SettingUse { Value, FileName };
 
 struct SettingKey {
     std::string name;         // for the keys of a display a format holding "%d"
     SettingType type;
     std::string defaultText;  // the default as the INI file writes it: "1", "150", "83.0", "1200"
+    SettingUse use = SettingUse::Value;
 };
+
+// A key outside the catalogue that names a file PYM reads: the certificate
+// authorities that the web services trust (net/WebServices.h). A profile
+// need not hold it, and a load does not add it.
+inline constexpr const char* kWebCAFileKey = "WebCAFile";
 
 // A profile has at least one display window and at most this many; a count
 // outside that range in a file is brought into it.
@@ -53,4 +63,9 @@ public:
     static std::vector<SettingKey> Keys(int displayCount);
     // The display key format with the display number in place of "%d".
     static std::string DisplayKey(std::string_view format, int display);
+    // Every key whose value names a file PYM reads, of a profile with that
+    // many displays: the catalogue's FileName keys (the sounds, the alias,
+    // position and sector files), the display keys numbered 1 to
+    // displayCount, and kWebCAFileKey.
+    static std::vector<std::string> FileKeys(int displayCount);
 };

@@ -15,13 +15,17 @@ inline constexpr const char* kServerCacheFileName = "servers.txt";
 inline constexpr const char* kSectorReportFileName = "PYM_sector_parse_results.txt";
 inline constexpr const char* kAircraftInfoFileName = "aircraft_info.dat";
 
-// Every file PYM keeps or reads in the data folder: the files above, and
-// the sector, alias and position files that the loaded profile names.
+// Every file PYM keeps or reads: the files above, and each file that a
+// session profile in PYM.ini names (SettingsKeyCatalogue::FileKeys: sounds,
+// the CA file, the sector, alias and position files), whether it is loaded or
+// not, and those the loaded profile names since it changed. Each once.
 std::vector<std::string> PymDataFiles();
 
 // Refuses a file that the user names for PYM to write when it is one of
-// PymDataFiles (compared as the files the paths lead to, links, "." and ".."
-// resolved) or has the name of a temporary file; the error says why.
+// PymDataFiles or has the name of a temporary file; the error says why. Two
+// paths are one file when they lead to one name (links, "." and ".."
+// resolved), to one file on the disk (device and inode: a hard link, a bind
+// mount), or to one name in one folder (the file need not exist yet).
 Status CheckUserNamedFile(const std::string& path);
 
 // Where a log that the user names by command is written: the data folder and

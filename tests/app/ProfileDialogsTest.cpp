@@ -40,8 +40,8 @@ protected:
 
     ProfileDialogs()
     {
-        WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[Tower]\nPTTKey=17\n[Approach]\n"
-                             "[:CP:Default]\n[:CP:Night]\n");
+        WriteFile("PYM.ini", "[:META]\nVersion=4\n[Default]\n[Tower]\nPTTKey=17\nAliasFile=aliases.ini\n"
+                             "[Approach]\n[:CP:Default]\n[:CP:Night]\n");
         EXPECT_TRUE(profile.ReadIniFile());
         gProfile = &profile;
     }
@@ -83,6 +83,18 @@ TEST_F(ProfileDialogs, ExportListsProfilesAndRefusesBadChoices)
         name->GetSelection(&from, &to);
         EXPECT_EQ(to - from, 3) << "the refused name is selected for editing";
         EXPECT_TRUE(dialog.IsModal());
+
+        // The launcher has no profile loaded: the files every profile names
+        // are PYM's all the same.
+        WriteFile("aliases.ini", ".hi Hello\n");
+        name->SetValue("aliases");
+        boxes.clear();
+        test::Click(dialog.FindWindow(wxID_OK));
+        EXPECT_EQ(BoxTexts(), Strings{"Invalid export file name. Cannot write " + dir.File("aliases.ini") +
+                                      ": PYM keeps or reads this file. Choose another name."});
+        EXPECT_EQ(ReadFile("aliases.ini"), ".hi Hello\r\n");
+        // A dialog ended by an export stops here: another step would end it twice.
+        ASSERT_TRUE(dialog.IsModal());
 
         name->SetValue("tower.backup");
         boxes.clear();

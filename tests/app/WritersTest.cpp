@@ -87,10 +87,15 @@ protected:
                              "ControllerListVisible=0\r\nWebStatusHost=" +
                                  web->BaseUrl() +
                                  "\r\nArrivalFields=EDDF\r\nDepartureFields=EDDF|EDDM\r\nDisplayCount=1\r\n"
-                                 "AliasFile=aliases.ini\r\nPOFFile=facility.pof\r\n"
+                                 "AliasFile=aliases.ini\r\nPOFFile=facility.pof\r\nSoundChatMsg=chime.wav\r\n"
+                                 "WebCAFile=ca.pem\r\n"
                                  "DisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=640\r\nDisplayHeight1=480\r\n"
                                  "DisplaySectorFile1=" +
-                                 dir.File("basic.sct") + "\r\n");
+                                 dir.File("basic.sct") +
+                                 "\r\n"
+                                 // A profile not loaded: its files are PYM's as well.
+                                 "[EDDM_APP]\r\nCallsign=EDDM_APP\r\nAliasFile=app_aliases.ini\r\n"
+                                 "POFFile=app.pof\r\nDisplaySectorFile1=app.sct\r\n");
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "EDDF_TWR"));
         ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
         // Worker results wait in the manager until a test runs them.
@@ -369,6 +374,8 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         {"an exported profile", exported, "have been exported", true},
     };
     fs::create_symlink("PYM.ini", dir.File("settings_link.ini"));
+    // The same file on the disk by another name.
+    fs::create_hard_link(dir.File("aliases.ini"), dir.File("aliases_copy.ini"));
     const std::string kept = ": PYM keeps or reads this file. Choose another name.";
     const struct {
         const char* name;
@@ -383,6 +390,12 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         {"aliases.ini", kept},
         {"facility.pof", kept},
         {"settings_link.ini", kept},
+        {"aliases_copy.ini", kept},
+        {"chime.wav", kept},
+        {"ca.pem", kept},
+        {"app_aliases.ini", kept},
+        {"app.pof", kept},
+        {"app.sct", kept},
         {".radio.txt.pym-tmp-AbC123", ": PYM keeps names like this one for its temporary files. Choose another name."},
         {"mine.ini", ""},
         // Named as other programs name their temporaries: the user's, and the next start keeps it.
