@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -224,28 +226,104 @@ bool IsExtendedAcl(const std::string& acl)
     return false;
 }
 
+// The value of the file's attribute of that name: 0, or the error number
+// (ENODATA: the file has none of that name).
+int ReadAttribute(const std::string& file, const char* name, std::string& value)
+{
+    for (;;) {
+        ssize_t size = ::getxattr(file.c_str(), name, nullptr, 0);
+        if (size >= 0) {
+            value.assign(static_cast<size_t>(size), '\0');
+            ssize_t read = ::getxattr(file.c_str(), name, value.data(), value.size());
+            if (read >= 0) {
+                value.resize(static_cast<size_t>(read));
+                return 0;
+            }
+        }
+        // The value grew between the two calls: ask again.
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+
 // The file's access ACL; empty without one (also where the file system has
 // none), an error number when it cannot be read.
 std::string ReadAccessAcl(const std::string& file, int& error)
 {
+    std::string acl;
+    error = ReadAttribute(file, kAccessAcl, acl);
+    if (error == ENODATA || error == ENOTSUP)
+        error = 0;
+    return error == 0 ? acl : std::string();
+}
+
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// The file's extended attributes but its access ACL, which KeepAccessAcl
+// keeps with the new mode: a note of the user's, where the file came from
+// (user.*), the labels of the system's security modules. None where the file
+// system has none; an error number when they cannot be read.
+std::vector<Attribute> ReadOtherAttributes(const std::string& file, int& error)
+{
     error = 0;
+    std::string names;
     for (;;) {
-        ssize_t size = ::getxattr(file.c_str(), kAccessAcl, nullptr, 0);
+        ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
         if (size >= 0) {
-            std::string acl(static_cast<size_t>(size), '\0');
-            ssize_t read = ::getxattr(file.c_str(), kAccessAcl, acl.data(), acl.size());
+            names.assign(static_cast<size_t>(size), '\0');
+            ssize_t read = ::listxattr(file.c_str(), names.data(), names.size());
             if (read >= 0) {
-                acl.resize(static_cast<size_t>(read));
-                return acl;
+                names.resize(static_cast<size_t>(read));
+                break;
             }
         }
-        // The ACL grew between the two calls: ask again.
         if (errno == ERANGE)
             continue;
-        if (errno != ENODATA && errno != ENOTSUP)
+        if (errno != ENOTSUP)
             error = errno;
         return {};
     }
+    std::vector<Attribute> attributes;
+    // The names one after the other, each ended by a zero byte.
+    for (size_t at = 0; at < names.size();) {
+        std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.empty() || name == kAccessAcl)
+            continue;
+        std::string value;
+        const int readError = ReadAttribute(file, name.c_str(), value);
+        // One removed since the list was read is not the file's any more.
+        if (readError == ENODATA)
+            continue;
+        if (readError != 0) {
+            error = readError;
+            return {};
+        }
+        attributes.push_back({std::move(name), std::move(value)});
+    }
+    return attributes;
+}
+
+// Gives the temporary the old file's other attributes. One it has already
+// with that value (a label that the system gives every new file there) is
+// left as it is. 0, or the reason one cannot be kept and its name in failed.
+int KeepOtherAttributes(int fd, const std::vector<Attribute>& attributes, std::string& failed)
+{
+    for (const Attribute& attribute : attributes) {
+        std::string present(attribute.value.size(), '\0');
+        if (::fgetxattr(fd, attribute.name.c_str(), present.data(), present.size()) ==
+                static_cast<ssize_t>(attribute.value.size()) &&
+            present == attribute.value)
+            continue;
+        if (SetAttribute(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size()) != 0) {
+            failed = attribute.name;
+            return errno;
+        }
+    }
+    return 0;
 }
 
 // Gives the temporary the old file's ACL, with the owner's and others'
@@ -386,14 +464,20 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
             return WriteError(path, refusal);
     }
 
-    // The old file's ACL, read before anything is made: one that cannot be
-    // read could not be kept.
+    // The old file's ACL and other attributes, read before anything is made:
+    // one that cannot be read could not be kept.
     std::string oldAcl;
+    std::vector<Attribute> oldAttributes;
     if (exists) {
         int aclError = 0;
         oldAcl = ReadAccessAcl(target.value(), aclError);
         if (aclError != 0)
             return AclError(path, aclError);
+        int attributesError = 0;
+        oldAttributes = ReadOtherAttributes(target.value(), attributesError);
+        if (attributesError != 0)
+            return Error{"Cannot write " + path + ": its extended attributes cannot be read (" +
+                         std::strerror(attributesError) + ")"};
     }
 
     // Made with no more rights than the file will have (the umask may take
@@ -425,8 +509,18 @@ Status WriteTextFileAtomic(const std::string& path, const std::string& text, Fil
             return AclError(path, aclError);
         }
     }
-    ok = ok && WriteWindowsLines(text, [fd](const char* bytes, size_t size) { return WriteAll(fd, bytes, size); }) &&
-         (durability == Durability::Unsynced || SyncFile(fd) == 0);
+    ok = ok && WriteWindowsLines(text, [fd](const char* bytes, size_t size) { return WriteAll(fd, bytes, size); });
+    // After the text, whose write would take a file capability away again.
+    if (ok) {
+        std::string failed;
+        if (int attributeError = KeepOtherAttributes(fd, oldAttributes, failed); attributeError != 0) {
+            CloseFile(fd);
+            ::unlink(temporary.c_str());
+            return Error{"Cannot write " + path + ": its attribute " + failed + " cannot be kept (" +
+                         std::strerror(attributeError) + ")"};
+        }
+    }
+    ok = ok && (durability == Durability::Unsynced || SyncFile(fd) == 0);
     int savedErrno = ok ? 0 : errno;
     if (CloseFile(fd) != 0 && ok) {
         ok = false;

@@ -34,8 +34,13 @@ enum class Durability { Synced, Unsynced };
 // with the owner's and others' rights of its mode and none for an owning group
 // that lost its rights (OwnerOnly: always); a file without one keeps none. An
 // ACL that cannot be kept is refused with the reason, unless it says no more
-// than the mode does. A file with a second hard link is replaced: the other
-// name keeps the old text.
+// than the mode does. Every other extended attribute of the old file (a
+// user's note, where the file came from, a security label) goes onto the new
+// one too; one that cannot be set there is refused with its name and the
+// reason ("Cannot write PATH: its attribute user.note cannot be kept
+// (Operation not supported)"), the old file left as it was: it is the user's
+// and nothing here knows what losing it costs. A file with a second hard link
+// is replaced: the other name keeps the old text.
 Status WriteTextFileAtomic(const std::string& path, const std::string& text, FileAccess access = FileAccess::Normal,
                            Durability durability = Durability::Synced);
 
@@ -69,9 +74,9 @@ Result<std::string> ResolveWriteTarget(const std::string& path);
 Result<std::string> CanonicalWriteTarget(const std::string& path);
 
 // The calls that finish a temporary file. Tests replace them to make a sync
-// or a close fail as a broken disk would, or an attribute as a file system
-// without ACLs refuses it; a null member stands for the system's call. Set
-// only while no write runs.
+// or a close fail as a broken disk would, or an attribute (the ACL or any
+// other) as a file system that has no room for it refuses it; a null member
+// stands for the system's call. Set only while no write runs.
 struct FileFinishCalls {
     int (*fsync)(int fd) = nullptr;
     int (*close)(int fd) = nullptr;

@@ -300,6 +300,39 @@ TEST_F(WritersTest, AReplacedFileKeepsItsAccessControlList)
     }
 }
 
+// The value of the file's extended attribute; empty without it.
+std::string AttributeOf(const std::string& path, const char* name)
+{
+    std::string value(256, '\0');
+    ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    return value;
+}
+
+// A note the user gave the file and where it came from, as a browser
+// records it: the new file keeps both. The crash dump is a new dump, which
+// keeps nothing of the old one, as it keeps no ACL.
+TEST_F(WritersTest, AReplacedFileKeepsItsExtendedAttributes)
+{
+    const std::pair<const char*, std::string> attributes[] = {
+        {"user.note", "checked before the event"},
+        {"user.xdg.origin.url", "https://example.org/files/eddf.txt"},
+    };
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.note);
+        const std::string path = dir.File(writer.file);
+        dir.Write(writer.file, kOldText);
+        for (const auto& [name, value] : attributes)
+            ASSERT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0)
+                << "the file system must take extended attributes of users";
+        const std::string told = Told(writer);
+        ExpectSaved(told, writer);
+        EXPECT_NE(dir.Read(writer.file), kOldText) << told;
+        for (const auto& [name, value] : attributes)
+            EXPECT_EQ(AttributeOf(path, name), writer.start == NextStart::CrashDump ? "" : value) << name;
+    }
+}
+
 TEST_F(WritersTest, ASymbolicLinkIsFollowedAndKept)
 {
     for (const Writer& writer : Writers()) {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,13 @@ bool SetAcl(const std::string& options, const std::string& path)
     return std::system(("setfacl " + options + " '" + path + "'").c_str()) == 0;
 }
 
+// Writes "new" over the file while setAttribute stands for the system's call.
+Status WriteSettingAttributesBy(const std::string& path, int (*setAttribute)(int, const char*, const void*, size_t, int))
+{
+    ScopedFinishCalls calls({.fsetxattr = setAttribute});
+    return WriteTextFileAtomic(path, "new");
+}
+
 int RefusingSetAttribute(int, const char*, const void*, size_t, int)
 {
     errno = ENOTSUP;
@@ -469,15 +477,80 @@ TEST(AtomicFile, TheReplacedFileKeepsItsAccessControlList)
     const std::string path = dir.File("a.txt");
     dir.Write("a.txt", "old");
     ASSERT_TRUE(SetAcl("--set u::rw,u:4262:r,g::-,m::r,o::-", path));
-    Status status = [&] {
-        ScopedFinishCalls calls({.fsetxattr = RefusingSetAttribute});
-        return WriteTextFileAtomic(path, "new");
-    }();
+    Status status = WriteSettingAttributesBy(path, RefusingSetAttribute);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(),
               "Cannot write " + path + ": its access control list cannot be kept (Operation not supported)");
     EXPECT_EQ(dir.Read("a.txt"), "old");
     EXPECT_EQ(AclOf(path), "user::rw-,user:4262:r--,group::---,mask::r--,other::---");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.txt"});
+}
+
+// The value of the file's extended attribute; nothing without it.
+std::optional<std::string> AttributeOf(const std::string& path, const char* name)
+{
+    std::string value(4096, '\0');
+    ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0)
+        return std::nullopt;
+    value.resize(static_cast<size_t>(size));
+    return value;
+}
+
+int RefusingUserNote(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    if (std::string(name) == "user.note") {
+        errno = ENOTSUP;
+        return -1;
+    }
+    return ::fsetxattr(fd, name, value, size, flags);
+}
+
+// Every extended attribute of the old file goes onto the new one: the
+// user's, also an empty one and a long one, and where root writes a file
+// capability, which writing the text would take away again. One that cannot
+// be set refuses the write, and the old file stays with all it had.
+TEST(AtomicFile, TheReplacedFileKeepsItsExtendedAttributes)
+{
+    std::vector<std::pair<const char*, std::string>> attributes = {
+        {"user.note", "checked before the event"},
+        {"user.xdg.origin.url", "https://example.org/eddf.txt"},
+        {"user.empty", ""},
+        {"user.long", std::string(2000, 'x')},
+    };
+    if (::geteuid() == 0) {
+        // Revision 2, CAP_NET_RAW permitted: the bytes as the system keeps them.
+        std::string capability(20, '\0');
+        capability[3] = '\x02';
+        capability[5] = '\x20';
+        attributes.push_back({"security.capability", capability});
+    }
+    for (FileAccess access : {FileAccess::Normal, FileAccess::OwnerOnly}) {
+        SCOPED_TRACE(access == FileAccess::Normal ? "a log" : "settings");
+        test::TempDir dir;
+        const std::string path = dir.File("a.txt");
+        dir.Write("a.txt", "old");
+        for (const auto& [name, value] : attributes)
+            ASSERT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << name;
+        Status status = WriteTextFileAtomic(path, "new", access);
+        ASSERT_TRUE(status.ok()) << status.error();
+        EXPECT_EQ(dir.Read("a.txt"), "new");
+        for (const auto& [name, value] : attributes)
+            EXPECT_EQ(AttributeOf(path, name), value) << name;
+    }
+
+    test::TempDir dir;
+    const std::string path = dir.File("a.txt");
+    dir.Write("a.txt", "old");
+    for (const auto& [name, value] : attributes)
+        ASSERT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << name;
+    Status status = WriteSettingAttributesBy(path, RefusingUserNote);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(),
+              "Cannot write " + path + ": its attribute user.note cannot be kept (Operation not supported)");
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+    for (const auto& [name, value] : attributes)
+        EXPECT_EQ(AttributeOf(path, name), value) << name;
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.txt"});
 }
 
