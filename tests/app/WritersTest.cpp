@@ -471,7 +471,7 @@ TEST_F(WritersTest, ATemporaryLeftByAKillGoesAtTheNextStart)
     // Files of the user's, some named as other programs (and older versions
     // of PYM) name their temporaries.
     const std::vector<std::string> usersFiles = {"notes.txt", "radio.tmp-friday", "PYM.ini.tmp-backup",
-                                                 "radio.txt.tmp-Kil1ed"};
+                                                 "radio.txt.tmp-Kil1ed", "notes.pym-tmp-Kil1ed"};
     for (const std::string& name : usersFiles)
         dir.Write(name, kOldText);
     for (const Writer& writer : Writers()) {

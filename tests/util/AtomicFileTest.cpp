@@ -631,6 +631,7 @@ TEST(AtomicFile, TheStartRemovesTheTemporariesOfEveryFileInTheFolder)
                                            "data/..pym-tmp-AbC123",
                                            "data/.radio.txt.pym-tmp-AbC12!",
                                            "data/radio.tmp-friday",
+                                           "data/notes.pym-tmp-Kil1ed",
                                            "data/PYM.ini.tmp-backup",
                                            "data/session.tmp-friday",
                                            "elsewhere/export.ini",
