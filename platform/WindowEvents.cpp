@@ -1,5 +1,6 @@
 #include "platform/WindowEvents.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -118,10 +119,11 @@ std::vector<long> LongsOf(::Display* connection, ::Window window, Atom property,
     return onItself.size() == 1 && onItself[0] == onRoot[0] ? static_cast<::Window>(onRoot[0]) : 0;
 }
 
-// The check window of the manager seen ignoring frame requests, or 0.
-::Window& IgnoringManager()
+// The identity (WindowManagerIdentity) of the manager seen ignoring frame
+// requests, or 0.
+unsigned long& IgnoringManager()
 {
-    static ::Window manager = 0;
+    static unsigned long manager = 0;
     return manager;
 }
 
@@ -182,6 +184,9 @@ struct WindowEventWatch::State {
         }
     }
 
+    // Hears the answers to AskWindowManager.
+    static int CatchUpFilter(void* xevent, void*, void* data);
+
     static int Filter(void* xevent, void*, void* data)
     {
         auto* state = static_cast<State*>(data);
@@ -219,6 +224,112 @@ struct WindowEventWatch::State {
         return kFilterContinue;
     }
 };
+
+namespace {
+
+// The window whose configure requests ask the window manager to catch up: a
+// child of the root on the toolkit's connection that is never mapped, so
+// that each of its requests goes to the window manager as a new top-level
+// window's do, behind what the connection asked before. The width it asks
+// for tells which question an answer is to.
+struct CatchUp {
+    static constexpr unsigned long kWidths = 1000;
+    ::Display* connection = nullptr;
+    ::Window probe = 0;
+    // _NET_SUPPORTING_WM_CHECK on the root, which every window manager that
+    // starts sets anew: how many times it has changed since the program
+    // heard the root. A window manager started again may get the check
+    // window's number of the one before.
+    Atom managerCheck = 0;
+    unsigned long managers = 0;
+    unsigned long asked = 0;
+    struct Waiting {
+        unsigned long number;
+        std::weak_ptr<WindowEventWatch::State> watch;
+    };
+    std::deque<Waiting> waiting;
+};
+
+CatchUp& TheCatchUp()
+{
+    static CatchUp catchUp;
+    return catchUp;
+}
+
+// The probe and the filter of the toolkit's connection, made on first need;
+// null without a connection.
+CatchUp* CatchUpOfToolkit()
+{
+    static auto addFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_add_filter");
+    ::Display* connection = ToolkitConnection();
+    CatchUp& catchUp = TheCatchUp();
+    if (connection == nullptr || addFilter == nullptr)
+        return nullptr;
+    if (catchUp.connection != connection) {
+        ErrorTrap trap(DefaultGdkDisplay());
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = StructureNotifyMask;
+        const ::Window root = DefaultRootWindow(connection);
+        catchUp.connection = connection;
+        catchUp.probe = XCreateWindow(connection, root, -100, -100, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                      CWEventMask, &attributes);
+        catchUp.managerCheck = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+        catchUp.waiting.clear();
+        // The root's property changes, beside what the toolkit hears of it.
+        XWindowAttributes rootAttributes{};
+        if (XGetWindowAttributes(connection, root, &rootAttributes) != 0)
+            XSelectInput(connection, root, rootAttributes.your_event_mask | PropertyChangeMask);
+        // Every event of the connection, the probe's and the root's among
+        // them: neither is a window of the toolkit's.
+        addFilter(nullptr, &WindowEventWatch::State::CatchUpFilter, &catchUp);
+    }
+    return &catchUp;
+}
+
+}  // namespace
+
+void WindowEventWatch::AskWindowManager()
+{
+    CatchUp* found = m_state ? CatchUpOfToolkit() : nullptr;
+    if (found == nullptr)
+        return;
+    CatchUp& catchUp = *found;
+    ::Display* connection = catchUp.connection;
+    const unsigned long number = ++catchUp.asked;
+    catchUp.waiting.push_back({number, m_state});
+    XWindowChanges changes{};
+    changes.width = static_cast<int>(number % CatchUp::kWidths) + 1;
+    XConfigureWindow(connection, catchUp.probe, CWWidth, &changes);
+    XFlush(connection);
+}
+
+int WindowEventWatch::State::CatchUpFilter(void* xevent, void*, void* data)
+{
+    auto* catchUp = static_cast<CatchUp*>(data);
+    const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type == PropertyNotify && event->xproperty.atom == catchUp->managerCheck &&
+        event->xproperty.window == DefaultRootWindow(event->xproperty.display)) {
+        ++catchUp->managers;
+        return kFilterContinue;
+    }
+    if (event->type != ConfigureNotify || event->xconfigure.window != catchUp->probe ||
+        event->xconfigure.display != catchUp->connection)
+        return kFilterContinue;
+    // The answers come in the order asked: this one answers the questions
+    // up to the first with its width.
+    const auto answered = std::find_if(catchUp->waiting.begin(), catchUp->waiting.end(), [&](const auto& waiting) {
+        return static_cast<int>(waiting.number % CatchUp::kWidths) + 1 == event->xconfigure.width;
+    });
+    if (answered == catchUp->waiting.end())
+        return kFilterContinue;
+    std::vector<CatchUp::Waiting> done(catchUp->waiting.begin(), answered + 1);
+    catchUp->waiting.erase(catchUp->waiting.begin(), answered + 1);
+    for (const CatchUp::Waiting& waiting : done) {
+        if (std::shared_ptr<State> state = waiting.watch.lock())
+            state->Post(WindowNews::CaughtUp, event->xany.serial);
+    }
+    return kFilterContinue;
+}
 
 WindowEventWatch::WindowEventWatch(void* widget, Listener listener)
 {
@@ -314,24 +425,25 @@ bool WindowManagerRuns()
     return WindowManagerCheck(connection) != 0;
 }
 
+unsigned long WindowManagerIdentity()
+{
+    CatchUp* catchUp = CatchUpOfToolkit();
+    if (catchUp == nullptr)
+        return 0;
+    ErrorTrap trap(DefaultGdkDisplay());
+    const unsigned long check = WindowManagerCheck(catchUp->connection);
+    // The changes heard, and the window manager's own check window.
+    return check == 0 ? 0 : (catchUp->managers << 32) ^ check;
+}
+
 bool WindowManagerIgnoresFrameRequests()
 {
-    ::Display* connection = ToolkitConnection();
-    if (connection == nullptr || IgnoringManager() == 0)
-        return false;
-    ErrorTrap trap(DefaultGdkDisplay());
-    return WindowManagerCheck(connection) == IgnoringManager();
+    return IgnoringManager() != 0 && WindowManagerIdentity() == IgnoringManager();
 }
 
 void MarkWindowManagerIgnoresFrameRequests(bool ignores)
 {
-    ::Display* connection = ToolkitConnection();
-    if (!ignores || connection == nullptr) {
-        IgnoringManager() = 0;
-        return;
-    }
-    ErrorTrap trap(DefaultGdkDisplay());
-    IgnoringManager() = WindowManagerCheck(connection);
+    IgnoringManager() = ignores ? WindowManagerIdentity() : 0;
 }
 
 WindowStates WindowStatesOf(void* widget)

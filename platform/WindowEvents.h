@@ -25,6 +25,10 @@ enum class WindowNews {
     // The window's place or size changed, or the window manager answered a
     // request for one (it answers each, also when it changes nothing).
     Configured,
+    // The window manager has dealt with every request that the toolkit's
+    // connection made before the watch's last AskWindowManager: its answers
+    // to them, and their news, have come.
+    CaughtUp,
 };
 
 struct WindowEvent {
@@ -55,6 +59,16 @@ public:
     WindowEventWatch(const WindowEventWatch&) = delete;
     WindowEventWatch& operator=(const WindowEventWatch&) = delete;
 
+    // Asks the window manager a question that every one answers, and only
+    // once it has dealt with the requests it had before (it deals with
+    // them in their order): a request to configure a window of the
+    // program's own that is never shown. The answer comes as CaughtUp news;
+    // without a window manager the X server gives it at once. So the
+    // program learns that an answer will not come (a frame the window
+    // manager does not tell), or that one that came is the last, from the
+    // window manager and not from a time that usually suffices.
+    void AskWindowManager();
+
     struct State;
 
 private:
@@ -69,6 +83,9 @@ bool AskFrameExtents(void* widget);
 
 // Whether a window manager runs now (it names itself on the root window).
 bool WindowManagerRuns();
+// Which one: the window by which it names itself, which one started since
+// (another, or the same again) does not share; 0 without one.
+unsigned long WindowManagerIdentity();
 
 // Whether the window manager that runs now has been seen not to answer
 // AskFrameExtents (it lists the request but sets the frame only once it has

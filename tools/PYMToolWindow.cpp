@@ -50,11 +50,12 @@ constexpr int kCommandLineId = 1006;
 // at its place (milliseconds).
 constexpr int64_t kMappingMs = 3000;
 
-// The last fallbacks, for a window manager that never answers: how long a
-// window waits for the frame it asked for before it is shown with the frame
-// of the program's other windows, and for the answer to a showing, sizing or
-// moving before it takes the screen as it is (milliseconds).
-constexpr int kFrameAnswerMs = 1000;
+// The last fallbacks, for a window manager that answers nothing at all, not
+// even AskWindowManager: how long a window waits for the frame it asked for
+// before it is shown with the frame of the program's other windows, and for
+// the answer to a showing, sizing or moving before it takes the screen as it
+// is (milliseconds). A window manager that is only slow is waited for.
+constexpr int kFrameAnswerMs = 10000;
 constexpr int kMostSettleMs = 10000;
 // How often a place or size that the window manager did not give is asked
 // for again.
@@ -230,6 +231,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<
     if (content != nullptr)
         content->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     // What the window manager does with the window comes as X events.
+    askedWindowManager = 0;
     events = std::make_unique<platform::WindowEventWatch>(
         dialog->GetHandle(), [this](const platform::WindowEvent& event) { OnWindowEvent(event); });
     // Realised now: a window of a fixed size has a sizing frame for the
@@ -386,8 +388,11 @@ void PYMToolWindow::ShowNow(bool raise)
         FitToRealizedContents();
         SetOuterSize(WantedClientSize());
     }
-    // Sized for the frame it is to have before it is placed.
+    // Sized for the frame it is to have before it is placed: a window of a
+    // fixed size was counted with the frame known when it was made.
     OnFrameCounted();
+    if (m_sizing == Sizing::Fixed)
+        SetOuterSize(WantedClientSize());
     freePlaced = false;
     if (placeWhenShown) {
         placeWhenShown = false;
@@ -416,6 +421,9 @@ void PYMToolWindow::ShowNow(bool raise)
         phase = Phase::AwaitingFrame;
         frameAsked = true;
         frameUnanswered = false;
+        // Once the window manager has dealt with the request, the frame it
+        // tells has come, or it tells none before it takes the window in.
+        AskWindowManager();
         StartFallbackTimer(kFrameAnswerMs);
         return;
     }
@@ -443,7 +451,19 @@ void PYMToolWindow::MapNow()
     activateWhenMapped = false;
     wantsKeyboard = false;
     askedSerial = platform::NextRequestSerial();
+    // The place asked of the X server as well: a window manager may have
+    // moved the window while it answered for its frame (openbox does), and
+    // the toolkit, seeing its size unchanged, would map it there.
+    platform::AskPosition(window->GetHandle(), outer.x, outer.y);
     window->Show();
+}
+
+void PYMToolWindow::AskWindowManager()
+{
+    if (!events)
+        return;
+    events->AskWindowManager();
+    ++askedWindowManager;
 }
 
 void PYMToolWindow::StartSettling()
@@ -503,11 +523,31 @@ bool PYMToolWindow::AllAtRest()
     return true;
 }
 
-std::optional<wxSize>& PYMToolWindow::LastFrameOf(Sizing sizing)
+namespace {
+struct LearnedFrame {
+    unsigned long manager = 0;
+    std::optional<wxSize> frame;
+};
+
+LearnedFrame& LearnedFrameOf(bool fixed)
 {
-    static std::optional<wxSize> fixed;
-    static std::optional<wxSize> sizable;
-    return sizing == Sizing::Fixed ? fixed : sizable;
+    static LearnedFrame fixedFrame;
+    static LearnedFrame sizableFrame;
+    return fixed ? fixedFrame : sizableFrame;
+}
+}  // namespace
+
+std::optional<wxSize> PYMToolWindow::LastFrameOf(Sizing sizing)
+{
+    const LearnedFrame& learned = LearnedFrameOf(sizing == Sizing::Fixed);
+    if (!learned.frame || learned.manager != platform::WindowManagerIdentity())
+        return std::nullopt;
+    return learned.frame;
+}
+
+void PYMToolWindow::RememberFrame(Sizing sizing, const wxSize& frame)
+{
+    LearnedFrameOf(sizing == Sizing::Fixed) = {platform::WindowManagerIdentity(), frame};
 }
 
 bool PYMToolWindow::LearnFrame()
@@ -520,7 +560,7 @@ bool PYMToolWindow::LearnFrame()
         return false;
     ownFrame = wxSize(std::max(0, frame->left + frame->right), std::max(0, frame->top + frame->bottom));
     // The windows of a profile loaded later are framed alike.
-    LastFrameOf(m_sizing) = ownFrame;
+    RememberFrame(m_sizing, *ownFrame);
     return true;
 }
 
@@ -550,6 +590,16 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
         }
         break;
     case platform::WindowNews::Unmapped: mapped = false; break;
+    case platform::WindowNews::CaughtUp:
+        if (askedWindowManager > 0)
+            --askedWindowManager;
+        // No frame came: the window manager tells none before it takes the
+        // window in. Shown with the frame of the program's other windows.
+        if (askedWindowManager == 0 && phase == Phase::AwaitingFrame) {
+            frameUnanswered = true;
+            MapNow();
+        }
+        break;
     case platform::WindowNews::State:
     case platform::WindowNews::Framed: break;
     }
@@ -591,6 +641,12 @@ void PYMToolWindow::OnFrameNews(bool framed)
     if (before != ownFrame)
         OnFrameCounted();
     if (phase == Phase::AwaitingFrame) {
+        // Placed freely for the size it was counted with: placed again for
+        // a larger real one before it comes to the screen.
+        if (freePlaced && (outer.width > sizeBefore.x || outer.height > sizeBefore.y)) {
+            if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
+                outer.SetPosition(*free);
+        }
         MapNow();
         return;
     }
@@ -600,10 +656,12 @@ void PYMToolWindow::OnFrameNews(bool framed)
     // that did not answer, or answered another): the client size is asked
     // for again for the real one (a window of a fixed size keeps its client,
     // which is right). A window the program has just placed freely is
-    // placed again for its real size.
+    // placed again for its real size where that is larger: a smaller one
+    // covers only what the place kept free for it, and stays.
     const bool resized = outer.GetSize() != sizeBefore;
+    const bool grown = outer.width > sizeBefore.x || outer.height > sizeBefore.y;
     const bool resize = m_sizing != Sizing::Fixed && *ownFrame != used && (!before || *before != *ownFrame);
-    if (freePlaced && (resized || resize)) {
+    if (freePlaced && (grown || resize)) {
         if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
             outer.SetPosition(*free);
     }
@@ -673,7 +731,7 @@ void PYMToolWindow::CheckAnswer()
         if (outerShown && client) {
             ownFrame = wxSize(std::max(0, outerShown->width - client->width),
                               std::max(0, outerShown->height - client->height));
-            LastFrameOf(m_sizing) = ownFrame;
+            RememberFrame(m_sizing, *ownFrame);
         }
     }
     if (shown->place && shown->size) {
@@ -905,7 +963,7 @@ wxSize PYMToolWindow::ExpectedFrame(Sizing sizing)
             if (tool->ownFrame && tool->m_sizing == like)
                 return *tool->ownFrame;
         }
-        if (const std::optional<wxSize>& last = LastFrameOf(like))
+        if (const std::optional<wxSize> last = LastFrameOf(like))
             return *last;
     }
     const auto* main = static_cast<const wxWindow*>(Display().GetMainWindow());

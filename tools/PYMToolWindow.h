@@ -206,6 +206,9 @@ private:
     // Maps the window at its outer rectangle, with the frame it has or will
     // have.
     void MapNow();
+    // Asks the window manager to say when it has dealt with the requests
+    // made so far (CaughtUp news).
+    void AskWindowManager();
     // The program asks for the window's place or size (shown) and waits for
     // the window manager's answer.
     void StartSettling();
@@ -284,8 +287,11 @@ private:
     // The window's own frame (outer less client size), once the window
     // manager has told it.
     std::optional<wxSize> ownFrame;
-    // The frame a window of that sizing was last seen with, in any session.
-    static std::optional<wxSize>& LastFrameOf(Sizing sizing);
+    // The frame a window of that sizing was last seen with, in any session,
+    // under the window manager that runs now: one started since (another,
+    // or the same with other settings) frames anew.
+    static std::optional<wxSize> LastFrameOf(Sizing sizing);
+    static void RememberFrame(Sizing sizing, const wxSize& frame);
     Phase phase = Phase::Hidden;
     // Held back until the main display is on the screen.
     bool awaitingMainDisplay = false;
@@ -309,6 +315,8 @@ private:
     // asked again.
     unsigned long askedSerial = 0;
     int asks = 0;
+    // Questions of AskWindowManager not yet answered.
+    int askedWindowManager = 0;
     // The program is asking the toolkit for the outer rectangle now.
     bool applying = false;
     // To be given the keyboard once it is on the screen.

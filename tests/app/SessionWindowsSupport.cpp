@@ -57,7 +57,7 @@ ScreenEdgePanel::ScreenEdgePanel(int width, int height)
     XFlush(x);
 }
 
-FirstShownSizes::FirstShownSizes()
+FirstShownRects::FirstShownRects()
 {
     XDisplay* x = XOpenDisplay(nullptr);
     m_x = x;
@@ -69,13 +69,13 @@ FirstShownSizes::FirstShownSizes()
     XSync(x, False);
 }
 
-FirstShownSizes::~FirstShownSizes()
+FirstShownRects::~FirstShownRects()
 {
     if (m_x != nullptr)
         XCloseDisplay(static_cast<XDisplay*>(m_x));
 }
 
-void FirstShownSizes::Read()
+void FirstShownRects::Read()
 {
     auto* x = static_cast<XDisplay*>(m_x);
     XSync(x, False);
@@ -86,24 +86,28 @@ void FirstShownSizes::Read()
         // The X border (fluxbox draws one round its frames) is part of what
         // the user sees.
         case CreateNotify:
-            m_sizes[event.xcreatewindow.window] = wxSize(event.xcreatewindow.width, event.xcreatewindow.height) +
-                                                  wxSize(2, 2) * event.xcreatewindow.border_width;
+            m_rects[event.xcreatewindow.window] =
+                wxRect(wxPoint(event.xcreatewindow.x, event.xcreatewindow.y),
+                       wxSize(event.xcreatewindow.width, event.xcreatewindow.height) +
+                           wxSize(2, 2) * event.xcreatewindow.border_width);
             break;
         case ConfigureNotify:
             if (event.xconfigure.event == m_root)
-                m_sizes[event.xconfigure.window] = wxSize(event.xconfigure.width, event.xconfigure.height) +
-                                                   wxSize(2, 2) * event.xconfigure.border_width;
+                m_rects[event.xconfigure.window] =
+                    wxRect(wxPoint(event.xconfigure.x, event.xconfigure.y),
+                           wxSize(event.xconfigure.width, event.xconfigure.height) +
+                               wxSize(2, 2) * event.xconfigure.border_width);
             break;
         case MapNotify:
-            if (event.xmap.event == m_root && m_sizes.count(event.xmap.window) != 0)
-                m_firstMapped.emplace(event.xmap.window, m_sizes[event.xmap.window]);
+            if (event.xmap.event == m_root && m_rects.count(event.xmap.window) != 0)
+                m_firstMapped.emplace(event.xmap.window, m_rects[event.xmap.window]);
             break;
         default: break;
         }
     }
 }
 
-std::optional<wxSize> FirstShownSizes::Of(const wxWindow& window)
+std::optional<wxRect> FirstShownRects::Of(const wxWindow& window)
 {
     if (m_x == nullptr)
         return std::nullopt;

@@ -67,27 +67,27 @@ protected:
     ScriptedMessageBoxes boxes;
 };
 
-// The outer size at which each window the window manager framed was first
-// shown, from the X server's own account of the frames it mapped while the
-// object lives: a window first shown at one size and then brought to
-// another has jumped before the user's eyes.
-class FirstShownSizes {
+// The outer rectangle at which each window the window manager framed was
+// first shown, from the X server's own account of the frames it mapped while
+// the object lives: a window first shown at one place or size and then
+// brought to another has jumped before the user's eyes.
+class FirstShownRects {
 public:
-    FirstShownSizes();
-    ~FirstShownSizes();
-    FirstShownSizes(const FirstShownSizes&) = delete;
-    FirstShownSizes& operator=(const FirstShownSizes&) = delete;
+    FirstShownRects();
+    ~FirstShownRects();
+    FirstShownRects(const FirstShownRects&) = delete;
+    FirstShownRects& operator=(const FirstShownRects&) = delete;
 
-    // The size the window's frame had when it was first mapped; nothing
-    // when it was not mapped while the object lived.
-    std::optional<wxSize> Of(const wxWindow& window);
+    // The rectangle the window's frame had when it was first mapped;
+    // nothing when it was not mapped while the object lived.
+    std::optional<wxRect> Of(const wxWindow& window);
 
 private:
     void Read();
     void* m_x = nullptr;
     unsigned long m_root = 0;
-    std::map<unsigned long, wxSize> m_sizes;
-    std::map<unsigned long, wxSize> m_firstMapped;
+    std::map<unsigned long, wxRect> m_rects;
+    std::map<unsigned long, wxRect> m_firstMapped;
 };
 
 // A settings file with one session profile as a first start makes it, with

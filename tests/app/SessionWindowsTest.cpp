@@ -148,6 +148,10 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
     const bool clear = test::PumpUntil(
         [&] {
             report.clear();
+            // Until then a window may still be on its way: shown for the
+            // toolkit, but not yet where the window manager puts it.
+            if (!PYMToolWindow::AllAtRest())
+                return false;
             std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
             if (!area)
                 return false;
@@ -176,17 +180,27 @@ TEST_P(SessionWindowsFirstStartTest, ToolWindowsWithoutASavedPlaceStandClearOfTh
     // The screen shows the display's button bar, uncovered, once the display
     // has drawn at its place: its clock button's outline (blue) along the
     // top of the scope.
-    std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
-    ASSERT_TRUE(area);
-    const wxPoint scope = main->GetGLWindow()->GetScreenPosition();
-    const wxRect bar(scope.x, scope.y, 340, area->scopeTop - scope.y);
+    // Where the bar lies is asked anew at each look: the toolkit learns
+    // where its windows stand from the X server's events, which a busy
+    // machine brings late.
     auto outlines = [&](const wxImage& shot) {
+        std::optional<MainDisplayArea> area = gDisplayManager->GetMainDisplayArea();
+        if (!area)
+            return 0;
+        const wxPoint scope = main->GetGLWindow()->GetScreenPosition();
+        const wxRect bar(scope.x, scope.y, 340, area->scopeTop - scope.y);
         return test::CountIn(shot, bar, [](int r, int g, int b) { return b > 150 && r < 80 && g < 80; });
     };
-    test::PumpUntil([&] { return outlines(test::ScreenImage()) > 400; });
+    test::PumpUntil([&] {
+        test::SyncWithXServer();
+        return outlines(test::ScreenImage()) > 400;
+    });
     const wxImage shot = test::ScreenPicture(PYM_BUILD_DIR, GetParam().picture);
     ASSERT_TRUE(shot.IsOk());
-    EXPECT_GT(outlines(shot), 400) << "the button bar's outlines";
+    std::string now;
+    for (wxWindow* window : windows())
+        now += window != nullptr ? std::string(window->GetLabel().utf8_str()) + " " + Text(Placed(*window)) + "; " : "";
+    EXPECT_GT(outlines(shot), 400) << "the button bar's outlines; the display " << Text(Placed(frame)) << ", " << now;
 }
 
 // Beside a 640 x 480 display: the windows take their sizes and frames only

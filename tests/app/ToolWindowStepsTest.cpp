@@ -121,7 +121,7 @@ struct Step {
     // More to check after the step, once the facts hold.
     std::function<void(Session&)> verify = {};
     // The windows the step shows are framed as they were before: each
-    // comes to the screen at its size at once, without a jump.
+    // comes to the screen at its place and size at once, without a jump.
     bool shownAtOnce = false;
 };
 
@@ -170,8 +170,8 @@ public:
     // File > Save Session Profile.
     void Save() { Main().OnMenuCommand(123); }
 
-    // File > Open Session Profile..., then OK in the launcher.
-    void LoadAgain()
+    // File > Open Session Profile...: the session closes, the launcher shows.
+    void OpenLauncher()
     {
         gDisplayManager->StopFrameTimer();
         Main().OnMenuCommand(125);
@@ -180,6 +180,12 @@ public:
             gDisplayManager->RunFrameTick();
             return gDisplayManager->GetDisplayCount() == 0 && GetLauncher()->IsShownOnScreen();
         }));
+    }
+
+    // File > Open Session Profile..., then OK in the launcher.
+    void LoadAgain()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenLauncher());
         ASSERT_NO_FATAL_FAILURE(Load());
     }
 
@@ -191,8 +197,23 @@ public:
     {
         wxTextCtrl* line = Main().GetCommandLine();
         ASSERT_NE(line, nullptr);
-        test::ClickAt(line->GetScreenRect().GetPosition() + wxPoint(40, line->GetSize().y / 2));
-        ASSERT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == line; }));
+        // Where the line stands as the toolkit has laid it out: a display
+        // just sized by the user may still be laid out anew, and a person
+        // whose click missed the line then clicks it again where it is.
+        wxPoint at;
+        bool took = false;
+        for (int click = 0; click < 3 && !took; ++click) {
+            test::SyncWithXServer();
+            at = line->GetScreenRect().GetPosition() + wxPoint(40, line->GetSize().y / 2);
+            test::ClickAt(at);
+            took = test::PumpUntil([&] { return wxWindow::FindFocus() == line; }, std::chrono::seconds(10));
+        }
+        ASSERT_TRUE(took) << "clicked at " << at.x << "," << at.y << "; the line now at "
+                          << Text(line->GetScreenRect()) << ", the display " << Text(Placed(*Main().GetWindow()))
+                          << "; the keyboard in "
+                          << (wxWindow::FindFocus() != nullptr
+                                  ? std::string(wxGetTopLevelParent(wxWindow::FindFocus())->GetLabel().utf8_str())
+                                  : std::string("no window of the program's"));
         line->ChangeValue(wxString());
         m_typed.clear();
     }
@@ -303,18 +324,17 @@ public:
             step.verify(*this);
     }
 
-    // Each window on the screen that was first shown since `sizes` began
-    // was shown at the size it has now.
-    void CheckShownAtOnce(test::FirstShownSizes& sizes)
+    // Each window on the screen that was first shown since `rects` began
+    // was shown where and as large as it is now.
+    void CheckShownAtOnce(test::FirstShownRects& rects)
     {
         for (const Tracked& tracked : TrackedWindows()) {
             wxWindow* window = tracked.find();
             if (window == nullptr || !window->IsShown())
                 continue;
-            if (const std::optional<wxSize> first = sizes.Of(*window)) {
-                EXPECT_EQ(*first, Placed(*window).GetSize())
-                    << tracked.name << " first shown at " << first->x << "x" << first->y << ", now "
-                    << Text(Placed(*window));
+            if (const std::optional<wxRect> first = rects.Of(*window)) {
+                EXPECT_EQ(Text(*first), Text(Placed(*window)))
+                    << tracked.name << " first shown at " << Text(*first) << ", now " << Text(Placed(*window));
             }
         }
     }
@@ -362,10 +382,69 @@ Step LoadStep()
 // Shows or hides a tool window with its Alt key typed into the command line.
 Step KeyStep(const std::string& key, const std::string& name, bool shows, const std::string& what = "")
 {
-    return {key + (shows ? " shows the " : " hides the ") + name + what, [key, name, shows](Session& s) {
-                Session::Keys(key);
-                s.AwaitShown(name, shows);
-            }};
+    Step step{key + (shows ? " shows the " : " hides the ") + name + what, [key, name, shows](Session& s) {
+                  Session::Keys(key);
+                  s.AwaitShown(name, shows);
+              }};
+    step.shownAtOnce = shows;
+    return step;
+}
+
+// How long the window manager stays busy in the steps below: longer than
+// the program waits for any answer of its own accord.
+constexpr auto kBusyFor = std::chrono::milliseconds(1500);
+
+// The profile loads (`again`: is saved, and loaded again from the launcher
+// that File > Open Session Profile opens); the window manager is busy from
+// the start, or from when the display stands at its place, while the tool
+// windows ask it for their frames. They come to the screen at their places
+// and sizes once it goes on.
+Step BusyLoadStep(bool again, bool fromTheStart = false)
+{
+    Step step{std::string(again ? "the profile is saved and loaded again" : "the profile loads") +
+                  (fromTheStart ? " while the window manager is busy"
+                                : " and the window manager gets busy as the display stands"),
+              [again, fromTheStart](Session& s) {
+                  if (again) {
+                      s.Save();
+                      ASSERT_NO_FATAL_FAILURE(s.OpenLauncher());
+                  }
+                  std::optional<test::BusyWindowManager> busy;
+                  if (fromTheStart)
+                      busy.emplace(kBusyFor);
+                  PYMDisplay* main = test::LoadSessionFromLauncher();
+                  ASSERT_NE(main, nullptr);
+                  if (!fromTheStart) {
+                      ASSERT_TRUE(test::PumpUntil(
+                          [&] {
+                              if (main->StandsWhereAsked() && test::IsOnScreen(main->GetWindow()))
+                                  busy.emplace(kBusyFor);
+                              return busy.has_value();
+                          },
+                          std::chrono::seconds(20)));
+                  }
+                  ASSERT_TRUE(test::PumpUntil([] { return gControllerList->IsVisible(); }));
+                  busy.reset();
+                  s.AwaitShown("controller list");
+                  ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+              }};
+    step.shownAtOnce = true;
+    return step;
+}
+
+// Shows a window for the first time while the window manager is busy.
+Step BusyKeyStep(const std::string& key, const std::string& name)
+{
+    Step step{key + " shows the " + name + " while the window manager is busy", [key, name](Session& s) {
+                  {
+                      test::BusyWindowManager busy(kBusyFor);
+                      Session::Keys(key);
+                      ASSERT_TRUE(test::PumpUntil([&] { return tool(name)->IsVisible(); }));
+                  }
+                  s.AwaitShown(name);
+              }};
+    step.shownAtOnce = true;
+    return step;
 }
 
 // Shows, hides and shows again.
@@ -908,6 +987,29 @@ std::vector<Scenario> Scenarios()
         s.decor = test::Decor::FramelessDialogs;
         scenarios.push_back(s);
     }
+    // Each window first shown while the window manager is busy, under one
+    // that frames the dialogs otherwise than the display.
+    {
+        Scenario s{"ABusyWindowManager", kFreshProfile, {}, {BusyLoadStep(false)}};
+        s.steps.back().shownAtOnce = false;
+        s.steps.push_back(BusyKeyStep("alt+1", "strip bay"));
+        s.steps.push_back(BusyKeyStep("alt+4", "comms panel"));
+        s.steps.push_back(BusyKeyStep("alt+5", "weather panel"));
+        s.steps.push_back(BusyLoadStep(true));
+        s.decor = test::Decor::FramelessDialogs;
+        scenarios.push_back(s);
+    }
+    {
+        Scenario s{"ABusyWindowManagerOnASmallScreen", kFreshProfile, {}, {BusyLoadStep(false, true)}};
+        s.steps.back().shownAtOnce = false;
+        for (const auto& [key, name] : WindowKeys{
+                 {"alt+3", "aircraft list"}, {"alt+4", "comms panel"}, {"alt+5", "weather panel"}}) {
+            s.steps.push_back(BusyKeyStep(key, name));
+            s.steps.back().crowded = true;
+        }
+        s.screen = wxSize(640, 480);
+        scenarios.push_back(s);
+    }
     return scenarios;
 }
 
@@ -945,13 +1047,13 @@ TEST_P(ToolWindowStepsTest, EveryWindowKeepsItsPlaceSizeAndTheKeyboard)
     Session session(dir, scenario());
     for (const Step& step : scenario().steps) {
         SCOPED_TRACE(step.name);
-        std::optional<test::FirstShownSizes> firstSizes;
+        std::optional<test::FirstShownRects> firstRects;
         if (step.shownAtOnce)
-            firstSizes.emplace();
+            firstRects.emplace();
         ASSERT_NO_FATAL_FAILURE(step.act(session));
         ASSERT_NO_FATAL_FAILURE(session.CheckFacts(step));
-        if (firstSizes)
-            session.CheckShownAtOnce(*firstSizes);
+        if (firstRects)
+            session.CheckShownAtOnce(*firstRects);
         if (HasFailure())
             break;
     }

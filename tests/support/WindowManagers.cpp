@@ -519,4 +519,20 @@ bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why)
     return started;
 }
 
+BusyWindowManager::BusyWindowManager(std::chrono::milliseconds howLong)
+{
+    if (!RunningWindowManager() || ::kill(Current().manager->pid, SIGSTOP) != 0)
+        return;
+    m_goesOn = std::thread([pid = Current().manager->pid, howLong] {
+        std::this_thread::sleep_for(howLong);
+        ::kill(pid, SIGCONT);
+    });
+}
+
+BusyWindowManager::~BusyWindowManager()
+{
+    if (m_goesOn.joinable())
+        m_goesOn.join();
+}
+
 }  // namespace test

@@ -4,9 +4,11 @@
 // unframed), in a home folder of its own so that no configuration of the
 // user's plays a part. One runs at a time; it ends with the test program.
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace test {
 
@@ -38,5 +40,22 @@ std::optional<WindowManagerKind> RunningWindowManager();
 // `why` when it does not, or when a window manager that this module did not
 // start manages the screen (it is left alone).
 bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why);
+
+// The window manager this module started, held still for that long from
+// the object's making, as a machine too busy to run it holds it: it answers
+// nothing meanwhile, and deals with what came once it goes on, in its
+// order. It goes on by a thread of its own: the program may wait for the
+// X server meanwhile, which a window manager held in a grab of the server
+// holds too. The object's end waits for it to go on. Nothing where none runs.
+class BusyWindowManager {
+public:
+    explicit BusyWindowManager(std::chrono::milliseconds howLong);
+    ~BusyWindowManager();
+    BusyWindowManager(const BusyWindowManager&) = delete;
+    BusyWindowManager& operator=(const BusyWindowManager&) = delete;
+
+private:
+    std::thread m_goesOn;
+};
 
 }  // namespace test
