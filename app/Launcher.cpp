@@ -259,6 +259,12 @@ void CloseLauncher()
     g_launcher = nullptr;
     if (SharedInstanceWindow == frame)
         SharedInstanceWindow = nullptr;
+    // The list's Enter that opened the session goes on to press the default
+    // button, which would take the keyboard for itself for a moment, and so
+    // the keys typed into the session meanwhile: a greyed button is not
+    // pressed.
+    if (wxWindow* ok = frame->FindWindow(wxID_OK))
+        ok->Disable();
     // Gone from the screen before the displays open; deleted once the
     // handler that loads the profile has returned.
     frame->Hide();

@@ -34,6 +34,7 @@
 #include "net/PYMNetworkManager.h"
 #include "platform/Clock.h"
 #include "platform/WindowCover.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowFrame.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Memory.h"
@@ -462,10 +463,21 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     // keys of every display go: a window manager would give it to each
     // other display as it comes on the screen, which may be after the main
     // display took it.
-    if (m_isMain)
+    if (m_isMain) {
+        // The command line has the keyboard of the window before it comes
+        // to the screen: a key that reaches the window first would find no
+        // field to go to (the toolkit gives a field the keyboard only once
+        // it is realised, and handles keys before it gets round to that).
+        if (m_commandLine != nullptr) {
+            platform::RealizeWidget(m_commandLine->GetHandle());
+            m_commandLine->SetFocus();
+        }
+        // Keys typed into a window the program hides meanwhile come here.
+        platform::SetKeyboardHome(frame->GetHandle());
         frame->Show(true);
-    else
+    } else {
         frame->ShowWithoutActivating();
+    }
     if (m_canvas != nullptr && !HasDrawingWindow())
         m_openGLPending = true;
     else
@@ -504,6 +516,8 @@ PYMDisplay::~PYMDisplay()
         if (SharedInstanceWindow == m_frame)
             SharedInstanceWindow = nullptr;
         static_cast<Window*>(m_frame)->Detach();
+        if (m_isMain)
+            platform::SetKeyboardHome(nullptr);
         WindowSnapManager::Instance().UnregisterWindow(m_frame);
         m_frame->Hide();
         m_frame->Destroy();

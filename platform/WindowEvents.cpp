@@ -204,8 +204,7 @@ struct WindowEventWatch::State {
             if (event->xreparent.window != state->window)
                 break;
             state->framed = event->xreparent.parent != DefaultRootWindow(event->xreparent.display);
-            if (state->framed)
-                state->Post(WindowNews::Framed, event->xany.serial);
+            state->Post(state->framed ? WindowNews::Framed : WindowNews::Unframed, event->xany.serial);
             break;
         case MapNotify:
             if (event->xmap.window == state->window)
@@ -503,6 +502,70 @@ struct PressWatch {
     unsigned long long keys = 0;
 };
 
+// Where the keys typed into a window of the program's that has gone from
+// the screen go: the window whose keys they become, once it is set.
+struct KeyboardHome {
+    int opcode = 0;
+    bool heard = false;
+    ::Window window = 0;
+};
+
+KeyboardHome& TheKeyboardHome()
+{
+    static KeyboardHome home;
+    return home;
+}
+
+// The window field of a key event, or null for another event.
+::Window* KeyWindowOf(XEvent& event, int opcode)
+{
+    if (event.type == KeyPress || event.type == KeyRelease)
+        return &event.xkey.window;
+    if (event.type != GenericEvent || event.xcookie.extension != opcode ||
+        (event.xcookie.evtype != XI_KeyPress && event.xcookie.evtype != XI_KeyRelease) ||
+        event.xcookie.data == nullptr)
+        return nullptr;
+    return &static_cast<XIDeviceEvent*>(event.xcookie.data)->event;
+}
+
+// The toolkit's window of that X window (a top-level window's inner ones
+// included), or null.
+void* GdkWindowOfX(::Window window)
+{
+    static auto lookup = Toolkit<void* (*)(void*, unsigned long)>("gdk_x11_window_lookup_for_display");
+    void* display = DefaultGdkDisplay();
+    return display != nullptr && lookup != nullptr && window != 0 ? lookup(display, window) : nullptr;
+}
+
+bool IsViewableTopLevel(void* gdkWindow)
+{
+    static auto topLevel = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
+    static auto viewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
+    return gdkWindow != nullptr && topLevel != nullptr && viewable != nullptr && viewable(topLevel(gdkWindow)) != 0;
+}
+
+// Runs before the toolkit reads each event (it reads the next one only once
+// it has handled the one before): a key typed into a window of the
+// program's before the program hid it reaches the program once the window
+// is gone, which the toolkit would drop; it goes where the keyboard went.
+int SendKeysHome(void* xevent, void*, void*)
+{
+    const KeyboardHome& home = TheKeyboardHome();
+    ::Window* window = KeyWindowOf(*static_cast<XEvent*>(xevent), home.opcode);
+    if (window == nullptr || home.window == 0 || *window == home.window)
+        return kFilterContinue;
+    void* gone = GdkWindowOfX(*window);
+    if (gone != nullptr && !IsViewableTopLevel(gone) && IsViewableTopLevel(GdkWindowOfX(home.window))) {
+        *window = home.window;
+        // A key event names the inner window the pointer is in too.
+        if (static_cast<XEvent*>(xevent)->type == GenericEvent)
+            static_cast<XIDeviceEvent*>(static_cast<XEvent*>(xevent)->xcookie.data)->child = 0;
+        else
+            static_cast<XEvent*>(xevent)->xkey.subwindow = 0;
+    }
+    return kFilterContinue;
+}
+
 PressWatch* OpenPressWatch()
 {
     const char* name = std::getenv("DISPLAY");
@@ -536,6 +599,23 @@ PressWatch* OpenPressWatch()
 }
 
 }  // namespace
+
+void SetKeyboardHome(void* widget)
+{
+    static auto addFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_add_filter");
+    KeyboardHome& home = TheKeyboardHome();
+    const XRef x = XRefOf(widget);
+    home.window = x.window;
+    if (x.connection == nullptr || home.heard || addFilter == nullptr)
+        return;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(x.connection, "XInputExtension", &home.opcode, &firstEvent, &firstError))
+        home.opcode = -1;
+    // The events of every window of the toolkit's.
+    addFilter(nullptr, &SendKeysHome, nullptr);
+    home.heard = true;
+}
 
 InputCount UserInputSoFar()
 {

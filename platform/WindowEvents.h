@@ -20,6 +20,9 @@ enum class WindowNews {
     State,
     // The window manager took the window into its frame.
     Framed,
+    // The window manager let the window go from its frame (the program
+    // hid it, or it ended).
+    Unframed,
     Mapped,
     Unmapped,
     // The window's place or size changed, or the window manager answered a
@@ -111,6 +114,11 @@ void SetFocusOnShow(void* widget, bool takesKeyboard);
 
 // The X server time of the user's last key or click in the program.
 unsigned long LastUserTime();
+// The toolkit's top-level widget that gets the keys typed into a window of
+// the program's that was hidden before they came (typed before the X server
+// learnt that the keyboard went elsewhere), which the toolkit would drop;
+// null: none.
+void SetKeyboardHome(void* widget);
 // Asks the window manager to activate the toolkit's shown top-level widget
 // as the user's input at that time asked for it: focus-stealing prevention
 // refuses it where the user has gone on to another window since.

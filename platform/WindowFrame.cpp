@@ -142,6 +142,15 @@ void AskPosition(void* widget, int x, int y)
         move(window, x, y);
 }
 
+void AskToMap(void* widget)
+{
+    const XWindowRef x = XWindowOfWidget(widget);
+    if (x.connection == nullptr)
+        return;
+    XMapWindow(x.connection, x.window);
+    XFlush(x.connection);
+}
+
 void DeclareFixedClientSize(void* widget, int width, int height)
 {
     const XWindowRef x = XWindowOfWidget(widget);

@@ -54,6 +54,13 @@ void AskClientSize(void* widget, int width, int height);
 // the window there already. Nothing while the widget has no window.
 void AskPosition(void* widget, int x, int y);
 
+// Asks the X server (and so the window manager) to map the toolkit's
+// top-level widget now, also when the toolkit counts it as shown already: a
+// window manager that unmapped and let go a window after the program showed
+// it again (hidden and shown faster than it answers) takes it in anew.
+// Nothing while the widget has no window.
+void AskToMap(void* widget);
+
 // Tells the window manager now that the client of the toolkit's top-level
 // widget keeps that size (its smallest and largest size hints), which the
 // toolkit tells it only when it shows the window: a window manager frames a

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -60,6 +61,9 @@ constexpr int kMostSettleMs = 10000;
 // How often a place or size that the window manager did not give is asked
 // for again.
 constexpr int kMostAsks = 2;
+// How often a window whose showing the window manager dropped is mapped
+// again before the program lets it be.
+constexpr int kMostRemaps = 4;
 // How far beside its frame the pointer can be while it drags a window (pixels).
 constexpr int kDragSlack = 8;
 
@@ -228,6 +232,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<
     dialog->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Bind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
     dialog->Bind(wxEVT_ACTIVATE, &PYMToolWindow::OnWindowActivate, this);
+    dialog->Bind(wxEVT_SHOW, &PYMToolWindow::OnWindowShow, this);
     if (content != nullptr)
         content->Bind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     // What the window manager does with the window comes as X events.
@@ -333,6 +338,9 @@ void PYMToolWindow::DestroyWindow()
     StopAwaitingMainDisplay();
     StopSettling();
     phase = Phase::Hidden;
+    windowManagerBusy = false;
+    shownWhenCaughtUp.reset();
+    askedWindowManager = 0;
     if (window == nullptr)
         return;
     wxDialog* dialog = window;
@@ -344,6 +352,7 @@ void PYMToolWindow::DestroyWindow()
     dialog->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
     dialog->Unbind(wxEVT_SIZE, &PYMToolWindow::OnWindowSize, this);
     dialog->Unbind(wxEVT_ACTIVATE, &PYMToolWindow::OnWindowActivate, this);
+    dialog->Unbind(wxEVT_SHOW, &PYMToolWindow::OnWindowShow, this);
     events.reset();
     if (content != nullptr)
         content->Unbind(wxEVT_LEFT_DCLICK, &PYMToolWindow::OnWindowDoubleClick, this);
@@ -355,6 +364,10 @@ void PYMToolWindow::Show()
 {
     if (window == nullptr)
         return;
+    if (windowManagerBusy) {
+        shownWhenCaughtUp = true;
+        return;
+    }
     // A window comes to the screen once the main display stands at its
     // place: the window manager may still be placing and framing the display
     // while a profile loads, and a free place is taken from it as the screen
@@ -455,7 +468,10 @@ void PYMToolWindow::MapNow()
     // moved the window while it answered for its frame (openbox does), and
     // the toolkit, seeing its size unchanged, would map it there.
     platform::AskPosition(window->GetHandle(), outer.x, outer.y);
+    mapSerial = askedSerial;
+    remaps = 0;
     window->Show();
+    AwaitWindowManager();
 }
 
 void PYMToolWindow::AskWindowManager()
@@ -509,9 +525,26 @@ void PYMToolWindow::OnFallbackTimer()
         return;
     }
     if (phase == Phase::Settling) {
+        // Shown, yet not on the screen all this time: the window manager
+        // dropped the showing.
+        if (window->IsShown() && !mapped && platform::WindowManagerRuns() && MapAgain())
+            return;
         StopSettling();
         FollowScreen();
     }
+}
+
+bool PYMToolWindow::MapAgain()
+{
+    if (remaps >= kMostRemaps)
+        return false;
+    ++remaps;
+    StartSettling();
+    // At the program's place: a window manager takes a window it let go in
+    // where its client stands, inside where the frame stood.
+    platform::AskPosition(window->GetHandle(), outer.x, outer.y);
+    platform::AskToMap(window->GetHandle());
+    return true;
 }
 
 bool PYMToolWindow::AllAtRest()
@@ -598,7 +631,21 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
         if (askedWindowManager == 0 && phase == Phase::AwaitingFrame) {
             frameUnanswered = true;
             MapNow();
+        } else if (askedWindowManager == 0 && windowManagerBusy) {
+            // The last showing or hiding asked meanwhile is done now.
+            windowManagerBusy = false;
+            if (const std::optional<bool> shown = std::exchange(shownWhenCaughtUp, std::nullopt))
+                *shown ? Show() : Hide();
         }
+        break;
+    case platform::WindowNews::Unframed:
+        // Shown and hidden faster than the window manager answers, the
+        // window may be let go after the program showed it again: the
+        // window manager took it in for a showing before, and lets it go
+        // for the hiding that followed, dropping the program's last
+        // showing. The window is shown again, so often.
+        if (event.serial >= mapSerial && (phase == Phase::Settling || phase == Phase::AtRest))
+            MapAgain();
         break;
     case platform::WindowNews::State:
     case platform::WindowNews::Framed: break;
@@ -761,7 +808,10 @@ void PYMToolWindow::CheckAnswer()
 
 void PYMToolWindow::FollowScreen()
 {
-    if (window == nullptr || !window->IsShown())
+    // A window the window manager has let go (it is hidden, or is being
+    // taken in again after it was shown and hidden fast) stands where the
+    // window manager left its client: no place of the user's.
+    if (window == nullptr || !window->IsShown() || (!framed && platform::WindowManagerRuns()))
         return;
     const std::optional<platform::FrameRect> server = platform::OuterRectOf(window->GetHandle());
     const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
@@ -805,6 +855,10 @@ void PYMToolWindow::Hide()
     StopAwaitingMainDisplay();
     if (window == nullptr)
         return;
+    if (windowManagerBusy) {
+        shownWhenCaughtUp = false;
+        return;
+    }
     if (phase == Phase::AtRest)
         FollowScreen();
     StopSettling();
@@ -814,6 +868,29 @@ void PYMToolWindow::Hide()
     keyboardUnwanted = false;
     freePlaced = false;
     window->Hide();
+    AwaitWindowManager();
+}
+
+void PYMToolWindow::AwaitWindowManager()
+{
+    // Shown and hidden faster than the window manager deals with it, a
+    // window may be taken in again where its client stood, or not at all.
+    if (!events || !platform::WindowManagerRuns())
+        return;
+    AskWindowManager();
+    windowManagerBusy = true;
+}
+
+void PYMToolWindow::OnWindowShow(wxShowEvent& event)
+{
+    event.Skip();
+    // The toolkit counts a window as shown again when the window manager
+    // maps it after the program hid it (shown and hidden faster than the
+    // window manager answers), and hides it on the screen itself: the
+    // program's word stands, so that its next showing reaches the screen
+    // and the menus and the profile say what the screen shows.
+    if (event.IsShown() && window != nullptr && phase != Phase::Settling && phase != Phase::AtRest)
+        window->Hide();
 }
 
 void PYMToolWindow::ToggleVisible()
@@ -826,6 +903,8 @@ void PYMToolWindow::ToggleVisible()
 
 bool PYMToolWindow::IsVisible() const
 {
+    if (shownWhenCaughtUp)
+        return *shownWhenCaughtUp;
     return window != nullptr && (window->IsShown() || awaitingMainDisplay || phase == Phase::AwaitingFrame);
 }
 

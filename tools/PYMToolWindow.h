@@ -27,6 +27,7 @@ class wxCloseEvent;
 class wxDialog;
 class wxKeyEvent;
 class wxMouseEvent;
+class wxShowEvent;
 class wxSizeEvent;
 class wxTextCtrl;
 class wxTimer;
@@ -242,6 +243,13 @@ private:
     void OnWindowClose(wxCloseEvent& event);
     void OnWindowKey(wxKeyEvent& event);
     void OnWindowActivate(wxActivateEvent& event);
+    void OnWindowShow(wxShowEvent& event);
+    // Maps the shown window again at its place, after the window manager
+    // dropped its showing; false once that was done often enough.
+    bool MapAgain();
+    // Asks the window manager to say when it has dealt with the showing or
+    // hiding just asked.
+    void AwaitWindowManager();
     // Gives the keyboard back to the window that had it before this one was
     // shown.
     // The main display's command line; nullptr without one.
@@ -317,6 +325,14 @@ private:
     int asks = 0;
     // Questions of AskWindowManager not yet answered.
     int askedWindowManager = 0;
+    // The window manager has yet to deal with the last showing or hiding:
+    // one asked meanwhile waits for it, the last one asked counting.
+    bool windowManagerBusy = false;
+    std::optional<bool> shownWhenCaughtUp;
+    // The serial of the last showing, and how often the window was shown
+    // again since, after the window manager let it go.
+    unsigned long mapSerial = 0;
+    int remaps = 0;
     // The program is asking the toolkit for the outer rectangle now.
     bool applying = false;
     // To be given the keyboard once it is on the screen.

@@ -1,6 +1,7 @@
 #include "display/menus/DisplayAccelerators.h"
 
 #include <memory>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -92,6 +93,13 @@ public:
         // taken there never becomes a key-down. Keys that come as key-downs
         // only (sent by the program itself) are offered as well.
         const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_UP) {
+            m_held.erase(static_cast<const wxKeyEvent&>(event).GetKeyCode());
+            return Event_Skip;
+        }
+        // A key let go outside the program comes up unseen.
+        if (type == wxEVT_ACTIVATE_APP && !static_cast<const wxActivateEvent&>(event).GetActive())
+            m_held.clear();
         if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
             return Event_Skip;
         PYMDisplay* main = gDisplayManager != nullptr ? gDisplayManager->GetMainDisplay() : nullptr;
@@ -107,8 +115,14 @@ public:
             modifiers |= Mod::Shift;
         const std::optional<int> command =
             AcceleratorCommand(platform::WxKeyToVirtualKey(key.GetKeyCode()), modifiers);
-        if (!command)
-            return Event_Skip;
+        if (!command) {
+            // The key of an accelerator, held on after its modifier came up,
+            // repeats without it: it stays the accelerator's and types
+            // nothing (an Alt+5 never types 5).
+            return m_held.count(key.GetKeyCode()) != 0 ? Event_Processed : Event_Skip;
+        }
+        // Held, it repeats the command, as a held key repeats.
+        m_held.insert(key.GetKeyCode());
         // Keys typed over a scope reach the command line through its queue;
         // the command joins that queue, so that it acts after the keys typed
         // before it (F2 after typed text replaces that text).
@@ -123,6 +137,10 @@ public:
         });
         return Event_Processed;
     }
+
+private:
+    // The keys whose press went to an accelerator, until they come up.
+    std::set<int> m_held;
 };
 
 std::unique_ptr<AcceleratorFilter>& InstalledFilter()

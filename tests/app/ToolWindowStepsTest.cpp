@@ -29,8 +29,10 @@
 #include <vector>
 
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -39,6 +41,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "platform/SecretStore.h"
+#include "resources/Resources.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/app/SessionWindowsSupport.h"
@@ -164,6 +167,31 @@ public:
         ASSERT_TRUE(test::PumpUntil(
             [&] { return main->StandsWhereAsked() && test::IsOnScreen(main->GetWindow()); },
             std::chrono::seconds(20)));
+        m_typed.clear();
+    }
+
+    // Keys typed into the launcher, which has the keyboard, load the
+    // profile (Enter); the display is then at its place, and the keys
+    // typed with Enter have reached the session.
+    void LoadByKeys(const std::string& keys)
+    {
+        wxFrame* launcher = GetLauncher();
+        ASSERT_NE(launcher, nullptr);
+        ASSERT_TRUE(test::PumpUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus != nullptr && wxGetTopLevelParent(focus) == launcher && test::HasXFocus(launcher);
+        })) << "the launcher has the keyboard";
+        EXPECT_TRUE(test::SendInput("key " + keys));
+        PYMDisplay* main = nullptr;
+        ASSERT_TRUE(test::PumpUntil(
+            [&] {
+                main = gDisplayManager->GetMainDisplay();
+                return main != nullptr && main->StandsWhereAsked() && test::IsOnScreen(main->GetWindow());
+            },
+            std::chrono::seconds(20)))
+            << (main == nullptr                            ? "no display opened"
+                : !test::IsOnScreen(main->GetWindow()) ? "the display is not on the screen"
+                                                           : "the display stands at " + Text(Placed(*main->GetWindow())));
         m_typed.clear();
     }
 
@@ -368,6 +396,11 @@ private:
     std::string m_typed;
 };
 
+std::string ProfileText(const test::TempDir& dir)
+{
+    return dir.Read("PYM.ini");
+}
+
 // Steps ------------------------------------------------------------------
 
 Step LoadStep()
@@ -376,6 +409,176 @@ Step LoadStep()
                 ASSERT_NO_FATAL_FAILURE(s.Load());
                 s.AwaitShown("controller list");
                 ASSERT_NO_FATAL_FAILURE(s.ClickCommandLine());
+            }};
+}
+
+// Enter in the launcher and Alt+1 typed at once, as a user who knows the
+// keys types them while the first display comes to the screen: the profile
+// loads, the strip bay shows, and the keyboard is in the command line
+// without a click.
+Step LoadWithAltKeyStep()
+{
+    return {"Enter in the launcher and Alt+1 at once load the profile and show the strip bay", [](Session& s) {
+                ASSERT_NO_FATAL_FAILURE(s.LoadByKeys("Return alt+1"));
+                s.AwaitShown("controller list");
+                s.AwaitShown("strip bay");
+            }};
+}
+
+// A tool window's key, its Tools menu command and its key in the profile.
+struct WindowKey {
+    const char* key;
+    const char* name;
+    int command;
+    const char* profileKey;
+};
+
+const std::vector<WindowKey>& EveryWindowKey()
+{
+    static const std::vector<WindowKey> keys = {
+        {"alt+1", "strip bay", 232, "StripBayVisible"},
+        {"alt+2", "controller list", 148, "ControllerListVisible"},
+        {"alt+3", "aircraft list", 147, "AircraftListVisible"},
+        {"alt+4", "comms panel", 146, "CommsPanelVisible"},
+        {"alt+5", "weather panel", 149, "WeatherPanelVisible"},
+        {"alt+6", "SELCAL panel", 243, "SELCALPanelVisible"},
+        {"alt+7", "chat log", 40063, "ChatLogVisible"},
+    };
+    return keys;
+}
+
+// Whether the X server shows the window.
+bool OnScreen(const std::string& name)
+{
+    wxWindow* window = Session::Find(name);
+    return window != nullptr && test::IsOnScreen(window);
+}
+
+bool MenuTicks(Session& s, int command)
+{
+    wxMenuItem* item = s.Main().GetWindow()->GetMenuBar()->FindItem(MenuIdOfCommand(command));
+    return item != nullptr && item->IsChecked();
+}
+
+// The value of a key in the profile's section of PYM.ini, or empty.
+std::string ProfileValue(const std::string& text, const std::string& profile, const std::string& key)
+{
+    const size_t section = text.find("[" + profile + "]\r\n");
+    if (section == std::string::npos)
+        return {};
+    const size_t end = text.find("\r\n[", section);
+    const size_t at = text.find("\r\n" + key + "=", section);
+    if (at == std::string::npos || (end != std::string::npos && at > end))
+        return {};
+    const size_t from = at + 2 + key.size() + 1;
+    return text.substr(from, text.find("\r\n", from) - from);
+}
+
+// The X server's key repeat off for the life of the object: each press that
+// xdotool sends is then one press, however long the machine keeps xdotool
+// between a key's press and its release.
+class NoKeyRepeat {
+public:
+    NoKeyRepeat() { EXPECT_TRUE(test::Shell("xset r off")); }
+    ~NoKeyRepeat() { EXPECT_TRUE(test::Shell("xset r on")); }
+    NoKeyRepeat(const NoKeyRepeat&) = delete;
+    NoKeyRepeat& operator=(const NoKeyRepeat&) = delete;
+};
+
+// Each tool window's Alt key pressed 20 times as fast as the X server takes
+// the presses: every press toggles its window once, in order, so that each
+// window ends as it began; the screen, the Tools menu and the saved profile
+// then agree, and no digit reached the command line.
+Step KeysPressedFastStep()
+{
+    return {"each Alt key pressed 20 times at once", [](Session& s) {
+                ASSERT_TRUE(test::PumpUntil([] { return PYMToolWindow::AllAtRest(); }));
+                std::map<std::string, bool> before;
+                std::map<std::string, wxRect> placed;
+                for (const WindowKey& window : EveryWindowKey()) {
+                    before[window.name] = OnScreen(window.name);
+                    if (before[window.name])
+                        placed[window.name] = Placed(*Session::Find(window.name));
+                }
+                s.Main().GetCommandLine()->ChangeValue(wxString());
+                s.LineEmptied();
+                std::string keys;
+                for (const WindowKey& window : EveryWindowKey()) {
+                    for (int press = 0; press < 20; ++press)
+                        keys += std::string(" ") + window.key;
+                }
+                {
+                    NoKeyRepeat oncePerPress;
+                    EXPECT_TRUE(test::SendInput("key --delay 0" + keys));
+                }
+                std::string seen;
+                const bool agree = test::PumpUntil(
+                    [&] {
+                        seen.clear();
+                        for (const WindowKey& window : EveryWindowKey()) {
+                            const bool screen = OnScreen(window.name);
+                            const bool menu = MenuTicks(s, window.command);
+                            if (screen != before[window.name] || menu != before[window.name])
+                                seen += std::string(window.name) + ": the screen " + (screen ? "shows" : "hides") +
+                                        " it, the menu " + (menu ? "ticks" : "does not tick") + " it; ";
+                        }
+                        return seen.empty() && PYMToolWindow::AllAtRest();
+                    },
+                    std::chrono::seconds(20));
+                EXPECT_TRUE(agree) << "each window as before the presses: " << seen;
+                // Shown and hidden 20 times, a window keeps its place and size.
+                for (const auto& [name, rect] : placed) {
+                    if (wxWindow* window = Session::Find(name); window != nullptr && OnScreen(name)) {
+                        EXPECT_EQ(Text(Placed(*window)), Text(rect)) << name;
+                    }
+                }
+                EXPECT_EQ(s.Main().GetCommandLineText(), "") << "no digit typed";
+                s.Save();
+                const std::string profile = ProfileText(s.Dir());
+                for (const WindowKey& window : EveryWindowKey()) {
+                    EXPECT_EQ(ProfileValue(profile, "Tower", window.profileKey), before[window.name] ? "1" : "0")
+                        << window.profileKey;
+                }
+            }};
+}
+
+// Counts the presses of a key without Alt that reach the program, before
+// any other filter of the program's sees them.
+class KeyWithoutAltCount final : public wxEventFilter {
+public:
+    explicit KeyWithoutAltCount(int keyCode) : m_keyCode(keyCode) { wxEvtHandler::AddFilter(this); }
+    ~KeyWithoutAltCount() override { wxEvtHandler::RemoveFilter(this); }
+    KeyWithoutAltCount(const KeyWithoutAltCount&) = delete;
+    KeyWithoutAltCount& operator=(const KeyWithoutAltCount&) = delete;
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_CHAR_HOOK) {
+            const auto& key = static_cast<const wxKeyEvent&>(event);
+            if (key.GetKeyCode() == m_keyCode && !key.AltDown())
+                ++presses;
+        }
+        return Event_Skip;
+    }
+    int presses = 0;
+
+private:
+    int m_keyCode;
+};
+
+// Alt+5 pressed, Alt let go while 5 is held on and repeats (the X server's
+// key repeat): the weather panel toggles once, and the repeats type no 5.
+Step HeldKeyStep()
+{
+    return {"Alt+5 held, then Alt let go while 5 repeats", [](Session& s) {
+                s.Main().GetCommandLine()->ChangeValue(wxString());
+                s.LineEmptied();
+                const bool before = OnScreen("weather panel");
+                KeyWithoutAltCount repeats('5');
+                EXPECT_TRUE(test::SendInput("keydown alt+5 keyup alt"));
+                EXPECT_TRUE(test::PumpUntil([&] { return repeats.presses >= 3; })) << "5 repeats on its own";
+                EXPECT_TRUE(test::SendInput("keyup 5"));
+                s.AwaitShown("weather panel", !before);
+                EXPECT_EQ(s.Main().GetCommandLineText(), "") << "the repeats typed nothing";
             }};
 }
 
@@ -757,11 +960,6 @@ Step EnlargeStep(wxSize size)
             }};
 }
 
-std::string ProfileText(const test::TempDir& dir)
-{
-    return dir.Read("PYM.ini");
-}
-
 const char* const kFreshProfile = "";
 
 // Four tool windows at saved places and heights, and where they must stand.
@@ -858,6 +1056,19 @@ std::vector<Scenario> Scenarios()
             EXPECT_NE(profile.find("StripBayHeight=400"), std::string::npos) << profile;
             EXPECT_NE(profile.find("WeatherPanelHeight=200"), std::string::npos) << profile;
         };
+        scenarios.push_back(s);
+    }
+
+    // The profile loaded with Enter and Alt+1 typed at once, a window shown
+    // by its key held on after Alt was let go, then each window's key
+    // pressed 20 times as fast as the X server takes them: the windows shown
+    // before are shown after at their places and sizes.
+    {
+        Scenario s{"KeysTypedFast", kFreshProfile, {}, {LoadWithAltKeyStep()}};
+        for (const auto& [key, name] : WindowKeys{{"alt+3", "aircraft list"}, {"alt+6", "SELCAL panel"}})
+            s.steps.push_back(KeyStep(key, name, true));
+        s.steps.push_back(HeldKeyStep());
+        s.steps.push_back(KeysPressedFastStep());
         scenarios.push_back(s);
     }
 

@@ -219,16 +219,18 @@ protected:
 
 void ExpectNotSaid(const std::string& told, const Writer& writer)
 {
-    if (writer.saidSaved != nullptr)
+    if (writer.saidSaved != nullptr) {
         EXPECT_EQ(told.find(writer.saidSaved), std::string::npos) << "nothing says saved";
+    }
 }
 
 void ExpectSaved(const std::string& told, const Writer& writer)
 {
     EXPECT_EQ(told.find("Cannot write"), std::string::npos);
     EXPECT_EQ(told.find("Failed"), std::string::npos);
-    if (writer.saidSaved != nullptr)
+    if (writer.saidSaved != nullptr) {
         EXPECT_NE(told.find(writer.saidSaved), std::string::npos);
+    }
 }
 
 TEST_F(WritersTest, AFileTheUserMayNotWriteIsRefusedWithTheReasonAndLeftAlone)

@@ -158,6 +158,33 @@ unsigned long XWindowIdOf(wxWindow* window)
     return XWindowOf(window);
 }
 
+bool HasXFocus(wxWindow* window)
+{
+    Display* display = wxGetX11Display();
+    const Window top = XWindowOf(wxGetTopLevelParent(window));
+    if (display == nullptr || top == 0)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus may be on an inner window of the top level's.
+    const Window root = DefaultRootWindow(display);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == top)
+            return true;
+        Window parent = 0;
+        Window rootReturned = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, focus, &rootReturned, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
 bool IsOnScreen(wxWindow* window)
 {
     // The toolkit draws into a window only once it has seen the server's

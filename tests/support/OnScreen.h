@@ -56,6 +56,10 @@ unsigned long WindowManagerCheckWindow();
 // The X window of a toolkit window (its top level's for a top-level window),
 // or 0 while it has none.
 unsigned long XWindowIdOf(wxWindow* window);
+// Whether the X server gives the keyboard to the window's top level now:
+// the toolkit counts a field as focused as soon as it is asked to, before
+// the window manager has made its window the active one.
+bool HasXFocus(wxWindow* window);
 
 // Real input through the X server: runs `xdotool <arguments>` (its errors
 // dropped), then SyncWithXServer, so that the windows have had the input
