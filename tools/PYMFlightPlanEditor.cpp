@@ -104,6 +104,9 @@ void PYMFlightPlanEditor::Create()
     const wxSize fieldSize(kFieldWidth, sizes.row);
     callsignField = new wxTextCtrl(panel, kCallsignId, wxEmptyString, wxDefaultPosition, fieldSize, wxTE_READONLY);
     callsignField->SetMinSize(fieldSize);
+    // Nothing is typed in the callsign: the keyboard goes first to the type,
+    // the first field that takes text, and Tab passes the callsign by.
+    callsignField->DisableFocusFromKeyboard();
     grid->Add(Label(panel, "Callsign:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(callsignField, 1, wxEXPAND);
     for (const FieldRow& row : kShortFields) {
