@@ -461,7 +461,9 @@ void PYMToolWindow::MapNow()
     givenBack = false;
     inputAtShow = platform::UserInputSoFar();
     platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
-    activateWhenMapped = false;
+    // A window manager may map a new window without the keyboard all the
+    // same (icewm, when the owner is not the active window): asked then.
+    activateWhenMapped = wantsKeyboard;
     wantsKeyboard = false;
     askedSerial = platform::NextRequestSerial();
     // The place asked of the X server as well: a window manager may have
@@ -924,6 +926,10 @@ void PYMToolWindow::Activate()
     if (window == nullptr)
         return;
     inputAtActivation = platform::UserInputSoFar();
+    // As of the user's key or click that asked for it, also where the
+    // window manager takes it in only later (it takes an activation only
+    // for a window it has taken in).
+    activationTime = platform::LastUserTime();
     if (!window->IsShown()) {
         // Shown with the keyboard once it comes to the screen.
         wantsKeyboard = true;
@@ -931,10 +937,6 @@ void PYMToolWindow::Activate()
             Show();
         return;
     }
-    // As of the user's key or click that asked for it, also where the
-    // window manager takes it in only later (it takes an activation only
-    // for a window it has taken in).
-    activationTime = platform::LastUserTime();
     if (!platform::OuterRectOf(window->GetHandle())) {
         // Until then an activation by the window manager is not yet wanted:
         // the program may take the keyboard back first.

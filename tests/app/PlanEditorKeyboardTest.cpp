@@ -1,6 +1,6 @@
 // The flight plan editor opened by a double-click on a flight in the arrivals
-// list of the running program, under a window manager (openbox, started for
-// the test when none runs), with the real mouse and keyboard (xdotool): the
+// list of the running program, under each window manager of the tests
+// (openbox, fluxbox, icewm), with the real mouse and keyboard (xdotool): the
 // editor takes the keyboard, so that letters typed next land in its first
 // field and not in the main command line, which had the keyboard before. It
 // runs alone on the X server, where no other window takes the focus.
@@ -20,17 +20,21 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/SectorFixture.h"
+#include "tests/support/WindowManagers.h"
 #include "tools/PYMAircraftList.h"
 #include "tools/PYMFlightPlanEditor.h"
 
 namespace {
 
-class PlanEditorKeyboardTest : public testing::Test, protected test::SessionWindowsFixture {
+class PlanEditorKeyboardTest : public testing::TestWithParam<test::WindowManagerKind>,
+                               protected test::SessionWindowsFixture {
 protected:
     // A sector with the airport LSAA, whose arrivals the aircraft list shows,
     // open at a saved place away from the main display.
     void SetUp() override
     {
+        std::string why;
+        ASSERT_TRUE(test::UseWindowManager(GetParam(), test::Decor::AsUsual, why)) << why;
         const std::string sector = dir.File("terminal.sct2");
         ASSERT_TRUE(WriteSectorFixture(sector, {100 * 1024}));
         ASSERT_NO_FATAL_FAILURE(Open("Default", "DisplaySectorFile1=" + sector +
@@ -64,7 +68,7 @@ protected:
     static std::string Value(wxTextCtrl* field) { return field != nullptr ? platform::ToCp1252(field->GetValue()) : ""; }
 };
 
-TEST_F(PlanEditorKeyboardTest, ADoubleClickedArrivalsEditorTakesTheTypedLetters)
+TEST_P(PlanEditorKeyboardTest, ADoubleClickedArrivalsEditorTakesTheTypedLetters)
 {
     PYMDisplay* main = test::LoadSessionFromLauncher();
     ASSERT_NE(main, nullptr);
@@ -122,5 +126,14 @@ TEST_F(PlanEditorKeyboardTest, ADoubleClickedArrivalsEditorTakesTheTypedLetters)
     EXPECT_EQ(Value(commandLine), "") << "the command line";
     EXPECT_EQ(wxWindow::FindFocus(), first) << "the keyboard is in " << focusName();
 }
+
+// icewm maps a window without the keyboard when its owner, the main display,
+// is not the active window: the program asks for the activation then.
+INSTANTIATE_TEST_SUITE_P(EachWindowManager, PlanEditorKeyboardTest,
+                         testing::Values(test::WindowManagerKind::Openbox, test::WindowManagerKind::Fluxbox,
+                                         test::WindowManagerKind::IceWM),
+                         [](const testing::TestParamInfo<test::WindowManagerKind>& info) {
+                             return test::NameOf(info.param);
+                         });
 
 }  // namespace
