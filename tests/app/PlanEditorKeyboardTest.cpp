@@ -44,27 +44,6 @@ protected:
     }
     void TearDown() override { Close(); }
 
-    // A flight with a plan from EGLL to LSAA, a degree north of the field.
-    static void AddArrival(const std::string& callsign)
-    {
-        PositionReport report;
-        report.latitude = kSectorFixtureCentreLatitude + 1.0;
-        report.longitude = kSectorFixtureCentreLongitude;
-        report.altitude = 9000;
-        report.groundSpeed = 280;
-        report.squawk = 1200;
-        FlightPlan plan;
-        plan.flightRules = 'I';
-        plan.aircraftType = "B738/L";
-        plan.departure = "EGLL";
-        plan.destination = "LSAA";
-        plan.cruiseAltitude = "35000";
-        plan.route = "TOBAK Y163 NATOR";
-        gAircraftDB->OnPositionReport(callsign, report, false);
-        gAircraftDB->OnFlightPlan(callsign, plan);
-        gAircraftDB->OnPositionReport(callsign, report, false);
-    }
-
     static std::string Value(wxTextCtrl* field) { return field != nullptr ? platform::ToCp1252(field->GetValue()) : ""; }
 };
 
@@ -74,7 +53,9 @@ TEST_P(PlanEditorKeyboardTest, ADoubleClickedArrivalsEditorTakesTheTypedLetters)
     ASSERT_NE(main, nullptr);
     wxTextCtrl* commandLine = main->GetCommandLine();
     ASSERT_NE(commandLine, nullptr);
-    AddArrival("BAW3");
+    // A degree north of the field.
+    test::AddFlight("BAW3", kSectorFixtureCentreLatitude + 1.0, kSectorFixtureCentreLongitude, "LSAA",
+                    "TOBAK Y163 NATOR");
 
     // The arrivals list on the screen with the flight, where the window
     // manager placed it, and the keyboard in the command line as a session

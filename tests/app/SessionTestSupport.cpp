@@ -13,6 +13,7 @@
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
 #include "display/dialogs/ConnectDialog.h"
+#include "model/PYMAircraftDB.h"
 #include "net/PYMNetworkManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
@@ -109,6 +110,28 @@ void EnterCommand(PYMDisplay& display, const std::string& line)
     Press(canvas, WXK_RETURN, WXK_RETURN);
     Settle();
     EXPECT_EQ(display.GetCommandLineText(), "") << line;
+}
+
+void AddFlight(const std::string& callsign, double latitude, double longitude, const std::string& destination,
+               const std::string& route, const std::string& remarks)
+{
+    PositionReport report;
+    report.latitude = latitude;
+    report.longitude = longitude;
+    report.altitude = 9000;
+    report.groundSpeed = 280;
+    report.squawk = 1200;
+    FlightPlan plan;
+    plan.flightRules = 'I';
+    plan.aircraftType = "B738/L";
+    plan.departure = "EGLL";
+    plan.destination = destination;
+    plan.cruiseAltitude = "35000";
+    plan.route = route;
+    plan.remarks = remarks;
+    gAircraftDB->OnPositionReport(callsign, report, false);
+    gAircraftDB->OnFlightPlan(callsign, plan);
+    gAircraftDB->OnPositionReport(callsign, report, false);
 }
 
 void EndSession()

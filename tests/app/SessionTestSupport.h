@@ -66,6 +66,13 @@ void EnterCommand(PYMDisplay& display, const std::string& line);
 // go, so that the next test starts afresh.
 void EndSession();
 
+// A flight flying IFR from EGLL to `destination` with that route and
+// remarks comes in from the network at that place, as the network brings it:
+// its position, its plan, and its position again (the lists take a plan in
+// with the next position).
+void AddFlight(const std::string& callsign, double latitude, double longitude, const std::string& destination,
+               const std::string& route, const std::string& remarks = "");
+
 // The loopback pilots' callsigns: PIL0000, PIL0001, ...
 std::string PilotCallsign(int i);
 // Bytes as lower-case hex, as the peer's RAW command takes them.

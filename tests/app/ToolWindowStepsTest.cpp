@@ -802,33 +802,11 @@ Step OpenChatStep(const std::string& what)
     return step;
 }
 
-// A flight with a plan, as the network brings it; the plan editor's fields
-// hold its route and remarks.
-void AddFlight(const std::string& callsign, const std::string& route, const std::string& remarks)
-{
-    PositionReport report;
-    report.latitude = 50.03;
-    report.longitude = 8.57;
-    report.altitude = 4000;
-    report.groundSpeed = 250;
-    report.squawk = 1200;
-    FlightPlan plan;
-    plan.flightRules = 'I';
-    plan.aircraftType = "B738/L";
-    plan.departure = "EGLL";
-    plan.destination = "EDDF";
-    plan.cruiseAltitude = "35000";
-    plan.route = route;
-    plan.remarks = remarks;
-    gAircraftDB->OnPositionReport(callsign, report, false);
-    gAircraftDB->OnFlightPlan(callsign, plan);
-}
-
 Step FlightsStep()
 {
     return {"two flights with plans of different lengths come in", [](Session&) {
-                AddFlight("ACA123", "DCT", "/V/");
-                AddFlight("GGN789",
+                test::AddFlight("ACA123", 50.03, 8.57, "EDDF", "DCT", "/V/");
+                test::AddFlight("GGN789", 50.03, 8.57, "EDDF",
                           "BPK Q295 BRAIN M197 REDFA DCT SUVOX L620 NIK UL980 PAM UM170 DOBAK T180 UNOKO DCT ROBEG "
                           "T161 NOSPA",
                           "PBN/A1B1C1D1L1O1S2 NAV/RNVD1E2A1 DOF/261215 REG/CGGNA EET/EGTT0012 EHAA0040 EDVV0051 "
