@@ -13,6 +13,7 @@
 #include "display/ProgramState.h"
 #include "display/menus/HelpPages.h"
 #include "platform/Registry.h"
+#include "platform/WindowEvents.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/Resources.h"
@@ -49,7 +50,8 @@ wxFrame* g_loadingFrom = nullptr;
 
 class LauncherWindow {
 public:
-    explicit LauncherWindow(wxFrame* frame) : m_frame(frame)
+    // Opened from a session by a key or click, it takes the keyboard.
+    explicit LauncherWindow(wxFrame* frame) : m_frame(frame), m_activation(frame->GetHandle())
     {
         m_list = XRCCTRL(*frame, "1002", wxListBox);
         frame->Bind(wxEVT_CLOSE_WINDOW, &LauncherWindow::OnClose, this);
@@ -235,6 +237,7 @@ private:
     }
 
     wxFrame* m_frame;
+    platform::ActivationAsOfInput m_activation;
     wxListBox* m_list = nullptr;
 };
 

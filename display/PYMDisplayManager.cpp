@@ -210,8 +210,13 @@ void PYMDisplayManager::QueueClose(wxWindow* window)
 
 void PYMDisplayManager::CloseAll()
 {
-    for (const auto& entry : m_displays)
+    // Off the screen at once: the window manager gives the keyboard elsewhere
+    // now, not after the window opened next (the launcher) has asked for it.
+    for (const auto& entry : m_displays) {
         m_pendingClose[entry.first] = true;
+        if (entry.first != nullptr)
+            entry.first->Hide();
+    }
 }
 
 bool PYMDisplayManager::IsPendingClose(const PYMDisplay* display) const

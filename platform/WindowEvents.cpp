@@ -11,6 +11,8 @@
 
 #include <wx/app.h>
 
+#include "platform/WindowFrame.h"
+
 // Last: Xlib defines short macro names (None, Status) that other headers use.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -643,6 +645,37 @@ InputCount UserInputSoFar()
         XFreeEventData(watch->connection, &event.xcookie);
     }
     return {true, watch->clicks, watch->keys};
+}
+
+ActivationAsOfInput::ActivationAsOfInput(void* widget)
+    : m_widget(widget), m_userTime(LastUserTime()), m_inputBefore(UserInputSoFar())
+{
+    // No key or click of the user's has asked for the window yet.
+    if (m_widget == nullptr || m_userTime == 0)
+        return;
+    // The window manager takes an activation only for a window it has taken
+    // in: the window is activated once it is on the screen.
+    if (OuterRectOf(m_widget)) {
+        Activate();
+        return;
+    }
+    m_watch = std::make_unique<WindowEventWatch>(m_widget, [this](const WindowEvent& event) {
+        if (event.news != WindowNews::Mapped)
+            return;
+        Activate();
+        m_watch.reset();
+    });
+}
+
+ActivationAsOfInput::~ActivationAsOfInput() = default;
+
+void ActivationAsOfInput::Activate()
+{
+    // A click elsewhere meanwhile chose another window.
+    const InputCount now = UserInputSoFar();
+    if (now.known && m_inputBefore.known && now.clicks != m_inputBefore.clicks)
+        return;
+    ActivateAsOf(m_widget, m_userTime);
 }
 
 }  // namespace platform

@@ -136,4 +136,37 @@ struct InputCount {
 };
 InputCount UserInputSoFar();
 
+// For a window the user opens to type in (a dialog, the launcher): made just
+// before the toolkit's top-level widget is shown, in the handler of the key or
+// click that opens it, it activates the window as of that key or click once the
+// window manager has taken it in. A window manager that gives new windows no
+// keyboard (focus following the pointer) would leave it without one;
+// focus-stealing prevention still weighs the time. Nothing is asked when the
+// user has clicked since, nor before the user's first key or click in the
+// program (the window manager decides as for any new window). Kept while the
+// window is on its way to the screen; the widget must outlive it.
+class ActivationAsOfInput {
+public:
+    explicit ActivationAsOfInput(void* widget);
+    ~ActivationAsOfInput();
+    ActivationAsOfInput(const ActivationAsOfInput&) = delete;
+    ActivationAsOfInput& operator=(const ActivationAsOfInput&) = delete;
+
+private:
+    void Activate();
+
+    void* m_widget;
+    unsigned long m_userTime;
+    InputCount m_inputBefore;
+    std::unique_ptr<WindowEventWatch> m_watch;
+};
+
+// A modal dialog run so (wxDialog or any type with GetHandle and ShowModal).
+template <typename Dialog>
+int ShowModalAsOfInput(Dialog& dialog)
+{
+    ActivationAsOfInput activation(dialog.GetHandle());
+    return dialog.ShowModal();
+}
+
 }  // namespace platform
