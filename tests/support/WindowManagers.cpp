@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ struct Started {
     pid_t pid = -1;
     WindowManagerKind kind = WindowManagerKind::Openbox;
     Decor decor = Decor::AsUsual;
+    FocusModel focus = FocusModel::AsUsual;
     // Its home and configuration, made for it and removed after it.
     std::string folder;
 };
@@ -153,23 +155,48 @@ bool WriteAdded(const std::string& packaged, const std::string& added, const std
 // The window manager's own configuration in its home folder, before it
 // starts: the packaged defaults, read where it finds none of the user's,
 // but for what the decor asks and what would disturb a test.
-bool WriteConfiguration(WindowManagerKind kind, Decor decor, const std::string& home, std::string& why)
+bool WriteConfiguration(WindowManagerKind kind, Decor decor, FocusModel focus, const std::string& home,
+                        std::string& why)
 {
     const bool frameless = decor == Decor::FramelessDialogs;
+    const bool followsPointer = focus == FocusModel::FollowsPointer;
+    if (followsPointer && kind != WindowManagerKind::Openbox) {
+        why = "only openbox is set up here for focus that follows the pointer";
+        return false;
+    }
     switch (kind) {
     case WindowManagerKind::Openbox: {
-        if (!frameless)
+        if (!frameless && !followsPointer)
             return true;
-        // The program's tool windows are dialogs (_NET_WM_WINDOW_TYPE_DIALOG).
         const std::string packaged = "/etc/xdg/openbox/rc.xml";
         std::optional<std::string> rc = ReadFile(packaged);
+        // The program's tool windows are dialogs (_NET_WM_WINDOW_TYPE_DIALOG).
         const std::string applications = "<applications>";
         const size_t at = rc ? rc->find(applications) : std::string::npos;
         if (at == std::string::npos) {
             why = "no <applications> in " + packaged;
             return false;
         }
-        rc->insert(at + applications.size(), "<application type=\"dialog\"><decor>no</decor></application>");
+        if (frameless)
+            rc->insert(at + applications.size(), "<application type=\"dialog\"><decor>no</decor></application>");
+        // New windows get no keyboard unasked; the window under the pointer
+        // gets it at once, also when the window that had it goes.
+        const std::pair<std::string, std::string> focusSettings[] = {
+            {"<focusNew>yes</focusNew>", "<focusNew>no</focusNew>"},
+            {"<followMouse>no</followMouse>", "<followMouse>yes</followMouse>"},
+            {"<underMouse>no</underMouse>", "<underMouse>yes</underMouse>"},
+            {"<focusDelay>200</focusDelay>", "<focusDelay>0</focusDelay>"},
+        };
+        for (const auto& [packagedSetting, setting] : focusSettings) {
+            if (!followsPointer)
+                continue;
+            const size_t setAt = rc->find(packagedSetting);
+            if (setAt == std::string::npos) {
+                why = "no " + packagedSetting + " in " + packaged;
+                return false;
+            }
+            rc->replace(setAt, packagedSetting.size(), setting);
+        }
         return WriteFile(home + "/.config/openbox/rc.xml", *rc, why);
     }
     case WindowManagerKind::Fluxbox:
@@ -419,7 +446,7 @@ bool FramesNewWindows(Display* x)
     return framed && Await([&] { return frame == probe || !Shows(x, frame); }, kStartDeadline);
 }
 
-bool Start(WindowManagerKind kind, Decor decor, Display* x, std::string& why)
+bool Start(WindowManagerKind kind, Decor decor, FocusModel focus, Display* x, std::string& why)
 {
     const std::string name = NameOf(kind);
     const std::string binary = FindProgram(name);
@@ -432,7 +459,7 @@ bool Start(WindowManagerKind kind, Decor decor, Display* x, std::string& why)
         why = std::string("mkdtemp: ") + std::strerror(errno);
         return false;
     }
-    Started started{-1, kind, decor, folder};
+    Started started{-1, kind, decor, focus, folder};
     auto giveUp = [&](const std::string& reason) {
         why = reason;
         if (started.pid > 0) {
@@ -445,7 +472,7 @@ bool Start(WindowManagerKind kind, Decor decor, Display* x, std::string& why)
         return false;
     };
     std::string reason;
-    if (!WriteConfiguration(kind, decor, started.folder, reason))
+    if (!WriteConfiguration(kind, decor, focus, started.folder, reason))
         return giveUp(reason);
     const std::string log = started.folder + "/log";
     started.pid = Spawn(binary, ArgumentsOf(kind), EnvironmentIn(started.folder), log, StopSignalOf(kind), reason);
@@ -495,8 +522,13 @@ std::optional<WindowManagerKind> RunningWindowManager()
 
 bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why)
 {
+    return UseWindowManager(kind, decor, FocusModel::AsUsual, why);
+}
+
+bool UseWindowManager(WindowManagerKind kind, Decor decor, FocusModel focus, std::string& why)
+{
     std::optional<Started>& manager = Current().manager;
-    if (RunningWindowManager() == kind && manager->decor == decor)
+    if (RunningWindowManager() == kind && manager->decor == decor && manager->focus == focus)
         return true;
     if (manager) {
         const Started old = *manager;
@@ -514,7 +546,7 @@ bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why)
         why = "a window manager that the tests did not start manages the screen; " + NameOf(kind) +
               " does not replace it";
     else
-        started = Start(kind, decor, x, why);
+        started = Start(kind, decor, focus, x, why);
     XCloseDisplay(x);
     return started;
 }

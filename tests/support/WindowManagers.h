@@ -41,6 +41,16 @@ std::optional<WindowManagerKind> RunningWindowManager();
 // start manages the screen (it is left alone).
 bool UseWindowManager(WindowManagerKind kind, Decor decor, std::string& why);
 
+enum class FocusModel {
+    AsUsual,
+    // The keyboard follows the pointer: the window under it gets it, also
+    // when the window that had it goes, and a new window gets none
+    // unasked (openbox only).
+    FollowsPointer,
+};
+// The same, with that focus model.
+bool UseWindowManager(WindowManagerKind kind, Decor decor, FocusModel focus, std::string& why);
+
 // The window manager this module started, held still for that long from
 // the object's making, as a machine too busy to run it holds it: it answers
 // nothing meanwhile, and deals with what came once it goes on, in its
