@@ -5,7 +5,6 @@
 #include <wx/utils.h>
 
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
 #include "util/Text.h"
 
 namespace {
@@ -52,6 +51,13 @@ public:
         });
         m_edit->SelectAll();
         m_edit->SetFocus();
+        // Once shown, the box takes the keyboard even when its owner had lost it.
+        CallAfter([this] {
+            if (m_wasActive)
+                return;
+            Raise();
+            m_edit->SetFocus();
+        });
     }
 
     std::string Text() const { return ReplaceAll(platform::ToCp1252(m_edit->GetValue()), "\n", "\r\n"); }
@@ -65,10 +71,8 @@ private:
 
 std::optional<std::string> RunTextEntryDialog(wxWindow* owner, const std::string& text, TextEntryLines lines)
 {
-    // The box takes the keyboard as of the click that opened it, also when
-    // its owner had lost it.
     TextEntryDialog dialog(owner, text, lines);
-    const int result = platform::ShowModalAsOfInput(dialog);
+    const int result = dialog.ShowModal();
     if (result != wxID_OK)
         return std::nullopt;
     return dialog.Text();
