@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/toplevel.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
@@ -151,6 +152,16 @@ wxTopLevelWindow* ShownTextEntry()
     return edit != nullptr && edit->IsShown() ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(edit)) : nullptr;
 }
 
+// A private chat, found by its input line.
+wxTopLevelWindow* ShownChat()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->IsShown() && window->FindWindow(wxXmlResource::GetXRCID("ChatInput")) != nullptr)
+            return dynamic_cast<wxTopLevelWindow*>(window);
+    }
+    return nullptr;
+}
+
 struct TypingWindow {
     const char* name;
     // Opens it as a user does, with the keyboard in the main display.
@@ -190,6 +201,8 @@ const TypingWindow kTypingWindows[] = {
     {"Connect dialog", [](PYMDisplay&) { Keys("alt+f c"); }, Shown<ConnectDialog>},
     {"Save As", [](PYMDisplay&) { Keys("alt+f a"); }, Shown<SaveProfileAsDialog>},
     {"General Settings", [](PYMDisplay&) { Keys("alt+s g"); }, Shown<GeneralSettingsSheet>},
+    {"private chat", [](PYMDisplay&) { EXPECT_TRUE(test::SendInput("type --delay 80 '.chat aca123'")); Keys("Return"); },
+     ShownChat},
     {"sticky note text", [](PYMDisplay& main) {
          // A note typed and placed with a click; its menu's Edit Text opens the
          // box. The frame ticks would take the pointer's motions in their own time.
