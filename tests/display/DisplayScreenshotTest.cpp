@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/frame.h>
@@ -77,38 +79,68 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
     // would cross them.
     main->GetScope()->ToggleLayer(114);
 
-    main->Render(true, 1);
-    ASSERT_TRUE(main->MakeCurrent());
-    wxSize size = main->GetGLWindow()->GetClientSize();
-    // The four message rows from the foot up are lit.
-    std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.x, 0, size.y, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Samples of the other fonts for the picture.
-    glColor3ub(0, 255, 0);
-    DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");
-    DrawBytes(main->GetFontListBase(2) - 32, 20, size.y - 60, "Font 2 PYM Terminal 11: \xC4 \xC5 \xC7 \xC9 { } \xDC AAL123 350{370");
-    DrawBytes(main->GetFontListBase(3) - 32, 20, size.y - 90, "Font 3 Courier New 12: .QX 45 AAL123");
-    DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
-    glColor3ub(255, 0, 255);
-    DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
-    // The airport symbol alone, at a known place.
+    wxGLCanvas& canvas = *main->GetGLWindow();
+    // What is drawn below is the canvas's until the toolkit paints it again;
+    // a late layout of the display (its message lines) moves or paints it.
+    // The picture counts once the canvas stood where it was drawn, unpainted,
+    // from the drawing to the picture.
+    // Counted for the canvas's life, which may outlast the test's body.
+    const auto paintCount = std::make_shared<int>(0);
+    canvas.Bind(wxEVT_PAINT, [paintCount](wxPaintEvent& event) {
+        ++*paintCount;
+        event.Skip();
+    });
+    const int& paints = *paintCount;
+    auto standing = [&] { return wxRect(canvas.ClientToScreen(wxPoint(0, 0)), canvas.GetClientSize()); };
+    auto settled = [&] {
+        const wxRect before = standing();
+        const int paintsBefore = paints;
+        SyncWithXServer();
+        return standing() == before && paints == paintsBefore;
+    };
     std::optional<BitmapGlyph> airport = PymTerminalGlyph(196, 11);
     ASSERT_TRUE(airport);
     const int glyphX = 400;
     const int glyphY = 300;
-    glColor3ub(0, 255, 0);
-    DrawBytes(main->GetFontListBase(2) - 32, glyphX, glyphY, "\xC4");
-    glFinish();
-    main->SwapBuffers();
-    EXPECT_GT(Count(rows), 200);
+    wxImage shot;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 5) << "the display kept moving or being painted over";
+        ASSERT_TRUE(PumpUntil(settled));
+        const wxRect drawnAt = standing();
+        const int paintsAtDrawing = paints;
+        main->Render(true, 1);
+        ASSERT_TRUE(main->MakeCurrent());
+        wxSize size = main->GetGLWindow()->GetClientSize();
+        // The four message rows from the foot up are lit.
+        std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
+        glViewport(0, 0, size.x, size.y);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, size.x, 0, size.y, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        // Samples of the other fonts for the picture.
+        glColor3ub(0, 255, 0);
+        DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");
+        DrawBytes(main->GetFontListBase(2) - 32, 20, size.y - 60,
+                  "Font 2 PYM Terminal 11: \xC4 \xC5 \xC7 \xC9 { } \xDC AAL123 350{370");
+        DrawBytes(main->GetFontListBase(3) - 32, 20, size.y - 90, "Font 3 Courier New 12: .QX 45 AAL123");
+        DrawBytes(main->GetFontListBase(4) - 32, 20, size.y - 140, "FONT 4 ARIAL 32");
+        glColor3ub(255, 0, 255);
+        DrawBytes(main->GetFontListBase(5), 20, size.y - 190, std::string(1, '\0'));
+        // The airport symbol alone, at a known place.
+        glColor3ub(0, 255, 0);
+        DrawBytes(main->GetFontListBase(2) - 32, glyphX, glyphY, "\xC4");
+        glFinish();
+        main->SwapBuffers();
+        EXPECT_GT(Count(rows), 200);
 
-    const wxImage shot = ScreenPicture(PYM_BUILD_DIR, "display-screenshot.png");
+        shot = ScreenPicture(PYM_BUILD_DIR, "display-screenshot.png");
+        SyncWithXServer();
+        if (standing() == drawnAt && paints == paintsAtDrawing)
+            break;
+    }
     ASSERT_TRUE(shot.IsOk());
-    wxGLCanvas& canvas = *main->GetGLWindow();
     // The symbol on the screen, pixel for pixel, in its colour on black.
     for (int row = 0; row < airport->height; ++row) {
         for (int x = 0; x < airport->width; ++x) {
