@@ -113,12 +113,7 @@ TEST_F(DisplayGuiTest, ScreenshotShowsGlDrawnTextInTheBitmapFonts)
         wxSize size = main->GetGLWindow()->GetClientSize();
         // The four message rows from the foot up are lit.
         std::vector<uint8_t> rows = ReadBlock(12, 8, 400, 60);
-        glViewport(0, 0, size.x, size.y);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, size.x, 0, size.y, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        UsePixelSpace(size);
         // Samples of the other fonts for the picture.
         glColor3ub(0, 255, 0);
         DrawBytes(main->GetFontListBase(1) - 32, 20, size.y - 30, "Font 1 Terminal 10: KSEA 16L/34R");

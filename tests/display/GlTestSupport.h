@@ -15,17 +15,23 @@
 
 namespace test {
 
-// Pixel space of the display's canvas, cleared to black, for reading glyphs back.
-inline void BeginPixelDrawing(PYMDisplay& display)
+// Pixel space of a canvas of that size, y up from its foot; what is drawn
+// stays.
+inline void UsePixelSpace(const wxSize& size)
 {
-    ASSERT_TRUE(display.MakeCurrent());
-    wxSize size = display.GetGLWindow()->GetClientSize();
     glViewport(0, 0, size.x, size.y);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, size.x, 0, size.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// Pixel space of the display's canvas, cleared to black, for reading glyphs back.
+inline void BeginPixelDrawing(PYMDisplay& display)
+{
+    ASSERT_TRUE(display.MakeCurrent());
+    UsePixelSpace(display.GetGLWindow()->GetClientSize());
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
