@@ -207,17 +207,18 @@ TEST_F(ServerListTest, AListBeingDownloadedIsNotLoadedAndShutdownDoesNotWaitForT
 
 TEST_F(ServerListTest, TwoDownloadsStartedTogetherBothFinishBeforeTheListCountsAsLoaded)
 {
-    auto http = test::StartService("127.0.63.5");
-    ASSERT_TRUE(http);
-    ASSERT_TRUE(http->SetDelay("/servers.json", 300ms));
+    // Each download asks its own service, so that one can be held while the other ends.
+    auto first = test::StartService("127.0.63.5");
+    auto second = test::StartService("127.0.63.6");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second->Hold("/servers.json"));
     ServerList list;
-    list.StartServerListThread(test::SettingsFor(*http), Poster());
-    list.StartServerListThread(test::SettingsFor(*http), Poster());
+    list.StartServerListThread(test::SettingsFor(*first), Poster());
+    list.StartServerListThread(test::SettingsFor(*second), Poster());
+    ASSERT_TRUE(second->WaitForRequest("GET", "/servers.json"));
     ASSERT_TRUE(WaitForPosted(1));
-    // One has finished; the other still runs.
-    if (!WaitForPosted(2, 0ms)) {
-        EXPECT_FALSE(list.IsServerListLoaded());
-    }
+    EXPECT_FALSE(list.IsServerListLoaded()) << "loaded while the second download still runs";
+    ASSERT_TRUE(second->Release("/servers.json"));
     list.WaitForDownloads();
     EXPECT_TRUE(list.IsServerListLoaded());
     EXPECT_EQ(RunPosted(), 2);
