@@ -230,11 +230,13 @@ TEST_F(SettingsRulesTest, MiscellaneousReloadsOnlyWhatChanged)
     EXPECT_EQ(values.texts.at("AliasFile"), "old.txt");
     values.flags.at("UseSystemCursor") = true;
     values.flags.at("PromptSaveProfile") = false;
+    // The path of the alias file last read, whichever test of this program read it.
+    const std::string aliasFileBefore = AliasFilePath();
     sheet.ApplyShownPages();
     EXPECT_EQ(display.calls, (Strings{"RebuildControllerList", "UpdateCursors"})) << "nothing differs: no reload";
     EXPECT_TRUE(profile.GetBool("UseSystemCursor"));
     EXPECT_FALSE(profile.GetBool("PromptSaveProfile"));
-    EXPECT_EQ(AliasFilePath(), "") << "the alias file is not read again";
+    EXPECT_EQ(AliasFilePath(), aliasFileBefore) << "the alias file is not read again";
 
     display.calls.clear();
     values.texts.at("AliasFile") = "mine.txt";
