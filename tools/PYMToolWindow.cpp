@@ -61,6 +61,10 @@ constexpr int kMostSettleMs = 10000;
 // How often a place or size that the window manager did not give is asked
 // for again.
 constexpr int kMostAsks = 2;
+// As often while the user presses nothing: late answers to earlier requests
+// (of a busy window manager, or the toolkit's own) come first, and each is
+// taken for an answer.
+constexpr int kMostUntouchedAsks = 6;
 // How often a window whose showing the window manager dropped is mapped
 // again before the program lets it be.
 constexpr int kMostRemaps = 4;
@@ -223,6 +227,7 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<
     // toolkit counts a window it has not framed with a frame of its own guess.
     outer = wxRect(dialog->GetPosition(), dialog->GetSize());
     outerFrame = ExpectedFrame(sizing);
+    clientFrame = outerFrame;
     if (client)
         outer.SetSize(*client + outerFrame);
     // The owner's end takes its tool windows with it; the manager then has none.
@@ -324,6 +329,7 @@ void PYMToolWindow::ApplyOuterRect()
     if (!IsFittedToContents()) {
         window->SetSizeHints(-1, -1, -1, -1);
         const wxSize client = WantedClientSize();
+        clientFrame = FrameSize();
         if (window->GetClientSize() != client)
             window->SetClientSize(client);
         ApplySizeHints();
@@ -453,6 +459,7 @@ void PYMToolWindow::MapNow()
     // Where the keyboard is now: should the window manager give this window
     // the keyboard unasked, it goes back there.
     keyboardBefore = wxWindow::FindFocus();
+    guessedClient.reset();
     // Unless the user has clicked elsewhere since it was asked for.
     if (wantsKeyboard && ClickedSince(inputAtActivation))
         wantsKeyboard = false;
@@ -490,6 +497,7 @@ void PYMToolWindow::StartSettling()
         return;
     phase = Phase::Settling;
     asks = 0;
+    inputAtSettle = platform::UserInputSoFar();
     askedSerial = platform::NextRequestSerial();
     WindowSnapManager::Instance().Hold(window);
     StartFallbackTimer(kMostSettleMs);
@@ -512,6 +520,11 @@ void PYMToolWindow::StopSettling()
     if (phase != Phase::Settling && phase != Phase::AwaitingFrame)
         return;
     phase = window != nullptr && window->IsShown() ? Phase::AtRest : Phase::Hidden;
+    if (phase == Phase::AtRest) {
+        if (PressedSince(inputAtRest))
+            lateAsks = 0;
+        inputAtRest = platform::UserInputSoFar();
+    }
     if (window != nullptr)
         WindowSnapManager::Instance().Release(window);
 }
@@ -620,7 +633,7 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
             // Events from before the last request are no answer to it.
             if (event.serial >= askedSerial)
                 CheckAnswer();
-        } else if (phase == Phase::AtRest && !applying) {
+        } else if (phase == Phase::AtRest && !applying && !AskedBackALateSize()) {
             FollowScreen();
         }
         break;
@@ -671,7 +684,7 @@ void PYMToolWindow::OnFrameNews(bool framed)
     const bool answer = frameAsked && !framed;
     frameAsked = false;
     const std::optional<wxSize> before = ownFrame;
-    const wxSize used = FrameSize();
+    const wxSize used = clientFrame;
     if (!LearnFrame())
         return;
     if (answer)
@@ -714,6 +727,8 @@ void PYMToolWindow::OnFrameNews(bool framed)
         if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
             outer.SetPosition(*free);
     }
+    if (resize)
+        guessedClient = outer.GetSize() - used;
     if (resize || (freePlaced && resized))
         AskForOuterRect();
 }
@@ -787,7 +802,7 @@ void PYMToolWindow::CheckAnswer()
         StopSettling();
         return;
     }
-    if (asks >= kMostAsks) {
+    if (asks >= (PressedSince(inputAtSettle) ? kMostAsks : kMostUntouchedAsks)) {
         // The window manager would have it so: the screen is the window's.
         StopSettling();
         FollowScreen();
@@ -798,6 +813,7 @@ void PYMToolWindow::CheckAnswer()
     if (!shown->size) {
         const wxSize wanted = WantedClientSize();
         applying = true;
+        clientFrame = FrameSize();
         window->SetSizeHints(-1, -1, -1, -1);
         window->SetClientSize(wanted);
         ApplySizeHints();
@@ -806,6 +822,26 @@ void PYMToolWindow::CheckAnswer()
     }
     if (!shown->place)
         platform::AskPosition(window->GetHandle(), outer.x, outer.y);
+}
+
+bool PYMToolWindow::AskedBackALateSize()
+{
+    if (!guessedClient || rolledUp || IsFittedToContents() || lateAsks >= kMostAsks || !window->IsShown() ||
+        !framed)
+        return false;
+    const std::optional<Shown> shown = CompareWithScreen();
+    // Moved, or at the program's size: nothing to ask back.
+    if (!shown || !shown->place || shown->size)
+        return false;
+    // A size hint may hold the other side to the program's.
+    const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
+    if (!client || (client->width != guessedClient->x && client->height != guessedClient->y))
+        return false;
+    if (PressedSince(inputAtRest))
+        return false;
+    ++lateAsks;
+    AskForOuterRect();
+    return true;
 }
 
 void PYMToolWindow::FollowScreen()
@@ -1364,6 +1400,12 @@ bool PYMToolWindow::ClickedSince(const platform::InputCount& before)
         return now.clicks != before.clicks;
     // Without the count, a button held now is the best sign there is.
     return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+}
+
+bool PYMToolWindow::PressedSince(const platform::InputCount& before)
+{
+    const platform::InputCount now = platform::UserInputSoFar();
+    return !now.known || !before.known || now.clicks != before.clicks || now.keys != before.keys;
 }
 
 wxTextCtrl* PYMToolWindow::MainCommandLine()

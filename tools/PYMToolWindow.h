@@ -237,6 +237,12 @@ private:
     // Takes the window's place and size on the screen as the user's (or
     // the window manager's own).
     void FollowScreen();
+    // At rest, the client size counted with a frame guessed wrong, come
+    // without any press of the user's since, is the toolkit's late one (it
+    // counts the client again once it learns the frame): the program's size
+    // is asked again, a few times for each thing the user does. False where
+    // the screen is followed instead.
+    bool AskedBackALateSize();
     void OnFallbackTimer();
     void StartFallbackTimer(int milliseconds);
     void OnWindowDestroy(wxWindowDestroyEvent& event);
@@ -289,6 +295,9 @@ private:
     // client size when the window manager tells another frame.
     wxRect outer;
     wxSize outerFrame;
+    // The frame the client size last asked of the toolkit was counted with;
+    // where no frame was known, the guess of that moment.
+    wxSize clientFrame;
     // Gives the outer rectangle the size for that client size with the
     // frame the window has or will have.
     void SetOuterSize(const wxSize& client);
@@ -323,6 +332,14 @@ private:
     // asked again.
     unsigned long askedSerial = 0;
     int asks = 0;
+    platform::InputCount inputAtSettle;
+    // The user's presses when the window last came to rest, and how often a
+    // size none of them made was asked back since (AskedBackALateSize).
+    platform::InputCount inputAtRest;
+    int lateAsks = 0;
+    // The client size counted with the frame guessed before the real one
+    // came, for the window's last showing.
+    std::optional<wxSize> guessedClient;
     // Questions of AskWindowManager not yet answered.
     int askedWindowManager = 0;
     // The window manager has yet to deal with the last showing or hiding:
@@ -357,6 +374,8 @@ private:
     platform::InputCount inputAtActivation;
     // Whether the user has pressed a mouse button since that count.
     static bool ClickedSince(const platform::InputCount& before);
+    // A click or key since, or no count to tell.
+    static bool PressedSince(const platform::InputCount& before);
     // Whether a mouse button is held with the pointer on or beside the
     // window's frame: the user moves or sizes it.
     bool DraggedByTheUser() const;
