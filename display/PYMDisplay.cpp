@@ -148,6 +148,26 @@ public:
     }
     PYMDisplay* Owner() const { return m_owner; }
 
+    // Maximised as the window is shown. A window manager that does not take
+    // the state with the map (fvwm3) takes it when asked once the window is
+    // on the screen: it is asked again then, once it has dealt with the map.
+    void MaximiseAsShown()
+    {
+        Maximize(true);
+        m_maximiseWatch = std::make_unique<platform::WindowEventWatch>(GetHandle(), [this](
+                                                                                      const platform::WindowEvent& event) {
+            if (event.news == platform::WindowNews::Mapped) {
+                m_maximiseWatch->AskWindowManager();
+                return;
+            }
+            if (event.news != platform::WindowNews::CaughtUp)
+                return;
+            if (!platform::WindowStatesOf(GetHandle()).maximized)
+                Maximize(true);
+            m_maximiseWatch.reset();
+        });
+    }
+
     // A window manager that first tells the toolkit the frame's size (most
     // do) gets the window mapped where it was made, not where the program
     // put it before it was shown, and places it as it likes. Once `painted`
@@ -279,6 +299,7 @@ private:
     bool m_sizeKept = false;
     bool m_keepingSize = false;
     int m_sizeReasks = 0;
+    std::unique_ptr<platform::WindowEventWatch> m_maximiseWatch;
 };
 
 namespace {
@@ -452,7 +473,7 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
     if (m_canvas != nullptr)
         frame->KeepPlaceOnceShown(m_canvas);
     if (settings.maximized)
-        frame->Maximize(true);
+        frame->MaximiseAsShown();
     // The GL context can be made current only once the canvas is on screen.
     // The toolkit may put off showing a new window until the window manager
     // has told it the frame's size (it does so for a display opened after

@@ -337,6 +337,12 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
             continue;
         DisplaySettings s;
         wxRect rect = window->GetRect();
+        // A maximised window as the screen shows it: the toolkit's own count
+        // of its place depends on how it came to be maximised.
+        if (window->IsMaximized()) {
+            if (const auto outer = platform::OuterRectOf(window->GetHandle()))
+                rect = wxRect(outer->x, outer->y, outer->width, outer->height);
+        }
         s.left = rect.x;
         s.top = rect.y;
         s.width = rect.width;

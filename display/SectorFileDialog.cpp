@@ -4,6 +4,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string ChooseSectorFile(wxWindow* owner)
     // wherever PYM happened to be started from.
     wxFileDialog dialog(owner, "Open Sector File", platform::FromCp1252(DataFolder()), wxString(),
                         "Sector Files (*.sct;*.sct2)|*.sct;*.sct2", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const platform::KeyboardBackToOwner back(dialog.GetHandle());
     if (dialog.ShowModal() != wxID_OK)
         return {};
     return platform::ToCp1252(dialog.GetPath());

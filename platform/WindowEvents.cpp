@@ -669,6 +669,23 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
 
 ActivationAsOfInput::~ActivationAsOfInput() = default;
 
+KeyboardBackToOwner::KeyboardBackToOwner(void* dialogWidget) : m_dialog(dialogWidget) {}
+
+KeyboardBackToOwner::~KeyboardBackToOwner()
+{
+    // The owner as the dialog has it now: a dialog made without one may be
+    // given one while it runs.
+    static auto transientFor = Toolkit<void* (*)(void*)>("gtk_window_get_transient_for");
+    static auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
+    if (m_dialog == nullptr || transientFor == nullptr || mapped == nullptr)
+        return;
+    void* owner = transientFor(m_dialog);
+    // Presenting a window also shows it: one hidden meanwhile stays so.
+    if (owner == nullptr || mapped(owner) == 0 || !OuterRectOf(owner))
+        return;
+    ActivateAsOf(owner, LastUserTime());
+}
+
 void ActivationAsOfInput::Activate()
 {
     // A click elsewhere meanwhile chose another window.

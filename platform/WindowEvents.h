@@ -161,10 +161,27 @@ private:
     std::unique_ptr<WindowEventWatch> m_watch;
 };
 
+// For a modal dialog: made just before it runs, it gives the keyboard back to
+// the window that opened it (the window it is kept over) once it has closed,
+// as of the key or click that closed it. Some window managers (jwm) give the
+// keyboard to another window of the program's, where a key typed blind (a
+// menu's) would go astray. Nothing where that window is not on the screen.
+class KeyboardBackToOwner {
+public:
+    explicit KeyboardBackToOwner(void* dialogWidget);
+    ~KeyboardBackToOwner();
+    KeyboardBackToOwner(const KeyboardBackToOwner&) = delete;
+    KeyboardBackToOwner& operator=(const KeyboardBackToOwner&) = delete;
+
+private:
+    void* m_dialog;
+};
+
 // A modal dialog run so (wxDialog or any type with GetHandle and ShowModal).
 template <typename Dialog>
 int ShowModalAsOfInput(Dialog& dialog)
 {
+    KeyboardBackToOwner back(dialog.GetHandle());
     ActivationAsOfInput activation(dialog.GetHandle());
     return dialog.ShowModal();
 }

@@ -14,6 +14,7 @@
 #include "scope/PYMStickyBuilder.h"
 #include "scope/ScopeDiagramsLink.h"
 #include "scope/targets/PYMTargetManager.h"
+#include "settings/OwnFiles.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/Text.h"
@@ -90,6 +91,7 @@ PYMDisplayScope::PYMDisplayScope(ScopeHost* display, const DisplaySettings& sett
 
 PYMDisplayScope::~PYMDisplayScope()
 {
+    ForgetFilesInUse(this);
     CloseDiagramsDialog();
     ClearSeparationLinks();
     if (display != nullptr && display->DraggedNoteScope() == this)

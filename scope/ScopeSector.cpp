@@ -6,6 +6,7 @@
 #include "scope/PYMStickyBuilder.h"
 #include "scope/PYMSectorParser.h"
 #include "scope/SharedGeography.h"
+#include "settings/OwnFiles.h"
 #include "settings/PYMProfile.h"
 #include "util/DisplayServices.h"
 #include "util/MessageBox.h"
@@ -38,6 +39,7 @@ bool PYMDisplayScope::LoadSector(const std::string& path, bool recentre, SectorP
         return false;
     }
     sectorFilePath = path;
+    SetFileInUse(this, path);
     sector = std::move(loaded.value());
     const PYMSectorData& sectorData = sector->data;
     GeoPoint oldOrigin = sceneOrigin;

@@ -28,7 +28,7 @@ packages=(
   acl
   # the window managers the GUI tests run under, xprop to look at their
   # frames, and xrandr to give the test screen another size
-  openbox fluxbox icewm x11-utils x11-xserver-utils
+  openbox fluxbox icewm jwm fvwm3 x11-utils x11-xserver-utils
 )
 
 missing=()

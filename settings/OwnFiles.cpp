@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -61,7 +62,24 @@ struct WrittenFile {
     }
 };
 
+std::mutex filesInUseLock;
+std::map<const void*, std::string> filesInUse;
+
 }  // namespace
+
+void SetFileInUse(const void* user, const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(filesInUseLock);
+    if (path.empty())
+        filesInUse.erase(user);
+    else
+        filesInUse[user] = path;
+}
+
+void ForgetFilesInUse(const void* user)
+{
+    SetFileInUse(user, std::string());
+}
 
 std::vector<std::string> PymDataFiles()
 {
@@ -69,6 +87,11 @@ std::vector<std::string> PymDataFiles()
     for (const char* name : {kSettingsFileName, kUserServerFileName, kServerCacheFileName, kSectorReportFileName,
                              kAircraftInfoFileName})
         files.insert(DataFilePath(name));
+    {
+        std::lock_guard<std::mutex> hold(filesInUseLock);
+        for (const auto& [user, path] : filesInUse)
+            files.insert(DataFilePath(path));
+    }
     if (gProfile == nullptr)
         return {files.begin(), files.end()};
     // A name as PYM reads it: as it stands, the CA file's trimmed.

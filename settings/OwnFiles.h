@@ -21,6 +21,13 @@ inline constexpr const char* kAircraftInfoFileName = "aircraft_info.dat";
 // not, and those the loaded profile names since it changed. Each once.
 std::vector<std::string> PymDataFiles();
 
+// A file that something of PYM's has open (a display's sector file, opened by
+// the user during the session) counts among PymDataFiles from the moment it is
+// read, whether a profile names it yet or not; SetFileInUse(user, "") or
+// ForgetFilesInUse when the user lets it go.
+void SetFileInUse(const void* user, const std::string& path);
+void ForgetFilesInUse(const void* user);
+
 // Refuses a file that the user names for PYM to write when it is one of
 // PymDataFiles or has the name of a temporary file; the error says why. Two
 // paths are one file when they lead to one name (links, "." and ".."

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "util/Format.h"
 
 namespace {
@@ -37,6 +38,7 @@ std::optional<std::string> ToolkitFileChooser(const FileChoice& choice)
     wxString wildcard = platform::FromCp1252(choice.filterName + "|" + choice.pattern);
     wxFileDialog dialog(choice.owner, platform::FromCp1252(choice.title), wxFileName::GetCwd(), wxString(), wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const platform::KeyboardBackToOwner back(dialog.GetHandle());
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     wxFileName path(dialog.GetPath());
@@ -55,6 +57,7 @@ std::optional<uint32_t> ToolkitColorChooser(const ColorChoice& choice)
             data.SetCustomColour(i, ToWx((*choice.customColors)[static_cast<size_t>(i)]));
     }
     wxColourDialog dialog(choice.owner, &data);
+    const platform::KeyboardBackToOwner back(dialog.GetHandle());
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     const wxColourData& result = dialog.GetColourData();

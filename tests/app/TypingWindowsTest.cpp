@@ -33,6 +33,7 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowManagers.h"
+#include "tools/PYMControllerList.h"
 #include "tools/TextEntryDialog.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use,
@@ -216,7 +217,9 @@ const TypingWindow kTypingWindows[] = {
      }, ShownTextEntry},
 };
 
-class TypingWindowsTest : public testing::TestWithParam<TypingWindow> {
+// A session loaded from the launcher under a window manager, with another
+// program's window beneath.
+class TypingSession : public testing::Test {
 protected:
     static void TearDownTestSuite()
     {
@@ -225,21 +228,20 @@ protected:
         EXPECT_TRUE(test::UseWindowManager(test::WindowManagerKind::Openbox, test::Decor::AsUsual, why)) << why;
     }
 
-    void SetUp() override
+    void Open(test::WindowManagerKind kind, test::FocusModel focus, const std::string& profileLines)
     {
         std::string why;
-        ASSERT_TRUE(test::UseWindowManager(test::WindowManagerKind::Openbox, test::Decor::AsUsual,
-                                           test::FocusModel::FollowsPointer, why))
-            << why;
+        ASSERT_TRUE(test::UseWindowManager(kind, test::Decor::AsUsual, focus, why)) << why;
         test::UseTestFolders(dir, secrets);
         dir.Write("PYM.ini",
                   "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
-                  "[Tower]\r\nCallsign=EDDF_TWR\r\nUseSounds=0\r\nControllerListVisible=0\r\n"
-                  // No web service is reached: every host is a closed local port.
-                  "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
-                  "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n"
-                  "DisplayCount=1\r\nDisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=700\r\n"
-                  "DisplayHeight1=500\r\n");
+                  "[Tower]\r\nCallsign=EDDF_TWR\r\nUseSounds=0\r\n" +
+                      profileLines +
+                      // No web service is reached: every host is a closed local port.
+                      "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
+                      "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n"
+                      "DisplayCount=1\r\nDisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=700\r\n"
+                      "DisplayHeight1=500\r\n");
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "Tower"));
         ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
         ASSERT_TRUE(test::WaitUntilOnScreen(GetLauncher()));
@@ -266,6 +268,15 @@ protected:
     test::ScriptedMessageBoxes boxes;
     OtherProgramWindow other;
     PYMDisplay* main = nullptr;
+};
+
+class TypingWindowsTest : public TypingSession, public testing::WithParamInterface<TypingWindow> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            Open(test::WindowManagerKind::Openbox, test::FocusModel::FollowsPointer, "ControllerListVisible=0\r\n"));
+    }
 };
 
 TEST_P(TypingWindowsTest, TakesTheKeyboardAndTypedLettersLandInIt)
@@ -308,6 +319,78 @@ TEST_P(TypingWindowsTest, TakesTheKeyboardAndTypedLettersLandInIt)
 
 INSTANTIATE_TEST_SUITE_P(UnderFocusFollowingThePointer, TypingWindowsTest, testing::ValuesIn(kTypingWindows),
                          [](const testing::TestParamInfo<TypingWindow>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+                             return name;
+                         });
+
+// A dialog that the display opened gives the keyboard back to it when it
+// closes, by Enter or by Escape: a window manager that gives it to another
+// window of the program's (jwm: the controller list) would send a menu's
+// keys typed blind there. The letters typed next land in the display.
+struct ClosedDialog {
+    const char* name;
+    const char* open;
+    std::function<wxTopLevelWindow*()> find;
+    const char* close;
+};
+
+void PrintTo(const ClosedDialog& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const ClosedDialog kClosedDialogs[] = {
+    {"Save As by Enter", "alt+f a", Shown<SaveProfileAsDialog>, "M i n e Return"},
+    {"Save As by Escape", "alt+f a", Shown<SaveProfileAsDialog>, "Escape"},
+    {"Connect by Escape", "alt+f c", Shown<ConnectDialog>, "Escape"},
+};
+
+class KeyboardAfterADialogTest : public TypingSession, public testing::WithParamInterface<ClosedDialog> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(test::WindowManagerKind::Jwm, test::FocusModel::AsUsual,
+                                     "ControllerListVisible=1\r\n"));
+    }
+};
+
+TEST_P(KeyboardAfterADialogTest, TheDisplayHasTheKeyboardBackWhenItCloses)
+{
+    const ClosedDialog& row = GetParam();
+    wxTopLevelWindow* list = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] {
+        list = dynamic_cast<wxTopLevelWindow*>(gControllerList != nullptr ? gControllerList->GetHwnd() : nullptr);
+        return list != nullptr && test::IsOnScreen(list);
+    })) << "the controller list is not on the screen";
+    MouseTo(OnScope(*main, 100, 100));
+    ASSERT_TRUE(test::PumpUntil([&] { return HasKeyboard(main->GetWindow()); })) << "active window " << ActiveWindow();
+    bool closed = false;
+    test::When inDialog([&] { return row.find() != nullptr && test::IsOnScreen(row.find()); },
+                        [&] {
+                            wxTopLevelWindow* dialog = row.find();
+                            EXPECT_TRUE(test::PumpUntil([&] { return HasKeyboard(dialog); }, 10s))
+                                << "the dialog has no keyboard";
+                            Keys(row.close);
+                            closed = true;
+                        },
+                        {}, 60s);
+    Keys(row.open);
+    ASSERT_TRUE(test::PumpUntil([&] { return inDialog.Held() && closed && row.find() == nullptr; }, 60s))
+        << "the dialog did not open and close";
+    // Typed at once, as a user goes on.
+    KeyTargets keys;
+    EXPECT_TRUE(test::SendInput("type --delay 80 qz"));
+    ASSERT_TRUE(test::PumpUntil([&] { return keys.windows.size() >= 2; }, 10s));
+    EXPECT_EQ(keys.CountIn(main->GetWindow()), 2) << "active window " << ActiveWindow() << ", the display is "
+                                                   << test::XWindowIdOf(main->GetWindow()) << ", the controller list "
+                                                   << test::XWindowIdOf(list);
+    EXPECT_TRUE(HasKeyboard(main->GetWindow())) << "active window " << ActiveWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderJwm, KeyboardAfterADialogTest, testing::ValuesIn(kClosedDialogs),
+                         [](const testing::TestParamInfo<ClosedDialog>& info) {
                              std::string name;
                              for (const char* c = info.param.name; *c != '\0'; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';

@@ -409,6 +409,9 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         {"an exported profile", exported, "have been exported", true},
     };
     fs::create_symlink("PYM.ini", dir.File("settings_link.ini"));
+    // A sector file opened during the session, which no profile names yet.
+    fs::copy_file(dir.File("basic.sct"), dir.File("opened.sct"));
+    ASSERT_TRUE(main->GetScope()->LoadSectorFile(dir.File("opened.sct"), true));
     // The same file on the disk by another name.
     fs::create_hard_link(dir.File("aliases.ini"), dir.File("aliases_copy.ini"));
     const std::string kept = ": PYM keeps or reads this file. Choose another name.";
@@ -422,6 +425,7 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         {"PYM_sector_parse_results.txt", kept},
         {"aircraft_info.dat", kept},
         {"basic.sct", kept},
+        {"opened.sct", kept},
         {"aliases.ini", kept},
         {"facility.pof", kept},
         {"settings_link.ini", kept},

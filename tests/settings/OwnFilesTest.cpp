@@ -126,6 +126,15 @@ TEST_F(OwnFiles, AFileTheUserNamesIsRefusedWhereverItsPathLeadsToOneOfPyms)
     profile->SetString("AliasFile", "renamed.txt");
     ExpectRows({{"renamed.txt", kKept}});
 
+    // A file opened during the session, which no profile names, while it is open.
+    const int display = 0;
+    SetFileInUse(&display, "opened.sct2");
+    ExpectRows({{"opened.sct2", kKept}});
+    SetFileInUse(&display, "next.sct2");
+    ExpectRows({{"opened.sct2", ""}, {"next.sct2", kKept}});
+    ForgetFilesInUse(&display);
+    ExpectRows({{"next.sct2", ""}});
+
     // The log's name: a plain file name that is none of PYM's.
     EXPECT_EQ(LogFilePath(dir.path(), "radio.txt").value(), dir.File("radio.txt"));
     EXPECT_EQ(LogFilePath(dir.path(), "PYM.ini").error(),

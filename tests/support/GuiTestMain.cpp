@@ -184,7 +184,7 @@ void BoundTheEnd(int result, std::chrono::seconds limit)
 }
 
 // The window manager that PYM_TEST_WINDOW_MANAGER names ("openbox",
-// "fluxbox", "icewm"), or nothing when it names none (unset, empty, "none");
+// "fluxbox", "icewm", "jwm", "fvwm3"), or nothing when it names none (unset, empty, "none");
 // false when it names something else.
 bool WindowManagerAsked(std::optional<test::WindowManagerKind>& kind)
 {
@@ -193,7 +193,8 @@ bool WindowManagerAsked(std::optional<test::WindowManagerKind>& kind)
     if (asked == nullptr || *asked == '\0' || std::strcmp(asked, "none") == 0)
         return true;
     for (auto candidate : {test::WindowManagerKind::Openbox, test::WindowManagerKind::Fluxbox,
-                           test::WindowManagerKind::IceWM}) {
+                           test::WindowManagerKind::IceWM, test::WindowManagerKind::Jwm,
+                           test::WindowManagerKind::Fvwm3}) {
         if (test::NameOf(candidate) == asked)
             kind = candidate;
     }
@@ -230,7 +231,7 @@ int RunGuiTests(int argc, char** argv)
         // other as they would under one on a shared server.
         std::optional<test::WindowManagerKind> manager;
         if (!WindowManagerAsked(manager)) {
-            std::fprintf(stderr, "PYM_TEST_WINDOW_MANAGER must be openbox, fluxbox, icewm or none, not '%s'\n",
+            std::fprintf(stderr, "PYM_TEST_WINDOW_MANAGER must be openbox, fluxbox, icewm, jwm, fvwm3 or none, not '%s'\n",
                          std::getenv("PYM_TEST_WINDOW_MANAGER"));
             return 2;
         }

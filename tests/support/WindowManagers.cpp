@@ -224,6 +224,13 @@ bool WriteConfiguration(WindowManagerKind kind, Decor decor, FocusModel focus, c
         return WriteAdded(packaged, program + ".dTitleBar: 0\n" + program + ".dBorder: 0\n",
                           home + "/icewm/winoptions", why);
     }
+    case WindowManagerKind::Jwm:
+    case WindowManagerKind::Fvwm3:
+        if (frameless) {
+            why = "only openbox, fluxbox and icewm are set up here to leave dialogs unframed";
+            return false;
+        }
+        return true;
     }
     return false;
 }
@@ -248,6 +255,8 @@ std::vector<std::string> ArgumentsOf(WindowManagerKind kind)
     case WindowManagerKind::Openbox: return {"openbox", "--sm-disable"};
     case WindowManagerKind::Fluxbox: return {"fluxbox"};
     case WindowManagerKind::IceWM: return {"icewm"};
+    case WindowManagerKind::Jwm: return {"jwm"};
+    case WindowManagerKind::Fvwm3: return {"fvwm3"};
     }
     return {};
 }
@@ -505,6 +514,8 @@ std::string NameOf(WindowManagerKind kind)
     case WindowManagerKind::Openbox: return "openbox";
     case WindowManagerKind::Fluxbox: return "fluxbox";
     case WindowManagerKind::IceWM: return "icewm";
+    case WindowManagerKind::Jwm: return "jwm";
+    case WindowManagerKind::Fvwm3: return "fvwm3";
     }
     return "?";
 }

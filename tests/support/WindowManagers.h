@@ -1,5 +1,5 @@
 #pragma once
-// The window manager on the test's own X server: openbox, fluxbox or icewm,
+// The window manager on the test's own X server: openbox, fluxbox, icewm, jwm or fvwm3,
 // each as a user who just installed it has it (or with the program's dialogs
 // unframed), in a home folder of its own so that no configuration of the
 // user's plays a part. One runs at a time; it ends with the test program.
@@ -12,9 +12,10 @@
 
 namespace test {
 
-enum class WindowManagerKind { Openbox, Fluxbox, IceWM };
+// Jwm and Fvwm3 run only as they are packaged (Decor::AsUsual, FocusModel::AsUsual).
+enum class WindowManagerKind { Openbox, Fluxbox, IceWM, Jwm, Fvwm3 };
 
-// "openbox", "fluxbox", "icewm".
+// "openbox", "fluxbox", "icewm", "jwm", "fvwm3".
 std::string NameOf(WindowManagerKind kind);
 
 // The name in the tests' messages.
