@@ -58,6 +58,12 @@ constexpr int64_t kMappingMs = 3000;
 // is (milliseconds). A window manager that is only slow is waited for.
 constexpr int kFrameAnswerMs = 10000;
 constexpr int kMostSettleMs = 10000;
+
+int& FrameAnswerWait()
+{
+    static int wait = kFrameAnswerMs;
+    return wait;
+}
 // How often a place or size that the window manager did not give is asked
 // for again.
 constexpr int kMostAsks = 2;
@@ -130,6 +136,11 @@ std::unique_ptr<wxTimer>& MainDisplayWatch()
 void PYMToolWindow::SetOwnerQuery(std::function<wxWindow*()> query)
 {
     OwnerQuery() = std::move(query);
+}
+
+void PYMToolWindow::SetFrameAnswerWait(int milliseconds)
+{
+    FrameAnswerWait() = milliseconds;
 }
 
 wxWindow* PYMToolWindow::GetOwnerWindow()
@@ -443,7 +454,7 @@ void PYMToolWindow::ShowNow(bool raise)
         // Once the window manager has dealt with the request, the frame it
         // tells has come, or it tells none before it takes the window in.
         AskWindowManager();
-        StartFallbackTimer(kFrameAnswerMs);
+        StartFallbackTimer(FrameAnswerWait());
         return;
     }
     MapNow();

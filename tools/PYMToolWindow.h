@@ -115,6 +115,10 @@ public:
     // The owner of the tool windows (the main display's window), asked at creation.
     static void SetOwnerQuery(std::function<wxWindow*()> query);
     static wxWindow* GetOwnerWindow();
+    // How long a window waits for a frame that the window manager has not
+    // said it will not tell (ten seconds); a test makes it long, so that
+    // only the window manager's word can show the window.
+    static void SetFrameAnswerWait(int milliseconds);
 
 protected:
     enum class Sizing { Fixed, Sizable };

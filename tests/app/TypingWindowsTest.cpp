@@ -398,3 +398,37 @@ INSTANTIATE_TEST_SUITE_P(UnderJwm, KeyboardAfterADialogTest, testing::ValuesIn(k
                          });
 
 }  // namespace
+
+namespace {
+
+// The launcher opened from a session under jwm: the session's displays leave
+// the screen at once, so that jwm does not give the keyboard back to one of
+// them after the launcher asked for it.
+class LauncherUnderJwmTest : public TypingSession {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(test::WindowManagerKind::Jwm, test::FocusModel::AsUsual,
+                                     "ControllerListVisible=1\r\n"));
+    }
+};
+
+TEST_F(LauncherUnderJwmTest, TheLauncherFromASessionTakesTheKeyboard)
+{
+    Keys("alt+f p");
+    wxFrame* launcher = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] {
+        launcher = GetLauncher();
+        return launcher != nullptr && test::IsOnScreen(launcher);
+    }, 60s)) << "the launcher did not open";
+    EXPECT_TRUE(test::PumpUntil([&] { return HasKeyboard(launcher); }, 10s)) << "active window " << ActiveWindow();
+    KeyTargets keys;
+    EXPECT_TRUE(test::SendInput("type --delay 80 qz"));
+    ASSERT_TRUE(test::PumpUntil([&] { return keys.windows.size() >= 2; }, 10s));
+    EXPECT_EQ(keys.CountIn(launcher), 2);
+    // Enter in the launcher loads the profile again.
+    Keys("Return");
+    EXPECT_TRUE(test::PumpUntil([] { return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay(); }));
+}
+
+}  // namespace

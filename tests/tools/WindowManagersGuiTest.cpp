@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -157,6 +158,40 @@ TEST_F(WindowManagersGuiTest, EachFramesTheToolWindowsAsAskedAndKeepsToAHomeOfIt
 
     std::error_code error;
     EXPECT_TRUE(std::filesystem::is_empty(home.path(), error)) << "the window managers wrote into the user's home";
+}
+
+// A window manager that tells no frame before it takes a window in
+// (fluxbox) says so by answering the question asked after the frame request:
+// the first tool window after it starts is shown then, not when the wait for
+// the frame runs out, which is made too long to come here.
+TEST_F(WindowManagersGuiTest, AFrameThatIsNotToldIsNotWaitedFor)
+{
+    test::TempDir home;
+    const ScopedHome userHome(home.path());
+    std::string why;
+    // Started afresh: what the program learnt of the one before counts not.
+    ASSERT_TRUE(test::UseWindowManager(WindowManagerKind::Openbox, Decor::AsUsual, why)) << why;
+    ASSERT_TRUE(test::UseWindowManager(WindowManagerKind::Fluxbox, Decor::AsUsual, why)) << why;
+    PYMToolWindow::SetFrameAnswerWait(10 * 60 * 1000);
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "PYM", wxPoint(10, 10), wxSize(400, 300));
+    owner->Show();
+    PYMToolWindow::SetOwnerQuery([owner] { return owner; });
+    {
+        PYMWeatherPanel panel;
+        gWeatherPanel = &panel;
+        panel.Create();
+        ASSERT_NE(panel.GetHwnd(), nullptr);
+        panel.MoveResize(700, 100, 300);
+        panel.Show();
+        EXPECT_TRUE(test::PumpUntil([&] { return test::IsOnScreen(panel.GetHwnd()) && FrameOf(*panel.GetHwnd()); },
+                                    std::chrono::seconds(60)))
+            << "the window waited for a frame that the window manager said it would not tell";
+        gWeatherPanel = nullptr;
+    }
+    PYMToolWindow::SetFrameAnswerWait(10 * 1000);
+    PYMToolWindow::SetOwnerQuery({});
+    owner->Destroy();
+    test::RunPendingEvents();
 }
 
 }  // namespace
