@@ -163,6 +163,15 @@ wxTopLevelWindow* ShownChat()
     return nullptr;
 }
 
+// A row's name as a test's: letters and digits, '_' for the rest.
+std::string RowName(const char* name)
+{
+    std::string row;
+    for (const char* c = name; *c != '\0'; ++c)
+        row += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+    return row;
+}
+
 struct TypingWindow {
     const char* name;
     // Opens it as a user does, with the keyboard in the main display.
@@ -318,12 +327,7 @@ TEST_P(TypingWindowsTest, TakesTheKeyboardAndTypedLettersLandInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderFocusFollowingThePointer, TypingWindowsTest, testing::ValuesIn(kTypingWindows),
-                         [](const testing::TestParamInfo<TypingWindow>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // A dialog that the display opened gives the keyboard back to it when it
 // closes, by Enter or by Escape: a window manager that gives it to another
@@ -390,12 +394,7 @@ TEST_P(KeyboardAfterADialogTest, TheDisplayHasTheKeyboardBackWhenItCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderJwm, KeyboardAfterADialogTest, testing::ValuesIn(kClosedDialogs),
-                         [](const testing::TestParamInfo<ClosedDialog>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return RowName(info.param.name); });
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,30 @@ protected:
         test::RunPendingEvents();
     }
 
+    // A tool window as a session has it, owned by the main display, shown;
+    // `check` runs while both are there.
+    static void ShowWeatherPanel(const std::function<void(wxFrame& owner, wxWindow& dialog)>& check)
+    {
+        auto* owner = new wxFrame(nullptr, wxID_ANY, "PYM", wxPoint(10, 10), wxSize(400, 300));
+        owner->Show();
+        PYMToolWindow::SetOwnerQuery([owner] { return owner; });
+        {
+            PYMWeatherPanel panel;
+            gWeatherPanel = &panel;
+            panel.Create();
+            EXPECT_NE(panel.GetHwnd(), nullptr);
+            if (panel.GetHwnd() != nullptr) {
+                panel.MoveResize(700, 100, 300);
+                panel.Show();
+                check(*owner, *panel.GetHwnd());
+            }
+            gWeatherPanel = nullptr;
+        }
+        PYMToolWindow::SetOwnerQuery({});
+        owner->Destroy();
+        test::RunPendingEvents();
+    }
+
     test::ManagerWorld world;
     test::RecordingDisplay display;
 };
@@ -122,24 +147,13 @@ TEST_F(WindowManagersGuiTest, EachFramesTheToolWindowsAsAskedAndKeepsToAHomeOfIt
         ASSERT_TRUE(test::UseWindowManager(row.kind, row.decor, why)) << why;
         EXPECT_EQ(test::RunningWindowManager(), row.kind);
 
-        // A tool window as a session has it: owned by the main display.
-        auto* owner = new wxFrame(nullptr, wxID_ANY, "PYM", wxPoint(10, 10), wxSize(400, 300));
-        owner->Show();
-        PYMToolWindow::SetOwnerQuery([owner] { return owner; });
-        {
-            PYMWeatherPanel panel;
-            gWeatherPanel = &panel;
-            panel.Create();
-            ASSERT_NE(panel.GetHwnd(), nullptr);
-            panel.MoveResize(700, 100, 300);
-            panel.Show();
-            wxWindow& dialog = *panel.GetHwnd();
+        ShowWeatherPanel([&](wxFrame& owner, wxWindow& dialog) {
             EXPECT_TRUE(test::PumpUntil([&] {
-                return test::IsOnScreen(owner) && test::IsOnScreen(&dialog) && FrameOf(*owner) && FrameOf(dialog);
+                return test::IsOnScreen(&owner) && test::IsOnScreen(&dialog) && FrameOf(owner) && FrameOf(dialog);
             }));
             test::SyncWithXServer();
             const auto dialogFrame = FrameOf(dialog).value_or(std::array<long, 4>{-1, -1, -1, -1});
-            const auto ownerFrame = FrameOf(*owner).value_or(std::array<long, 4>{-1, -1, -1, -1});
+            const auto ownerFrame = FrameOf(owner).value_or(std::array<long, 4>{-1, -1, -1, -1});
             auto titled = [](const std::array<long, 4>& frame) { return frame[2] >= 10; };
             auto frameless = [](const std::array<long, 4>& frame) {
                 return frame[0] >= 0 && frame[0] <= 1 && frame[1] >= 0 && frame[1] <= 1 && frame[2] >= 0 &&
@@ -149,11 +163,7 @@ TEST_F(WindowManagersGuiTest, EachFramesTheToolWindowsAsAskedAndKeepsToAHomeOfIt
                 << "the tool window's frame " << Text(dialogFrame);
             EXPECT_TRUE(row.ownerTitled ? titled(ownerFrame) : frameless(ownerFrame))
                 << "its owner's frame " << Text(ownerFrame);
-            gWeatherPanel = nullptr;
-        }
-        PYMToolWindow::SetOwnerQuery({});
-        owner->Destroy();
-        test::RunPendingEvents();
+        });
     }
 
     std::error_code error;
@@ -173,25 +183,12 @@ TEST_F(WindowManagersGuiTest, AFrameThatIsNotToldIsNotWaitedFor)
     ASSERT_TRUE(test::UseWindowManager(WindowManagerKind::Openbox, Decor::AsUsual, why)) << why;
     ASSERT_TRUE(test::UseWindowManager(WindowManagerKind::Fluxbox, Decor::AsUsual, why)) << why;
     PYMToolWindow::SetFrameAnswerWait(10 * 60 * 1000);
-    auto* owner = new wxFrame(nullptr, wxID_ANY, "PYM", wxPoint(10, 10), wxSize(400, 300));
-    owner->Show();
-    PYMToolWindow::SetOwnerQuery([owner] { return owner; });
-    {
-        PYMWeatherPanel panel;
-        gWeatherPanel = &panel;
-        panel.Create();
-        ASSERT_NE(panel.GetHwnd(), nullptr);
-        panel.MoveResize(700, 100, 300);
-        panel.Show();
-        EXPECT_TRUE(test::PumpUntil([&] { return test::IsOnScreen(panel.GetHwnd()) && FrameOf(*panel.GetHwnd()); },
+    ShowWeatherPanel([](wxFrame&, wxWindow& dialog) {
+        EXPECT_TRUE(test::PumpUntil([&] { return test::IsOnScreen(&dialog) && FrameOf(dialog); },
                                     std::chrono::seconds(60)))
             << "the window waited for a frame that the window manager said it would not tell";
-        gWeatherPanel = nullptr;
-    }
+    });
     PYMToolWindow::SetFrameAnswerWait(10 * 1000);
-    PYMToolWindow::SetOwnerQuery({});
-    owner->Destroy();
-    test::RunPendingEvents();
 }
 
 }  // namespace
