@@ -485,6 +485,47 @@ unsigned long LastUserTime()
     return display != nullptr && userTime != nullptr ? userTime(display) : 0;
 }
 
+void HandKeyboardOver(void* from, void* to)
+{
+    const XRef source = XRefOf(from);
+    const XRef target = XRefOf(to);
+    if (source.connection == nullptr || target.connection != source.connection || target.window == 0)
+        return;
+    ErrorTrap trap(source.gdkDisplay);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(source.connection, &focus, &revert);
+    // The keyboard may be in the window, in a window inside it (the
+    // toolkit's own focus window), or in the frame around it (the window
+    // manager's): one of them lies in the other.
+    const ::Window root = DefaultRootWindow(source.connection);
+    auto liesIn = [&](::Window inner, ::Window outer) {
+        for (::Window window = inner; window != 0 && window != root;) {
+            if (window == outer)
+                return true;
+            ::Window rootReturned = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(source.connection, window, &rootReturned, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            window = parent;
+        }
+        return false;
+    };
+    if (focus == None || focus == PointerRoot || (!liesIn(focus, source.window) && !liesIn(source.window, focus)))
+        return;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(source.connection, target.window, &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return;
+    // Now: a time of the user's input would be refused by a server that has
+    // moved the keyboard since (the window manager, as of its own time).
+    XSetInputFocus(source.connection, target.window, RevertToParent, CurrentTime);
+}
+
 void ActivateAsOf(void* widget, unsigned long userTime)
 {
     static auto present = Toolkit<void (*)(void*, unsigned int)>("gtk_window_present_with_time");
@@ -510,6 +551,7 @@ struct KeyboardHome {
     int opcode = 0;
     bool heard = false;
     ::Window window = 0;
+    unsigned long long keysGot = 0;
 };
 
 KeyboardHome& TheKeyboardHome()
@@ -552,8 +594,12 @@ bool IsViewableTopLevel(void* gdkWindow)
 // is gone, which the toolkit would drop; it goes where the keyboard went.
 int SendKeysHome(void* xevent, void*, void*)
 {
-    const KeyboardHome& home = TheKeyboardHome();
+    KeyboardHome& home = TheKeyboardHome();
     ::Window* window = KeyWindowOf(*static_cast<XEvent*>(xevent), home.opcode);
+    const auto& event = *static_cast<XEvent*>(xevent);
+    if (window != nullptr &&
+        (event.type == KeyPress || (event.type == GenericEvent && event.xcookie.evtype == XI_KeyPress)))
+        ++home.keysGot;
     if (window == nullptr || home.window == 0 || *window == home.window)
         return kFilterContinue;
     void* gone = GdkWindowOfX(*window);
@@ -601,6 +647,11 @@ PressWatch* OpenPressWatch()
 }
 
 }  // namespace
+
+unsigned long long KeysGot()
+{
+    return TheKeyboardHome().keysGot;
+}
 
 void SetKeyboardHome(void* widget)
 {

@@ -112,6 +112,14 @@ WindowStates WindowStatesOf(void* widget);
 // time 0, which asks the window manager not to give it the keyboard.
 void SetFocusOnShow(void* widget, bool takesKeyboard);
 
+// Hands the keyboard from one of the toolkit's shown top-level widgets to
+// another at once, where the X server gives it to `from` now (a window of
+// its, or of its frame's): done before `from` is hidden, the keyboard never
+// passes through no window, where the X server would drop a key typed
+// before the window manager gave it to another. The window manager learns
+// of it as of any change of the keyboard's window.
+void HandKeyboardOver(void* from, void* to);
+
 // The X server time of the user's last key or click in the program.
 unsigned long LastUserTime();
 // The toolkit's top-level widget that gets the keys typed into a window of
@@ -119,6 +127,11 @@ unsigned long LastUserTime();
 // learnt that the keyboard went elsewhere), which the toolkit would drop;
 // null: none.
 void SetKeyboardHome(void* widget);
+// How many key presses (and repeats) the X server has given the program's
+// windows that the toolkit has read, from the main display's
+// SetKeyboardHome on: beside UserInputSoFar, a key the program did not get
+// went to another program or to the window manager.
+unsigned long long KeysGot();
 // Asks the window manager to activate the toolkit's shown top-level widget
 // as the user's input at that time asked for it: focus-stealing prevention
 // refuses it where the user has gone on to another window since.

@@ -478,6 +478,7 @@ void PYMToolWindow::MapNow()
     chosen = false;
     givenBack = false;
     inputAtShow = platform::UserInputSoFar();
+    keysGotAtShow = platform::KeysGot();
     platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
     // A window manager may map a new window without the keyboard all the
     // same (icewm, when the owner is not the active window): asked then.
@@ -916,6 +917,10 @@ void PYMToolWindow::Hide()
     activateWhenMapped = false;
     keyboardUnwanted = false;
     freePlaced = false;
+    // Where the keyboard belongs, before the window goes: the X server would
+    // give it to no window until the window manager chose one.
+    if (wxTextCtrl* line = MainCommandLine())
+        platform::HandKeyboardOver(window->GetHandle(), wxGetTopLevelParent(line)->GetHandle());
     window->Hide();
     AwaitWindowManager();
 }
@@ -1373,8 +1378,13 @@ void PYMToolWindow::OnWindowActivate(wxActivateEvent& event)
     // own) since the window was shown may have been the user's choosing it;
     // a click elsewhere was not. Nor is a window manager's handing the
     // keyboard on, when another window goes, the user's.
+    // Keys that the program got were typed into it, not the window
+    // manager's choosing the window (a busy one shows the window late, after
+    // keys typed into the main display): only a key the program did not
+    // get counts.
     const platform::InputCount input = platform::UserInputSoFar();
-    const bool typed = input.known && inputAtShow.known && input.keys != inputAtShow.keys;
+    const bool typed = input.known && inputAtShow.known &&
+                       input.keys - inputAtShow.keys > platform::KeysGot() - keysGotAtShow;
     if (typed || (PointerOnFrame(0) && ClickedSince(inputAtShow))) {
         chosen = true;
         return;
@@ -1503,3 +1513,4 @@ void PYMToolWindow::OnWindowDoubleClick(wxMouseEvent& event)
     }
     ToggleRollUp();
 }
+

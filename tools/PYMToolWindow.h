@@ -375,6 +375,8 @@ private:
     bool givenBack = false;
     platform::InputCount givenBackAt;
     platform::InputCount inputAtShow;
+    // The keys the program had got then.
+    unsigned long long keysGotAtShow = 0;
     platform::InputCount inputAtActivation;
     // Whether the user has pressed a mouse button since that count.
     static bool ClickedSince(const platform::InputCount& before);

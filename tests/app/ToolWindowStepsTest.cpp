@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -50,7 +51,10 @@
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowManagers.h"
+#include "tools/ChatConversation.h"
 #include "tools/ChatView.h"
+#include "tools/PYMChatManager.h"
+#include "tools/PYMChatWindow.h"
 #include "tools/PYMToolManagers.h"
 
 namespace {
@@ -65,9 +69,14 @@ struct Tracked {
     std::function<wxWindow*()> find;
 };
 
-// The tool window of that name, for what only the program knows.
+// The tool window of that name, for what only the program knows; the chat
+// log is made at its first showing.
 PYMToolWindow* tool(const std::string& name)
 {
+    if (name == "chat log") {
+        ChatConversation* log = gChatManager != nullptr ? gChatManager->FindWindow(kIncomingChatLog) : nullptr;
+        return log != nullptr ? dynamic_cast<PYMChatWindow*>(&log->View()) : nullptr;
+    }
     const std::map<std::string, PYMToolWindow*> tools = {
         {"strip bay", gFlightStripBay},     {"controller list", gControllerList}, {"aircraft list", gAircraftList},
         {"comms panel", gCommsPanel},       {"weather panel", gWeatherPanel},     {"SELCAL panel", gSELCALPanel},
@@ -565,8 +574,14 @@ private:
     int m_keyCode;
 };
 
-// Alt+5 pressed, Alt let go while 5 is held on and repeats (the X server's
-// key repeat): the weather panel toggles once, and the repeats type no 5.
+// How long the window manager stays busy in the steps: longer than
+// the program waits for any answer of its own accord.
+constexpr auto kBusyFor = std::chrono::milliseconds(1500);
+
+// Alt+5 pressed while the window manager is busy, Alt let go while 5 is held
+// on and repeats (the X server's key repeat), on after the window manager
+// has shown or hidden the weather panel: it toggles once, and the repeats
+// type no 5.
 Step HeldKeyStep()
 {
     return {"Alt+5 held, then Alt let go while 5 repeats", [](Session& s) {
@@ -574,8 +589,14 @@ Step HeldKeyStep()
                 s.LineEmptied();
                 const bool before = OnScreen("weather panel");
                 KeyWithoutAltCount repeats('5');
-                EXPECT_TRUE(test::SendInput("keydown alt+5 keyup alt"));
-                EXPECT_TRUE(test::PumpUntil([&] { return repeats.presses >= 3; })) << "5 repeats on its own";
+                {
+                    test::BusyWindowManager busy(kBusyFor);
+                    EXPECT_TRUE(test::SendInput("keydown alt+5 keyup alt"));
+                    EXPECT_TRUE(test::PumpUntil([&] { return repeats.presses >= 3; })) << "5 repeats on its own";
+                }
+                const int heard = repeats.presses;
+                EXPECT_TRUE(test::PumpUntil([&] { return repeats.presses >= heard + 20; }))
+                    << "5 repeats on once the window manager goes on";
                 EXPECT_TRUE(test::SendInput("keyup 5"));
                 s.AwaitShown("weather panel", !before);
                 EXPECT_EQ(s.Main().GetCommandLineText(), "") << "the repeats typed nothing";
@@ -593,9 +614,6 @@ Step KeyStep(const std::string& key, const std::string& name, bool shows, const 
     return step;
 }
 
-// How long the window manager stays busy in the steps below: longer than
-// the program waits for any answer of its own accord.
-constexpr auto kBusyFor = std::chrono::milliseconds(1500);
 
 // The profile loads (`again`: is saved, and loaded again from the launcher
 // that File > Open Session Profile opens); the window manager is busy from
@@ -650,6 +668,27 @@ Step BusyKeyStep(const std::string& key, const std::string& name)
     return step;
 }
 
+// The same, and a key pressed on in the main display while the window
+// manager is busy (Shift, which types nothing): once it shows the window
+// (fluxbox gives a new window the keyboard), the keyboard comes back to the
+// command line, for the key pressed before was the program's, not the
+// window manager's.
+Step BusyKeyPressedOnStep(const std::string& key, const std::string& name)
+{
+    Step step{key + " shows the " + name + " while the window manager is busy, and a key is pressed on",
+              [key, name](Session& s) {
+                  {
+                      test::BusyWindowManager busy(kBusyFor);
+                      Session::Keys(key);
+                      ASSERT_TRUE(test::PumpUntil([&] { return tool(name) != nullptr && tool(name)->IsVisible(); }));
+                      EXPECT_TRUE(test::SendInput("key shift"));
+                  }
+                  s.AwaitShown(name);
+              }};
+    step.shownAtOnce = true;
+    return step;
+}
+
 // Shows, hides and shows again.
 std::vector<Step> ShowHideShow(const std::string& key, const std::string& name)
 {
@@ -677,6 +716,31 @@ Step EscapeStep(const std::string& name)
                 test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8));
                 ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == window; }));
                 Session::Keys("Escape");
+                s.AwaitShown(name, false);
+            }};
+}
+
+// A click on the window's title bar gives it the keyboard; its Alt key hides
+// it while the window manager is busy: the keyboard goes to the command line
+// with the window's going, not once the window manager has chosen a window
+// for it, and a letter typed at once lands there.
+Step HiddenWithTheKeyboardStep(const std::string& key, const std::string& name)
+{
+    return {key + " hides the " + name + ", which has the keyboard, while the window manager is busy",
+            [key, name](Session& s) {
+                wxWindow* window = Session::Find(name);
+                ASSERT_NE(window, nullptr);
+                const wxRect rect = Placed(*window);
+                test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8));
+                ASSERT_TRUE(test::PumpUntil([&] {
+                    return wxGetTopLevelParent(wxWindow::FindFocus()) == window && test::HasXFocus(window);
+                }));
+                {
+                    test::BusyWindowManager busy(kBusyFor);
+                    Session::Keys(key);
+                    ASSERT_TRUE(test::PumpUntil([&] { return !tool(name)->IsVisible(); }));
+                    s.CheckKeyboard();
+                }
                 s.AwaitShown(name, false);
             }};
 }
@@ -998,6 +1062,8 @@ std::vector<Scenario> Scenarios()
         s.steps.push_back(KeyStep("alt+5", "weather panel", true, " after its close box"));
         s.steps.push_back(EscapeStep("strip bay"));
         s.steps.push_back(KeyStep("alt+1", "strip bay", true, " after Escape"));
+        s.steps.push_back(HiddenWithTheKeyboardStep("alt+1", "strip bay"));
+        s.steps.push_back(KeyStep("alt+1", "strip bay", true, " after it was hidden with the keyboard"));
         s.steps.push_back(KeyStep("alt+5", "weather panel", false));
         s.steps.push_back(DragAtOnceStep("alt+5", "weather panel", wxPoint(-150, -150)));
         s.steps.push_back(ClickCommandLineStep());
@@ -1184,6 +1250,7 @@ std::vector<Scenario> Scenarios()
         s.steps.push_back(BusyKeyStep("alt+1", "strip bay"));
         s.steps.push_back(BusyKeyStep("alt+4", "comms panel"));
         s.steps.push_back(BusyKeyStep("alt+5", "weather panel"));
+        s.steps.push_back(BusyKeyPressedOnStep("alt+7", "chat log"));
         s.steps.push_back(BusyLoadStep(true));
         s.decor = test::Decor::FramelessDialogs;
         scenarios.push_back(s);

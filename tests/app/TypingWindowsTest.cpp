@@ -77,40 +77,6 @@ bool HasKeyboard(wxWindow* window)
     return ActiveWindow() == test::XWindowIdOf(window) && focus != nullptr && wxGetTopLevelParent(focus) == window;
 }
 
-// Another program's window over the whole screen, under the program's own,
-// that takes the keyboard as any window does.
-class OtherProgramWindow {
-public:
-    OtherProgramWindow()
-    {
-        m_x = XOpenDisplay(nullptr);
-        if (m_x == nullptr)
-            return;
-        const int screen = DefaultScreen(m_x);
-        m_window = XCreateSimpleWindow(m_x, RootWindow(m_x, screen), 0, 0, DisplayWidth(m_x, screen),
-                                       DisplayHeight(m_x, screen), 0, 0, 0x404040);
-        XStoreName(m_x, m_window, "other program");
-        XWMHints hints{};
-        hints.flags = InputHint;
-        hints.input = True;
-        XSetWMHints(m_x, m_window, &hints);
-        XMapWindow(m_x, m_window);
-        XSync(m_x, False);
-    }
-    ~OtherProgramWindow()
-    {
-        if (m_x != nullptr)
-            XCloseDisplay(m_x);
-    }
-    OtherProgramWindow(const OtherProgramWindow&) = delete;
-    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
-    unsigned long Id() const { return m_window; }
-
-private:
-    XDisplay* m_x = nullptr;
-    unsigned long m_window = 0;
-};
-
 // The top-level windows that keys pressed went to, in their order.
 class KeyTargets final : public wxEventFilter {
 public:
@@ -275,7 +241,9 @@ protected:
     test::TempDir dir;
     platform::MemorySecretStore secrets;
     test::ScriptedMessageBoxes boxes;
-    OtherProgramWindow other;
+    // Under the program's own windows, where the keyboard goes when a
+    // window of the program closes.
+    test::OtherProgramWindow other;
     PYMDisplay* main = nullptr;
 };
 

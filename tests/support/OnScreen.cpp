@@ -158,6 +158,47 @@ unsigned long XWindowIdOf(wxWindow* window)
     return XWindowOf(window);
 }
 
+void SetXFocus(unsigned long window)
+{
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr)
+        return;
+    XSetInputFocus(other, window != 0 ? window : None, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
+OtherProgramWindow::OtherProgramWindow()
+{
+    Display* x = XOpenDisplay(nullptr);
+    m_x = x;
+    if (x == nullptr)
+        return;
+    const int screen = DefaultScreen(x);
+    m_window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen),
+                                   0, 0, 0x404040);
+    XStoreName(x, m_window, "other program");
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(x, m_window, &hints);
+    XMapWindow(x, m_window);
+    XSync(x, False);
+}
+
+OtherProgramWindow::~OtherProgramWindow()
+{
+    if (m_x != nullptr)
+        XCloseDisplay(static_cast<Display*>(m_x));
+}
+
+bool OtherProgramWindow::Viewable() const
+{
+    XWindowAttributes attributes{};
+    return m_x != nullptr && XGetWindowAttributes(static_cast<Display*>(m_x), m_window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 bool HasXFocus(wxWindow* window)
 {
     Display* display = wxGetX11Display();
