@@ -158,16 +158,6 @@ unsigned long XWindowIdOf(wxWindow* window)
     return XWindowOf(window);
 }
 
-void SetXFocus(unsigned long window)
-{
-    Display* other = XOpenDisplay(nullptr);
-    if (other == nullptr)
-        return;
-    XSetInputFocus(other, window != 0 ? window : None, RevertToPointerRoot, CurrentTime);
-    XSync(other, False);
-    XCloseDisplay(other);
-}
-
 OtherProgramWindow::OtherProgramWindow()
 {
     Display* x = XOpenDisplay(nullptr);
@@ -190,13 +180,6 @@ OtherProgramWindow::~OtherProgramWindow()
 {
     if (m_x != nullptr)
         XCloseDisplay(static_cast<Display*>(m_x));
-}
-
-bool OtherProgramWindow::Viewable() const
-{
-    XWindowAttributes attributes{};
-    return m_x != nullptr && XGetWindowAttributes(static_cast<Display*>(m_x), m_window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
 }
 
 bool HasXFocus(wxWindow* window)

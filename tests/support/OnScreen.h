@@ -60,10 +60,6 @@ unsigned long XWindowIdOf(wxWindow* window);
 // the toolkit counts a field as focused as soon as it is asked to, before
 // the window manager has made its window the active one.
 bool HasXFocus(wxWindow* window);
-// Gives the X keyboard focus to that X window, or to none (0), from a
-// connection of another client's, as a window manager moves it.
-void SetXFocus(unsigned long window);
-
 // Another program's window over the whole screen, mapped at its making,
 // that takes the keyboard as any window does; it goes with the object.
 class OtherProgramWindow {
@@ -73,8 +69,6 @@ public:
     OtherProgramWindow(const OtherProgramWindow&) = delete;
     OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
     unsigned long Id() const { return m_window; }
-    // Whether the X server shows it (the window manager has taken it in).
-    bool Viewable() const;
 
 private:
     void* m_x = nullptr;
