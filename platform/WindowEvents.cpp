@@ -87,6 +87,21 @@ private:
     void* m_display;
 };
 
+// The window's parent (the root for a window not framed); nothing where the
+// X server does not know the window.
+std::optional<::Window> ParentOf(::Display* connection, ::Window window)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    if (children != nullptr)
+        XFree(children);
+    return parent;
+}
+
 // A property of 32-bit items (windows, atoms, cardinals); empty when absent.
 std::vector<long> LongsOf(::Display* connection, ::Window window, Atom property, long most)
 {
@@ -352,14 +367,8 @@ WindowEventWatch::WindowEventWatch(void* widget, Listener listener)
     {
         // Framed already (a window shown before the watch began).
         ErrorTrap trap(x.gdkDisplay);
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(x.connection, x.window, &root, &parent, &children, &count) != 0)
-            state->framed = parent != 0 && parent != root;
-        if (children != nullptr)
-            XFree(children);
+        const std::optional<::Window> parent = ParentOf(x.connection, x.window);
+        state->framed = parent && *parent != 0 && *parent != DefaultRootWindow(x.connection);
     }
     // The toolkit's window is held, so that the filter can be taken off it
     // also after the widget has gone.
@@ -503,15 +512,10 @@ void HandKeyboardOver(void* from, void* to)
         for (::Window window = inner; window != 0 && window != root;) {
             if (window == outer)
                 return true;
-            ::Window rootReturned = 0;
-            ::Window parent = 0;
-            ::Window* children = nullptr;
-            unsigned int count = 0;
-            if (XQueryTree(source.connection, window, &rootReturned, &parent, &children, &count) == 0)
+            const std::optional<::Window> parent = ParentOf(source.connection, window);
+            if (!parent)
                 return false;
-            if (children != nullptr)
-                XFree(children);
-            window = parent;
+            window = *parent;
         }
         return false;
     };

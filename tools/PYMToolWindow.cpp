@@ -58,7 +58,7 @@ constexpr int64_t kMappingMs = 3000;
 // is (milliseconds). A window manager that is only slow is waited for.
 constexpr int kFrameAnswerMs = 10000;
 constexpr int kMostSettleMs = 10000;
-
+// The wait for a frame not told: kFrameAnswerMs unless a test sets another.
 int& FrameAnswerWait()
 {
     static int wait = kFrameAnswerMs;
@@ -1513,4 +1513,3 @@ void PYMToolWindow::OnWindowDoubleClick(wxMouseEvent& event)
     }
     ToggleRollUp();
 }
-
