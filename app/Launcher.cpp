@@ -1,19 +1,24 @@
 #include "app/Launcher.h"
 
+#include <memory>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/ProfileTransfer.h"
 #include "app/SessionLoader.h"
+#include "display/PYMDisplayManager.h"
 #include "display/ProgramState.h"
 #include "display/menus/HelpPages.h"
 #include "platform/Registry.h"
 #include "platform/WindowEvents.h"
+#include "platform/WindowFrame.h"
 #include "platform/Text.h"
 #include "resources/PymIcon.h"
 #include "resources/Resources.h"
@@ -47,6 +52,52 @@ enum Command {
 wxFrame* g_launcher = nullptr;
 // The launcher whose key or click is loading a profile now, if any.
 wxFrame* g_loadingFrom = nullptr;
+
+// The keyboard from the going of the launcher that loaded a profile until
+// the session's main display is on the screen: keys typed right after the
+// Enter that loads (an Alt+1) would else be typed while no window has it.
+// Made and deleted by hand: it must not outlive the toolkit's connection at
+// the program's end.
+struct KeyboardPassage {
+    platform::KeyboardHold hold;
+    std::unique_ptr<platform::WindowEventWatch> watch;
+
+    explicit KeyboardPassage(wxFrame* launcher) : hold(launcher->GetHandle()) {}
+};
+KeyboardPassage* g_passage = nullptr;
+
+void EndKeyboardPassage(wxFrame* to)
+{
+    if (g_passage == nullptr)
+        return;
+    if (to != nullptr)
+        g_passage->hold.HandTo(to->GetHandle());
+    // Deleted after it is taken out: this may run in its watch's listener.
+    std::unique_ptr<KeyboardPassage> passage(g_passage);
+    g_passage = nullptr;
+}
+
+// Once the load has opened the session: the keyboard goes to the main
+// display as it comes on the screen, or once the window manager has dealt
+// with its showing, whatever it made of it.
+void PassKeyboardToTheSession()
+{
+    wxFrame* main = gDisplayManager != nullptr ? gDisplayManager->GetMainFrame() : nullptr;
+    if (g_passage == nullptr || main == nullptr || platform::OuterRectOf(main->GetHandle())) {
+        EndKeyboardPassage(main);
+        return;
+    }
+    // The window manager's catching up is told also after a session that
+    // closed at once took its display along.
+    wxWeakRef<wxFrame> display(main);
+    g_passage->watch = std::make_unique<platform::WindowEventWatch>(main->GetHandle(), [display](const platform::WindowEvent& event) {
+        // Mapped, the window may still wait for its frame to be.
+        if ((event.news == platform::WindowNews::Mapped && display && platform::OuterRectOf(display->GetHandle())) ||
+            event.news == platform::WindowNews::CaughtUp)
+            EndKeyboardPassage(display.get());
+    });
+    g_passage->watch->AskWindowManager();
+}
 
 class LauncherWindow {
 public:
@@ -214,8 +265,10 @@ private:
         else
             OpenSessionProfile(m_frame, name);
         g_loadingFrom = nullptr;
-        if (IsClosing())
+        if (IsClosing()) {
+            PassKeyboardToTheSession();
             m_frame->Destroy();
+        }
     }
 
     void DeleteSelectedProfile()
@@ -269,7 +322,10 @@ void CloseLauncher()
     if (wxWindow* ok = frame->FindWindow(wxID_OK))
         ok->Disable();
     // Gone from the screen before the displays open; deleted once the
-    // handler that loads the profile has returned.
+    // handler that loads the profile has returned. Its keyboard is held
+    // meanwhile.
+    if (frame == g_loadingFrom && g_passage == nullptr)
+        g_passage = new KeyboardPassage(frame);
     frame->Hide();
     if (frame != g_loadingFrom)
         frame->Destroy();

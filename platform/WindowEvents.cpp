@@ -494,6 +494,45 @@ unsigned long LastUserTime()
     return display != nullptr && userTime != nullptr ? userTime(display) : 0;
 }
 
+namespace {
+
+// Whether the X server gives the keyboard to the window now: to it, to a
+// window inside it (the toolkit's own focus window), or to the frame around
+// it (the window manager's); one of them lies in the other.
+bool HasKeyboard(::Display* connection, ::Window window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const ::Window root = DefaultRootWindow(connection);
+    auto liesIn = [&](::Window inner, ::Window outer) {
+        for (::Window at = inner; at != 0 && at != root;) {
+            if (at == outer)
+                return true;
+            const std::optional<::Window> parent = ParentOf(connection, at);
+            if (!parent)
+                return false;
+            at = *parent;
+        }
+        return false;
+    };
+    return focus != None && focus != PointerRoot && (liesIn(focus, window) || liesIn(window, focus));
+}
+
+// Gives the keyboard to the window where the X server shows it.
+bool GiveKeyboard(::Display* connection, ::Window window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    // Now: a time of the user's input would be refused by a server that has
+    // moved the keyboard since (the window manager, as of its own time).
+    XSetInputFocus(connection, window, RevertToParent, CurrentTime);
+    return true;
+}
+
+}  // namespace
+
 void HandKeyboardOver(void* from, void* to)
 {
     const XRef source = XRefOf(from);
@@ -501,33 +540,8 @@ void HandKeyboardOver(void* from, void* to)
     if (source.connection == nullptr || target.connection != source.connection || target.window == 0)
         return;
     ErrorTrap trap(source.gdkDisplay);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(source.connection, &focus, &revert);
-    // The keyboard may be in the window, in a window inside it (the
-    // toolkit's own focus window), or in the frame around it (the window
-    // manager's): one of them lies in the other.
-    const ::Window root = DefaultRootWindow(source.connection);
-    auto liesIn = [&](::Window inner, ::Window outer) {
-        for (::Window window = inner; window != 0 && window != root;) {
-            if (window == outer)
-                return true;
-            const std::optional<::Window> parent = ParentOf(source.connection, window);
-            if (!parent)
-                return false;
-            window = *parent;
-        }
-        return false;
-    };
-    if (focus == None || focus == PointerRoot || (!liesIn(focus, source.window) && !liesIn(source.window, focus)))
-        return;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(source.connection, target.window, &attributes) == 0 ||
-        attributes.map_state != IsViewable)
-        return;
-    // Now: a time of the user's input would be refused by a server that has
-    // moved the keyboard since (the window manager, as of its own time).
-    XSetInputFocus(source.connection, target.window, RevertToParent, CurrentTime);
+    if (HasKeyboard(source.connection, source.window))
+        GiveKeyboard(source.connection, target.window);
 }
 
 void ActivateAsOf(void* widget, unsigned long userTime)
@@ -555,6 +569,9 @@ struct KeyboardHome {
     int opcode = 0;
     bool heard = false;
     ::Window window = 0;
+    // The window of the last KeyboardHold, whose keys all go home: also
+    // those read after the hold ended, typed while it had the keyboard.
+    ::Window held = 0;
     unsigned long long keysGot = 0;
 };
 
@@ -607,7 +624,8 @@ int SendKeysHome(void* xevent, void*, void*)
     if (window == nullptr || home.window == 0 || *window == home.window)
         return kFilterContinue;
     void* gone = GdkWindowOfX(*window);
-    if (gone != nullptr && !IsViewableTopLevel(gone) && IsViewableTopLevel(GdkWindowOfX(home.window))) {
+    if ((home.held != 0 && *window == home.held) ||
+        (gone != nullptr && !IsViewableTopLevel(gone) && IsViewableTopLevel(GdkWindowOfX(home.window)))) {
         *window = home.window;
         // A key event names the inner window the pointer is in too.
         if (static_cast<XEvent*>(xevent)->type == GenericEvent)
@@ -655,6 +673,57 @@ PressWatch* OpenPressWatch()
 unsigned long long KeysGot()
 {
     return TheKeyboardHome().keysGot;
+}
+
+KeyboardHold::KeyboardHold(void* from)
+{
+    const XRef source = XRefOf(from);
+    if (source.connection == nullptr)
+        return;
+    ErrorTrap trap(source.gdkDisplay);
+    if (!HasKeyboard(source.connection, source.window))
+        return;
+    // Unseen, and no window manager's: it never frames or activates it.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const ::Window root = DefaultRootWindow(source.connection);
+    const ::Window window =
+        XCreateWindow(source.connection, root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    if (window == 0)
+        return;
+    // Its keys come as the toolkit hears those of its own windows.
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_KeyPress);
+    XISetMask(bits, XI_KeyRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(source.connection, window, &mask, 1);
+    XMapWindow(source.connection, window);
+    XSetInputFocus(source.connection, window, RevertToParent, CurrentTime);
+    m_connection = source.connection;
+    m_gdkDisplay = source.gdkDisplay;
+    m_window = window;
+    TheKeyboardHome().held = window;
+}
+
+KeyboardHold::~KeyboardHold()
+{
+    if (m_window == 0)
+        return;
+    auto* connection = static_cast<::Display*>(m_connection);
+    ErrorTrap trap(m_gdkDisplay);
+    XDestroyWindow(connection, m_window);
+    XFlush(connection);
+}
+
+void KeyboardHold::HandTo(void* to)
+{
+    const XRef target = XRefOf(to);
+    auto* connection = static_cast<::Display*>(m_connection);
+    if (m_window == 0 || target.connection != connection || target.window == 0)
+        return;
+    ErrorTrap trap(m_gdkDisplay);
+    if (HasKeyboard(connection, m_window))
+        GiveKeyboard(connection, target.window);
 }
 
 void SetKeyboardHome(void* widget)

@@ -120,6 +120,29 @@ void SetFocusOnShow(void* widget, bool takesKeyboard);
 // of it as of any change of the keyboard's window.
 void HandKeyboardOver(void* from, void* to);
 
+// Keeps the keyboard for the program while the window that has it goes and
+// the one it goes to is not on the screen yet: hidden at once, the window
+// would leave the keyboard with no window until the window manager gave it
+// to another, and the X server drops a key typed meanwhile. Made before
+// `from` is hidden, where the keyboard is in it: a window of the program's
+// that is never seen takes the keyboard, and the keys typed into it go to
+// the SetKeyboardHome window. HandTo gives the keyboard on where the hold
+// still has it and `to` is on the screen; the hold ends with the object.
+class KeyboardHold {
+public:
+    explicit KeyboardHold(void* from);
+    ~KeyboardHold();
+    KeyboardHold(const KeyboardHold&) = delete;
+    KeyboardHold& operator=(const KeyboardHold&) = delete;
+
+    void HandTo(void* to);
+
+private:
+    void* m_connection = nullptr;  // the toolkit's X connection
+    void* m_gdkDisplay = nullptr;
+    unsigned long m_window = 0;
+};
+
 // The X server time of the user's last key or click in the program.
 unsigned long LastUserTime();
 // The toolkit's top-level widget that gets the keys typed into a window of

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <sys/wait.h>
 
 #include "tests/app/ChildProcess.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagers.h"
 
 // Last: it includes Xlib, whose short macro names other headers use.
 #include "tests/app/WindowStack.h"
@@ -22,31 +24,59 @@ using test::Cover;
 using test::StackIndex;
 using test::WindowIds;
 
+// The real program on a home of its own with the profile EDDF_APP, its
+// launcher on the screen; the load asks the loopback web services for the
+// server list and version.
+struct StartedProgram {
+    std::unique_ptr<test::HttpService> web;
+    test::TempDir home;
+    std::vector<std::string> environment;
+    pid_t pid = -1;
+    unsigned long launcher = 0;
+
+    // Fails the test where the program or its launcher does not come.
+    void Start()
+    {
+        auto started = test::HttpService::Start();
+        ASSERT_TRUE(started) << started.error();
+        web = std::move(started.value());
+        std::filesystem::create_directories(home.File("PYM"));
+        home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\nControllerListVisible=0\r\n"
+                                  "DisplayLocX1=40\r\nDisplayLocY1=40\r\nDisplayWidth1=600\r\nDisplayHeight1=400\r\n"
+                                  "WebStatusHost=" + web->BaseUrl() + "\r\nWebVersionHost=" + web->BaseUrl() + "\r\n");
+        std::filesystem::create_directory(home.File("run"));
+        std::filesystem::permissions(home.File("run"), std::filesystem::perms::owner_all);
+        environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config"),
+                       "XDG_RUNTIME_DIR=" + home.File("run")};
+        pid = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
+        ASSERT_GT(pid, 0);
+        std::vector<unsigned long> shown;
+        test::PumpUntil([&] {
+            shown = Windows("'^ PYM 1.3.0$'");
+            return !shown.empty();
+        });
+        ASSERT_EQ(shown.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
+        launcher = shown[0];
+    }
+
+    // Its windows on the screen whose title the pattern matches.
+    std::vector<unsigned long> Windows(const std::string& title) const
+    {
+        return WindowIds("--all --onlyvisible --pid " + std::to_string(pid) + " --name " + title);
+    }
+};
+
 // A session loaded with the keyboard from the launcher; a second start then
 // raises the main display.
 TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
 {
-    // The load asks the loopback web services for the server list and version.
-    auto web = test::HttpService::Start();
-    ASSERT_TRUE(web) << web.error();
-    test::TempDir home;
-    std::filesystem::create_directories(home.File("PYM"));
-    home.Write("PYM/PYM.ini", "[:META]\r\nVersion=4\r\n[EDDF_APP]\r\nCallsign=EDDF_APP\r\nControllerListVisible=0\r\n"
-                              "DisplayLocX1=40\r\nDisplayLocY1=40\r\nDisplayWidth1=600\r\nDisplayHeight1=400\r\n"
-                              "WebStatusHost=" + web.value()->BaseUrl() + "\r\nWebVersionHost=" + web.value()->BaseUrl() + "\r\n");
-    std::filesystem::create_directory(home.File("run"));
-    std::filesystem::permissions(home.File("run"), std::filesystem::perms::owner_all);
-    std::vector<std::string> environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config"),
-                                            "XDG_RUNTIME_DIR=" + home.File("run")};
-    pid_t first = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
-    ASSERT_GT(first, 0);
-    test::ChildGuard firstGuard(first);
-    std::vector<unsigned long> launcher;
-    test::PumpUntil([&] {
-        launcher = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '^ PYM 1.3.0$'");
-        return !launcher.empty();
-    });
-    ASSERT_EQ(launcher.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
+    StartedProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start());
+    test::ChildGuard firstGuard(program.pid);
+    const pid_t first = program.pid;
+    const std::vector<unsigned long> launcher = {program.launcher};
+    auto& web = program.web;
+    auto& home = program.home;
 
     // Enter in the launcher's list loads the only, selected profile, and the
     // launcher goes. Other tests share the server and may take the focus, so
@@ -66,7 +96,7 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
         return !display.empty();
     });
     ASSERT_EQ(display.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
-    EXPECT_TRUE(web.value()->WaitForRequest("GET", test::HttpService::kStatusPath));
+    EXPECT_TRUE(web->WaitForRequest("GET", test::HttpService::kStatusPath));
 
     // The load raises the new main display; that is done before it is covered.
     {
@@ -76,11 +106,29 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
             << test::CommandOutput("xwininfo -root -children");
         XCloseDisplay(x);
     }
-    test::ExpectSecondStartRaises(display[0], "session cover " + std::to_string(getpid()), environment,
+    test::ExpectSecondStartRaises(display[0], "session cover " + std::to_string(getpid()), program.environment,
                                   home.File("second.txt"), home.Read("first.txt"));
 
     kill(first, SIGTERM);
     test::WaitChild(first, 30);
+}
+
+// An accelerator typed at once after the Enter that loads the profile, as a
+// fast typist does: the launcher goes while the key is on its way, and the
+// keyboard must pass to the main display with no moment in no window. Under
+// openbox, which leaves the keyboard where the program put it.
+TEST(SessionInstanceTest, AnAcceleratorTypedRightAfterTheLoadingEnterActs)
+{
+    std::string why;
+    ASSERT_TRUE(test::UseWindowManager(test::WindowManagerKind::Openbox, test::Decor::AsUsual, why)) << why;
+    StartedProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start());
+    test::ChildGuard guard(program.pid);
+    test::CommandOutput("xdotool windowfocus --sync " + std::to_string(program.launcher) +
+                        " key --delay 12 Return alt+1 2>/dev/null");
+    EXPECT_TRUE(test::PumpUntil([&] { return !program.Windows("'^Flight Strip Bay$'").empty(); }))
+        << program.home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
+    EXPECT_TRUE(program.Windows("'^ PYM 1.3.0$'").empty());
 }
 
 }  // namespace
