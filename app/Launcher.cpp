@@ -90,12 +90,13 @@ void PassKeyboardToTheSession()
     // The window manager's catching up is told also after a session that
     // closed at once took its display along.
     wxWeakRef<wxFrame> display(main);
-    g_passage->watch = std::make_unique<platform::WindowEventWatch>(main->GetHandle(), [display](const platform::WindowEvent& event) {
+    auto onNews = [display](const platform::WindowEvent& event) {
         // Mapped, the window may still wait for its frame to be.
-        if ((event.news == platform::WindowNews::Mapped && display && platform::OuterRectOf(display->GetHandle())) ||
-            event.news == platform::WindowNews::CaughtUp)
+        const bool onScreen = display && platform::OuterRectOf(display->GetHandle());
+        if ((event.news == platform::WindowNews::Mapped && onScreen) || event.news == platform::WindowNews::CaughtUp)
             EndKeyboardPassage(display.get());
-    });
+    };
+    g_passage->watch = std::make_unique<platform::WindowEventWatch>(main->GetHandle(), onNews);
     g_passage->watch->AskWindowManager();
 }
 

@@ -687,8 +687,8 @@ KeyboardHold::KeyboardHold(void* from)
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     const ::Window root = DefaultRootWindow(source.connection);
-    const ::Window window =
-        XCreateWindow(source.connection, root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    const ::Window window = XCreateWindow(source.connection, root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                          CWOverrideRedirect, &attributes);
     if (window == 0)
         return;
     // Its keys come as the toolkit hears those of its own windows.
