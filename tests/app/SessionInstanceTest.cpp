@@ -73,30 +73,26 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     StartedProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Start());
     test::ChildGuard firstGuard(program.pid);
-    const pid_t first = program.pid;
-    const std::vector<unsigned long> launcher = {program.launcher};
-    auto& web = program.web;
-    auto& home = program.home;
+    test::TempDir& home = program.home;
 
     // Enter in the launcher's list loads the only, selected profile, and the
     // launcher goes. Other tests share the server and may take the focus, so
     // Enter is pressed again while the launcher is still there.
-    std::string pattern = "--all --onlyvisible --pid " + std::to_string(first) + " --name '^\\[1\\] PYM 1.3.0 - \"EDDF_APP\"'";
     std::vector<unsigned long> display;
     auto launcherShown = [&] {
-        std::vector<unsigned long> shown = WindowIds("--all --onlyvisible --pid " + std::to_string(first) + " --name '.'");
-        return std::find(shown.begin(), shown.end(), launcher[0]) != shown.end();
+        std::vector<unsigned long> shown = program.Windows("'.'");
+        return std::find(shown.begin(), shown.end(), program.launcher) != shown.end();
     };
     for (int attempt = 0; attempt < 5 && launcherShown(); ++attempt) {
-        test::CommandOutput("xdotool windowfocus --sync " + std::to_string(launcher[0]) + " key Return 2>/dev/null");
+        test::CommandOutput("xdotool windowfocus --sync " + std::to_string(program.launcher) + " key Return 2>/dev/null");
         test::PumpUntil([&] { return !launcherShown(); });
     }
     test::PumpUntil([&] {
-        display = WindowIds(pattern);
+        display = program.Windows("'^\\[1\\] PYM 1.3.0 - \"EDDF_APP\"'");
         return !display.empty();
     });
     ASSERT_EQ(display.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
-    EXPECT_TRUE(web->WaitForRequest("GET", test::HttpService::kStatusPath));
+    EXPECT_TRUE(program.web->WaitForRequest("GET", test::HttpService::kStatusPath));
 
     // The load raises the new main display; that is done before it is covered.
     {
@@ -109,8 +105,8 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     test::ExpectSecondStartRaises(display[0], "session cover " + std::to_string(getpid()), program.environment,
                                   home.File("second.txt"), home.Read("first.txt"));
 
-    kill(first, SIGTERM);
-    test::WaitChild(first, 30);
+    kill(program.pid, SIGTERM);
+    test::WaitChild(program.pid, 30);
 }
 
 // An accelerator typed at once after the Enter that loads the profile, as a
