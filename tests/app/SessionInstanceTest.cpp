@@ -24,6 +24,9 @@ using test::Cover;
 using test::StackIndex;
 using test::WindowIds;
 
+// The launcher's title, as an xdotool name pattern.
+constexpr const char* kLauncherTitle = "'^ PYM 1.3.0$'";
+
 // The real program on a home of its own with the profile EDDF_APP, its
 // launcher on the screen; the load asks the loopback web services for the
 // server list and version.
@@ -52,7 +55,7 @@ struct StartedProgram {
         ASSERT_GT(pid, 0);
         std::vector<unsigned long> shown;
         test::PumpUntil([&] {
-            shown = Windows("'^ PYM 1.3.0$'");
+            shown = Windows(kLauncherTitle);
             return !shown.empty();
         });
         ASSERT_EQ(shown.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
@@ -124,7 +127,7 @@ TEST(SessionInstanceTest, AnAcceleratorTypedRightAfterTheLoadingEnterActs)
                         " key --delay 12 Return alt+1 2>/dev/null");
     EXPECT_TRUE(test::PumpUntil([&] { return !program.Windows("'^Flight Strip Bay$'").empty(); }))
         << program.home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
-    EXPECT_TRUE(program.Windows("'^ PYM 1.3.0$'").empty());
+    EXPECT_TRUE(program.Windows(kLauncherTitle).empty());
 }
 
 }  // namespace
