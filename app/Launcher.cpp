@@ -20,6 +20,7 @@
 #include "platform/WindowEvents.h"
 #include "platform/WindowFrame.h"
 #include "platform/Text.h"
+#include "resources/ModalDialog.h"
 #include "resources/PymIcon.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
@@ -121,6 +122,7 @@ public:
         }
         if (auto* ok = dynamic_cast<wxButton*>(frame->FindWindow(wxID_OK)))
             ok->SetDefault();
+        ActOnEnterAtItsPress(*frame);
     }
 
 private:
@@ -346,6 +348,9 @@ bool CreateLauncher()
     new LauncherWindow(frame);
     g_launcher = frame;
     frame->Centre();
+    // From the program's first window on: a click into another program after
+    // the launcher's Enter is heard before the session's windows come.
+    platform::FollowKeyboard();
     frame->Show();
     frame->Update();
     ReopenLauncher = false;

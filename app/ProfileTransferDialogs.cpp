@@ -15,6 +15,7 @@
 
 #include "app/ProfileTransfer.h"
 #include "platform/Text.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
@@ -204,7 +205,7 @@ int RunExportDialog(wxWindow* parent, TransferKind kind)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     ExportProfilesDialog dialog(parent, *gProfile, kind);
-    return dialog.ShowModal();
+    return RunModalDialog(dialog);
 }
 
 int RunImportDialog(wxWindow* parent, TransferKind kind, const std::string& path)
@@ -216,7 +217,7 @@ int RunImportDialog(wxWindow* parent, TransferKind kind, const std::string& path
     if (!source)
         return wxID_CANCEL;
     ImportProfilesDialog dialog(parent, *gProfile, kind, *source);
-    return dialog.ShowModal();
+    return RunModalDialog(dialog);
 }
 
 int RunMergeDialog(wxWindow* parent, const std::string& path)
@@ -227,7 +228,7 @@ int RunMergeDialog(wxWindow* parent, const std::string& path)
     if (!source)
         return wxID_CANCEL;
     MergeProfilesDialog dialog(parent, *gProfile, *source);
-    return dialog.ShowModal();
+    return RunModalDialog(dialog);
 }
 
 void FillProfileList(wxListBox* list, const PYMProfile& profile, SelectLastProfile selectLast,

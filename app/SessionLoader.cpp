@@ -13,6 +13,8 @@
 #include "model/PYMControllerDB.h"
 #include "net/PYMNetworkManager.h"
 #include "net/VersionCheck.h"
+#include "platform/WindowEvents.h"
+#include "platform/WindowFrame.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "tools/PYMToolManagers.h"
@@ -154,14 +156,14 @@ bool OpenSessionProfile(wxWindow* launcher, const std::string& name)
     gChatManager->OpenChatWindow("Incoming Chat Log", "", gProfile->GetBool("ChatLogVisible"));
     gDisplayManager->RebuildButtonBar();
     gDisplayManager->RefreshMenus();
-    // The main display becomes the active window with the keyboard in its
-    // command line, where typing, the arrow keys and the menus' Alt keys work.
+    // The main display comes over the tool windows with the keyboard in its
+    // command line, where typing, the arrow keys and the menus' Alt keys
+    // work: it takes the keyboard from the launcher's hold as it comes to the
+    // screen, not from a program the user has clicked into since.
     if (wxFrame* main = gDisplayManager->GetMainFrame()) {
-        main->Raise();
+        platform::RaiseWithoutFocus(main->GetHandle());
         if (wxTextCtrl* line = gDisplayManager->GetMainCommandLine())
-            line->SetFocus();
-        else
-            main->SetFocus();
+            platform::GiveKeyboardTo(*line);
     }
     gProfile->SetModified(false);
     WindowSnapManager::Enable();

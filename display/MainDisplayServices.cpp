@@ -10,6 +10,7 @@
 #include "model/PYMAircraftDB.h"
 #include "model/PYMControllerDB.h"
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
 #include "tools/PYMToolManagers.h"
@@ -47,7 +48,7 @@ void MainDisplayServices::FocusCommandLine()
     wxTextCtrl* line = m_display.GetCommandLine();
     if (line == nullptr)
         return;
-    line->SetFocus();
+    platform::GiveKeyboardTo(*line);
     // GTK selects an entry's whole text when it takes the focus; the caret
     // stays at the end of the prefix, so typing goes on after it.
     line->SetInsertionPointEnd();

@@ -495,6 +495,12 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
         }
         // Keys typed into a window the program hides meanwhile come here.
         platform::SetKeyboardHome(frame->GetHandle());
+        // The display takes the keyboard as it comes to the screen, unless
+        // the user has gone on to another program since the key or click
+        // that opened the session (a window manager would give it as of that
+        // older input, also then). Without any input yet, the window manager
+        // decides as for any new window.
+        m_activation = std::make_unique<platform::ActivationAsOfInput>(frame->GetHandle());
         frame->Show(true);
     } else {
         frame->ShowWithoutActivating();
@@ -539,6 +545,7 @@ PYMDisplay::~PYMDisplay()
         static_cast<Window*>(m_frame)->Detach();
         if (m_isMain)
             platform::SetKeyboardHome(nullptr);
+        m_activation.reset();
         WindowSnapManager::Instance().UnregisterWindow(m_frame);
         m_frame->Hide();
         m_frame->Destroy();

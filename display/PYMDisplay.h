@@ -22,6 +22,10 @@
 #include "util/Geometry.h"
 #include "util/MouseMessage.h"
 
+namespace platform {
+class ActivationAsOfInput;
+}
+
 class BitmapFontLists;
 class SharedFont;
 class TextImages;
@@ -282,6 +286,9 @@ private:
     // The bar borrows its services, which therefore come first.
     std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
     std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
+    // The main display takes the keyboard as it first comes to the screen,
+    // as of the key or click that opened the session.
+    std::unique_ptr<platform::ActivationAsOfInput> m_activation;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

@@ -22,6 +22,7 @@
 #include "model/PYMControllerDB.h"
 #include "scope/PYMDisplayScope.h"
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "platform/WindowFrame.h"
 #include "settings/IniFile.h"
 #include "settings/PYMProfile.h"
@@ -485,9 +486,9 @@ void PYMDisplayManager::ActivateMainWindow()
     // A tool window asked for before and not yet on the screen does not
     // take the keyboard from it when it comes.
     PYMToolWindow::DropPendingActivations();
-    main->Raise();
+    platform::ActivateAsOf(main->GetHandle(), platform::LastUserTime());
     if (wxTextCtrl* line = GetMainCommandLine())
-        line->SetFocus();
+        platform::GiveKeyboardTo(*line);
 }
 
 std::optional<MainDisplayArea> PYMDisplayManager::GetMainDisplayArea()

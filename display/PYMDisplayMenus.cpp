@@ -139,10 +139,8 @@ void PYMDisplay::ShowTextEntryDialog(const TextEntryRequest& request)
     if (m_frame == nullptr)
         return;
     const TextEntryLines lines = request.mode == TextEntryMode::NoteText ? TextEntryLines::Multi : TextEntryLines::Single;
+    // The box gives the keyboard back to the display as it closes.
     std::optional<std::string> text = RunTextEntryDialog(m_frame, request.initialText, lines);
-    // The display window is active again whatever the box's end.
-    if (m_frame != nullptr)
-        m_frame->Raise();
     if (!text)
         return;
     DisplayTextEntryActions actions(m_scope.get());

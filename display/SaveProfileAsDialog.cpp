@@ -5,7 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "settings/SaveProfileAs.h"
@@ -37,7 +37,7 @@ int RunSaveProfileAsDialog(wxWindow* owner)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     SaveProfileAsDialog dialog(owner, *gProfile);
-    return platform::ShowModalAsOfInput(dialog);
+    return RunModalDialog(dialog);
 }
 
 void InstallSaveProfileAsDialog()

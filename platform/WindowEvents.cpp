@@ -1,9 +1,12 @@
 #include "platform/WindowEvents.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,6 +171,9 @@ struct WindowEventWatch::State {
     bool framed = false;
     std::deque<WindowEvent> queue;
     bool flushPending = false;
+    // The watch has gone. A flush holds the state while it runs: a listener
+    // that ends the watch would else still hear the events queued behind.
+    bool ended = false;
     std::weak_ptr<State> self;
 
     void Post(WindowNews news, unsigned long serial)
@@ -192,8 +198,7 @@ struct WindowEventWatch::State {
     {
         flushPending = false;
         // The listener may end the watch: each event is taken off first.
-        std::weak_ptr<State> alive = self;
-        while (!alive.expired() && !queue.empty()) {
+        while (!ended && !queue.empty()) {
             const WindowEvent event = queue.front();
             queue.pop_front();
             const Listener call = listener;
@@ -386,6 +391,7 @@ WindowEventWatch::~WindowEventWatch()
     static auto release = Toolkit<void (*)(void*)>("g_object_unref");
     if (!m_state)
         return;
+    m_state->ended = true;
     if (removeFilter != nullptr)
         removeFilter(m_state->gdkWindow, &State::Filter, m_state.get());
     if (release != nullptr)
@@ -496,6 +502,148 @@ unsigned long LastUserTime()
 
 namespace {
 
+// The toolkit's window of that X window (a top-level window's inner ones
+// included), or null.
+void* GdkWindowOfX(::Window window)
+{
+    static auto lookup = Toolkit<void* (*)(void*, unsigned long)>("gdk_x11_window_lookup_for_display");
+    void* display = DefaultGdkDisplay();
+    return display != nullptr && lookup != nullptr && window != 0 ? lookup(display, window) : nullptr;
+}
+
+bool IsViewableTopLevel(void* gdkWindow)
+{
+    static auto topLevel = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
+    static auto viewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
+    return gdkWindow != nullptr && topLevel != nullptr && viewable != nullptr && viewable(topLevel(gdkWindow)) != 0;
+}
+
+// Where the keys typed into a window of the program's that has gone from
+// the screen go: the window whose keys they become, once it is set.
+struct KeyboardHome {
+    int opcode = 0;
+    bool heard = false;
+    ::Window window = 0;
+    // Windows whose keys all go home, also those read after the window
+    // went: a KeyboardHold's, and the dialogs that handed the keyboard on
+    // as they closed (a dialog is destroyed before the keys typed into it
+    // meanwhile are read). The last few; X window numbers are not soon
+    // used again.
+    std::deque<::Window> gone;
+    unsigned long long keysGot = 0;
+
+    static constexpr std::size_t kMostGone = 8;
+    void NoteGone(::Window departed)
+    {
+        if (departed == 0)
+            return;
+        gone.push_back(departed);
+        if (gone.size() > kMostGone)
+            gone.pop_front();
+    }
+    bool IsGone(::Window window) const { return std::find(gone.begin(), gone.end(), window) != gone.end(); }
+};
+
+KeyboardHome& TheKeyboardHome()
+{
+    static KeyboardHome home;
+    return home;
+}
+
+// Which windows the window manager made active (_NET_ACTIVE_WINDOW on the
+// root), heard on a connection and a thread of their own: each value is read
+// as it comes, however busy the program's own thread is (read later, a value
+// that the window manager replaced meanwhile would be missed).
+class ActiveWindows {
+public:
+    struct Active {
+        ::Window window = 0;
+        // The X server time it became active.
+        unsigned long since = 0;
+    };
+
+    // Starts hearing, once; false without an X server to hear.
+    static ActiveWindows* Start()
+    {
+        // Made once and kept for the life of the process, thread included.
+        static ActiveWindows* heard = [] {
+            const char* name = std::getenv("DISPLAY");
+            ::Display* connection = name != nullptr && *name != '\0' ? XOpenDisplay(nullptr) : nullptr;
+            if (connection == nullptr)
+                return static_cast<ActiveWindows*>(nullptr);
+            auto* windows = new ActiveWindows(connection);
+            std::thread([windows] { windows->Hear(); }).detach();
+            return windows;
+        }();
+        return heard;
+    }
+
+    // The window that was active before `window` became active (or before
+    // now, where it has not), if any was heard.
+    std::optional<Active> Before(::Window window) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto at = std::find_if(m_history.rbegin(), m_history.rend(), [&](const Active& a) { return a.window == window; });
+        // Where it became active last, or the newest where it has not yet.
+        if (at == m_history.rend())
+            at = m_history.rbegin();
+        const auto before = std::find_if(at, m_history.rend(), [&](const Active& a) { return a.window != window; });
+        if (before == m_history.rend())
+            return std::nullopt;
+        return *before;
+    }
+
+private:
+    explicit ActiveWindows(::Display* connection)
+        : m_connection(connection), m_atom(XInternAtom(connection, "_NET_ACTIVE_WINDOW", False))
+    {
+        XSelectInput(connection, DefaultRootWindow(connection), PropertyChangeMask);
+        Read(0);
+    }
+
+    void Hear()
+    {
+        for (;;) {
+            XEvent event;
+            XNextEvent(m_connection, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == m_atom)
+                Read(event.xproperty.time);
+        }
+    }
+
+    void Read(unsigned long time)
+    {
+        const std::vector<long> value = LongsOf(m_connection, DefaultRootWindow(m_connection), m_atom, 1);
+        const ::Window now = value.size() == 1 ? static_cast<::Window>(value[0]) : 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_history.empty() && m_history.back().window == now)
+            return;
+        m_history.push_back({now, time});
+        if (m_history.size() > kKept)
+            m_history.pop_front();
+    }
+
+    static constexpr std::size_t kKept = 16;
+    ::Display* m_connection;
+    Atom m_atom;
+    mutable std::mutex m_mutex;
+    std::deque<Active> m_history;
+};
+
+// The program's top-level windows mapped and not activated since, with the
+// user's input count at their mapping: some window managers (fluxbox) give
+// every new window the keyboard, whatever the window asked for.
+struct MappedWindow {
+    ::Window window;
+    InputCount input;
+};
+
+std::vector<MappedWindow>& MappedWindows()
+{
+    static std::vector<MappedWindow> mapped;
+    return mapped;
+}
+
 // Whether the X server gives the keyboard to the window now: to it, to a
 // window inside it (the toolkit's own focus window), or to the frame around
 // it (the window manager's); one of them lies in the other.
@@ -519,19 +667,79 @@ bool HasKeyboard(::Display* connection, ::Window window)
     return focus != None && focus != PointerRoot && (liesIn(focus, window) || liesIn(window, focus));
 }
 
-// Gives the keyboard to the window where the X server shows it.
-bool GiveKeyboard(::Display* connection, ::Window window)
+bool IsProgramWindow(::Window window)
+{
+    return GdkWindowOfX(window) != nullptr || TheKeyboardHome().IsGone(window);
+}
+
+// Whether the X server gives the keyboard to whichever window the pointer is
+// in (or to none): the toolkit then counts the window under the pointer as
+// the one with the keyboard.
+bool KeyboardFollowsPointer(::Display* connection)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    return focus == None || focus == PointerRoot;
+}
+
+// Whether a window of the program's lies in the window, down to that depth:
+// a window manager's frame holds the client a level or two down.
+bool HoldsProgramWindow(::Display* connection, ::Window window, int depth)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (depth <= 0 || XQueryTree(connection, window, &root, &parent, &children, &count) == 0)
+        return false;
+    bool holds = false;
+    for (unsigned int i = 0; i < count && !holds; ++i)
+        holds = IsProgramWindow(children[i]) || HoldsProgramWindow(connection, children[i], depth - 1);
+    if (children != nullptr)
+        XFree(children);
+    return holds;
+}
+
+// Gives the keyboard to the window where the X server shows it, as of the
+// user's input at that time: the server refuses it where the keyboard has
+// moved since (a click into another program).
+bool GiveKeyboard(::Display* connection, ::Window window, unsigned long userTime)
 {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(connection, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;
-    // Now: a time of the user's input would be refused by a server that has
-    // moved the keyboard since (the window manager, as of its own time).
-    XSetInputFocus(connection, window, RevertToParent, CurrentTime);
+    XSetInputFocus(connection, window, RevertToParent, userTime);
     return true;
 }
 
 }  // namespace
+
+bool KeyboardInProgramOrNone()
+{
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr)
+        return false;
+    ErrorTrap trap(DefaultGdkDisplay());
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const ::Window root = DefaultRootWindow(connection);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return true;
+    // The focus window or one it lies in, up to the one on the root.
+    ::Window top = focus;
+    for (::Window at = focus; at != 0 && at != root;) {
+        if (IsProgramWindow(at))
+            return true;
+        top = at;
+        const std::optional<::Window> parent = ParentOf(connection, at);
+        if (!parent)
+            return false;
+        at = *parent;
+    }
+    return HoldsProgramWindow(connection, top, 3);
+}
 
 void HandKeyboardOver(void* from, void* to)
 {
@@ -541,14 +749,110 @@ void HandKeyboardOver(void* from, void* to)
         return;
     ErrorTrap trap(source.gdkDisplay);
     if (HasKeyboard(source.connection, source.window))
-        GiveKeyboard(source.connection, target.window);
+        GiveKeyboard(source.connection, target.window, LastUserTime());
 }
 
-void ActivateAsOf(void* widget, unsigned long userTime)
+namespace {
+
+// Whether a press counted in `input` came after the X server time `time`;
+// the server's millisecond clock wraps in 32 bits.
+bool PressedAfter(const InputCount& input, unsigned long time)
+{
+    auto after = [time](unsigned long pressed) {
+        return pressed != 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(pressed - time)) > 0;
+    };
+    return after(input.lastClick) || after(input.lastKey);
+}
+
+}  // namespace
+
+bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt)
 {
     static auto present = Toolkit<void (*)(void*, unsigned int)>("gtk_window_present_with_time");
-    if (widget != nullptr && present != nullptr)
+    const XRef x = XRefOf(widget);
+    if (x.connection == nullptr || x.window == 0)
+        return false;
+    ErrorTrap trap(x.gdkDisplay);
+    // No key or click since the input that asked for the window: none after
+    // the input's own time nor, where the request was noted, after that.
+    auto quiet = [&] {
+        const InputCount now = UserInputSoFar();
+        return now.known && !PressedAfter(now, userTime) &&
+               (askedAt == nullptr ||
+                (askedAt->known && now.clicks == askedAt->clicks && now.keys == askedAt->keys));
+    };
+    auto untouched = [&] { return askedAt != nullptr && quiet(); };
+    // A window manager that does not follow the program's own move (jwm)
+    // may still name another window active, as after its own move that the
+    // X server refused: it is asked too, where no key or click since the
+    // input can be waiting for it to handle before the request.
+    auto tellWindowManager = [&] {
+        const Atom activeAtom = XInternAtom(x.connection, "_NET_ACTIVE_WINDOW", False);
+        const std::vector<long> active = LongsOf(x.connection, DefaultRootWindow(x.connection), activeAtom, 1);
+        if (present != nullptr && active.size() == 1 && static_cast<::Window>(active[0]) != x.window && quiet())
+            present(widget, static_cast<unsigned int>(userTime));
+        return true;
+    };
+    // Given again, a keyboard the window has would leave the toolkit's own
+    // focus window inside it for a moment; one it has as the pointer is in
+    // it (no window manager, the keyboard following the pointer) would stay
+    // with it after the pointer left.
+    if (HasKeyboard(x.connection, x.window))
+        return tellWindowManager();
+    if (IsActiveWidget(widget) && KeyboardFollowsPointer(x.connection))
+        return true;
+    // Elsewhere, the keyboard stays where the user took it; where the window
+    // manager took it by itself (the program's windows went from under the
+    // pointer it follows), the user's own input since tells.
+    auto mayTake = [&] { return KeyboardInProgramOrNone() || untouched(); };
+    if (!mayTake() || !GiveKeyboard(x.connection, x.window, userTime))
+        return false;
+    XRaiseWindow(x.connection, x.window);
+    if (HasKeyboard(x.connection, x.window))
+        return tellWindowManager();
+    // Refused: the window manager moved the keyboard since the user's input,
+    // to another window of the program's (one it gives the keyboard as it
+    // maps it), or to none. The window manager is asked, as of that input.
+    if (present != nullptr && mayTake())
         present(widget, static_cast<unsigned int>(userTime));
+    return false;
+}
+
+void* TopLevelOf(void* widget)
+{
+    static auto topLevel = Toolkit<void* (*)(void*)>("gtk_widget_get_toplevel");
+    return widget != nullptr && topLevel != nullptr ? topLevel(widget) : nullptr;
+}
+
+bool IsShownWidget(void* topLevelWidget)
+{
+    static auto visible = Toolkit<int (*)(void*)>("gtk_widget_get_visible");
+    return topLevelWidget != nullptr && visible != nullptr && visible(topLevelWidget) != 0;
+}
+
+bool IsActiveWidget(void* topLevelWidget)
+{
+    static auto active = Toolkit<int (*)(void*)>("gtk_window_is_active");
+    return topLevelWidget != nullptr && active != nullptr && active(topLevelWidget) != 0;
+}
+
+void FocusWithin(void* widget)
+{
+    static auto containerType = Toolkit<unsigned long (*)()>("gtk_container_get_type");
+    static auto isA = Toolkit<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    static auto canFocus = Toolkit<int (*)(void*)>("gtk_widget_get_can_focus");
+    static auto childFocus = Toolkit<int (*)(void*, int)>("gtk_widget_child_focus");
+    static auto grabFocus = Toolkit<void (*)(void*)>("gtk_widget_grab_focus");
+    if (widget == nullptr || containerType == nullptr || isA == nullptr || canFocus == nullptr ||
+        childFocus == nullptr || grabFocus == nullptr)
+        return;
+    // A control made of several widgets (a text of several lines in its
+    // scrolled window) has the keyboard in the first one that takes it.
+    constexpr int kTabForward = 0;
+    if (isA(widget, containerType()) != 0 && canFocus(widget) == 0)
+        childFocus(widget, kTabForward);
+    else
+        grabFocus(widget);
 }
 
 namespace {
@@ -561,25 +865,9 @@ struct PressWatch {
     int opcode = 0;
     unsigned long long clicks = 0;
     unsigned long long keys = 0;
+    unsigned long lastClick = 0;
+    unsigned long lastKey = 0;
 };
-
-// Where the keys typed into a window of the program's that has gone from
-// the screen go: the window whose keys they become, once it is set.
-struct KeyboardHome {
-    int opcode = 0;
-    bool heard = false;
-    ::Window window = 0;
-    // The window of the last KeyboardHold, whose keys all go home: also
-    // those read after the hold ended, typed while it had the keyboard.
-    ::Window held = 0;
-    unsigned long long keysGot = 0;
-};
-
-KeyboardHome& TheKeyboardHome()
-{
-    static KeyboardHome home;
-    return home;
-}
 
 // The window field of a key event, or null for another event.
 ::Window* KeyWindowOf(XEvent& event, int opcode)
@@ -593,28 +881,176 @@ KeyboardHome& TheKeyboardHome()
     return &static_cast<XIDeviceEvent*>(event.xcookie.data)->event;
 }
 
-// The toolkit's window of that X window (a top-level window's inner ones
-// included), or null.
-void* GdkWindowOfX(::Window window)
-{
-    static auto lookup = Toolkit<void* (*)(void*, unsigned long)>("gdk_x11_window_lookup_for_display");
-    void* display = DefaultGdkDisplay();
-    return display != nullptr && lookup != nullptr && window != 0 ? lookup(display, window) : nullptr;
-}
-
-bool IsViewableTopLevel(void* gdkWindow)
+// The X window of the program's top-level window that the window lies in
+// (the toolkit's own focus window inside it, say), or 0.
+::Window TopLevelXOf(::Window window)
 {
     static auto topLevel = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
-    static auto viewable = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
-    return gdkWindow != nullptr && topLevel != nullptr && viewable != nullptr && viewable(topLevel(gdkWindow)) != 0;
+    static auto xWindow = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    void* gdkWindow = GdkWindowOfX(window);
+    if (gdkWindow == nullptr || topLevel == nullptr || xWindow == nullptr)
+        return 0;
+    return xWindow(topLevel(gdkWindow));
+}
+
+bool IsTopLevelOfProgram(::Window window)
+{
+    static auto topLevel = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
+    void* gdkWindow = GdkWindowOfX(window);
+    return gdkWindow != nullptr && topLevel != nullptr && topLevel(gdkWindow) == gdkWindow;
+}
+
+// The keyboard's coming to a window, as the X server tells it (the toolkit
+// hears it through the input extension, or as a core event).
+struct FocusArrival {
+    ::Window window;
+    int detail;
+    int mode;
+};
+
+std::optional<FocusArrival> FocusArrivalOf(const XEvent& event, int opcode)
+{
+    if (event.type == FocusIn)
+        return FocusArrival{event.xfocus.window, event.xfocus.detail, event.xfocus.mode};
+    if (event.type != GenericEvent || event.xcookie.extension != opcode || event.xcookie.evtype != XI_FocusIn ||
+        event.xcookie.data == nullptr)
+        return std::nullopt;
+    const auto* focus = static_cast<const XIFocusInEvent*>(event.xcookie.data);
+    return FocusArrival{focus->event, focus->detail, focus->mode};
+}
+
+// A change of the keyboard that the window manager or the user made, not one
+// within the window or of the pointer's (the extension's modes and details
+// are the core ones).
+bool IsKeyboardArrival(const FocusArrival& arrival)
+{
+    return (arrival.mode == NotifyNormal || arrival.mode == NotifyWhileGrabbed) &&
+           (arrival.detail == NotifyAncestor || arrival.detail == NotifyVirtual ||
+            arrival.detail == NotifyNonlinear || arrival.detail == NotifyNonlinearVirtual);
+}
+
+// The window a dialog gave the keyboard back to as it went, until the user's
+// next key or click: a window manager that deals with the dialog's going by
+// giving the keyboard to another window of the program's (jwm, the
+// controller list) is answered by giving it back there, as of the input that
+// closed the dialog.
+struct OwnerKeeper {
+    void* owner = nullptr;
+    unsigned long userTime = 0;
+    InputCount input;
+};
+
+OwnerKeeper& TheOwnerKeeper()
+{
+    static OwnerKeeper keeper;
+    return keeper;
+}
+
+void LetOwnerGo()
+{
+    static auto removeWeak = Toolkit<void (*)(void*, void**)>("g_object_remove_weak_pointer");
+    OwnerKeeper& keeper = TheOwnerKeeper();
+    if (keeper.owner != nullptr && removeWeak != nullptr)
+        removeWeak(keeper.owner, &keeper.owner);
+    keeper.owner = nullptr;
+}
+
+void KeepKeyboardWithOwner(void* owner, unsigned long userTime)
+{
+    static auto addWeak = Toolkit<void (*)(void*, void**)>("g_object_add_weak_pointer");
+    LetOwnerGo();
+    OwnerKeeper& keeper = TheOwnerKeeper();
+    if (addWeak == nullptr || wxTheApp == nullptr)
+        return;
+    keeper = {owner, userTime, UserInputSoFar()};
+    // Null once the owner has gone.
+    addWeak(owner, &keeper.owner);
+}
+
+// The keyboard came to a top-level window of the program's.
+void KeepWithOwner(::Window arrivedAt)
+{
+    OwnerKeeper& keeper = TheOwnerKeeper();
+    if (keeper.owner == nullptr)
+        return;
+    const InputCount now = UserInputSoFar();
+    if (!now.known || !keeper.input.known || now.clicks != keeper.input.clicks || now.keys != keeper.input.keys) {
+        LetOwnerGo();
+        return;
+    }
+    if (XRefOf(keeper.owner).window == arrivedAt)
+        return;
+    // Once the toolkit has handled the keyboard's coming.
+    wxTheApp->CallAfter([] {
+        const OwnerKeeper& kept = TheOwnerKeeper();
+        if (kept.owner != nullptr)
+            ActivateAsOf(kept.owner, kept.userTime, &kept.input);
+    });
+}
+
+// A window of the program's that the window manager gives the keyboard as it
+// maps it, unasked, gives it back to another program's window that the user
+// went to after the last key or click in the program. One active before the
+// user's first input in the program keeps what the window manager decided.
+void FollowMapFocus(const XEvent& event, int opcode)
+{
+    std::vector<MappedWindow>& mapped = MappedWindows();
+    switch (event.type) {
+    case MapNotify:
+        if (IsTopLevelOfProgram(event.xmap.window)) {
+            std::erase_if(mapped, [&](const MappedWindow& m) { return m.window == event.xmap.window; });
+            mapped.push_back({event.xmap.window, UserInputSoFar()});
+        }
+        return;
+    case UnmapNotify:
+        std::erase_if(mapped, [&](const MappedWindow& m) { return m.window == event.xunmap.window; });
+        return;
+    default: break;
+    }
+    const std::optional<FocusArrival> arrival = FocusArrivalOf(event, opcode);
+    const ::Window top = arrival ? TopLevelXOf(arrival->window) : 0;
+    if (top == 0 || !IsKeyboardArrival(*arrival))
+        return;
+    KeepWithOwner(top);
+    const auto arrived = std::find_if(mapped.begin(), mapped.end(), [&](const MappedWindow& m) { return m.window == top; });
+    if (arrived == mapped.end())
+        return;
+    const InputCount atMap = arrived->input;
+    mapped.erase(arrived);
+    // The user's own choosing of the window (a click, the window manager's
+    // keys) comes after its mapping.
+    const InputCount now = UserInputSoFar();
+    if (!now.known || !atMap.known || now.clicks != atMap.clicks || now.keys != atMap.keys)
+        return;
+    const ActiveWindows* active = ActiveWindows::Start();
+    const std::optional<ActiveWindows::Active> before =
+        active != nullptr ? active->Before(top) : std::nullopt;
+    const unsigned long lastInput = LastUserTime();
+    // The user went there: a key or click the program did not get, then the
+    // window became active. One the window manager chose by itself as the
+    // program's windows went (Open Session Profile) keeps nothing.
+    if (!before || before->window == 0 || IsProgramWindow(before->window) || lastInput == 0 ||
+        static_cast<long>(before->since - lastInput) <= 0 || !PressedAfter(atMap, lastInput))
+        return;
+    ::Display* connection = event.xany.display;
+    ErrorTrap trap(DefaultGdkDisplay());
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, before->window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return;
+    // The window manager's own time of the activation is not told: now. The
+    // user has made no input since the window was mapped.
+    XSetInputFocus(connection, before->window, RevertToParent, CurrentTime);
 }
 
 // Runs before the toolkit reads each event (it reads the next one only once
 // it has handled the one before): a key typed into a window of the
 // program's before the program hid it reaches the program once the window
 // is gone, which the toolkit would drop; it goes where the keyboard went.
+// The keyboard that the window manager gives a window of the program's as
+// it maps it goes back to another program's window the user had gone to.
 int SendKeysHome(void* xevent, void*, void*)
 {
+    FollowMapFocus(*static_cast<XEvent*>(xevent), TheKeyboardHome().opcode);
     KeyboardHome& home = TheKeyboardHome();
     ::Window* window = KeyWindowOf(*static_cast<XEvent*>(xevent), home.opcode);
     const auto& event = *static_cast<XEvent*>(xevent);
@@ -624,7 +1060,7 @@ int SendKeysHome(void* xevent, void*, void*)
     if (window == nullptr || home.window == 0 || *window == home.window)
         return kFilterContinue;
     void* gone = GdkWindowOfX(*window);
-    if ((home.held != 0 && *window == home.held) ||
+    if (home.IsGone(*window) ||
         (gone != nullptr && !IsViewableTopLevel(gone) && IsViewableTopLevel(GdkWindowOfX(home.window)))) {
         *window = home.window;
         // A key event names the inner window the pointer is in too.
@@ -698,11 +1134,14 @@ KeyboardHold::KeyboardHold(void* from)
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(source.connection, window, &mask, 1);
     XMapWindow(source.connection, window);
-    XSetInputFocus(source.connection, window, RevertToParent, CurrentTime);
+    // As of the key or click that asked for the going: a click into another
+    // program since wins.
+    m_userTime = LastUserTime();
+    XSetInputFocus(source.connection, window, RevertToParent, m_userTime);
     m_connection = source.connection;
     m_gdkDisplay = source.gdkDisplay;
     m_window = window;
-    TheKeyboardHome().held = window;
+    TheKeyboardHome().NoteGone(window);
 }
 
 KeyboardHold::~KeyboardHold()
@@ -723,24 +1162,31 @@ void KeyboardHold::HandTo(void* to)
         return;
     ErrorTrap trap(m_gdkDisplay);
     if (HasKeyboard(connection, m_window))
-        GiveKeyboard(connection, target.window);
+        GiveKeyboard(connection, target.window, m_userTime);
+}
+
+void FollowKeyboard()
+{
+    static auto addFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_add_filter");
+    KeyboardHome& home = TheKeyboardHome();
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr || home.heard || addFilter == nullptr)
+        return;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(connection, "XInputExtension", &home.opcode, &firstEvent, &firstError))
+        home.opcode = -1;
+    // Which window the window manager makes active, from now on.
+    ActiveWindows::Start();
+    // The events of every window of the toolkit's.
+    addFilter(nullptr, &SendKeysHome, nullptr);
+    home.heard = true;
 }
 
 void SetKeyboardHome(void* widget)
 {
-    static auto addFilter = Toolkit<void (*)(void*, FilterFunction, void*)>("gdk_window_add_filter");
-    KeyboardHome& home = TheKeyboardHome();
-    const XRef x = XRefOf(widget);
-    home.window = x.window;
-    if (x.connection == nullptr || home.heard || addFilter == nullptr)
-        return;
-    int firstEvent = 0;
-    int firstError = 0;
-    if (!XQueryExtension(x.connection, "XInputExtension", &home.opcode, &firstEvent, &firstError))
-        home.opcode = -1;
-    // The events of every window of the toolkit's.
-    addFilter(nullptr, &SendKeysHome, nullptr);
-    home.heard = true;
+    TheKeyboardHome().window = XRefOf(widget).window;
+    FollowKeyboard();
 }
 
 InputCount UserInputSoFar()
@@ -756,19 +1202,23 @@ InputCount UserInputSoFar()
         XNextEvent(watch->connection, &event);
         if (event.type != GenericEvent || event.xcookie.extension != watch->opcode)
             continue;
-        if (event.xcookie.evtype == XI_RawKeyPress) {
+        const int type = event.xcookie.evtype;
+        if ((type != XI_RawKeyPress && type != XI_RawButtonPress) ||
+            !XGetEventData(watch->connection, &event.xcookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+        if (type == XI_RawKeyPress) {
             ++watch->keys;
-            continue;
+            watch->lastKey = raw->time;
         }
-        if (event.xcookie.evtype != XI_RawButtonPress || !XGetEventData(watch->connection, &event.xcookie))
-            continue;
         // The wheel's steps come as presses of buttons 4 to 7: no click.
-        const int button = static_cast<const XIRawEvent*>(event.xcookie.data)->detail;
-        if (button >= 1 && button <= 3)
+        else if (raw->detail >= 1 && raw->detail <= 3) {
             ++watch->clicks;
+            watch->lastClick = raw->time;
+        }
         XFreeEventData(watch->connection, &event.xcookie);
     }
-    return {true, watch->clicks, watch->keys};
+    return {true, watch->clicks, watch->keys, watch->lastClick, watch->lastKey};
 }
 
 ActivationAsOfInput::ActivationAsOfInput(void* widget)
@@ -777,46 +1227,90 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
     // No key or click of the user's has asked for the window yet.
     if (m_widget == nullptr || m_userTime == 0)
         return;
-    // The window manager takes an activation only for a window it has taken
-    // in: the window is activated once it is on the screen.
+    // The program gives the keyboard itself once the window is on the
+    // screen: a window manager would give it to the new window as of that
+    // older input, also after the user's click into another program.
+    SetFocusOnShow(m_widget, false);
+    // The X server gives the keyboard only to a window it shows: the window
+    // is activated once the window manager has put it on the screen.
     if (OuterRectOf(m_widget)) {
         Activate();
         return;
     }
     m_watch = std::make_unique<WindowEventWatch>(m_widget, [this](const WindowEvent& event) {
-        if (event.news != WindowNews::Mapped)
+        if (event.news != WindowNews::Mapped && event.news != WindowNews::CaughtUp)
             return;
-        Activate();
-        m_watch.reset();
+        if (OuterRectOf(m_widget)) {
+            Activate();
+            m_watch.reset();
+            return;
+        }
+        // Mapped inside a frame not yet shown: once the window manager has
+        // dealt with the map. Not shown then (minimised), it is left so.
+        if (event.news == WindowNews::Mapped)
+            m_watch->AskWindowManager();
+        else
+            m_watch.reset();
     });
 }
 
 ActivationAsOfInput::~ActivationAsOfInput() = default;
 
-KeyboardBackToOwner::KeyboardBackToOwner(void* dialogWidget) : m_dialog(dialogWidget) {}
+KeyboardBackToOwner::KeyboardBackToOwner(void* dialogWidget) : m_dialog(dialogWidget)
+{
+    using HideHandler = void (*)(void*, void*);
+    static auto connect =
+        Toolkit<unsigned long (*)(void*, const char*, HideHandler, void*, void*, int)>("g_signal_connect_data");
+    if (m_dialog != nullptr && connect != nullptr)
+        m_handler = connect(m_dialog, "hide", &KeyboardBackToOwner::OnHide, this, nullptr, 0);
+}
 
 KeyboardBackToOwner::~KeyboardBackToOwner()
+{
+    static auto disconnect = Toolkit<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+    if (m_handler != 0 && disconnect != nullptr)
+        disconnect(m_dialog, m_handler);
+}
+
+void KeyboardBackToOwner::OnHide(void* dialogWidget, void*)
 {
     // The owner as the dialog has it now: a dialog made without one may be
     // given one while it runs.
     static auto transientFor = Toolkit<void* (*)(void*)>("gtk_window_get_transient_for");
-    static auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
-    if (m_dialog == nullptr || transientFor == nullptr || mapped == nullptr)
+    static auto active = Toolkit<int (*)(void*)>("gtk_window_is_active");
+    if (transientFor == nullptr || active == nullptr)
         return;
-    void* owner = transientFor(m_dialog);
-    // Presenting a window also shows it: one hidden meanwhile stays so.
-    if (owner == nullptr || mapped(owner) == 0 || !OuterRectOf(owner))
+    void* owner = transientFor(dialogWidget);
+    // The toolkit's own account, without a round trip that would let the
+    // dialog's going reach the X server first: the dialog has the keyboard
+    // as of the input it handles now, and the owner is on the screen.
+    if (owner == nullptr || active(dialogWidget) == 0 || !IsViewableTopLevel(GdkWindowOf(owner)))
         return;
-    ActivateAsOf(owner, LastUserTime());
+    const XRef dialog = XRefOf(dialogWidget);
+    const XRef target = XRefOf(owner);
+    if (target.connection == nullptr || target.window == 0)
+        return;
+    ErrorTrap trap(target.gdkDisplay);
+    // Right behind the request that hides the dialog, as of the user's key or
+    // click that closes it: the X server refuses it where the user has chosen
+    // another window since.
+    XSetInputFocus(target.connection, target.window, RevertToParent, LastUserTime());
+    TheKeyboardHome().NoteGone(dialog.window);
+    KeepKeyboardWithOwner(owner, LastUserTime());
 }
 
 void ActivationAsOfInput::Activate()
 {
     // A click elsewhere meanwhile chose another window.
     const InputCount now = UserInputSoFar();
-    if (now.known && m_inputBefore.known && now.clicks != m_inputBefore.clicks)
+    auto clickedAfter = [&] {
+        InputCount clicks = now;
+        clicks.lastKey = 0;
+        return PressedAfter(clicks, m_userTime);
+    };
+    if (now.known && m_inputBefore.known && (now.clicks != m_inputBefore.clicks || clickedAfter()))
         return;
-    ActivateAsOf(m_widget, m_userTime);
+    ActivateAsOf(m_widget, m_userTime, &m_inputBefore);
 }
 
 }  // namespace platform

@@ -113,11 +113,14 @@ WindowStates WindowStatesOf(void* widget);
 void SetFocusOnShow(void* widget, bool takesKeyboard);
 
 // Hands the keyboard from one of the toolkit's shown top-level widgets to
-// another at once, where the X server gives it to `from` now (a window of
-// its, or of its frame's): done before `from` is hidden, the keyboard never
-// passes through no window, where the X server would drop a key typed
-// before the window manager gave it to another. The window manager learns
-// of it as of any change of the keyboard's window.
+// another at once, as of the user's last key or click (its X server time),
+// where the X server gives it to `from` now (a window of its, or of its
+// frame's): done before `from` is hidden, the keyboard never passes through
+// no window, where the X server would drop a key typed before the window
+// manager gave it to another. The X server refuses the move where the
+// keyboard has moved since that input (the user clicked into another
+// program), so nothing is taken from another program. The window manager
+// learns of it as of any change of the keyboard's window.
 void HandKeyboardOver(void* from, void* to);
 
 // Keeps the keyboard for the program while the window that has it goes and
@@ -128,6 +131,8 @@ void HandKeyboardOver(void* from, void* to);
 // that is never seen takes the keyboard, and the keys typed into it go to
 // the SetKeyboardHome window. HandTo gives the keyboard on where the hold
 // still has it and `to` is on the screen; the hold ends with the object.
+// Both moves are made as of the user's key or click that made the hold, so
+// that a click into another program since wins.
 class KeyboardHold {
 public:
     explicit KeyboardHold(void* from);
@@ -141,24 +146,73 @@ private:
     void* m_connection = nullptr;  // the toolkit's X connection
     void* m_gdkDisplay = nullptr;
     unsigned long m_window = 0;
+    unsigned long m_userTime = 0;
 };
+
+// Whether the X server gives the keyboard now to one of the program's own
+// windows (a window of the toolkit's, the frame a window manager put around
+// one, a KeyboardHold's), or to no window. The program moves the keyboard by
+// itself only then: where it is in another program's window, the user has
+// gone there.
+bool KeyboardInProgramOrNone();
 
 // The X server time of the user's last key or click in the program.
 unsigned long LastUserTime();
+// Follows, from its first call on, the keys the program's windows get, and
+// which window the window manager makes active: a window of the program's
+// that the window manager gives the keyboard as it maps it (fluxbox gives
+// every new window the keyboard), after the user went on to another
+// program since the last key or click in the program, gives it back there.
+void FollowKeyboard();
 // The toolkit's top-level widget that gets the keys typed into a window of
 // the program's that was hidden before they came (typed before the X server
 // learnt that the keyboard went elsewhere), which the toolkit would drop;
-// null: none.
+// null: none. Follows the keyboard too.
 void SetKeyboardHome(void* widget);
 // How many key presses (and repeats) the X server has given the program's
-// windows that the toolkit has read, from the main display's
-// SetKeyboardHome on: beside UserInputSoFar, a key the program did not get
-// went to another program or to the window manager.
+// windows that the toolkit has read, from FollowKeyboard on: beside
+// UserInputSoFar, a key the program did not get went to another program or
+// to the window manager.
 unsigned long long KeysGot();
-// Asks the window manager to activate the toolkit's shown top-level widget
-// as the user's input at that time asked for it: focus-stealing prevention
-// refuses it where the user has gone on to another window since.
-void ActivateAsOf(void* widget, unsigned long userTime);
+// Gives the keyboard to the toolkit's top-level widget on the screen and
+// brings it to the top, as the user's input at that time asked for it: only
+// where the keyboard is in one of the program's windows or in none
+// (KeyboardInProgramOrNone), or, with the user's input count taken as that
+// input was handled, where the user has pressed nothing since (the window
+// manager moved the keyboard by itself); the X server refuses it where the
+// keyboard has moved since that input. The program moves the keyboard itself
+// rather than asking the window manager, which may honour a request older
+// than the user's click into another program. True where the window has the
+// keyboard then.
+struct InputCount;
+bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt = nullptr);
+
+// The toolkit's top-level widget of a widget (wxWindow::GetHandle()).
+void* TopLevelOf(void* widget);
+// Whether the toolkit counts the top-level widget as shown, and as the
+// window that has the keyboard.
+bool IsShownWidget(void* topLevelWidget);
+bool IsActiveWidget(void* topLevelWidget);
+// Makes the widget the one that gets the keys of its top-level window,
+// without activating that window (the toolkit's own way asks the window
+// manager to, as of the user's last input, whichever program has the
+// keyboard now).
+void FocusWithin(void* widget);
+
+// Gives the keyboard to a control (wxWindow or any type with GetHandle and
+// SetFocus) in its top-level window, activating that window as ActivateAsOf
+// does as of the user's last key or click.
+template <typename Control>
+void GiveKeyboardTo(Control& control)
+{
+    void* top = TopLevelOf(control.GetHandle());
+    if (!IsShownWidget(top) || IsActiveWidget(top)) {
+        control.SetFocus();
+        return;
+    }
+    FocusWithin(control.GetHandle());
+    ActivateAsOf(top, LastUserTime());
+}
 
 // How often the user has pressed a mouse button and a key anywhere on the
 // screen, frames and other programs' windows included, up to now (XInput
@@ -169,6 +223,9 @@ struct InputCount {
     bool known = false;
     unsigned long long clicks = 0;
     unsigned long long keys = 0;
+    // X server times of the latest click and key press, anywhere.
+    unsigned long lastClick = 0;
+    unsigned long lastKey = 0;
 };
 InputCount UserInputSoFar();
 
@@ -198,10 +255,14 @@ private:
 };
 
 // For a modal dialog: made just before it runs, it gives the keyboard back to
-// the window that opened it (the window it is kept over) once it has closed,
-// as of the key or click that closed it. Some window managers (jwm) give the
-// keyboard to another window of the program's, where a key typed blind (a
-// menu's) would go astray. Nothing where that window is not on the screen.
+// the window that opened it (the window it is kept over) as the dialog goes,
+// in the handler of the key or click that closes it and as of that input,
+// where the dialog has the keyboard: the keyboard never passes through no
+// window, nor through a window that a window manager would choose (jwm gives
+// it to another window of the program's, where a key typed blind would go
+// astray). Keys typed into the dialog before the X server moved the keyboard
+// go to the SetKeyboardHome window. Nothing where that window is not on the
+// screen. The dialog must outlive the object.
 class KeyboardBackToOwner {
 public:
     explicit KeyboardBackToOwner(void* dialogWidget);
@@ -210,16 +271,10 @@ public:
     KeyboardBackToOwner& operator=(const KeyboardBackToOwner&) = delete;
 
 private:
-    void* m_dialog;
-};
+    static void OnHide(void* dialogWidget, void* self);
 
-// A modal dialog run so (wxDialog or any type with GetHandle and ShowModal).
-template <typename Dialog>
-int ShowModalAsOfInput(Dialog& dialog)
-{
-    KeyboardBackToOwner back(dialog.GetHandle());
-    ActivationAsOfInput activation(dialog.GetHandle());
-    return dialog.ShowModal();
-}
+    void* m_dialog;
+    unsigned long m_handler = 0;
+};
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "resources/Resources.h"
 #include "util/MessageBox.h"
 
@@ -68,8 +69,8 @@ DiagramsDialog::~DiagramsDialog()
 void DiagramsDialog::Activate()
 {
     Show();
-    Raise();
-    SetFocus();
+    platform::ActivateAsOf(GetHandle(), platform::LastUserTime());
+    platform::GiveKeyboardTo(*this);
 }
 
 void DiagramsDialog::CloseDialog()

@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "tools/ChatConversation.h"
 #include "tools/ChatMemberList.h"
 #include "tools/WindowHelpers.h"
@@ -178,7 +179,7 @@ void PYMChatWindow::Activate()
     }
     PYMToolWindow::Activate();
     if (window != nullptr)
-        input->SetFocus();
+        platform::GiveKeyboardTo(*input);
 }
 
 void PYMChatWindow::ScrollToEnd()

@@ -479,9 +479,12 @@ void PYMToolWindow::MapNow()
     givenBack = false;
     inputAtShow = platform::UserInputSoFar();
     keysGotAtShow = platform::KeysGot();
-    platform::SetFocusOnShow(window->GetHandle(), wantsKeyboard);
-    // A window manager may map a new window without the keyboard all the
-    // same (icewm, when the owner is not the active window): asked then.
+    // The program gives the keyboard itself once the window is on the
+    // screen, where the user has not gone elsewhere since: a window manager
+    // would give it as of the older input that asked for the window, also
+    // after a click into another program, or none (icewm, when the owner is
+    // not the active window).
+    platform::SetFocusOnShow(window->GetHandle(), false);
     activateWhenMapped = wantsKeyboard;
     wantsKeyboard = false;
     askedSerial = platform::NextRequestSerial();
@@ -633,12 +636,11 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
     case platform::WindowNews::FrameExtents: OnFrameNews(event.framed); break;
     case platform::WindowNews::Mapped:
         mapped = true;
-        // Unless the user has clicked elsewhere meanwhile.
-        if (activateWhenMapped && !ClickedSince(inputAtActivation)) {
-            activateWhenMapped = false;
-            keyboardUnwanted = false;
-            platform::ActivateAsOf(window->GetHandle(), activationTime);
-        }
+        // The X server gives the keyboard only to a window it shows, which a
+        // window mapped inside a frame not yet shown is not: then once the
+        // window manager has dealt with the map.
+        if (activateWhenMapped && !ActivateOnceOnScreen())
+            AskWindowManager();
         [[fallthrough]];
     case platform::WindowNews::Configured:
         if (phase == Phase::Settling) {
@@ -653,6 +655,8 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
     case platform::WindowNews::CaughtUp:
         if (askedWindowManager > 0)
             --askedWindowManager;
+        if (activateWhenMapped && mapped)
+            ActivateOnceOnScreen();
         // No frame came: the window manager tells none before it takes the
         // window in. Shown with the frame of the program's other windows.
         if (askedWindowManager == 0 && phase == Phase::AwaitingFrame) {
@@ -677,6 +681,21 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
     case platform::WindowNews::State:
     case platform::WindowNews::Framed: break;
     }
+}
+
+bool PYMToolWindow::ActivateOnceOnScreen()
+{
+    // Unless the user has clicked elsewhere meanwhile.
+    if (ClickedSince(inputAtActivation)) {
+        activateWhenMapped = false;
+        return true;
+    }
+    if (!platform::OuterRectOf(window->GetHandle()))
+        return false;
+    activateWhenMapped = false;
+    keyboardUnwanted = false;
+    platform::ActivateAsOf(window->GetHandle(), activationTime);
+    return true;
 }
 
 void PYMToolWindow::OnFrameNews(bool framed)
@@ -1454,8 +1473,8 @@ void PYMToolWindow::GiveKeyboardBack()
     }
     if (top == nullptr || top == window || !top->IsShown())
         return;
-    top->Raise();
-    before->SetFocus();
+    platform::ActivateAsOf(top->GetHandle(), platform::LastUserTime());
+    platform::GiveKeyboardTo(*before);
     // A text field selects its text when it takes the keyboard, and the
     // next key would replace it: the caret goes to its end instead.
     if (auto* field = dynamic_cast<wxTextEntry*>(before))

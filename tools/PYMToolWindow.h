@@ -221,6 +221,9 @@ private:
     // What the window manager did: its frame, mapping, placing and sizing.
     void OnWindowEvent(const platform::WindowEvent& event);
     void OnFrameNews(bool framed);
+    // The activation asked for before the window was on the screen, once it
+    // is; false while it is not yet.
+    bool ActivateOnceOnScreen();
     // What the screen shows of the window, against what the program asked
     // for; nothing while it is not on the screen.
     struct Shown {

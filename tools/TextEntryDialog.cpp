@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include "platform/Text.h"
+#include "resources/ModalDialog.h"
 #include "util/Text.h"
 
 namespace {
@@ -51,13 +52,6 @@ public:
         });
         m_edit->SelectAll();
         m_edit->SetFocus();
-        // Once shown, the box takes the keyboard even when its owner had lost it.
-        CallAfter([this] {
-            if (m_wasActive)
-                return;
-            Raise();
-            m_edit->SetFocus();
-        });
     }
 
     std::string Text() const { return ReplaceAll(platform::ToCp1252(m_edit->GetValue()), "\n", "\r\n"); }
@@ -72,7 +66,7 @@ private:
 std::optional<std::string> RunTextEntryDialog(wxWindow* owner, const std::string& text, TextEntryLines lines)
 {
     TextEntryDialog dialog(owner, text, lines);
-    const int result = dialog.ShowModal();
+    const int result = RunModalDialog(dialog);
     if (result != wxID_OK)
         return std::nullopt;
     return dialog.Text();

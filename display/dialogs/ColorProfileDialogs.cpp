@@ -10,7 +10,7 @@
 #include "display/dialogs/ColorSwatchButton.h"
 #include "display/dialogs/DialogLookup.h"
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 
@@ -119,7 +119,7 @@ void ColorProfilesDialog::OpenNewProfile(const std::string& name)
 void ColorProfilesDialog::OpenEditor()
 {
     ModifyColorProfileDialog editor(this, m_profile);
-    platform::ShowModalAsOfInput(editor);
+    RunModalDialog(editor);
     FillColorProfileList();
 }
 
@@ -197,7 +197,7 @@ int RunColorProfilesDialog(wxWindow* owner)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     ColorProfilesDialog dialog(owner, *gProfile);
-    return platform::ShowModalAsOfInput(dialog);
+    return RunModalDialog(dialog);
 }
 
 int RunModifyColorProfileDialog(wxWindow* owner, const std::string& profileName)
@@ -206,5 +206,5 @@ int RunModifyColorProfileDialog(wxWindow* owner, const std::string& profileName)
         return wxID_CANCEL;
     EditedColorProfileName() = profileName;
     ModifyColorProfileDialog dialog(owner, *gProfile);
-    return platform::ShowModalAsOfInput(dialog);
+    return RunModalDialog(dialog);
 }

@@ -8,7 +8,7 @@
 
 #include "net/PYMNetworkManager.h"
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "tools/UpperCaseField.h"
@@ -151,5 +151,5 @@ void RunConnectDialog(wxWindow* owner)
     if (gProfile == nullptr)
         return;
     ConnectDialog dialog(owner, *gProfile);
-    platform::ShowModalAsOfInput(dialog);
+    RunModalDialog(dialog);
 }

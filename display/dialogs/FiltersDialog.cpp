@@ -8,7 +8,7 @@
 #include "display/dialogs/DialogControls.h"
 #include "display/dialogs/DialogLookup.h"
 #include "display/dialogs/FiltersRules.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 
@@ -126,5 +126,5 @@ int RunFiltersDialog(wxWindow* owner, PYMDisplayScope& scope)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     FiltersDialog dialog(owner, scope, *gProfile);
-    return platform::ShowModalAsOfInput(dialog);
+    return RunModalDialog(dialog);
 }

@@ -16,7 +16,7 @@
 #include "display/dialogs/DialogLookup.h"
 #include "display/menus/HelpPages.h"
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "tools/UpperCaseField.h"
@@ -298,5 +298,5 @@ int RunGeneralSettingsSheet(wxWindow* owner)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     GeneralSettingsSheet sheet(owner, *gProfile);
-    return platform::ShowModalAsOfInput(sheet);
+    return RunModalDialog(sheet);
 }

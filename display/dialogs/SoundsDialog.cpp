@@ -8,7 +8,7 @@
 #include "display/dialogs/DialogChoosers.h"
 #include "display/dialogs/DialogLookup.h"
 #include "platform/Text.h"
-#include "platform/WindowEvents.h"
+#include "resources/ModalDialog.h"
 #include "resources/Resources.h"
 #include "settings/PYMProfile.h"
 #include "settings/Sounds.h"
@@ -95,5 +95,5 @@ int RunSoundsDialog(wxWindow* owner)
     if (gProfile == nullptr)
         return wxID_CANCEL;
     SoundsDialog dialog(owner, *gProfile);
-    return platform::ShowModalAsOfInput(dialog);
+    return RunModalDialog(dialog);
 }
