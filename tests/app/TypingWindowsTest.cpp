@@ -10,7 +10,11 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -28,12 +32,17 @@
 #include "display/dialogs/GeneralSettingsSheet.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
+#include "platform/WindowEvents.h"
+#include "settings/PYMProfile.h"
 #include "tests/app/SessionTestSupport.h"
+#include "tests/app/SessionWindowsSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowManagers.h"
 #include "tools/PYMControllerList.h"
+#include "tools/PYMToolManagers.h"
+#include "tools/PYMToolWindow.h"
 #include "tools/TextEntryDialog.h"
 
 // Last: Xlib defines short macro names (None, Status) that other headers use,
@@ -90,11 +99,16 @@ public:
             auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
             if (window != nullptr)
                 windows.push_back(wxGetTopLevelParent(window));
+            const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (code >= 'A' && code <= 'Z')
+                letters += static_cast<char>(code - 'A' + 'a');
         }
         return Event_Skip;
     }
     int CountIn(wxWindow* top) const { return static_cast<int>(std::count(windows.begin(), windows.end(), top)); }
     std::vector<wxWindow*> windows;
+    // The letter keys pressed, in lower case.
+    std::string letters;
 };
 
 void Keys(const std::string& keys)
@@ -208,20 +222,31 @@ protected:
         std::string why;
         ASSERT_TRUE(test::UseWindowManager(kind, test::Decor::AsUsual, focus, why)) << why;
         test::UseTestFolders(dir, secrets);
+        if (network != nullptr)
+            network->WriteServerFile(dir);
         dir.Write("PYM.ini",
                   "[:META]\r\nVersion=4\r\n[Default]\r\nCallsign=TEST\r\n"
                   "[Tower]\r\nCallsign=EDDF_TWR\r\nUseSounds=0\r\n" +
                       profileLines +
-                      // No web service is reached: every host is a closed local port.
-                      "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
-                      "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n"
+                      // Without a network no web service is reached: every host is a closed local port.
+                      (network != nullptr ? network->WebHostLines()
+                                          : "WebStatusHost=https://127.0.0.1:9\r\nWebVersionHost=https://127.0.0.1:9\r\n"
+                                            "WebAuthHost=https://127.0.0.1:9\r\nWebLocatorHost=https://127.0.0.1:9\r\n") +
                       "DisplayCount=1\r\nDisplayLocX1=10\r\nDisplayLocY1=10\r\nDisplayWidth1=700\r\n"
                       "DisplayHeight1=500\r\n");
         ASSERT_TRUE(platform::WriteRegistryString("", "LastProfile", "Tower"));
-        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher());
+        ASSERT_NO_FATAL_FAILURE(test::OpenLauncher(network));
         ASSERT_TRUE(test::WaitUntilOnScreen(GetLauncher()));
-        ASSERT_NO_FATAL_FAILURE(LoadSession());
+        if (load == Load::Yes) {
+            ASSERT_NO_FATAL_FAILURE(LoadSession());
+        }
     }
+
+    enum class Load { Yes, No };
+    // The session loads at once, unless the test loads it.
+    Load load = Load::Yes;
+    // The network the session reaches, if any.
+    const test::LoopbackNetwork* network = nullptr;
 
     void TearDown() override { test::EndSession(); }
 
@@ -396,6 +421,289 @@ TEST_F(LauncherUnderJwmTest, TheLauncherFromASessionTakesTheKeyboard)
     // Enter in the launcher loads the profile again.
     Keys("Return");
     EXPECT_TRUE(test::PumpUntil([] { return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the window manager has dealt with every request the program
+// made before now, and the program with what the window manager did then.
+bool WindowManagerCaughtUp(wxWindow* any)
+{
+    for (int round = 0; round < 2; ++round) {
+        bool caughtUp = false;
+        platform::WindowEventWatch watch(any->GetHandle(), [&](const platform::WindowEvent& event) {
+            caughtUp = caughtUp || event.news == platform::WindowNews::CaughtUp;
+        });
+        watch.AskWindowManager();
+        if (!test::PumpUntil([&] { return caughtUp; }))
+            return false;
+    }
+    return true;
+}
+
+const test::WindowManagerKind kUsualWindowManagers[] = {test::WindowManagerKind::Openbox,
+                                                        test::WindowManagerKind::Fluxbox,
+                                                        test::WindowManagerKind::IceWM};
+
+// The program never takes the keyboard from another program: each step that
+// moves the keyboard by itself (a dialog's closing, the launcher's going, a
+// tool window's hiding or showing) is followed at once by a click into
+// another program's window and letters, as a user goes on to a chat or a
+// voice client; the input reaches the server before the program has handled
+// the step, as on a busy machine. The letters typed then and once the window
+// manager and the program have done all they do must all reach the other
+// program, none the program.
+struct ElsewhereStep {
+    const char* name;
+    // Whether the step starts in the launcher rather than in a session.
+    bool inLauncher = false;
+    // Lines of the profile.
+    const char* profileLines = "ControllerListVisible=0\r\n";
+    // Brings the keyboard where the step starts, once the session is loaded.
+    std::function<void(PYMDisplay&)> prepare;
+    // Sends the step's keys or clicks followed by `thenElsewhere` in one
+    // input; returns once the program has handled them.
+    std::function<void(PYMDisplay* main, const std::string& thenElsewhere)> step;
+    // The step is done: what it shows is on the screen.
+    std::function<bool()> done;
+};
+
+void PrintTo(const ElsewhereStep& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Inside the dialog's own loop once it is on the screen with the keyboard:
+// the input that closes it, then the rest (xdotool's "type" takes the rest
+// of its line as text: it comes last). A dialog that stays open fails the
+// test and is closed, so that the test goes on.
+void CloseDialog(const std::function<wxTopLevelWindow*()>& find, const char* open,
+                 const std::function<std::string(wxTopLevelWindow&)>& closing, const std::string& thenElsewhere)
+{
+    bool sent = false;
+    test::When inDialog([&] { return find() != nullptr && test::IsOnScreen(find()) && HasKeyboard(find()); },
+                        [&] {
+                            EXPECT_TRUE(test::SendInput(closing(*find()) + " " + thenElsewhere));
+                            sent = true;
+                            if (!test::PumpUntil([&] { return find() == nullptr; })) {
+                                ADD_FAILURE() << "the dialog did not close";
+                                if (auto* dialog = dynamic_cast<wxDialog*>(find()))
+                                    dialog->EndModal(wxID_CANCEL);
+                            }
+                        },
+                        [&] {
+                            if (auto* dialog = dynamic_cast<wxDialog*>(find()); dialog != nullptr && dialog->IsModal())
+                                dialog->EndModal(wxID_CANCEL);
+                        },
+                        60s);
+    Keys(open);
+    ASSERT_TRUE(test::PumpUntil([&] { return inDialog.Held() && find() == nullptr; }, 60s))
+        << "the dialog did not open with the keyboard and close";
+    ASSERT_TRUE(sent);
+}
+
+std::string ClickOn(wxWindow& window)
+{
+    const wxPoint at = window.GetScreenRect().GetPosition() + window.GetSize() / 2;
+    return "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+}
+
+wxTopLevelWindow* StripBay()
+{
+    auto* bay = dynamic_cast<wxTopLevelWindow*>(gFlightStripBay != nullptr ? gFlightStripBay->GetHwnd() : nullptr);
+    return bay != nullptr && bay->IsShown() ? bay : nullptr;
+}
+
+const ElsewhereStep kElsewhereSteps[] = {
+    {"the launcher's Enter", true, "ControllerListVisible=0\r\n", {},
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         EXPECT_TRUE(test::SendInput("key Return " + thenElsewhere));
+     },
+     [] {
+         return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
+                test::IsOnScreen(gDisplayManager->GetMainDisplay()->GetWindow()) && PYMToolWindow::AllAtRest();
+     }},
+    {"Save As closed by Enter", false, "ControllerListVisible=0\r\n", {},
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [](wxTopLevelWindow&) { return "key N m Return"; },
+                     thenElsewhere);
+     },
+     [] { return Shown<SaveProfileAsDialog>() == nullptr; }},
+    {"Connect closed by Escape", false, "ControllerListVisible=0\r\n", {},
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         CloseDialog(Shown<ConnectDialog>, "alt+f c", [](wxTopLevelWindow&) { return "key Escape"; }, thenElsewhere);
+     },
+     [] { return Shown<ConnectDialog>() == nullptr; }},
+    {"General Settings closed by a click on OK", false, "ControllerListVisible=0\r\n", {},
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         CloseDialog(Shown<GeneralSettingsSheet>, "alt+s g",
+                     [](wxTopLevelWindow& sheet) { return ClickOn(*sheet.FindWindow(wxID_OK)); }, thenElsewhere);
+     },
+     [] { return Shown<GeneralSettingsSheet>() == nullptr; }},
+    {"the strip bay hidden with Alt+1 while it has the keyboard", false,
+     "ControllerListVisible=0\r\nStripBayVisible=1\r\nStripBayLocX=750\r\nStripBayLocY=10\r\n",
+     [](PYMDisplay&) {
+         ASSERT_TRUE(test::PumpUntil([] { return StripBay() != nullptr && test::IsOnScreen(StripBay()); }));
+         test::ClickTitleBar(*StripBay());
+         ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); })) << "active window " << ActiveWindow();
+     },
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         EXPECT_TRUE(test::SendInput("key alt+1 " + thenElsewhere));
+     },
+     [] { return StripBay() == nullptr && PYMToolWindow::AllAtRest(); }},
+    {"a private chat opened by .chat", false, "ControllerListVisible=0\r\n", {},
+     [](PYMDisplay*, const std::string& thenElsewhere) {
+         EXPECT_TRUE(test::SendInput("key --delay 30 period c h a t space a c a 1 2 3 Return " + thenElsewhere));
+     },
+     [] { return ShownChat() != nullptr && test::IsOnScreen(ShownChat()) && PYMToolWindow::AllAtRest(); }},
+};
+
+class KeyboardElsewhereTest
+    : public TypingSession,
+      public testing::WithParamInterface<std::tuple<test::WindowManagerKind, ElsewhereStep>> {
+protected:
+    void SetUp() override
+    {
+        const ElsewhereStep& row = std::get<1>(GetParam());
+        load = row.inLauncher ? Load::No : Load::Yes;
+        ASSERT_NO_FATAL_FAILURE(Open(std::get<0>(GetParam()), test::FocusModel::AsUsual, row.profileLines));
+    }
+};
+
+TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayThere)
+{
+    const ElsewhereStep& row = std::get<1>(GetParam());
+    if (row.inLauncher) {
+        ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(GetLauncher()); })) << "active window " << ActiveWindow();
+    } else if (row.prepare) {
+        ASSERT_NO_FATAL_FAILURE(row.prepare(*main));
+    }
+    const std::optional<wxPoint> elsewhere = other.UncoveredPoint();
+    ASSERT_TRUE(elsewhere) << "the other program's window is covered";
+    KeyTargets keys;
+    row.step(main, "mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
+                       " click 1 type --delay 30 qwer");
+    ASSERT_TRUE(test::PumpUntil(row.done, 60s)) << "the step was not done";
+    ASSERT_TRUE(WindowManagerCaughtUp(gDisplayManager->GetMainDisplay()->GetWindow()));
+    EXPECT_TRUE(test::SendInput("type --delay 30 zx"));
+    EXPECT_TRUE(test::PumpUntil([&] { return other.Typed().size() >= 6; }, 10s));
+    EXPECT_EQ(other.Typed(), "qwerzx") << "active window " << ActiveWindow() << ", the other program's " << other.Id();
+    std::string ours;
+    std::copy_if(keys.letters.begin(), keys.letters.end(), std::back_inserter(ours),
+                 [](char c) { return std::string_view("qwerzx").find(c) != std::string_view::npos; });
+    EXPECT_EQ(ours, "") << "letters typed into the other program that the program got";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, KeyboardElsewhereTest,
+                         testing::Combine(testing::ValuesIn(kUsualWindowManagers), testing::ValuesIn(kElsewhereSteps)),
+                         [](const auto& info) {
+                             return test::NameOf(std::get<0>(info.param)) + "_" +
+                                    RowName(std::get<1>(info.param).name);
+                         });
+
+// Letters typed right after the Enter that closes a dialog, as a fast typist
+// goes on: the dialog takes what its fields held at the Enter, and the
+// letters reach the command line, where the keyboard goes back to.
+struct DialogEnter {
+    const char* name;
+    const char* open;
+    std::function<wxTopLevelWindow*()> find;
+    // The keys typed into the dialog before the Enter.
+    const char* typed;
+    // The dialog acted on what was typed before the Enter.
+    std::function<bool()> tookTyped;
+};
+
+void PrintTo(const DialogEnter& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+bool ConnectReady()
+{
+    auto* dialog = dynamic_cast<ConnectDialog*>(Shown<ConnectDialog>());
+    wxWindow* connect = dialog != nullptr ? dialog->FindWindow(wxXmlResource::GetXRCID("ConnectButton")) : nullptr;
+    return connect != nullptr && connect->IsEnabled();
+}
+
+const DialogEnter kDialogEnters[] = {
+    {"Save As", "alt+f a", Shown<SaveProfileAsDialog>, "key N m",
+     [] { return gProfile->GetSessionProfileName() == "Nm"; }},
+    {"Connect", "alt+f c", [] { return ConnectReady() ? Shown<ConnectDialog>() : nullptr; },
+     "key ctrl+a BackSpace E D D F underscore A P P", [] { return gProfile->GetString("Callsign") == "EDDF_APP"; }},
+};
+
+class DialogEnterTest : public TypingSession,
+                        public testing::WithParamInterface<std::tuple<test::WindowManagerKind, DialogEnter>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(test::StartLoopbackNetwork("127.3.0.6", loopback));
+        network = &loopback;
+        ASSERT_FALSE(secrets.Store("profile:tower", "secret"));
+        ASSERT_NO_FATAL_FAILURE(Open(std::get<0>(GetParam()), test::FocusModel::AsUsual,
+                                     "ControllerListVisible=0\r\nRealName=Jane Doe\r\nCID=1234567\r\nRating=5\r\n"
+                                     "Facility=5\r\nServer=TEST-PEER\r\n"));
+        ASSERT_NO_FATAL_FAILURE(test::AwaitServerList());
+    }
+
+    test::LoopbackNetwork loopback;
+};
+
+TEST_P(DialogEnterTest, LettersTypedRightAfterTheEnterReachTheCommandLine)
+{
+    const DialogEnter& row = std::get<1>(GetParam());
+    KeyTargets keys;
+    ASSERT_NO_FATAL_FAILURE(CloseDialog(row.find, row.open, [&](wxTopLevelWindow&) {
+        return std::string(row.typed) + " key --delay 12 Return x y";
+    }, ""));
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetCommandLineText() == "xy"; }, 10s))
+        << "the command line holds \"" << main->GetCommandLineText() << "\"";
+    EXPECT_TRUE(row.tookTyped());
+    EXPECT_TRUE(test::PumpUntil([&] { return HasKeyboard(main->GetWindow()); }, 10s))
+        << "active window " << ActiveWindow();
+    for (const MessageBoxRequest& box : boxes.asked)
+        ADD_FAILURE() << "a box: " << box.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, DialogEnterTest,
+                         testing::Combine(testing::ValuesIn(kUsualWindowManagers), testing::ValuesIn(kDialogEnters)),
+                         [](const auto& info) {
+                             return test::NameOf(std::get<0>(info.param)) + "_" + RowName(std::get<1>(info.param).name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// A tool window that the user chooses with a key of the window manager's
+// (openbox's Alt+Tab) keeps the keyboard: the program gives back only a
+// keyboard the window manager gave a window unasked, and the Tab of Alt+Tab
+// is a key the program never got.
+class ChosenByTheWindowManagersKeyTest : public TypingSession {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(test::WindowManagerKind::Openbox, test::FocusModel::AsUsual,
+                                     "ControllerListVisible=0\r\nStripBayVisible=0\r\n"));
+    }
+};
+
+TEST_F(ChosenByTheWindowManagersKeyTest, AToolWindowChosenWithAltTabKeepsTheKeyboard)
+{
+    Keys("alt+1");
+    ASSERT_TRUE(test::PumpUntil([] { return StripBay() != nullptr && test::IsOnScreen(StripBay()); }));
+    ASSERT_TRUE(test::PumpUntil([] { return PYMToolWindow::AllAtRest(); }));
+    ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
+    ASSERT_TRUE(HasKeyboard(main->GetWindow())) << "active window " << ActiveWindow();
+    // Openbox's Alt+Tab goes first to a window that has not had the keyboard.
+    Keys("alt+Tab");
+    ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); }, 10s))
+        << "active window " << ActiveWindow() << ", the strip bay " << test::XWindowIdOf(StripBay());
+    ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
+    EXPECT_TRUE(HasKeyboard(StripBay())) << "the strip bay gave the keyboard back; active window " << ActiveWindow();
 }
 
 }  // namespace

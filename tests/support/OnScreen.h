@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <wx/gdicmn.h>
 
 #include "tests/support/TestSupport.h"
 
@@ -69,10 +72,16 @@ public:
     OtherProgramWindow(const OtherProgramWindow&) = delete;
     OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
     unsigned long Id() const { return m_window; }
+    // The text of the keys typed into it so far, up to now.
+    std::string Typed();
+    // A point of the screen where it is the topmost window, for a click
+    // into it; nothing where the other windows cover it all.
+    std::optional<wxPoint> UncoveredPoint() const;
 
 private:
     void* m_x = nullptr;
     unsigned long m_window = 0;
+    std::string m_typed;
 };
 
 // Real input through the X server: runs `xdotool <arguments>` (its errors
