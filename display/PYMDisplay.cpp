@@ -1033,8 +1033,14 @@ bool PYMDisplay::Shutdown(bool quit)
         MessageAnswer answer = AskSaveProfile(m_frame);
         if (answer == MessageAnswer::Cancel)
             return false;
-        if (answer == MessageAnswer::Yes)
+        if (answer == MessageAnswer::Yes) {
             gProfile->SaveSessionProfile();
+            // Changes still unsaved (a write that failed and said so, a Save
+            // As the user cancelled) keep the session as Cancel does: ending
+            // it now would lose them.
+            if (gProfile->IsModified())
+                return false;
+        }
     }
     if (connected)
         SeamDisconnect();

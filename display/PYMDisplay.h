@@ -102,7 +102,8 @@ public:
 
     // Leaves the session (close box of the main display, Exit, Open Session
     // Profile): prompts, disconnects, clears, closes every display and, with
-    // quit, ends the program. False when the user cancelled a prompt.
+    // quit, ends the program. False when the user cancelled a prompt or the
+    // save asked for did not happen; the session then stays as it was.
     bool Shutdown(bool quit);
     // Closes a secondary display at the next full redraw.
     void QueueCloseWindow();

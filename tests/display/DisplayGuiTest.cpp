@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +16,14 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/xrc/xmlres.h>
 
 #include "display/BitmapFonts.h"
 #include "display/OverlayBand.h"
 #include "display/RadioHistory.h"
+#include "display/SaveProfileAsDialog.h"
 #include "display/SharedFonts.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -34,8 +38,10 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/TextImages.h"
 #include "settings/PYMProfile.h"
+#include "settings/SaveProfileAs.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/display/GlTestSupport.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestSupport.h"
@@ -591,6 +597,22 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_EQ(boxes.asked[0].caption, "Confirm Disconnect");
     EXPECT_EQ(disconnects, 0);
 
+    // Both accepted, but the save fails on a full disk: as after Cancel,
+    // still connected, nothing closed, the changes kept.
+    boxes.asked.clear();
+    boxes.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
+    {
+        test::ScopedFileSizeLimit full(16);
+        EXPECT_FALSE(main->Shutdown(true));
+    }
+    ASSERT_EQ(boxes.asked.size(), 3u);
+    EXPECT_EQ(boxes.asked[2].text.rfind("The settings were not saved.", 0), 0u) << boxes.asked[2].text;
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_FALSE(gDisplayManager->IsPendingClose(main));
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_NE(controllers.FindController("SEA_APP"), nullptr);
+    EXPECT_TRUE(profile->IsModified());
+
     // Both accepted: saved with the layout, disconnected, closed, quit.
     boxes.asked.clear();
     boxes.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
@@ -604,6 +626,58 @@ TEST_F(DisplayGuiTest, ShutdownAsksAndSavesAsTheAnswersSay)
     EXPECT_TRUE(gDisplayManager->IsPendingClose(main));
     EXPECT_EQ(quitCodes, (std::vector<int>{0}));
     EXPECT_EQ(controllers.FindController("SEA_APP"), nullptr);
+}
+
+// The profile "Default" is saved through the Save As dialog: the session
+// ends only once that has saved it. A dialog cancelled or a write that
+// failed keeps the session and its changes, as Cancel does.
+TEST_F(DisplayGuiTest, ShutdownOfTheDefaultProfileEndsOnlyOnceSavedUnderANewName)
+{
+    InstallSaveProfileAsDialog();
+    PYMDisplay* main = Open(10, 10, 500, 400);
+    ASSERT_NE(main, nullptr);
+    gDisplayManager->StopFrameTimer();
+    profile->SetModified(true);
+    struct Row {
+        const char* note;
+        const char* name;    // typed into the dialog; null: its Cancel
+        uint64_t diskRoom;   // 0: room enough
+        bool ends;
+    };
+    const Row rows[] = {
+        {"the dialog cancelled", nullptr, 0, false},
+        {"a full disk", "Night Shift", 16, false},
+        {"saved", "Day Shift", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        // A Save As whose write failed leaves the session under the new name.
+        profile->SetName("Default");
+        test::When answered(
+            [] { return test::OpenModalDialog() != nullptr; },
+            [&row] {
+                wxDialog* dialog = test::OpenModalDialog();
+                EXPECT_EQ(dialog->GetTitle(), "Save Profile As");
+                if (row.name != nullptr) {
+                    XRCCTRL(*dialog, "ProfileName", wxTextCtrl)->SetValue(row.name);
+                    test::Click(dialog->FindWindow(wxID_OK));
+                }
+                if (dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
+        boxes.answers = {MessageAnswer::Yes};
+        std::optional<test::ScopedFileSizeLimit> full;
+        if (row.diskRoom != 0)
+            full.emplace(row.diskRoom);
+        EXPECT_EQ(main->Shutdown(true), row.ends);
+        full.reset();
+        EXPECT_TRUE(answered.Held()) << "the Save As dialog opened";
+        EXPECT_EQ(gDisplayManager->IsPendingClose(main), row.ends);
+        EXPECT_EQ(quitCodes.size(), row.ends ? 1u : 0u);
+        EXPECT_EQ(profile->IsModified(), !row.ends);
+    }
+    EXPECT_NE(dir.Read("PYM.ini").find("[Day Shift]\r\n"), std::string::npos);
+    SetSaveProfileAsDialogRunner({});
 }
 
 TEST_F(DisplayGuiTest, ShutdownWithoutPromptsOrChangesAsksNothing)

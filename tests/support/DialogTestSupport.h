@@ -19,6 +19,18 @@ inline int RunModal(wxDialog& dialog, std::function<void()> steps)
     return dialog.ShowModal();
 }
 
+// The modal dialog open now, or null: one that the code under test opens
+// inside the call the test makes.
+inline wxDialog* OpenModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog != nullptr && dialog->IsModal())
+            return dialog;
+    }
+    return nullptr;
+}
+
 // What a click on the button does: its command event, handled by the dialog.
 inline void Click(wxWindow* button)
 {
