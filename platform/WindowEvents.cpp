@@ -168,6 +168,9 @@ struct WindowEventWatch::State {
     bool framed = false;
     std::deque<WindowEvent> queue;
     bool flushPending = false;
+    // The watch has gone. A flush holds the state while it runs: a listener
+    // that ends the watch would else still hear the events queued behind.
+    bool ended = false;
     std::weak_ptr<State> self;
 
     void Post(WindowNews news, unsigned long serial)
@@ -192,8 +195,7 @@ struct WindowEventWatch::State {
     {
         flushPending = false;
         // The listener may end the watch: each event is taken off first.
-        std::weak_ptr<State> alive = self;
-        while (!alive.expired() && !queue.empty()) {
+        while (!ended && !queue.empty()) {
             const WindowEvent event = queue.front();
             queue.pop_front();
             const Listener call = listener;
@@ -386,6 +388,7 @@ WindowEventWatch::~WindowEventWatch()
     static auto release = Toolkit<void (*)(void*)>("g_object_unref");
     if (!m_state)
         return;
+    m_state->ended = true;
     if (removeFilter != nullptr)
         removeFilter(m_state->gdkWindow, &State::Filter, m_state.get());
     if (release != nullptr)
