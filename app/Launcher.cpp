@@ -113,9 +113,12 @@ public:
         frame->Bind(wxEVT_CHAR_HOOK, &LauncherWindow::OnKey, this);
         frame->Bind(wxEVT_DESTROY, &LauncherWindow::OnDestroy, this);
         if (m_list != nullptr) {
+            // Enter in the list comes as a double-click too.
             m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
-                if (!IsClosing())
-                    LoadSelectedProfile();
+                if (IsClosing())
+                    return;
+                LoadSelectedProfile();
+                KeepDefaultButtonUnpressed();
             });
             Refill();
             m_list->SetFocus();
@@ -274,6 +277,27 @@ private:
         }
     }
 
+    // The toolkit follows the list's Enter, once its double-click has been
+    // handled, by pressing the default button. That would load the profile
+    // again: a load that failed would show its box anew, as if the Return
+    // that closed the first did nothing, and one that opened the session
+    // would have the button take the keyboard for a moment, and so the keys
+    // typed into the session meanwhile. A greyed button is not pressed; a
+    // launcher that stays gets it back once the toolkit is done with the key.
+    void KeepDefaultButtonUnpressed()
+    {
+        wxWindow* ok = m_frame->FindWindow(wxID_OK);
+        if (ok == nullptr)
+            return;
+        ok->Disable();
+        if (IsClosing())
+            return;
+        m_frame->CallAfter([button = wxWeakRef<wxWindow>(ok)] {
+            if (button)
+                button->Enable();
+        });
+    }
+
     void DeleteSelectedProfile()
     {
         if (m_list == nullptr)
@@ -318,12 +342,6 @@ void CloseLauncher()
     g_launcher = nullptr;
     if (SharedInstanceWindow == frame)
         SharedInstanceWindow = nullptr;
-    // The list's Enter that opened the session goes on to press the default
-    // button, which would take the keyboard for itself for a moment, and so
-    // the keys typed into the session meanwhile: a greyed button is not
-    // pressed.
-    if (wxWindow* ok = frame->FindWindow(wxID_OK))
-        ok->Disable();
     // Gone from the screen before the displays open; deleted once the
     // handler that loads the profile has returned. Its keyboard is held
     // meanwhile.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -19,6 +21,7 @@
 
 #include "app/AppShell.h"
 #include "app/Launcher.h"
+#include "app/SessionLoader.h"
 #include "display/RadioHistory.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -31,6 +34,7 @@
 #include "scope/PYMDisplayScope.h"
 #include "scope/PYMSectorParser.h"
 #include "settings/PYMProfile.h"
+#include "tests/app/ChildProcess.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HttpService.h"
 #include "tests/support/OnScreen.h"
@@ -94,6 +98,7 @@ protected:
         if (web != nullptr)
             web->Release("*");
         CloseLauncher();
+        Launcher().loadProfile = nullptr;
         test::RunPendingEvents();
         DeleteManagers();
         test::RunPendingEvents();
@@ -386,6 +391,105 @@ TEST_F(SessionLoadTest, LauncherOutlivesTheKeyOrClickWhoseLoadShowsBoxes)
         gDisplayManager->StopFrameTimer();
         gDisplayManager->GetMainDisplay()->OnMenuCommand(125);
         RunTicks(10);
+    }
+}
+
+// The X window of the box captioned "Error" on the screen, or "" (a line
+// each where there are more).
+std::string ErrorBoxOnScreen()
+{
+    std::string ids = test::CommandOutput("xdotool search --onlyvisible --name '^Error$' 2>/dev/null");
+    while (!ids.empty() && ids.back() == '\n')
+        ids.pop_back();
+    return ids;
+}
+
+// Whether that box is up and the window manager has made it the active window.
+bool ErrorBoxHasTheKeyboard()
+{
+    const std::string box = ErrorBoxOnScreen();
+    return !box.empty() && test::CommandOutput("xdotool getactivewindow 2>/dev/null") == box + "\n";
+}
+
+// Whether the toolkit shows the button held down, as between the press of
+// the key that presses it and the click.
+bool HeldDown(wxWindow* button)
+{
+    constexpr unsigned kActive = 1;  // GTK_STATE_FLAG_ACTIVE
+    static auto stateOf = reinterpret_cast<unsigned (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_state_flags"));
+    return stateOf != nullptr && (stateOf(button->GetHandle()) & kActive) != 0;
+}
+
+// A load that fails shows its box once, and the first Return closes it,
+// however the load was asked for. The list's Enter comes to the launcher as a
+// double-click too, after which the toolkit presses the default button: that
+// loaded the profile again, whose box came up in place of the one the Return
+// had closed. Real boxes and real input through the X server.
+TEST_F(SessionLoadTest, TheFirstReturnClosesTheBoxOfALoadThatFailedHoweverItWasAsked)
+{
+    ASSERT_TRUE(CreateLauncher());
+    wxFrame* launcher = GetLauncher();
+    ASSERT_TRUE(test::WaitUntilOnScreen(launcher));
+    wxWindow* ok = launcher->FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    // From now on PYM.ini cannot be read: every load fails with a box.
+    std::filesystem::remove(dir.File("PYM.ini"));
+    std::filesystem::create_directory(dir.File("PYM.ini"));
+    int loads = 0;
+    Launcher().loadProfile = [&](wxWindow* from, const std::string& name) {
+        ++loads;
+        OpenSessionProfile(from, name);
+    };
+
+    auto clickAt = [](wxPoint at, const std::string& repeat) {
+        return test::SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click " + repeat +
+                               " 1");
+    };
+    struct Row {
+        const char* note;
+        std::function<bool()> input;
+    };
+    const Row rows[] = {
+        {"Enter in the list",
+         [] { return test::SendInput("search --onlyvisible --name '^ PYM 1.3.0$' windowfocus --sync key Return"); }},
+        {"a click on OK", [&] { return clickAt(ok->GetScreenRect().GetPosition() + wxPoint(8, 8), ""); }},
+        {"a double-click in the list",
+         [&] {
+             // The first entry, selected already.
+             const wxPoint at(30, 8);
+             EXPECT_EQ(List()->HitTest(at), 0);
+             return clickAt(List()->ClientToScreen(at), "--repeat 2 --delay 80");
+         }},
+    };
+    // The boxes after the first of a row.
+    std::vector<std::string> later;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        loads = 0;
+        later.clear();
+        ASSERT_TRUE(List()->SetStringSelection("Default"));
+        InstallWxMessageBoxes();
+        // One Return once the box has the keyboard; a box after it is only noted.
+        auto oneReturn = [&] {
+            SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+                later.push_back(request.text);
+                return MessageAnswer::Ok;
+            });
+            EXPECT_TRUE(test::SendInput("key Return"));
+        };
+        // Asked only once a load has begun: each asking runs xdotool, for longer
+        // than the timer's period.
+        test::When boxUp([&] { return loads > 0 && ErrorBoxHasTheKeyboard(); }, oneReturn, oneReturn);
+        ASSERT_TRUE(row.input());
+        EXPECT_TRUE(boxUp.Held()) << "the box came and took the keyboard";
+        // A press of the default button that the toolkit began goes on for a
+        // moment, and loads once it ends.
+        EXPECT_TRUE(test::PumpUntil([&] { return !HeldDown(ok); }));
+        EXPECT_EQ(loads, 1);
+        EXPECT_TRUE(later.empty()) << later.front();
+        EXPECT_EQ(ErrorBoxOnScreen(), "");
+        EXPECT_EQ(GetLauncher(), launcher);
+        EXPECT_TRUE(test::PumpUntil([&] { return ok->IsEnabled(); })) << "OK loads again";
     }
 }
 
