@@ -67,10 +67,6 @@ int& FrameAnswerWait()
 // How often a place or size that the window manager did not give is asked
 // for again.
 constexpr int kMostAsks = 2;
-// As often while the user presses nothing: late answers to earlier requests
-// (of a busy window manager, or the toolkit's own) come first, and each is
-// taken for an answer.
-constexpr int kMostUntouchedAsks = 6;
 // How often a window whose showing the window manager dropped is mapped
 // again before the program lets it be.
 constexpr int kMostRemaps = 4;
@@ -238,7 +234,6 @@ bool PYMToolWindow::FinishCreate(wxDialog* dialog, Sizing sizing, std::optional<
     // toolkit counts a window it has not framed with a frame of its own guess.
     outer = wxRect(dialog->GetPosition(), dialog->GetSize());
     outerFrame = ExpectedFrame(sizing);
-    clientFrame = outerFrame;
     if (client)
         outer.SetSize(*client + outerFrame);
     // The owner's end takes its tool windows with it; the manager then has none.
@@ -340,7 +335,6 @@ void PYMToolWindow::ApplyOuterRect()
     if (!IsFittedToContents()) {
         window->SetSizeHints(-1, -1, -1, -1);
         const wxSize client = WantedClientSize();
-        clientFrame = FrameSize();
         if (window->GetClientSize() != client)
             window->SetClientSize(client);
         ApplySizeHints();
@@ -470,7 +464,6 @@ void PYMToolWindow::MapNow()
     // Where the keyboard is now: should the window manager give this window
     // the keyboard unasked, it goes back there.
     keyboardBefore = wxWindow::FindFocus();
-    guessedClient.reset();
     // Unless the user has clicked elsewhere since it was asked for.
     if (wantsKeyboard && ClickedSince(inputAtActivation))
         wantsKeyboard = false;
@@ -512,7 +505,7 @@ void PYMToolWindow::StartSettling()
         return;
     phase = Phase::Settling;
     asks = 0;
-    inputAtSettle = platform::UserInputSoFar();
+    restAsked = false;
     askedSerial = platform::NextRequestSerial();
     WindowSnapManager::Instance().Hold(window);
     StartFallbackTimer(kMostSettleMs);
@@ -532,14 +525,10 @@ void PYMToolWindow::StopSettling()
 {
     if (fallbackTimer)
         fallbackTimer->Stop();
+    restAsked = false;
     if (phase != Phase::Settling && phase != Phase::AwaitingFrame)
         return;
     phase = window != nullptr && window->IsShown() ? Phase::AtRest : Phase::Hidden;
-    if (phase == Phase::AtRest) {
-        if (PressedSince(inputAtRest))
-            lateAsks = 0;
-        inputAtRest = platform::UserInputSoFar();
-    }
     if (window != nullptr)
         WindowSnapManager::Instance().Release(window);
 }
@@ -647,7 +636,7 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
             // Events from before the last request are no answer to it.
             if (event.serial >= askedSerial)
                 CheckAnswer();
-        } else if (phase == Phase::AtRest && !applying && !AskedBackALateSize()) {
+        } else if (phase == Phase::AtRest && !applying) {
             FollowScreen();
         }
         break;
@@ -659,14 +648,27 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
             ActivateOnceOnScreen();
         // No frame came: the window manager tells none before it takes the
         // window in. Shown with the frame of the program's other windows.
-        if (askedWindowManager == 0 && phase == Phase::AwaitingFrame) {
+        if (askedWindowManager != 0)
+            break;
+        if (phase == Phase::AwaitingFrame) {
             frameUnanswered = true;
             MapNow();
-        } else if (askedWindowManager == 0 && windowManagerBusy) {
+            break;
+        }
+        if (windowManagerBusy) {
             // The last showing or hiding asked meanwhile is done now.
             windowManagerBusy = false;
             if (const std::optional<bool> shown = std::exchange(shownWhenCaughtUp, std::nullopt))
                 *shown ? Show() : Hide();
+        }
+        if (restAsked && phase == Phase::Settling) {
+            // Every request before is dealt with: at rest where the screen
+            // still shows what was asked for, else asked again.
+            restAsked = false;
+            if (std::optional<Shown> shown = CompareWithScreen(); shown && shown->place && shown->size)
+                StopSettling();
+            else
+                CheckAnswer();
         }
         break;
     case platform::WindowNews::Unframed:
@@ -715,7 +717,7 @@ void PYMToolWindow::OnFrameNews(bool framed)
     const bool answer = frameAsked && !framed;
     frameAsked = false;
     const std::optional<wxSize> before = ownFrame;
-    const wxSize used = clientFrame;
+    const wxSize used = FrameSize();
     if (!LearnFrame())
         return;
     if (answer)
@@ -758,8 +760,6 @@ void PYMToolWindow::OnFrameNews(bool framed)
         if (std::optional<wxPoint> free = FreePlaceBesideMainDisplay(window, outer.GetSize(), roomBelow))
             outer.SetPosition(*free);
     }
-    if (resize)
-        guessedClient = outer.GetSize() - used;
     if (resize || (freePlaced && resized))
         AskForOuterRect();
 }
@@ -788,9 +788,22 @@ void PYMToolWindow::AskForOuterRect()
     if (!IsFittedToContents())
         platform::AskClientSize(window->GetHandle(), wanted.x, wanted.y);
     platform::AskPosition(window->GetHandle(), outer.x, outer.y);
-    // Where the screen shows it so already, nothing is awaited.
+    // Where the screen shows it so already, no answer is awaited.
     if (std::optional<Shown> shown = CompareWithScreen(); shown && shown->place && shown->size)
+        ComeToRest();
+}
+
+void PYMToolWindow::ComeToRest()
+{
+    if (restAsked)
+        return;
+    // Without a watch no answer would come.
+    if (!events) {
         StopSettling();
+        return;
+    }
+    restAsked = true;
+    AskWindowManager();
 }
 
 void PYMToolWindow::CheckAnswer()
@@ -830,10 +843,12 @@ void PYMToolWindow::CheckAnswer()
         }
     }
     if (shown->place && shown->size) {
-        StopSettling();
+        ComeToRest();
         return;
     }
-    if (asks >= (PressedSince(inputAtSettle) ? kMostAsks : kMostUntouchedAsks)) {
+    // Not as asked (any more): a catching up asked before ends nothing.
+    restAsked = false;
+    if (asks >= kMostAsks) {
         // The window manager would have it so: the screen is the window's.
         StopSettling();
         FollowScreen();
@@ -844,7 +859,6 @@ void PYMToolWindow::CheckAnswer()
     if (!shown->size) {
         const wxSize wanted = WantedClientSize();
         applying = true;
-        clientFrame = FrameSize();
         window->SetSizeHints(-1, -1, -1, -1);
         window->SetClientSize(wanted);
         ApplySizeHints();
@@ -853,26 +867,6 @@ void PYMToolWindow::CheckAnswer()
     }
     if (!shown->place)
         platform::AskPosition(window->GetHandle(), outer.x, outer.y);
-}
-
-bool PYMToolWindow::AskedBackALateSize()
-{
-    if (!guessedClient || rolledUp || IsFittedToContents() || lateAsks >= kMostAsks || !window->IsShown() ||
-        !framed)
-        return false;
-    const std::optional<Shown> shown = CompareWithScreen();
-    // Moved, or at the program's size: nothing to ask back.
-    if (!shown || !shown->place || shown->size)
-        return false;
-    // A size hint may hold the other side to the program's.
-    const std::optional<platform::ClientSize> client = platform::ServerClientSizeOf(window->GetHandle());
-    if (!client || (client->width != guessedClient->x && client->height != guessedClient->y))
-        return false;
-    if (PressedSince(inputAtRest))
-        return false;
-    ++lateAsks;
-    AskForOuterRect();
-    return true;
 }
 
 void PYMToolWindow::FollowScreen()
@@ -1440,12 +1434,6 @@ bool PYMToolWindow::ClickedSince(const platform::InputCount& before)
         return now.clicks != before.clicks;
     // Without the count, a button held now is the best sign there is.
     return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
-}
-
-bool PYMToolWindow::PressedSince(const platform::InputCount& before)
-{
-    const platform::InputCount now = platform::UserInputSoFar();
-    return !now.known || !before.known || now.clicks != before.clicks || now.keys != before.keys;
 }
 
 wxTextCtrl* PYMToolWindow::MainCommandLine()

@@ -232,24 +232,27 @@ private:
     };
     std::optional<Shown> CompareWithScreen() const;
     // Asks for the outer rectangle, and for a shown window waits for the
-    // window manager's answer (none where the screen shows it already).
+    // window manager's answer (where the screen shows it already, for the
+    // window manager to catch up: ComeToRest).
     void AskForOuterRect();
     // While settling, after an answer of the window manager's to the last
-    // request: at rest once the screen shows what was asked for; otherwise
-    // asked again, so often, then the window manager's place and size taken.
+    // request: at rest once the screen shows what was asked for
+    // (ComeToRest); otherwise asked again, so often, then the window
+    // manager's place and size taken.
     void CheckAnswer();
+    // The screen shows the place and size asked for: the window comes to
+    // rest once the window manager, asked now, has dealt with every request
+    // made before. The toolkit asks of its own for the size it counts, held
+    // to the size hints, whenever it lays the window out; until the X
+    // server's report of the new size reaches it, that is an older one,
+    // which a busy window manager gives after the program's.
+    void ComeToRest();
     // The frame the window manager tells for the window, kept; false while
     // it tells none.
     bool LearnFrame();
     // Takes the window's place and size on the screen as the user's (or
     // the window manager's own).
     void FollowScreen();
-    // At rest, the client size counted with a frame guessed wrong, come
-    // without any press of the user's since, is the toolkit's late one (it
-    // counts the client again once it learns the frame): the program's size
-    // is asked again, a few times for each thing the user does. False where
-    // the screen is followed instead.
-    bool AskedBackALateSize();
     void OnFallbackTimer();
     void StartFallbackTimer(int milliseconds);
     void OnWindowDestroy(wxWindowDestroyEvent& event);
@@ -302,9 +305,6 @@ private:
     // client size when the window manager tells another frame.
     wxRect outer;
     wxSize outerFrame;
-    // The frame the client size last asked of the toolkit was counted with;
-    // where no frame was known, the guess of that moment.
-    wxSize clientFrame;
     // Gives the outer rectangle the size for that client size with the
     // frame the window has or will have.
     void SetOuterSize(const wxSize& client);
@@ -339,14 +339,8 @@ private:
     // asked again.
     unsigned long askedSerial = 0;
     int asks = 0;
-    platform::InputCount inputAtSettle;
-    // The user's presses when the window last came to rest, and how often a
-    // size none of them made was asked back since (AskedBackALateSize).
-    platform::InputCount inputAtRest;
-    int lateAsks = 0;
-    // The client size counted with the frame guessed before the real one
-    // came, for the window's last showing.
-    std::optional<wxSize> guessedClient;
+    // ComeToRest asked the window manager to say when it has caught up.
+    bool restAsked = false;
     // Questions of AskWindowManager not yet answered.
     int askedWindowManager = 0;
     // The window manager has yet to deal with the last showing or hiding:
@@ -383,8 +377,6 @@ private:
     platform::InputCount inputAtActivation;
     // Whether the user has pressed a mouse button since that count.
     static bool ClickedSince(const platform::InputCount& before);
-    // A click or key since, or no count to tell.
-    static bool PressedSince(const platform::InputCount& before);
     // Whether a mouse button is held with the pointer on or beside the
     // window's frame: the user moves or sizes it.
     bool DraggedByTheUser() const;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "platform/WindowEvents.h"
+#include "platform/WindowFrame.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/app/SessionWindowsSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -130,6 +132,18 @@ protected:
         return SavedRect(dir.Read("PYM.ini"));
     }
 
+    // The keys a save should write for the display maximised: its outer
+    // rectangle, frame included, as the X server shows it now.
+    std::string ShownRect()
+    {
+        const std::optional<platform::FrameRect> shown = platform::OuterRectOf(main->GetWindow()->GetHandle());
+        if (!shown)
+            return "the display is not on the screen";
+        return "DisplayLocX1=" + std::to_string(shown->x) + " DisplayLocY1=" + std::to_string(shown->y) +
+               " DisplayWidth1=" + std::to_string(shown->width) + " DisplayHeight1=" + std::to_string(shown->height) +
+               " DisplayMaximized1=1 ";
+    }
+
     test::TempDir dir;
     platform::MemorySecretStore secrets;
     test::ScriptedMessageBoxes boxes;
@@ -143,7 +157,7 @@ TEST_P(MaximisedDisplayTest, IsSavedAsTheScreenShowsItAndReopenedMaximised)
     AskMaximised(test::XWindowIdOf(main->GetWindow()));
     ASSERT_TRUE(AwaitMaximised()) << "the window manager did not maximise the display";
     const std::string saved = Save();
-    EXPECT_NE(saved.find("DisplayMaximized1=1"), std::string::npos) << saved;
+    EXPECT_EQ(saved, ShownRect()) << "saved as the screen shows it";
     EXPECT_EQ(Save(), saved) << "saved again with nothing moved";
 
     // The program ends, starts again, and loads the profile.
@@ -151,6 +165,7 @@ TEST_P(MaximisedDisplayTest, IsSavedAsTheScreenShowsItAndReopenedMaximised)
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(AwaitMaximised()) << "the display is not maximised again";
     EXPECT_EQ(Save(), saved) << "saved after the profile was loaded again";
+    EXPECT_EQ(saved, ShownRect()) << "reopened as the screen showed it";
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, MaximisedDisplayTest,

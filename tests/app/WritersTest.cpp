@@ -115,6 +115,13 @@ protected:
 
     void TearDown() override { test::EndSession(); }
 
+    // ".log NAME" typed into the main command line, and into the chat window.
+    void LogRadio(const std::string& name) { main->ProcessCommand(".log " + name, true, true); }
+    static void LogChat(const std::string& name)
+    {
+        gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log " + name, true, true);
+    }
+
     void FinishDownloads()
     {
         gNetworkManager->WaitForWorkers();
@@ -148,12 +155,12 @@ protected:
              }},
             {"the radio log, .log", "radio.txt", Rights::Kept, Links::Followed, "Radio log saved.",
              [](WritersTest& test) {
-                 test.main->ProcessCommand(".log radio.txt", /*expandAliases=*/true, /*addToHistory=*/true);
+                 test.LogRadio("radio.txt");
                  return std::string();
              }},
             {"a chat log, .log in the chat window", "chat.txt", Rights::Kept, Links::Followed, "Chat log saved.",
              [](WritersTest&) {
-                 gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log chat.txt", true, true);
+                 LogChat("chat.txt");
                  return std::string();
              }},
             {"the sector file report, .reloadsector", "PYM_sector_parse_results.txt", Rights::Kept, Links::Followed,
@@ -390,11 +397,11 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
         bool addsIni;
     };
     const auto radioLog = [this](const std::string& name) {
-        main->ProcessCommand(".log " + name, true, true);
+        LogRadio(name);
         return std::string();
     };
     const auto chatLog = [](const std::string& name) {
-        gChatManager->FindWindow("EDDF_GND")->ProcessInput(".log " + name, true, true);
+        LogChat(name);
         return std::string();
     };
     const auto exported = [](const std::string& name) {
@@ -470,6 +477,68 @@ TEST_F(WritersTest, ALogOrAnExportNeverReplacesAFilePymKeepsOrReads)
     EXPECT_EQ(dir.Read("PYM.ini").rfind("[:META]\r\nVersion=4\r\n[Default]", 0), 0u) << "every profile stays";
     RemoveStaleTemporaryFilesAtStart();
     EXPECT_TRUE(fs::exists(dir.File("session.tmp-friday"))) << "a log is never a temporary";
+}
+
+// A sector file that two displays have open stays PYM's while either still
+// has it: the display closed first lets go of its own hold only, and the
+// file goes back to the user once the last one has closed.
+TEST_F(WritersTest, ASectorFileTwoDisplaysHaveOpenIsKeptUntilBothClose)
+{
+    fs::copy_file(dir.File("basic.sct"), dir.File("shared.sct"));
+    const std::string sector = dir.Read("shared.sct");
+    // File > New Window twice; each opens the file (File > Open Sector...).
+    PYMDisplay* displays[2] = {};
+    for (PYMDisplay*& display : displays) {
+        const int count = gDisplayManager->GetDisplayCount();
+        main->OnMenuCommand(121);
+        ASSERT_EQ(gDisplayManager->GetDisplayCount(), count + 1);
+        display = gDisplayManager->GetDisplayByNumber(count + 1);
+        ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(display->GetScope()->LoadSectorFile(dir.File("shared.sct"), true));
+    }
+    // The close box; the display goes at the next tenth frame tick.
+    const auto close = [](PYMDisplay* display) {
+        const int count = gDisplayManager->GetDisplayCount();
+        display->GetWindow()->Close();
+        for (int tick = 0; tick < 10; ++tick)
+            gDisplayManager->RunFrameTick();
+        ASSERT_EQ(gDisplayManager->GetDisplayCount(), count - 1);
+    };
+    const struct {
+        const char* note;
+        std::function<void()> log;
+        const char* saidSaved;
+    } logs[] = {
+        {"the radio log", [this] { LogRadio("shared.sct"); }, "Radio log saved."},
+        {"a chat log", [] { LogChat("shared.sct"); }, "Chat log saved."},
+    };
+    const auto write = [&](const auto& log) {
+        return Told({log.note, "shared.sct", Rights::Kept, Links::Followed, log.saidSaved, [&](WritersTest&) {
+                         log.log();
+                         return std::string();
+                     }});
+    };
+
+    ASSERT_NO_FATAL_FAILURE(close(displays[0]));
+    for (const auto& log : logs) {
+        SCOPED_TRACE(std::string(log.note) + ", one of the two displays closed");
+        const std::string told = write(log);
+        EXPECT_NE(told.find("Cannot write " + dir.File("shared.sct") +
+                            ": PYM keeps or reads this file. Choose another name."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find(log.saidSaved), std::string::npos) << told;
+        EXPECT_TRUE(dir.Read("shared.sct") == sector) << "the sector file is replaced";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(close(displays[1]));
+    for (const auto& log : logs) {
+        SCOPED_TRACE(std::string(log.note) + ", both displays closed");
+        const std::string before = dir.Read("shared.sct");
+        const std::string told = write(log);
+        EXPECT_NE(told.find(log.saidSaved), std::string::npos) << told;
+        EXPECT_NE(dir.Read("shared.sct"), before);
+    }
 }
 
 TEST_F(WritersTest, ATemporaryLeftByAKillGoesAtTheNextStart)
