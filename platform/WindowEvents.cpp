@@ -1286,7 +1286,6 @@ void KeyboardBackToOwner::OnHide(void* dialogWidget, void*)
     // as of the input it handles now, and the owner is on the screen.
     if (owner == nullptr || active(dialogWidget) == 0 || !IsViewableTopLevel(GdkWindowOf(owner)))
         return;
-    const XRef dialog = XRefOf(dialogWidget);
     const XRef target = XRefOf(owner);
     if (target.connection == nullptr || target.window == 0)
         return;
@@ -1295,21 +1294,11 @@ void KeyboardBackToOwner::OnHide(void* dialogWidget, void*)
     // click that closes it: the X server refuses it where the user has chosen
     // another window since.
     XSetInputFocus(target.connection, target.window, RevertToParent, LastUserTime());
-    TheKeyboardHome().NoteGone(dialog.window);
     KeepKeyboardWithOwner(owner, LastUserTime());
 }
 
 void ActivationAsOfInput::Activate()
 {
-    // A click elsewhere meanwhile chose another window.
-    const InputCount now = UserInputSoFar();
-    auto clickedAfter = [&] {
-        InputCount clicks = now;
-        clicks.lastKey = 0;
-        return PressedAfter(clicks, m_userTime);
-    };
-    if (now.known && m_inputBefore.known && (now.clicks != m_inputBefore.clicks || clickedAfter()))
-        return;
     ActivateAsOf(m_widget, m_userTime, &m_inputBefore);
 }
 

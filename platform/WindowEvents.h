@@ -234,8 +234,9 @@ InputCount UserInputSoFar();
 // click that opens it, it activates the window as of that key or click once the
 // window manager has taken it in. A window manager that gives new windows no
 // keyboard (focus following the pointer) would leave it without one;
-// focus-stealing prevention still weighs the time. Nothing is asked when the
-// user has clicked since, nor before the user's first key or click in the
+// focus-stealing prevention still weighs the time. The keyboard is taken
+// only from the program's own windows or none, or where the user has made no
+// input since; nothing is asked before the user's first key or click in the
 // program (the window manager decides as for any new window). Kept while the
 // window is on its way to the screen; the widget must outlive it.
 class ActivationAsOfInput {
