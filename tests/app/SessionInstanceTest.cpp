@@ -123,7 +123,10 @@ TEST(SessionInstanceTest, AnAcceleratorTypedRightAfterTheLoadingEnterActs)
     StartedProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Start());
     test::ChildGuard guard(program.pid);
-    test::CommandOutput("xdotool windowfocus --sync " + std::to_string(program.launcher) +
+    // The keyboard given as the window manager gives it (asked as a task bar
+    // asks), so that the window manager knows where it is when the launcher
+    // goes.
+    test::CommandOutput("xdotool windowactivate --sync " + std::to_string(program.launcher) +
                         " key --delay 12 Return alt+1 2>/dev/null");
     EXPECT_TRUE(test::PumpUntil([&] { return !program.Windows("'^Flight Strip Bay$'").empty(); }))
         << program.home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");

@@ -580,8 +580,10 @@ TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayT
     } else if (row.prepare) {
         ASSERT_NO_FATAL_FAILURE(row.prepare(*main));
     }
-    const std::optional<wxPoint> elsewhere = other.UncoveredPoint();
-    ASSERT_TRUE(elsewhere) << "the other program's window is covered";
+    // Once the window manager has put the other program's window on the screen.
+    std::optional<wxPoint> elsewhere;
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other.UncoveredPoint()).has_value(); }))
+        << "the other program's window is covered";
     KeyTargets keys;
     row.step(main, "mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
                        " click 1 type --delay 30 qwer");
