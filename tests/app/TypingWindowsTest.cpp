@@ -34,6 +34,7 @@
 #include "platform/SecretStore.h"
 #include "platform/WindowEvents.h"
 #include "settings/PYMProfile.h"
+#include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
 #include "tests/app/SessionWindowsSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -221,6 +222,7 @@ protected:
     {
         std::string why;
         ASSERT_TRUE(test::UseWindowManager(kind, test::Decor::AsUsual, focus, why)) << why;
+        other.emplace();
         test::UseTestFolders(dir, secrets);
         if (network != nullptr)
             network->WriteServerFile(dir);
@@ -267,8 +269,9 @@ protected:
     platform::MemorySecretStore secrets;
     test::ScriptedMessageBoxes boxes;
     // Under the program's own windows, where the keyboard goes when a
-    // window of the program closes.
-    test::OtherProgramWindow other;
+    // window of the program closes. Made once the window manager runs: one
+    // starting would not always take in a window mapped before.
+    std::optional<test::OtherProgramWindow> other;
     PYMDisplay* main = nullptr;
 };
 
@@ -310,7 +313,7 @@ TEST_P(TypingWindowsTest, TakesTheKeyboardAndTypedLettersLandInIt)
     // The steps in the window have run (a dialog's loop has ended then).
     ASSERT_TRUE(test::PumpUntil([&] { return inWindow.Held(); }, 60s)) << "the window did not open";
     EXPECT_TRUE(hadKeyboard) << "active window " << activeInstead << ", the window is " << openedId
-                             << ", the other program's " << other.Id();
+                             << ", the other program's " << other->Id();
     EXPECT_EQ(lettersIn, 2) << "letters typed in the window";
     if (isLauncher) {
         // Enter in the launcher loads the profile again.
@@ -582,16 +585,17 @@ TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayT
     }
     // Once the window manager has put the other program's window on the screen.
     std::optional<wxPoint> elsewhere;
-    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other.UncoveredPoint()).has_value(); }))
-        << "the other program's window is covered";
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }))
+        << "the other program's window " << other->Id() << " is covered:\n"
+        << test::CommandOutput("xwininfo -root -children");
     KeyTargets keys;
     row.step(main, "mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
                        " click 1 type --delay 30 qwer");
     ASSERT_TRUE(test::PumpUntil(row.done, 60s)) << "the step was not done";
     ASSERT_TRUE(WindowManagerCaughtUp(gDisplayManager->GetMainDisplay()->GetWindow()));
     EXPECT_TRUE(test::SendInput("type --delay 30 zx"));
-    EXPECT_TRUE(test::PumpUntil([&] { return other.Typed().size() >= 6; }, 10s));
-    EXPECT_EQ(other.Typed(), "qwerzx") << "active window " << ActiveWindow() << ", the other program's " << other.Id();
+    EXPECT_TRUE(test::PumpUntil([&] { return other->Typed().size() >= 6; }, 10s));
+    EXPECT_EQ(other->Typed(), "qwerzx") << "active window " << ActiveWindow() << ", the other program's " << other->Id();
     std::string ours;
     std::copy_if(keys.letters.begin(), keys.letters.end(), std::back_inserter(ours),
                  [](char c) { return std::string_view("qwerzx").find(c) != std::string_view::npos; });

@@ -1,4 +1,5 @@
 #include "tests/support/OnScreen.h"
+#include "tests/support/WindowManagers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -173,8 +174,7 @@ OtherProgramWindow::OtherProgramWindow()
     hints.input = True;
     XSetWMHints(x, m_window, &hints);
     XSelectInput(x, m_window, KeyPressMask);
-    XMapWindow(x, m_window);
-    XSync(x, False);
+    MapFramedByWindowManager(x, m_window);
 }
 
 OtherProgramWindow::~OtherProgramWindow()

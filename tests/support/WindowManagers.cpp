@@ -424,25 +424,21 @@ bool Shows(Display* x, Window window)
            attributes.map_state == IsViewable;
 }
 
-// A window manager says it manages the screen before it handles new
-// windows: openbox drops a window mapped in its first moments, and a window
-// mapped meanwhile may be framed and moved under a running test. It is
-// ready once a window mapped now has been framed; the probe is mapped again
-// while it is neither framed nor mapped, ever less often. The probe and its
-// frame are gone again on return.
-bool FramesNewWindows(Display* x)
+// Maps a window and waits until the window manager has framed it; mapped
+// again while it is neither framed nor mapped, ever less often (a window
+// manager in its first moments drops a window mapped then). The frame, or 0.
+Window MapFramed(Display* x, Window window)
 {
-    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 64, 64, 0, 0, 0);
     auto gap = std::chrono::milliseconds(50);
     auto mapAgain = std::chrono::steady_clock::now();
     Window frame = 0;
     const bool framed = Await(
         [&] {
-            frame = TopLevelOf(x, probe);
-            if ((frame != 0 && frame != probe) || HasFrameExtents(x, probe))
+            frame = TopLevelOf(x, window);
+            if ((frame != 0 && frame != window) || HasFrameExtents(x, window))
                 return true;
-            if (std::chrono::steady_clock::now() >= mapAgain && !Shows(x, probe)) {
-                XMapWindow(x, probe);
+            if (std::chrono::steady_clock::now() >= mapAgain && !Shows(x, window)) {
+                XMapWindow(x, window);
                 XSync(x, False);
                 mapAgain = std::chrono::steady_clock::now() + gap;
                 gap = std::min(gap * 2, std::chrono::milliseconds(2000));
@@ -450,9 +446,21 @@ bool FramesNewWindows(Display* x)
             return false;
         },
         kStartDeadline);
+    return framed ? (frame != 0 ? frame : window) : 0;
+}
+
+// A window manager says it manages the screen before it handles new
+// windows: openbox drops a window mapped in its first moments, and a window
+// mapped meanwhile may be framed and moved under a running test. It is
+// ready once a window mapped now has been framed. The probe and its frame
+// are gone again on return.
+bool FramesNewWindows(Display* x)
+{
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 64, 64, 0, 0, 0);
+    const Window frame = MapFramed(x, probe);
     XDestroyWindow(x, probe);
     XSync(x, False);
-    return framed && Await([&] { return frame == probe || !Shows(x, frame); }, kStartDeadline);
+    return frame != 0 && Await([&] { return frame == probe || !Shows(x, frame); }, kStartDeadline);
 }
 
 bool Start(WindowManagerKind kind, Decor decor, FocusModel focus, Display* x, std::string& why)
@@ -507,6 +515,17 @@ bool Start(WindowManagerKind kind, Decor decor, FocusModel focus, Display* x, st
 }
 
 }  // namespace
+
+bool MapFramedByWindowManager(void* display, unsigned long window)
+{
+    auto* x = static_cast<Display*>(display);
+    if (!RunningWindowManager()) {
+        XMapWindow(x, window);
+        XSync(x, False);
+        return true;
+    }
+    return MapFramed(x, window) != 0;
+}
 
 std::string NameOf(WindowManagerKind kind)
 {

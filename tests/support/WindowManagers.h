@@ -69,4 +69,9 @@ private:
     std::thread m_goesOn;
 };
 
+// Maps a window of the test's own X connection (a Display*) and waits until
+// the window manager has framed it, as a program's window is; false where it
+// did not within a minute.
+bool MapFramedByWindowManager(void* display, unsigned long window);
+
 }  // namespace test
