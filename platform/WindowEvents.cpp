@@ -1231,6 +1231,15 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
     // screen: a window manager would give it to the new window as of that
     // older input, also after the user's click into another program.
     SetFocusOnShow(m_widget, false);
+    // The user went to another program before the window came (a click
+    // right after the loading Enter): a window manager that gives a new
+    // window the keyboard whatever its time (fluxbox, icewm) would take it
+    // from there, and keys typed meanwhile would reach the program.
+    static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
+    if (acceptFocus != nullptr && !KeyboardInProgramOrNone()) {
+        acceptFocus(m_widget, 0);
+        m_withheld = true;
+    }
     // The X server gives the keyboard only to a window it shows: the window
     // is activated once the window manager has put it on the screen.
     if (OuterRectOf(m_widget)) {
@@ -1247,14 +1256,27 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
         }
         // Mapped inside a frame not yet shown: once the window manager has
         // dealt with the map. Not shown then (minimised), it is left so.
-        if (event.news == WindowNews::Mapped)
+        if (event.news == WindowNews::Mapped) {
             m_watch->AskWindowManager();
-        else
+        } else {
+            LetTakeKeyboard();
             m_watch.reset();
+        }
     });
 }
 
-ActivationAsOfInput::~ActivationAsOfInput() = default;
+ActivationAsOfInput::~ActivationAsOfInput()
+{
+    LetTakeKeyboard();
+}
+
+void ActivationAsOfInput::LetTakeKeyboard()
+{
+    static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
+    if (m_withheld && acceptFocus != nullptr)
+        acceptFocus(m_widget, 1);
+    m_withheld = false;
+}
 
 KeyboardBackToOwner::KeyboardBackToOwner(void* dialogWidget) : m_dialog(dialogWidget)
 {
@@ -1299,6 +1321,7 @@ void KeyboardBackToOwner::OnHide(void* dialogWidget, void*)
 
 void ActivationAsOfInput::Activate()
 {
+    LetTakeKeyboard();
     ActivateAsOf(m_widget, m_userTime, &m_inputBefore);
 }
 

@@ -248,10 +248,14 @@ public:
 
 private:
     void Activate();
+    void LetTakeKeyboard();
 
     void* m_widget;
     unsigned long m_userTime;
     InputCount m_inputBefore;
+    // Shown while the keyboard was in another program's window: refused to
+    // the window manager until the window is on the screen.
+    bool m_withheld = false;
     std::unique_ptr<WindowEventWatch> m_watch;
 };
 
