@@ -166,15 +166,28 @@ OtherProgramWindow::OtherProgramWindow()
     if (x == nullptr)
         return;
     const int screen = DefaultScreen(x);
-    m_window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen),
-                                   0, 0, 0x404040);
-    XStoreName(x, m_window, "other program");
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(x, m_window, &hints);
-    XSelectInput(x, m_window, KeyPressMask);
-    MapFramedByWindowManager(x, m_window);
+    const int width = DisplayWidth(x, screen);
+    const int height = DisplayHeight(x, screen);
+    // fluxbox now and then docks a new window into its slit, small, rather
+    // than framing it: such a window is made anew.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (m_window != 0)
+            XDestroyWindow(x, m_window);
+        m_window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, width, height, 0, 0, 0x404040);
+        XStoreName(x, m_window, "other program");
+        XWMHints hints{};
+        hints.flags = InputHint | StateHint;
+        hints.input = True;
+        hints.initial_state = NormalState;
+        XSetWMHints(x, m_window, &hints);
+        XClassHint classHint{const_cast<char*>("other"), const_cast<char*>("Other")};
+        XSetClassHint(x, m_window, &classHint);
+        XSelectInput(x, m_window, KeyPressMask);
+        MapFramedByWindowManager(x, m_window);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, m_window, &attributes) != 0 && attributes.width >= width / 2)
+            break;
+    }
 }
 
 OtherProgramWindow::~OtherProgramWindow()

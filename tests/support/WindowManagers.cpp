@@ -427,9 +427,9 @@ bool Shows(Display* x, Window window)
 // Maps a window and waits until the window manager has framed it; mapped
 // again while it is neither framed nor mapped, ever less often (a window
 // manager in its first moments drops a window mapped then). The frame, or 0.
-Window MapFramed(Display* x, Window window)
+Window MapFramed(Display* x, Window window, std::chrono::milliseconds firstGap = std::chrono::milliseconds(50))
 {
-    auto gap = std::chrono::milliseconds(50);
+    auto gap = firstGap;
     auto mapAgain = std::chrono::steady_clock::now();
     Window frame = 0;
     const bool framed = Await(
@@ -441,7 +441,7 @@ Window MapFramed(Display* x, Window window)
                 XMapWindow(x, window);
                 XSync(x, False);
                 mapAgain = std::chrono::steady_clock::now() + gap;
-                gap = std::min(gap * 2, std::chrono::milliseconds(2000));
+                gap = std::max(firstGap, std::min(gap * 2, std::chrono::milliseconds(2000)));
             }
             return false;
         },
@@ -524,7 +524,9 @@ bool MapFramedByWindowManager(void* display, unsigned long window)
         XSync(x, False);
         return true;
     }
-    return MapFramed(x, window) != 0;
+    // Mapped again only where the window manager has not even shown it long
+    // after: fluxbox docks a window mapped again while it frames it.
+    return MapFramed(x, window, std::chrono::milliseconds(5000)) != 0;
 }
 
 std::string NameOf(WindowManagerKind kind)
