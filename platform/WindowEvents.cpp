@@ -685,7 +685,9 @@ bool KeyboardFollowsPointer(::Display* connection)
 
 // Whether a window of the program's lies in the window, down to that depth:
 // a window manager's frame holds the client a level or two down.
-bool HoldsProgramWindow(::Display* connection, ::Window window, int depth)
+// Whether a window below `window`, down to `depth` levels, is one `is` names.
+template <typename Is>
+bool Holds(::Display* connection, ::Window window, int depth, const Is& is)
 {
     ::Window root = 0;
     ::Window parent = 0;
@@ -695,10 +697,32 @@ bool HoldsProgramWindow(::Display* connection, ::Window window, int depth)
         return false;
     bool holds = false;
     for (unsigned int i = 0; i < count && !holds; ++i)
-        holds = IsProgramWindow(children[i]) || HoldsProgramWindow(connection, children[i], depth - 1);
+        holds = is(children[i]) || Holds(connection, children[i], depth - 1, is);
     if (children != nullptr)
         XFree(children);
     return holds;
+}
+
+bool HoldsProgramWindow(::Display* connection, ::Window window, int depth)
+{
+    return Holds(connection, window, depth, [](::Window w) { return IsProgramWindow(w); });
+}
+
+// A program's window that a window manager manages: it carries WM_STATE.
+bool IsManagedClient(::Display* connection, ::Window window)
+{
+    const Atom state = XInternAtom(connection, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(connection, window, state, 0, 0, False, AnyPropertyType, &type, &format,
+                                        &count, &left, &data) == Success &&
+                     type != None;
+    if (data != nullptr)
+        XFree(data);
+    return has;
 }
 
 // Gives the keyboard to the window where the X server shows it, as of the
@@ -738,7 +762,12 @@ bool KeyboardInProgramOrNone()
             return false;
         at = *parent;
     }
-    return HoldsProgramWindow(connection, top, 3);
+    if (HoldsProgramWindow(connection, top, 3))
+        return true;
+    // A window of the window manager's own (icewm's while the launcher goes):
+    // no program's.
+    return !IsManagedClient(connection, top) &&
+           !Holds(connection, top, 3, [&](::Window w) { return IsManagedClient(connection, w); });
 }
 
 void HandKeyboardOver(void* from, void* to)
