@@ -493,6 +493,21 @@ void SetFocusOnShow(void* widget, bool takesKeyboard)
         focusOnMap(widget, takesKeyboard ? 1 : 0);
 }
 
+namespace {
+
+// Whether the window manager may give the window the keyboard at all; false
+// where the toolkit lacks the call.
+bool SetAcceptsKeyboard(void* widget, bool accepts)
+{
+    static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
+    if (widget == nullptr || acceptFocus == nullptr)
+        return false;
+    acceptFocus(widget, accepts ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
 unsigned long LastUserTime()
 {
     static auto userTime = Toolkit<unsigned int (*)(void*)>("gdk_x11_display_get_user_time");
@@ -1264,11 +1279,8 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
     // right after the loading Enter): a window manager that gives a new
     // window the keyboard whatever its time (fluxbox, icewm) would take it
     // from there, and keys typed meanwhile would reach the program.
-    static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
-    if (acceptFocus != nullptr && !KeyboardInProgramOrNone()) {
-        acceptFocus(m_widget, 0);
-        m_withheld = true;
-    }
+    if (!KeyboardInProgramOrNone())
+        m_withheld = SetAcceptsKeyboard(m_widget, false);
     // The X server gives the keyboard only to a window it shows: the window
     // is activated once the window manager has put it on the screen.
     if (OuterRectOf(m_widget)) {
@@ -1301,9 +1313,8 @@ ActivationAsOfInput::~ActivationAsOfInput()
 
 void ActivationAsOfInput::LetTakeKeyboard()
 {
-    static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
-    if (m_withheld && acceptFocus != nullptr)
-        acceptFocus(m_widget, 1);
+    if (m_withheld)
+        SetAcceptsKeyboard(m_widget, true);
     m_withheld = false;
 }
 
