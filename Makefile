@@ -1,5 +1,5 @@
 # Entry points: `make run` builds and starts PYM, `make test` builds the
-# program and the tests and runs every test and a short run of each fuzz
+# program, the tests and the benchmarks, runs every test and a short run of each fuzz
 # target, `make bench` builds and runs the benchmarks, `make fuzz` the fuzz
 # targets for FUZZ_SECONDS each. All install the missing Debian packages first.
 
@@ -25,7 +25,9 @@ run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target pym
 	GDK_BACKEND=x11 ./$(BUILD_DIR)/app/pym
 
+# Every benchmark program is built too (not run), so that none of them rots.
 test: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	JOBS=$(JOBS) bash scripts/run-tests.sh $(BUILD_DIR)
 	FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) JOBS=$(JOBS) bash scripts/run-fuzzers.sh
 

@@ -63,27 +63,6 @@ unsigned long XWindowIdOf(wxWindow* window);
 // the toolkit counts a field as focused as soon as it is asked to, before
 // the window manager has made its window the active one.
 bool HasXFocus(wxWindow* window);
-// Another program's window over the whole screen, mapped at its making,
-// that takes the keyboard as any window does; it goes with the object.
-class OtherProgramWindow {
-public:
-    OtherProgramWindow();
-    ~OtherProgramWindow();
-    OtherProgramWindow(const OtherProgramWindow&) = delete;
-    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
-    unsigned long Id() const { return m_window; }
-    // The text of the keys typed into it so far, up to now.
-    std::string Typed();
-    // A point of the screen where it is the topmost window, for a click
-    // into it; nothing where the other windows cover it all.
-    std::optional<wxPoint> UncoveredPoint() const;
-
-private:
-    void* m_x = nullptr;
-    unsigned long m_window = 0;
-    std::string m_typed;
-};
-
 // Real input through the X server: runs `xdotool <arguments>` (its errors
 // dropped), then SyncWithXServer, so that the windows have had the input
 // when it returns; false when xdotool fails. xdotool ends with a round trip

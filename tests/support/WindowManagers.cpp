@@ -27,6 +27,7 @@
 // Last: Xlib defines short macro names (None, Status) that other headers use.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -597,6 +598,117 @@ BusyWindowManager::~BusyWindowManager()
 {
     if (m_goesOn.joinable())
         m_goesOn.join();
+}
+
+OtherProgramWindow::OtherProgramWindow()
+{
+    Display* x = XOpenDisplay(nullptr);
+    m_x = x;
+    if (x == nullptr)
+        return;
+    const int screen = DefaultScreen(x);
+    const int width = DisplayWidth(x, screen);
+    const int height = DisplayHeight(x, screen);
+    // fluxbox now and then docks a new window into its slit, small, rather
+    // than framing it: such a window is made anew.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (m_window != 0)
+            XDestroyWindow(x, m_window);
+        m_window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, width, height, 0, 0, 0x404040);
+        XStoreName(x, m_window, "other program");
+        XWMHints hints{};
+        hints.flags = InputHint | StateHint;
+        hints.input = True;
+        hints.initial_state = NormalState;
+        XSetWMHints(x, m_window, &hints);
+        XClassHint classHint{const_cast<char*>("other"), const_cast<char*>("Other")};
+        XSetClassHint(x, m_window, &classHint);
+        XSelectInput(x, m_window, KeyPressMask);
+        MapFramedByWindowManager(x, m_window);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, m_window, &attributes) != 0 && attributes.width >= width / 2)
+            break;
+    }
+}
+
+OtherProgramWindow::~OtherProgramWindow()
+{
+    if (m_x != nullptr)
+        XCloseDisplay(static_cast<Display*>(m_x));
+}
+
+std::string OtherProgramWindow::Typed()
+{
+    auto* x = static_cast<Display*>(m_x);
+    if (x == nullptr)
+        return m_typed;
+    // A round trip first: every key the server gave the window before now is here.
+    XSync(x, False);
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != KeyPress)
+            continue;
+        char text[8] = {};
+        KeySym symbol = 0;
+        const int length = XLookupString(&event.xkey, text, sizeof text, &symbol, nullptr);
+        m_typed.append(text, static_cast<std::size_t>(std::max(length, 0)));
+    }
+    return m_typed;
+}
+
+std::optional<wxPoint> OtherProgramWindow::UncoveredPoint() const
+{
+    auto* x = static_cast<Display*>(m_x);
+    if (x == nullptr)
+        return std::nullopt;
+    const Window root = DefaultRootWindow(x);
+    // The windows on the root, bottom first, and the one among them that
+    // holds this window (its frame, or itself).
+    Window rootReturned = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, root, &rootReturned, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::vector<Window> stack(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    Window own = m_window;
+    for (Window at = m_window; at != 0 && at != root;) {
+        own = at;
+        Window* inner = nullptr;
+        unsigned int innerCount = 0;
+        if (XQueryTree(x, at, &rootReturned, &parent, &inner, &innerCount) == 0)
+            return std::nullopt;
+        if (inner != nullptr)
+            XFree(inner);
+        at = parent;
+    }
+    struct Shown {
+        Window window;
+        wxRect rect;
+    };
+    std::vector<Shown> shown;
+    for (Window window : stack) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            shown.push_back({window, wxRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                            attributes.height + 2 * attributes.border_width)});
+    }
+    const int screen = DefaultScreen(x);
+    const int width = DisplayWidth(x, screen);
+    const int height = DisplayHeight(x, screen);
+    // A point a step inside the screen's edges, where the topmost window is this one.
+    for (int py = height - 40; py > 40; py -= 40) {
+        for (int px = width - 40; px > 40; px -= 40) {
+            const auto top = std::find_if(shown.rbegin(), shown.rend(),
+                                          [&](const Shown& s) { return s.rect.Contains(px, py); });
+            if (top != shown.rend() && top->window == own)
+                return wxPoint(px, py);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace test

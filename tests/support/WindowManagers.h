@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <wx/gdicmn.h>
+
 namespace test {
 
 // Jwm and Fvwm3 run only as they are packaged (Decor::AsUsual, FocusModel::AsUsual).
@@ -73,5 +75,26 @@ private:
 // the window manager has framed it, as a program's window is; false where it
 // did not within a minute.
 bool MapFramedByWindowManager(void* display, unsigned long window);
+
+// Another program's window over the whole screen, mapped at its making,
+// that takes the keyboard as any window does; it goes with the object.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow();
+    ~OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+    unsigned long Id() const { return m_window; }
+    // The text of the keys typed into it so far, up to now.
+    std::string Typed();
+    // A point of the screen where it is the topmost window, for a click
+    // into it; nothing where the other windows cover it all.
+    std::optional<wxPoint> UncoveredPoint() const;
+
+private:
+    void* m_x = nullptr;
+    unsigned long m_window = 0;
+    std::string m_typed;
+};
 
 }  // namespace test
