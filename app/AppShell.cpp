@@ -1,8 +1,16 @@
 #include "app/AppShell.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include "app/Launcher.h"
 #include "display/PYMDisplayManager.h"
@@ -15,6 +23,7 @@
 #include "display/ProgramState.h"
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
+#include "resources/ModalDialog.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SaveProfileAs.h"
@@ -150,12 +159,52 @@ std::string MessageDialogText(const std::string& text)
     return plain;
 }
 
+namespace {
+
+// The box is a dialog of the program's own, run as its other dialogs are: it
+// comes refusing the keyboard and takes it only as of the user's input and
+// where the user has not gone to another program (the toolkit's own box asks
+// the window manager to activate it, and its owner, as of the user's last
+// input, whichever program has the keyboard now). Returns the button's id:
+// Escape and the close box answer Cancel, as the toolkit's own box does, and
+// OK in a box without Cancel, Yes or No.
+int RunMessageDialog(wxWindow* owner, const wxString& text, const wxString& caption, long style)
+{
+    wxDialog dialog(owner, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if ((style & wxICON_MASK) != 0)
+        row->Add(new wxStaticBitmap(&dialog, wxID_ANY, wxArtProvider::GetMessageBoxIcon(style)),
+                 wxSizerFlags().Top().Border(wxRIGHT, 20));
+    auto* label = new wxStaticText(&dialog, wxID_ANY, text);
+    label->Wrap(std::min(wxSystemSettings::GetMetric(wxSYS_SCREEN_X) - 60, dialog.GetCharWidth() * 70));
+    row->Add(label, wxSizerFlags().CentreVertical());
+    top->Add(row, wxSizerFlags(1).Border(wxLEFT | wxRIGHT | wxTOP, 10));
+    if (wxSizer* buttons =
+            dialog.CreateSeparatedButtonSizer(style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxCANCEL_DEFAULT)))
+        top->Add(buttons, wxSizerFlags().Expand().Border(wxALL, 10));
+    dialog.SetSizerAndFit(top);
+    dialog.Centre(wxBOTH);
+    const int escape = (style & (wxCANCEL | wxYES_NO)) == 0 ? wxID_OK : wxID_CANCEL;
+    dialog.Bind(wxEVT_BUTTON, [&dialog](wxCommandEvent& event) { dialog.EndModal(event.GetId()); });
+    dialog.Bind(wxEVT_CLOSE_WINDOW, [&dialog, escape](wxCloseEvent&) { dialog.EndModal(escape); });
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, escape](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            dialog.EndModal(escape);
+        else
+            event.Skip();
+    });
+    return RunModalDialog(dialog);
+}
+
+}  // namespace
+
 void InstallWxMessageBoxes()
 {
     SetMessageBoxHandler([](const MessageBoxRequest& request) {
-        wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), platform::FromCp1252(MessageDialogText(request.text)),
-                               platform::FromCp1252(request.caption), MessageDialogStyle(request));
-        switch (dialog.ShowModal()) {
+        switch (RunMessageDialog(static_cast<wxWindow*>(request.owner),
+                                 platform::FromCp1252(MessageDialogText(request.text)),
+                                 platform::FromCp1252(request.caption), MessageDialogStyle(request))) {
         case wxID_YES: return MessageAnswer::Yes;
         case wxID_NO: return MessageAnswer::No;
         case wxID_CANCEL: return MessageAnswer::Cancel;

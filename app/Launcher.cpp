@@ -104,7 +104,7 @@ void PassKeyboardToTheSession()
 class LauncherWindow {
 public:
     // Opened from a session by a key or click, it takes the keyboard.
-    explicit LauncherWindow(wxFrame* frame) : m_frame(frame), m_activation(frame->GetHandle())
+    explicit LauncherWindow(wxFrame* frame) : m_frame(frame), m_arrival(frame->GetHandle(), platform::WindowArrival::Keyboard::Takes)
     {
         m_list = XRCCTRL(*frame, "1002", wxListBox);
         frame->Bind(wxEVT_CLOSE_WINDOW, &LauncherWindow::OnClose, this);
@@ -317,7 +317,7 @@ private:
     }
 
     wxFrame* m_frame;
-    platform::ActivationAsOfInput m_activation;
+    platform::WindowArrival m_arrival;
     wxListBox* m_list = nullptr;
 };
 

@@ -500,9 +500,12 @@ PYMDisplay::PYMDisplay(DisplaySettings settings, bool isMain)
         // that opened the session (a window manager would give it as of that
         // older input, also then). Without any input yet, the window manager
         // decides as for any new window.
-        m_activation = std::make_unique<platform::ActivationAsOfInput>(frame->GetHandle());
+        m_arrival = std::make_unique<platform::WindowArrival>(frame->GetHandle(),
+                                                              platform::WindowArrival::Keyboard::Takes);
         frame->Show(true);
     } else {
+        m_arrival = std::make_unique<platform::WindowArrival>(frame->GetHandle(),
+                                                              platform::WindowArrival::Keyboard::Leaves);
         frame->ShowWithoutActivating();
     }
     if (m_canvas != nullptr && !HasDrawingWindow())
@@ -545,7 +548,7 @@ PYMDisplay::~PYMDisplay()
         static_cast<Window*>(m_frame)->Detach();
         if (m_isMain)
             platform::SetKeyboardHome(nullptr);
-        m_activation.reset();
+        m_arrival.reset();
         WindowSnapManager::Instance().UnregisterWindow(m_frame);
         m_frame->Hide();
         m_frame->Destroy();

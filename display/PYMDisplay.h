@@ -23,7 +23,7 @@
 #include "util/MouseMessage.h"
 
 namespace platform {
-class ActivationAsOfInput;
+class WindowArrival;
 }
 
 class BitmapFontLists;
@@ -287,9 +287,9 @@ private:
     // The bar borrows its services, which therefore come first.
     std::unique_ptr<MainButtonBarServices> m_buttonBarServices;
     std::unique_ptr<PYMDisplayButtonBar> m_buttonBar;
-    // The main display takes the keyboard as it first comes to the screen,
-    // as of the key or click that opened the session.
-    std::unique_ptr<platform::ActivationAsOfInput> m_activation;
+    // How the display first comes to the screen: the main display takes the
+    // keyboard then, as of the key or click that opened the session.
+    std::unique_ptr<platform::WindowArrival> m_arrival;
     bool m_isMain;
     int m_number = 0;
     wxFrame* m_frame = nullptr;

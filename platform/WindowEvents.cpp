@@ -19,6 +19,7 @@
 // Last: Xlib defines short macro names (None, Status) that other headers use.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 namespace platform {
@@ -493,20 +494,101 @@ void SetFocusOnShow(void* widget, bool takesKeyboard)
         focusOnMap(widget, takesKeyboard ? 1 : 0);
 }
 
-namespace {
-
-// Whether the window manager may give the window the keyboard at all; false
-// where the toolkit lacks the call.
 bool SetAcceptsKeyboard(void* widget, bool accepts)
 {
     static auto acceptFocus = Toolkit<void (*)(void*, int)>("gtk_window_set_accept_focus");
     if (widget == nullptr || acceptFocus == nullptr)
         return false;
     acceptFocus(widget, accepts ? 1 : 0);
+    RealizeWidget(widget);
+    const XRef x = XRefOf(widget);
+    if (x.connection == nullptr || x.window == 0)
+        return true;
+    ErrorTrap trap(x.gdkDisplay);
+    // The toolkit writes the hint only while it counts the window as on the
+    // screen: one the window manager let go (to be mapped again) would keep
+    // the one before.
+    XWMHints* hints = XGetWMHints(x.connection, x.window);
+    XWMHints changed = hints != nullptr ? *hints : XWMHints{};
+    if (hints != nullptr)
+        XFree(hints);
+    changed.flags |= InputHint;
+    changed.input = accepts ? True : False;
+    XSetWMHints(x.connection, x.window, &changed);
+    // A window that refuses the keyboard but takes part in the window
+    // manager's focus protocol is still made active by some window managers
+    // (jwm), which then give the keyboard to no window at all: it leaves the
+    // protocol too (the toolkit would ignore the window manager's message
+    // meanwhile anyway), and joins it again with the keyboard.
+    const Atom takeFocus = XInternAtom(x.connection, "WM_TAKE_FOCUS", False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    std::vector<Atom> kept;
+    if (XGetWMProtocols(x.connection, x.window, &protocols, &count) != 0 && protocols != nullptr) {
+        kept.assign(protocols, protocols + count);
+        XFree(protocols);
+    }
+    std::erase(kept, takeFocus);
+    if (accepts)
+        kept.push_back(takeFocus);
+    XSetWMProtocols(x.connection, x.window, kept.data(), static_cast<int>(kept.size()));
+    XFlush(x.connection);
     return true;
 }
 
+bool HandlingUserInput()
+{
+    // GdkEventType: the presses and releases of a button and of a key.
+    constexpr int kButtonPress = 4;
+    constexpr int kKeyRelease = 9;
+    static auto current = Toolkit<void* (*)()>("gtk_get_current_event");
+    static auto release = Toolkit<void (*)(void*)>("gdk_event_free");
+    void* event = current != nullptr ? current() : nullptr;
+    if (event == nullptr)
+        return false;
+    // Every event begins with its type.
+    const int type = *static_cast<const int*>(event);
+    if (release != nullptr)
+        release(event);
+    return type >= kButtonPress && type <= kKeyRelease;
+}
+
+namespace {
+
+// Takes the window's call for attention back once it has the keyboard.
+int EndAttention(void* widget, void*, void*)
+{
+    static auto urgency = Toolkit<void (*)(void*, int)>("gtk_window_set_urgency_hint");
+    static auto disconnect =
+        Toolkit<unsigned (*)(void*, int, unsigned, unsigned, void*, void*, void*)>("g_signal_handlers_disconnect_matched");
+    if (urgency != nullptr)
+        urgency(widget, 0);
+    // G_SIGNAL_MATCH_FUNC: once.
+    constexpr int kMatchFunction = 1 << 3;
+    if (disconnect != nullptr)
+        disconnect(widget, kMatchFunction, 0, 0, nullptr, reinterpret_cast<void*>(&EndAttention), nullptr);
+    // The toolkit goes on with the event.
+    return 0;
+}
+
 }  // namespace
+
+void AskForAttention(void* widget)
+{
+    static auto urgency = Toolkit<void (*)(void*, int)>("gtk_window_set_urgency_hint");
+    static auto connect =
+        Toolkit<unsigned long (*)(void*, const char*, void*, void*, void*, int)>("g_signal_connect_data");
+    if (widget == nullptr || urgency == nullptr || connect == nullptr || AsksForAttention(widget))
+        return;
+    urgency(widget, 1);
+    connect(widget, "focus-in-event", reinterpret_cast<void*>(&EndAttention), nullptr, nullptr, 0);
+}
+
+bool AsksForAttention(void* widget)
+{
+    static auto urgency = Toolkit<int (*)(void*)>("gtk_window_get_urgency_hint");
+    return widget != nullptr && urgency != nullptr && urgency(widget) != 0;
+}
 
 unsigned long LastUserTime()
 {
@@ -1265,33 +1347,31 @@ InputCount UserInputSoFar()
     return {true, watch->clicks, watch->keys, watch->lastClick, watch->lastKey};
 }
 
-ActivationAsOfInput::ActivationAsOfInput(void* widget)
-    : m_widget(widget), m_userTime(LastUserTime()), m_inputBefore(UserInputSoFar())
+WindowArrival::WindowArrival(void* widget, Keyboard keyboard)
+    : m_widget(widget),
+      m_keyboard(keyboard),
+      m_userTime(LastUserTime()),
+      m_inputBefore(UserInputSoFar()),
+      m_asked(HandlingUserInput())
 {
-    // No key or click of the user's has asked for the window yet.
-    if (m_widget == nullptr || m_userTime == 0)
+    if (m_widget == nullptr)
         return;
-    // The program gives the keyboard itself once the window is on the
-    // screen: a window manager would give it to the new window as of that
-    // older input, also after the user's click into another program.
+    // No key or click of the user's has asked for a window to type in yet.
+    if (m_keyboard == Keyboard::Takes && m_userTime == 0)
+        return;
     SetFocusOnShow(m_widget, false);
-    // The user went to another program before the window came (a click
-    // right after the loading Enter): a window manager that gives a new
-    // window the keyboard whatever its time (fluxbox, icewm) would take it
-    // from there, and keys typed meanwhile would reach the program.
-    if (!KeyboardInProgramOrNone())
-        m_withheld = SetAcceptsKeyboard(m_widget, false);
+    m_withheld = SetAcceptsKeyboard(m_widget, false);
     // The X server gives the keyboard only to a window it shows: the window
     // is activated once the window manager has put it on the screen.
     if (OuterRectOf(m_widget)) {
-        Activate();
+        OnScreen();
         return;
     }
     m_watch = std::make_unique<WindowEventWatch>(m_widget, [this](const WindowEvent& event) {
         if (event.news != WindowNews::Mapped && event.news != WindowNews::CaughtUp)
             return;
         if (OuterRectOf(m_widget)) {
-            Activate();
+            OnScreen();
             m_watch.reset();
             return;
         }
@@ -1306,16 +1386,29 @@ ActivationAsOfInput::ActivationAsOfInput(void* widget)
     });
 }
 
-ActivationAsOfInput::~ActivationAsOfInput()
+WindowArrival::~WindowArrival()
 {
     LetTakeKeyboard();
 }
 
-void ActivationAsOfInput::LetTakeKeyboard()
+void WindowArrival::LetTakeKeyboard()
 {
     if (m_withheld)
         SetAcceptsKeyboard(m_widget, true);
     m_withheld = false;
+}
+
+void WindowArrival::OnScreen()
+{
+    LetTakeKeyboard();
+    if (m_keyboard == Keyboard::Leaves)
+        return;
+    // A window nobody asked for does not take the keyboard from where the
+    // window manager put it by itself either.
+    if (ActivateAsOf(m_widget, m_userTime, m_asked ? &m_inputBefore : nullptr) || m_asked)
+        return;
+    if (!KeyboardInProgramOrNone())
+        AskForAttention(m_widget);
 }
 
 KeyboardBackToOwner::KeyboardBackToOwner(void* dialogWidget) : m_dialog(dialogWidget)
@@ -1357,12 +1450,6 @@ void KeyboardBackToOwner::OnHide(void* dialogWidget, void*)
     // another window since.
     XSetInputFocus(target.connection, target.window, RevertToParent, LastUserTime());
     KeepKeyboardWithOwner(owner, LastUserTime());
-}
-
-void ActivationAsOfInput::Activate()
-{
-    LetTakeKeyboard();
-    ActivateAsOf(m_widget, m_userTime, &m_inputBefore);
 }
 
 }  // namespace platform

@@ -112,6 +112,25 @@ WindowStates WindowStatesOf(void* widget);
 // time 0, which asks the window manager not to give it the keyboard.
 void SetFocusOnShow(void* widget, bool takesKeyboard);
 
+// Whether the window manager may give the toolkit's top-level widget the
+// keyboard at all (the window's input hint): a window shown refusing it is
+// never given it as it is mapped, whatever time the window manager honours
+// (fluxbox and icewm give every new window the keyboard otherwise). The
+// program's own moves of the keyboard are not refused. False where the
+// toolkit lacks the call.
+bool SetAcceptsKeyboard(void* widget, bool accepts);
+
+// Whether the toolkit is handling a key or a click of the user's now: a
+// window shown then is one the user asked for.
+bool HandlingUserInput();
+
+// Asks for the user's attention to the toolkit's top-level widget as the
+// desktop shows it (the urgency hint, which window managers show as
+// _NET_WM_STATE_DEMANDS_ATTENTION), until the window next has the keyboard.
+void AskForAttention(void* widget);
+// Whether the window asks for the user's attention now.
+bool AsksForAttention(void* widget);
+
 // Hands the keyboard from one of the toolkit's shown top-level widgets to
 // another at once, as of the user's last key or click (its X server time),
 // where the X server gives it to `from` now (a window of its, or of its
@@ -229,32 +248,44 @@ struct InputCount {
 };
 InputCount UserInputSoFar();
 
-// For a window the user opens to type in (a dialog, the launcher): made just
-// before the toolkit's top-level widget is shown, in the handler of the key or
-// click that opens it, it activates the window as of that key or click once the
-// window manager has taken it in. A window manager that gives new windows no
-// keyboard (focus following the pointer) would leave it without one;
-// focus-stealing prevention still weighs the time. The keyboard is taken
-// only from the program's own windows or none, or where the user has made no
-// input since; nothing is asked before the user's first key or click in the
-// program (the window manager decides as for any new window). Kept while the
-// window is on its way to the screen; the widget must outlive it.
-class ActivationAsOfInput {
+// How a window of the program's comes on the screen. Made just before the
+// toolkit's top-level widget is shown, it shows the window refusing the
+// keyboard to the window manager (SetAcceptsKeyboard) until the window is on
+// the screen: a window manager would give it the keyboard as of an older
+// input, also after the user's click into another program, and fluxbox and
+// icewm give every new window the keyboard whatever its time. A window to
+// type in (Keyboard::Takes: a dialog, the launcher, a message box) is then
+// activated by the program itself, as of the user's key or click that opened
+// it (the X server refuses the move where the keyboard has moved since). A
+// window manager that gives new windows no keyboard (focus following the
+// pointer) would leave it without one. The keyboard is taken only from the
+// program's own windows or none, or, for a window that the user's input
+// asked for, where the user has made no input since. A window shown while
+// the toolkit handled no key or click of the user's (a box after a network
+// answer) that cannot take the keyboard asks for the user's attention instead
+// (AskForAttention), and takes the keyboard at the user's click. Before the
+// user's first key or click in the program, a window to type in comes as
+// any new window does (the window manager decides). Kept while the window is
+// on its way to the screen; the widget must outlive it.
+class WindowArrival {
 public:
-    explicit ActivationAsOfInput(void* widget);
-    ~ActivationAsOfInput();
-    ActivationAsOfInput(const ActivationAsOfInput&) = delete;
-    ActivationAsOfInput& operator=(const ActivationAsOfInput&) = delete;
+    enum class Keyboard { Takes, Leaves };
+    WindowArrival(void* widget, Keyboard keyboard);
+    ~WindowArrival();
+    WindowArrival(const WindowArrival&) = delete;
+    WindowArrival& operator=(const WindowArrival&) = delete;
 
 private:
-    void Activate();
+    void OnScreen();
     void LetTakeKeyboard();
 
     void* m_widget;
+    Keyboard m_keyboard;
     unsigned long m_userTime;
     InputCount m_inputBefore;
-    // Shown while the keyboard was in another program's window: refused to
-    // the window manager until the window is on the screen.
+    // Shown in the handling of a key or click of the user's.
+    bool m_asked;
+    // Refused to the window manager until the window is on the screen.
     bool m_withheld = false;
     std::unique_ptr<WindowEventWatch> m_watch;
 };

@@ -50,6 +50,6 @@ int RunModalDialog(wxDialog& dialog)
 {
     ActOnEnterAtItsPress(dialog);
     const platform::KeyboardBackToOwner back(dialog.GetHandle());
-    const platform::ActivationAsOfInput activation(dialog.GetHandle());
+    const platform::WindowArrival activation(dialog.GetHandle(), platform::WindowArrival::Keyboard::Takes);
     return dialog.ShowModal();
 }

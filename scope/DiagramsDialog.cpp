@@ -48,6 +48,8 @@ DiagramsDialog* DiagramsDialog::Open(wxWindow* owner, DiagramsHost& host)
     dialog->Fill();
     sizer->SetSizeHints(dialog);
     dialog->CentreOnScreen();
+    dialog->m_arrival =
+        std::make_unique<platform::WindowArrival>(dialog->GetHandle(), platform::WindowArrival::Keyboard::Takes);
     dialog->Show();
     dialog->m_sids->SetFocus();
     dialog->Update();

@@ -4,6 +4,7 @@
 // Each selection change hands the selected names to the scope at once. The
 // dialog reaches its scope only through DiagramsHost.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 class wxKeyEvent;
 class wxListBox;
+
+namespace platform {
+class WindowArrival;
+}
 
 // What the dialog needs of its scope.
 class DiagramsHost {
@@ -65,4 +70,6 @@ private:
     std::vector<std::string> m_sidNames;
     std::vector<std::string> m_starNames;
     bool m_closed = false;
+    // Takes the keyboard once it first comes to the screen.
+    std::unique_ptr<platform::WindowArrival> m_arrival;
 };

@@ -476,8 +476,10 @@ void PYMToolWindow::MapNow()
     // screen, where the user has not gone elsewhere since: a window manager
     // would give it as of the older input that asked for the window, also
     // after a click into another program, or none (icewm, when the owner is
-    // not the active window).
+    // not the active window); fluxbox and icewm give every new window the
+    // keyboard unless it refuses it.
     platform::SetFocusOnShow(window->GetHandle(), false);
+    refusingKeyboard = platform::SetAcceptsKeyboard(window->GetHandle(), false);
     activateWhenMapped = wantsKeyboard;
     wantsKeyboard = false;
     askedSerial = platform::NextRequestSerial();
@@ -562,6 +564,7 @@ bool PYMToolWindow::MapAgain()
     // At the program's place: a window manager takes a window it let go in
     // where its client stands, inside where the frame stood.
     platform::AskPosition(window->GetHandle(), outer.x, outer.y);
+    refusingKeyboard = platform::SetAcceptsKeyboard(window->GetHandle(), false);
     platform::AskToMap(window->GetHandle());
     return true;
 }
@@ -628,6 +631,8 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
         // The X server gives the keyboard only to a window it shows, which a
         // window mapped inside a frame not yet shown is not: then once the
         // window manager has dealt with the map.
+        if (platform::OuterRectOf(window->GetHandle()))
+            LetTakeKeyboard();
         if (activateWhenMapped && !ActivateOnceOnScreen())
             AskWindowManager();
         [[fallthrough]];
@@ -644,6 +649,11 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
     case platform::WindowNews::CaughtUp:
         if (askedWindowManager > 0)
             --askedWindowManager;
+        // The window manager has dealt with the map: the window takes the
+        // keyboard at the user's click from now on, also where it is not
+        // shown (minimised).
+        if (mapped)
+            LetTakeKeyboard();
         if (activateWhenMapped && mapped)
             ActivateOnceOnScreen();
         // No frame came: the window manager tells none before it takes the
@@ -683,6 +693,13 @@ void PYMToolWindow::OnWindowEvent(const platform::WindowEvent& event)
     case platform::WindowNews::State:
     case platform::WindowNews::Framed: break;
     }
+}
+
+void PYMToolWindow::LetTakeKeyboard()
+{
+    if (refusingKeyboard)
+        platform::SetAcceptsKeyboard(window->GetHandle(), true);
+    refusingKeyboard = false;
 }
 
 bool PYMToolWindow::ActivateOnceOnScreen()

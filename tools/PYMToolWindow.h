@@ -357,6 +357,10 @@ private:
     bool wantsKeyboard = false;
     bool activateWhenMapped = false;
     unsigned long activationTime = 0;
+    // Shown refusing the keyboard to the window manager, until it is on the
+    // screen.
+    bool refusingKeyboard = false;
+    void LetTakeKeyboard();
     // The next activation is not the program's own: a window manager that
     // gives the window the keyboard unasked (at its showing, or handing it
     // on when another window goes) gets it taken back, unless the user

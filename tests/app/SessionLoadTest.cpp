@@ -17,6 +17,7 @@
 #include <wx/glcanvas.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include "app/AppShell.h"
@@ -395,12 +396,17 @@ TEST_F(SessionLoadTest, LauncherOutlivesTheKeyOrClickWhoseLoadShowsBoxes)
 }
 
 // The X window of the box captioned "Error" on the screen, or "" (a line
-// each where there are more).
+// each where there are more). Asked of the toolkit and the X server, not of
+// a process: a timer that asks it is never so slow that the program's idle
+// work starves.
 std::string ErrorBoxOnScreen()
 {
-    std::string ids = test::CommandOutput("xdotool search --onlyvisible --name '^Error$' 2>/dev/null");
-    while (!ids.empty() && ids.back() == '\n')
-        ids.pop_back();
+    std::string ids;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top != nullptr && top->GetTitle() == "Error" && test::IsOnScreen(top))
+            ids += (ids.empty() ? "" : "\n") + std::to_string(test::XWindowIdOf(window));
+    }
     return ids;
 }
 
@@ -408,7 +414,7 @@ std::string ErrorBoxOnScreen()
 bool ErrorBoxHasTheKeyboard()
 {
     const std::string box = ErrorBoxOnScreen();
-    return !box.empty() && test::CommandOutput("xdotool getactivewindow 2>/dev/null") == box + "\n";
+    return !box.empty() && std::to_string(test::ActiveWindow()) == box;
 }
 
 // Whether the toolkit shows the button held down, as between the press of
@@ -477,8 +483,7 @@ TEST_F(SessionLoadTest, TheFirstReturnClosesTheBoxOfALoadThatFailedHoweverItWasA
             });
             EXPECT_TRUE(test::SendInput("key Return"));
         };
-        // Asked only once a load has begun: each asking runs xdotool, for longer
-        // than the timer's period.
+        // Asked only once a load has begun.
         test::When boxUp([&] { return loads > 0 && ErrorBoxHasTheKeyboard(); }, oneReturn, oneReturn);
         ASSERT_TRUE(row.input());
         EXPECT_TRUE(boxUp.Held()) << "the box came and took the keyboard";

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -24,6 +26,7 @@
 #include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/AppShell.h"
 #include "app/Launcher.h"
 #include "display/PYMDisplay.h"
 #include "display/PYMDisplayManager.h"
@@ -58,27 +61,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window the window manager has made active (_NET_ACTIVE_WINDOW), or 0.
-unsigned long ActiveWindow()
-{
-    XDisplay* x = XOpenDisplay(nullptr);
-    if (x == nullptr)
-        return 0;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    unsigned long active = 0;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
-        data != nullptr && count == 1)
-        active = static_cast<unsigned long>(*reinterpret_cast<const long*>(data));
-    if (data != nullptr)
-        XFree(data);
-    XCloseDisplay(x);
-    return active;
-}
+using test::ActiveWindow;
 
 // Whether the window is active and the toolkit's keyboard focus is in it.
 bool HasKeyboard(wxWindow* window)
@@ -182,6 +165,40 @@ void ClickAt(wxPoint at, int button)
 {
     EXPECT_TRUE(test::SendInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click " +
                                 std::to_string(button)));
+}
+
+// Letters typed on by a process of their own, a key every 60 ms, as a user
+// goes on typing while the program works: they reach whichever window the
+// X server gives the keyboard at each key's time.
+class TypingOn {
+public:
+    explicit TypingOn(const std::string& letters)
+        : m_child(test::StartChild({"/usr/bin/xdotool", "type", "--delay", "60", letters}, {}, "/dev/null"))
+    {
+    }
+    ~TypingOn() { test::ChildGuard end(m_child); }
+    TypingOn(const TypingOn&) = delete;
+    TypingOn& operator=(const TypingOn&) = delete;
+    // Whether every letter has been typed.
+    bool Done()
+    {
+        int status = 0;
+        if (m_child > 0 && waitpid(m_child, &status, WNOHANG) == m_child)
+            m_child = -1;
+        return m_child <= 0;
+    }
+
+private:
+    pid_t m_child;
+};
+
+// The letters of `typed` that are among `letters`, in their order.
+std::string LettersAmong(const std::string& typed, std::string_view letters)
+{
+    std::string among;
+    std::copy_if(typed.begin(), typed.end(), std::back_inserter(among),
+                 [&](char c) { return letters.find(c) != std::string_view::npos; });
+    return among;
 }
 
 const TypingWindow kTypingWindows[] = {
@@ -471,6 +488,9 @@ struct ElsewhereStep {
     std::function<void(PYMDisplay* main, const std::string& thenElsewhere)> step;
     // The step is done: what it shows is on the screen.
     std::function<bool()> done;
+    // The window the step brings to the screen, over the other program's
+    // (the user clicks into it later); none where it brings none.
+    std::function<wxTopLevelWindow*()> shown;
 };
 
 void PrintTo(const ElsewhereStep& row, std::ostream* out)
@@ -513,6 +533,8 @@ std::string ClickOn(wxWindow& window)
     return "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
 }
 
+void ClickInto(wxTopLevelWindow& window);
+
 wxTopLevelWindow* StripBay()
 {
     auto* bay = dynamic_cast<wxTopLevelWindow*>(gFlightStripBay != nullptr ? gFlightStripBay->GetHwnd() : nullptr);
@@ -527,7 +549,8 @@ const ElsewhereStep kElsewhereSteps[] = {
      [] {
          return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
                 test::IsOnScreen(gDisplayManager->GetMainDisplay()->GetWindow()) && PYMToolWindow::AllAtRest();
-     }},
+     },
+     [] { return static_cast<wxTopLevelWindow*>(gDisplayManager->GetMainDisplay()->GetWindow()); }},
     {"Save As closed by Enter", false, "ControllerListVisible=0\r\n", {},
      [](PYMDisplay*, const std::string& thenElsewhere) {
          CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [](wxTopLevelWindow&) { return "key N m Return"; },
@@ -560,7 +583,8 @@ const ElsewhereStep kElsewhereSteps[] = {
      [](PYMDisplay*, const std::string& thenElsewhere) {
          EXPECT_TRUE(test::SendInput("key --delay 30 period c h a t space a c a 1 2 3 Return " + thenElsewhere));
      },
-     [] { return ShownChat() != nullptr && test::IsOnScreen(ShownChat()) && PYMToolWindow::AllAtRest(); }},
+     [] { return ShownChat() != nullptr && test::IsOnScreen(ShownChat()) && PYMToolWindow::AllAtRest(); },
+     ShownChat},
 };
 
 class KeyboardElsewhereTest
@@ -591,15 +615,25 @@ TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayT
     KeyTargets keys;
     row.step(main, "mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
                        " click 1 type --delay 30 qwer");
-    ASSERT_TRUE(test::PumpUntil(row.done, 60s)) << "the step was not done";
+    {
+        // Typed on while the program does the step and its windows come.
+        TypingOn typing("uiopjklvb");
+        ASSERT_TRUE(test::PumpUntil([&] { return row.done() && typing.Done(); }, 60s)) << "the step was not done";
+    }
     ASSERT_TRUE(WindowManagerCaughtUp(gDisplayManager->GetMainDisplay()->GetWindow()));
     EXPECT_TRUE(test::SendInput("type --delay 30 zx"));
-    EXPECT_TRUE(test::PumpUntil([&] { return other->Typed().size() >= 6; }, 10s));
-    EXPECT_EQ(other->Typed(), "qwerzx") << "active window " << ActiveWindow() << ", the other program's " << other->Id();
-    std::string ours;
-    std::copy_if(keys.letters.begin(), keys.letters.end(), std::back_inserter(ours),
-                 [](char c) { return std::string_view("qwerzx").find(c) != std::string_view::npos; });
-    EXPECT_EQ(ours, "") << "letters typed into the other program that the program got";
+    const std::string all = "qweruiopjklvbzx";
+    EXPECT_TRUE(test::PumpUntil([&] { return other->Typed().size() >= all.size(); }, 10s));
+    EXPECT_EQ(other->Typed(), all) << "active window " << ActiveWindow() << ", the other program's " << other->Id();
+    EXPECT_EQ(LettersAmong(keys.letters, all), "") << "letters typed into the other program that the program got";
+    // The window that came without the keyboard takes it at the user's click.
+    if (!row.shown)
+        return;
+    wxTopLevelWindow* shown = row.shown();
+    ASSERT_NE(shown, nullptr);
+    ClickInto(*shown);
+    EXPECT_TRUE(test::PumpUntil([&] { return HasKeyboard(shown); }, 10s))
+        << "a click on " << shown->GetTitle() << " did not give it the keyboard; active window " << ActiveWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, KeyboardElsewhereTest,
@@ -608,6 +642,104 @@ INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, KeyboardElsewhereTest,
                              return test::NameOf(std::get<0>(info.param)) + "_" +
                                     RowName(std::get<1>(info.param).name);
                          });
+
+// A box that the program shows by itself (the server list's failure, which
+// the network answers late) while the user types into another program: it
+// comes without the keyboard and asks for the user's attention, every letter
+// stays in the other program, and a click on it gives it the keyboard.
+class BoxByItselfTest : public TypingSession, public testing::WithParamInterface<test::WindowManagerKind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(test::StartLoopbackNetwork("127.3.0.7", loopback));
+        network = &loopback;
+        // Answered once the test lets the answer go.
+        ASSERT_TRUE(loopback.web->SetResponse(test::HttpService::kStatusPath, 500, "unavailable"));
+        ASSERT_TRUE(loopback.web->Hold(test::HttpService::kStatusPath));
+        load = Load::No;
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam(), test::FocusModel::AsUsual, "ControllerListVisible=0\r\n"));
+        InstallWxMessageBoxes();
+        // The user's Enter in the launcher loads the session.
+        ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(GetLauncher()); })) << "active window " << ActiveWindow();
+        EXPECT_TRUE(test::SendInput("key Return"));
+        ASSERT_TRUE(test::PumpUntil([] {
+            return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
+                   test::IsOnScreen(gDisplayManager->GetMainDisplay()->GetWindow()) && PYMToolWindow::AllAtRest();
+        }, 60s));
+    }
+
+    test::LoopbackNetwork loopback;
+};
+
+wxTopLevelWindow* ShownErrorBox()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top != nullptr && top->GetTitle() == "Error" && test::IsOnScreen(top))
+            return top;
+    }
+    return nullptr;
+}
+
+// A click into the window where the screen shows it, or where another
+// program's window covers it (fluxbox keeps a window that came without the
+// keyboard beneath the active one), its activation as the user's task bar
+// asks for it.
+void ClickInto(wxTopLevelWindow& window)
+{
+    const wxRect outer = test::Placed(window);
+    MouseTo(outer.GetPosition() + wxPoint(outer.width / 2, outer.height / 2));
+    const std::string under = test::CommandOutput("xdotool getmouselocation --shell 2>/dev/null");
+    if (under.find("WINDOW=" + std::to_string(test::XWindowIdOf(&window)) + "\n") != std::string::npos)
+        test::ClickTitleBar(window);
+    else
+        EXPECT_TRUE(test::SendInput("windowactivate " + std::to_string(test::XWindowIdOf(&window))));
+}
+
+TEST_P(BoxByItselfTest, ComesWithoutTheKeyboardAndAsksForAttention)
+{
+    ASSERT_TRUE(loopback.web->WaitForRequest("GET", test::HttpService::kStatusPath));
+    std::optional<wxPoint> elsewhere;
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }));
+    KeyTargets keys;
+    EXPECT_TRUE(test::SendInput("mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
+                                " click 1"));
+    const std::string letters = "uiopjklvbnm";
+    bool attention = false;
+    bool boxHadKeyboard = false;
+    bool clickedIn = false;
+    // Inside the box's own loop.
+    test::When boxUp([] { return ShownErrorBox() != nullptr; },
+                     [&] {
+                         wxTopLevelWindow* box = ShownErrorBox();
+                         EXPECT_TRUE(test::PumpUntil([&] { return other->Typed().size() >= letters.size(); }, 30s));
+                         // Once the program has seen the box on the screen.
+                         attention = test::PumpUntil([&] { return platform::AsksForAttention(box->GetHandle()); }, 10s);
+                         boxHadKeyboard = HasKeyboard(box) || test::HasXFocus(box);
+                         ClickInto(*box);
+                         clickedIn = test::PumpUntil([&] { return HasKeyboard(box); }, 10s);
+                         EXPECT_FALSE(platform::AsksForAttention(box->GetHandle())) << "once it has the keyboard";
+                         Keys("Return");
+                         if (!test::PumpUntil([] { return ShownErrorBox() == nullptr; }))
+                             ADD_FAILURE() << "the box did not close";
+                     },
+                     [] {}, 60s);
+    {
+        // Typed on while the network answers and the box comes.
+        TypingOn typing(letters);
+        ASSERT_TRUE(test::PumpUntil([&] { return other->Typed().size() >= 3; }));
+        ASSERT_TRUE(loopback.web->Release(test::HttpService::kStatusPath));
+        ASSERT_TRUE(test::PumpUntil([&] { return boxUp.Held() && typing.Done(); }, 60s)) << "the box did not come";
+    }
+    EXPECT_EQ(other->Typed(), letters) << "active window " << ActiveWindow() << ", the other program's " << other->Id();
+    EXPECT_EQ(LettersAmong(keys.letters, letters), "") << "letters typed into the other program that the program got";
+    EXPECT_TRUE(attention) << "the box did not ask for the user's attention";
+    EXPECT_FALSE(boxHadKeyboard);
+    EXPECT_TRUE(clickedIn) << "a click on the box did not give it the keyboard; active window " << ActiveWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, BoxByItselfTest, testing::ValuesIn(kUsualWindowManagers),
+                         [](const auto& info) { return test::NameOf(info.param); });
 
 // Letters typed right after the Enter that closes a dialog, as a fast typist
 // goes on: the dialog takes what its fields held at the Enter, and the

@@ -158,6 +158,26 @@ unsigned long XWindowIdOf(wxWindow* window)
     return XWindowOf(window);
 }
 
+unsigned long ActiveWindow()
+{
+    Display* x = wxGetX11Display();
+    if (x == nullptr)
+        return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr && count == 1)
+        active = static_cast<unsigned long>(*reinterpret_cast<const long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return active;
+}
+
 bool HasXFocus(wxWindow* window)
 {
     Display* display = wxGetX11Display();

@@ -63,6 +63,8 @@ unsigned long XWindowIdOf(wxWindow* window);
 // the toolkit counts a field as focused as soon as it is asked to, before
 // the window manager has made its window the active one.
 bool HasXFocus(wxWindow* window);
+// The window the window manager names active (_NET_ACTIVE_WINDOW), or 0.
+unsigned long ActiveWindow();
 // Real input through the X server: runs `xdotool <arguments>` (its errors
 // dropped), then SyncWithXServer, so that the windows have had the input
 // when it returns; false when xdotool fails. xdotool ends with a round trip
