@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -647,100 +645,6 @@ KeyboardHome& TheKeyboardHome()
     return home;
 }
 
-// Which windows the window manager made active (_NET_ACTIVE_WINDOW on the
-// root), heard on a connection and a thread of their own: each value is read
-// as it comes, however busy the program's own thread is (read later, a value
-// that the window manager replaced meanwhile would be missed).
-class ActiveWindows {
-public:
-    struct Active {
-        ::Window window = 0;
-        // The X server time it became active.
-        unsigned long since = 0;
-    };
-
-    // Starts hearing, once; false without an X server to hear.
-    static ActiveWindows* Start()
-    {
-        // Made once and kept for the life of the process, thread included.
-        static ActiveWindows* heard = [] {
-            const char* name = std::getenv("DISPLAY");
-            ::Display* connection = name != nullptr && *name != '\0' ? XOpenDisplay(nullptr) : nullptr;
-            if (connection == nullptr)
-                return static_cast<ActiveWindows*>(nullptr);
-            auto* windows = new ActiveWindows(connection);
-            std::thread([windows] { windows->Hear(); }).detach();
-            return windows;
-        }();
-        return heard;
-    }
-
-    // The window that was active before `window` became active (or before
-    // now, where it has not), if any was heard.
-    std::optional<Active> Before(::Window window) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto at = std::find_if(m_history.rbegin(), m_history.rend(), [&](const Active& a) { return a.window == window; });
-        // Where it became active last, or the newest where it has not yet.
-        if (at == m_history.rend())
-            at = m_history.rbegin();
-        const auto before = std::find_if(at, m_history.rend(), [&](const Active& a) { return a.window != window; });
-        if (before == m_history.rend())
-            return std::nullopt;
-        return *before;
-    }
-
-private:
-    explicit ActiveWindows(::Display* connection)
-        : m_connection(connection), m_atom(XInternAtom(connection, "_NET_ACTIVE_WINDOW", False))
-    {
-        XSelectInput(connection, DefaultRootWindow(connection), PropertyChangeMask);
-        Read(0);
-    }
-
-    void Hear()
-    {
-        for (;;) {
-            XEvent event;
-            XNextEvent(m_connection, &event);
-            if (event.type == PropertyNotify && event.xproperty.atom == m_atom)
-                Read(event.xproperty.time);
-        }
-    }
-
-    void Read(unsigned long time)
-    {
-        const std::vector<long> value = LongsOf(m_connection, DefaultRootWindow(m_connection), m_atom, 1);
-        const ::Window now = value.size() == 1 ? static_cast<::Window>(value[0]) : 0;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_history.empty() && m_history.back().window == now)
-            return;
-        m_history.push_back({now, time});
-        if (m_history.size() > kKept)
-            m_history.pop_front();
-    }
-
-    static constexpr std::size_t kKept = 16;
-    ::Display* m_connection;
-    Atom m_atom;
-    mutable std::mutex m_mutex;
-    std::deque<Active> m_history;
-};
-
-// The program's top-level windows mapped and not activated since, with the
-// user's input count at their mapping: some window managers (fluxbox) give
-// every new window the keyboard, whatever the window asked for.
-struct MappedWindow {
-    ::Window window;
-    InputCount input;
-};
-
-std::vector<MappedWindow>& MappedWindows()
-{
-    static std::vector<MappedWindow> mapped;
-    return mapped;
-}
-
 // Whether the X server gives the keyboard to the window now: to it, to a
 // window inside it (the toolkit's own focus window), or to the frame around
 // it (the window manager's); one of them lies in the other.
@@ -1019,13 +923,6 @@ struct PressWatch {
     return xWindow(topLevel(gdkWindow));
 }
 
-bool IsTopLevelOfProgram(::Window window)
-{
-    static auto topLevel = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
-    void* gdkWindow = GdkWindowOfX(window);
-    return gdkWindow != nullptr && topLevel != nullptr && topLevel(gdkWindow) == gdkWindow;
-}
-
 // The keyboard's coming to a window, as the X server tells it (the toolkit
 // hears it through the input extension, or as a core event).
 struct FocusArrival {
@@ -1114,69 +1011,24 @@ void KeepWithOwner(::Window arrivedAt)
     });
 }
 
-// A window of the program's that the window manager gives the keyboard as it
-// maps it, unasked, gives it back to another program's window that the user
-// went to after the last key or click in the program. One active before the
-// user's first input in the program keeps what the window manager decided.
-void FollowMapFocus(const XEvent& event, int opcode)
+// The keyboard's coming to a window of the program's, as the X server tells
+// it: a window manager that gave it to another window of the program's than
+// the one a dialog gave it back to is answered (KeepWithOwner).
+void FollowKeyboardArrival(const XEvent& event, int opcode)
 {
-    std::vector<MappedWindow>& mapped = MappedWindows();
-    switch (event.type) {
-    case MapNotify:
-        if (IsTopLevelOfProgram(event.xmap.window)) {
-            std::erase_if(mapped, [&](const MappedWindow& m) { return m.window == event.xmap.window; });
-            mapped.push_back({event.xmap.window, UserInputSoFar()});
-        }
-        return;
-    case UnmapNotify:
-        std::erase_if(mapped, [&](const MappedWindow& m) { return m.window == event.xunmap.window; });
-        return;
-    default: break;
-    }
     const std::optional<FocusArrival> arrival = FocusArrivalOf(event, opcode);
     const ::Window top = arrival ? TopLevelXOf(arrival->window) : 0;
-    if (top == 0 || !IsKeyboardArrival(*arrival))
-        return;
-    KeepWithOwner(top);
-    const auto arrived = std::find_if(mapped.begin(), mapped.end(), [&](const MappedWindow& m) { return m.window == top; });
-    if (arrived == mapped.end())
-        return;
-    const InputCount atMap = arrived->input;
-    mapped.erase(arrived);
-    // The user's own choosing of the window (a click, the window manager's
-    // keys) comes after its mapping.
-    const InputCount now = UserInputSoFar();
-    if (!now.known || !atMap.known || now.clicks != atMap.clicks || now.keys != atMap.keys)
-        return;
-    const ActiveWindows* active = ActiveWindows::Start();
-    const std::optional<ActiveWindows::Active> before =
-        active != nullptr ? active->Before(top) : std::nullopt;
-    const unsigned long lastInput = LastUserTime();
-    // The user went there: a key or click the program did not get, then the
-    // window became active. One the window manager chose by itself as the
-    // program's windows went (Open Session Profile) keeps nothing.
-    if (!before || before->window == 0 || IsProgramWindow(before->window) || lastInput == 0 ||
-        static_cast<long>(before->since - lastInput) <= 0 || !PressedAfter(atMap, lastInput))
-        return;
-    ::Display* connection = event.xany.display;
-    ErrorTrap trap(DefaultGdkDisplay());
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(connection, before->window, &attributes) == 0 || attributes.map_state != IsViewable)
-        return;
-    // The window manager's own time of the activation is not told: now. The
-    // user has made no input since the window was mapped.
-    XSetInputFocus(connection, before->window, RevertToParent, CurrentTime);
+    if (top != 0 && IsKeyboardArrival(*arrival))
+        KeepWithOwner(top);
 }
 
 // Runs before the toolkit reads each event (it reads the next one only once
 // it has handled the one before): a key typed into a window of the
 // program's before the program hid it reaches the program once the window
 // is gone, which the toolkit would drop; it goes where the keyboard went.
-// The keyboard that the window manager gives a window of the program's as
-// it maps it goes back to another program's window the user had gone to.
 int SendKeysHome(void* xevent, void*, void*)
 {
-    FollowMapFocus(*static_cast<XEvent*>(xevent), TheKeyboardHome().opcode);
+    FollowKeyboardArrival(*static_cast<XEvent*>(xevent), TheKeyboardHome().opcode);
     KeyboardHome& home = TheKeyboardHome();
     ::Window* window = KeyWindowOf(*static_cast<XEvent*>(xevent), home.opcode);
     const auto& event = *static_cast<XEvent*>(xevent);
@@ -1302,8 +1154,6 @@ void FollowKeyboard()
     int firstError = 0;
     if (!XQueryExtension(connection, "XInputExtension", &home.opcode, &firstEvent, &firstError))
         home.opcode = -1;
-    // Which window the window manager makes active, from now on.
-    ActiveWindows::Start();
     // The events of every window of the toolkit's.
     addFilter(nullptr, &SendKeysHome, nullptr);
     home.heard = true;

@@ -177,11 +177,8 @@ bool KeyboardInProgramOrNone();
 
 // The X server time of the user's last key or click in the program.
 unsigned long LastUserTime();
-// Follows, from its first call on, the keys the program's windows get, and
-// which window the window manager makes active: a window of the program's
-// that the window manager gives the keyboard as it maps it (fluxbox gives
-// every new window the keyboard), after the user went on to another
-// program since the last key or click in the program, gives it back there.
+// Follows, from its first call on, the keys the program's windows get and
+// the keyboard's coming to them (see KeyboardBackToOwner).
 void FollowKeyboard();
 // The toolkit's top-level widget that gets the keys typed into a window of
 // the program's that was hidden before they came (typed before the X server

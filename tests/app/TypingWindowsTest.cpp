@@ -556,18 +556,18 @@ const ElsewhereStep kElsewhereSteps[] = {
          CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [](wxTopLevelWindow&) { return "key N m Return"; },
                      thenElsewhere);
      },
-     [] { return Shown<SaveProfileAsDialog>() == nullptr; }},
+     [] { return Shown<SaveProfileAsDialog>() == nullptr; }, {}},
     {"Connect closed by Escape", false, "ControllerListVisible=0\r\n", {},
      [](PYMDisplay*, const std::string& thenElsewhere) {
          CloseDialog(Shown<ConnectDialog>, "alt+f c", [](wxTopLevelWindow&) { return "key Escape"; }, thenElsewhere);
      },
-     [] { return Shown<ConnectDialog>() == nullptr; }},
+     [] { return Shown<ConnectDialog>() == nullptr; }, {}},
     {"General Settings closed by a click on OK", false, "ControllerListVisible=0\r\n", {},
      [](PYMDisplay*, const std::string& thenElsewhere) {
          CloseDialog(Shown<GeneralSettingsSheet>, "alt+s g",
                      [](wxTopLevelWindow& sheet) { return ClickOn(*sheet.FindWindow(wxID_OK)); }, thenElsewhere);
      },
-     [] { return Shown<GeneralSettingsSheet>() == nullptr; }},
+     [] { return Shown<GeneralSettingsSheet>() == nullptr; }, {}},
     {"the strip bay hidden with Alt+1 while it has the keyboard", false,
      "ControllerListVisible=0\r\nStripBayVisible=1\r\nStripBayLocX=750\r\nStripBayLocY=10\r\n",
      [](PYMDisplay&) {
@@ -578,7 +578,7 @@ const ElsewhereStep kElsewhereSteps[] = {
      [](PYMDisplay*, const std::string& thenElsewhere) {
          EXPECT_TRUE(test::SendInput("key alt+1 " + thenElsewhere));
      },
-     [] { return StripBay() == nullptr && PYMToolWindow::AllAtRest(); }},
+     [] { return StripBay() == nullptr && PYMToolWindow::AllAtRest(); }, {}},
     {"a private chat opened by .chat", false, "ControllerListVisible=0\r\n", {},
      [](PYMDisplay*, const std::string& thenElsewhere) {
          EXPECT_TRUE(test::SendInput("key --delay 30 period c h a t space a c a 1 2 3 Return " + thenElsewhere));
