@@ -475,6 +475,34 @@ const test::WindowManagerKind kUsualWindowManagers[] = {test::WindowManagerKind:
 // the step, as on a busy machine. The letters typed then and once the window
 // manager and the program have done all they do must all reach the other
 // program, none the program.
+// The user's going to another program right after a step: a click into its
+// window, sent in one input with the step's own, and what the user does once
+// the window manager has given that window the keyboard (a window manager
+// that has yet to handle the click sends keys typed meanwhile where the
+// keyboard was).
+struct Elsewhere {
+    std::string click;
+    std::function<void()> then;
+};
+
+// Input through the X server that the program has not handled when this
+// returns: the test's thread runs the program's events only later, as a
+// busy machine's program does.
+bool RawInput(const std::string& xdotoolArguments)
+{
+    return std::system(("xdotool " + xdotoolArguments + " 2>/dev/null").c_str()) == 0;
+}
+
+// The step's input, the click elsewhere and what follows it, then the
+// program handles them all.
+void StepThenElsewhere(const std::string& input, const Elsewhere& elsewhere)
+{
+    EXPECT_TRUE(RawInput(input + " " + elsewhere.click));
+    if (elsewhere.then)
+        elsewhere.then();
+    test::SyncWithXServer();
+}
+
 struct ElsewhereStep {
     const char* name;
     // Whether the step starts in the launcher rather than in a session.
@@ -483,9 +511,10 @@ struct ElsewhereStep {
     const char* profileLines = "ControllerListVisible=0\r\n";
     // Brings the keyboard where the step starts, once the session is loaded.
     std::function<void(PYMDisplay&)> prepare;
-    // Sends the step's keys or clicks followed by `thenElsewhere` in one
-    // input; returns once the program has handled them.
-    std::function<void(PYMDisplay* main, const std::string& thenElsewhere)> step;
+    // Sends the step's keys or clicks followed by the click elsewhere in one
+    // input, then runs what follows it; returns once the program has handled
+    // them.
+    std::function<void(PYMDisplay* main, const Elsewhere& elsewhere)> step;
     // The step is done: what it shows is on the screen.
     std::function<bool()> done;
     // The window the step brings to the screen, over the other program's
@@ -503,12 +532,12 @@ void PrintTo(const ElsewhereStep& row, std::ostream* out)
 // of its line as text: it comes last). A dialog that stays open fails the
 // test and is closed, so that the test goes on.
 void CloseDialog(const std::function<wxTopLevelWindow*()>& find, const char* open,
-                 const std::function<std::string(wxTopLevelWindow&)>& closing, const std::string& thenElsewhere)
+                 const std::function<std::string(wxTopLevelWindow&)>& closing, const Elsewhere& elsewhere = {})
 {
     bool sent = false;
     test::When inDialog([&] { return find() != nullptr && test::IsOnScreen(find()) && HasKeyboard(find()); },
                         [&] {
-                            EXPECT_TRUE(test::SendInput(closing(*find()) + " " + thenElsewhere));
+                            StepThenElsewhere(closing(*find()), elsewhere);
                             sent = true;
                             if (!test::PumpUntil([&] { return find() == nullptr; })) {
                                 ADD_FAILURE() << "the dialog did not close";
@@ -543,8 +572,8 @@ wxTopLevelWindow* StripBay()
 
 const ElsewhereStep kElsewhereSteps[] = {
     {"the launcher's Enter", true, "ControllerListVisible=0\r\n", {},
-     [](PYMDisplay*, const std::string& thenElsewhere) {
-         EXPECT_TRUE(test::SendInput("key Return " + thenElsewhere));
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
+         StepThenElsewhere("key Return", elsewhere);
      },
      [] {
          return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
@@ -552,20 +581,20 @@ const ElsewhereStep kElsewhereSteps[] = {
      },
      [] { return static_cast<wxTopLevelWindow*>(gDisplayManager->GetMainDisplay()->GetWindow()); }},
     {"Save As closed by Enter", false, "ControllerListVisible=0\r\n", {},
-     [](PYMDisplay*, const std::string& thenElsewhere) {
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
          CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [](wxTopLevelWindow&) { return "key N m Return"; },
-                     thenElsewhere);
+                     elsewhere);
      },
      [] { return Shown<SaveProfileAsDialog>() == nullptr; }, {}},
     {"Connect closed by Escape", false, "ControllerListVisible=0\r\n", {},
-     [](PYMDisplay*, const std::string& thenElsewhere) {
-         CloseDialog(Shown<ConnectDialog>, "alt+f c", [](wxTopLevelWindow&) { return "key Escape"; }, thenElsewhere);
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
+         CloseDialog(Shown<ConnectDialog>, "alt+f c", [](wxTopLevelWindow&) { return "key Escape"; }, elsewhere);
      },
      [] { return Shown<ConnectDialog>() == nullptr; }, {}},
     {"General Settings closed by a click on OK", false, "ControllerListVisible=0\r\n", {},
-     [](PYMDisplay*, const std::string& thenElsewhere) {
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
          CloseDialog(Shown<GeneralSettingsSheet>, "alt+s g",
-                     [](wxTopLevelWindow& sheet) { return ClickOn(*sheet.FindWindow(wxID_OK)); }, thenElsewhere);
+                     [](wxTopLevelWindow& sheet) { return ClickOn(*sheet.FindWindow(wxID_OK)); }, elsewhere);
      },
      [] { return Shown<GeneralSettingsSheet>() == nullptr; }, {}},
     {"the strip bay hidden with Alt+1 while it has the keyboard", false,
@@ -575,13 +604,13 @@ const ElsewhereStep kElsewhereSteps[] = {
          test::ClickTitleBar(*StripBay());
          ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); })) << "active window " << ActiveWindow();
      },
-     [](PYMDisplay*, const std::string& thenElsewhere) {
-         EXPECT_TRUE(test::SendInput("key alt+1 " + thenElsewhere));
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
+         StepThenElsewhere("key alt+1", elsewhere);
      },
      [] { return StripBay() == nullptr && PYMToolWindow::AllAtRest(); }, {}},
     {"a private chat opened by .chat", false, "ControllerListVisible=0\r\n", {},
-     [](PYMDisplay*, const std::string& thenElsewhere) {
-         EXPECT_TRUE(test::SendInput("key --delay 30 period c h a t space a c a 1 2 3 Return " + thenElsewhere));
+     [](PYMDisplay*, const Elsewhere& elsewhere) {
+         StepThenElsewhere("key --delay 30 period c h a t space a c a 1 2 3 Return", elsewhere);
      },
      [] { return ShownChat() != nullptr && test::IsOnScreen(ShownChat()) && PYMToolWindow::AllAtRest(); },
      ShownChat},
@@ -613,8 +642,13 @@ TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayT
         << "the other program's window " << other->Id() << " is covered:\n"
         << test::CommandOutput("xwininfo -root -children");
     KeyTargets keys;
-    row.step(main, "mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
-                       " click 1 type --delay 30 qwer");
+    // Letters typed at once, before the program has handled the step: the
+    // test's thread runs the program's events only later.
+    row.step(main, {"mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) + " click 1", [&] {
+                 EXPECT_TRUE(test::WaitFor([&] { return other->HasKeyboard(); }, 10s))
+                     << "the window manager did not give the other program the keyboard";
+                 EXPECT_TRUE(RawInput("type --delay 30 qwer"));
+             }});
     {
         // Typed on while the program does the step and its windows come.
         TypingOn typing("uiopjklvb");
@@ -796,7 +830,7 @@ TEST_P(DialogEnterTest, LettersTypedRightAfterTheEnterReachTheCommandLine)
     KeyTargets keys;
     ASSERT_NO_FATAL_FAILURE(CloseDialog(row.find, row.open, [&](wxTopLevelWindow&) {
         return std::string(row.typed) + " key --delay 12 Return x y";
-    }, ""));
+    }));
     EXPECT_TRUE(test::PumpUntil([&] { return main->GetCommandLineText() == "xy"; }, 10s))
         << "the command line holds \"" << main->GetCommandLineText() << "\"";
     EXPECT_TRUE(row.tookTyped());

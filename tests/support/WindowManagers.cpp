@@ -657,6 +657,17 @@ std::string OtherProgramWindow::Typed()
     return m_typed;
 }
 
+bool OtherProgramWindow::HasKeyboard() const
+{
+    auto* x = static_cast<Display*>(m_x);
+    if (x == nullptr)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus == m_window;
+}
+
 std::optional<wxPoint> OtherProgramWindow::UncoveredPoint() const
 {
     auto* x = static_cast<Display*>(m_x);

@@ -87,6 +87,8 @@ public:
     unsigned long Id() const { return m_window; }
     // The text of the keys typed into it so far, up to now.
     std::string Typed();
+    // Whether the X server gives it the keyboard now.
+    bool HasKeyboard() const;
     // A point of the screen where it is the topmost window, for a click
     // into it; nothing where the other windows cover it all.
     std::optional<wxPoint> UncoveredPoint() const;
