@@ -172,9 +172,14 @@ void ClickAt(wxPoint at, int button)
 // X server gives the keyboard at each key's time.
 class TypingOn {
 public:
-    explicit TypingOn(const std::string& letters)
-        : m_child(test::StartChild({"/usr/bin/xdotool", "type", "--delay", "60", letters}, {}, "/dev/null"))
+    explicit TypingOn(const std::string& letters) : TypingOn(std::vector<std::string>{"type", "--delay", "60", letters})
     {
+    }
+    // Any xdotool input, run so.
+    explicit TypingOn(std::vector<std::string> xdotoolArguments)
+    {
+        xdotoolArguments.insert(xdotoolArguments.begin(), "/usr/bin/xdotool");
+        m_child = test::StartChild(xdotoolArguments, {}, "/dev/null");
     }
     ~TypingOn() { test::ChildGuard end(m_child); }
     TypingOn(const TypingOn&) = delete;
@@ -189,7 +194,7 @@ public:
     }
 
 private:
-    pid_t m_child;
+    pid_t m_child = -1;
 };
 
 // The letters of `typed` that are among `letters`, in their order.
@@ -877,5 +882,43 @@ TEST_F(ChosenByTheWindowManagersKeyTest, AToolWindowChosenWithAltTabKeepsTheKeyb
     ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
     EXPECT_TRUE(HasKeyboard(StripBay())) << "the strip bay gave the keyboard back; active window " << ActiveWindow();
 }
+
+}  // namespace
+
+namespace {
+
+// A tool window shown and hidden faster than the window manager deals with
+// it (Alt+7 pressed twenty times, 25 ms apart, the last press hiding it)
+// leaves the keyboard in the main display's command line: the letters typed
+// next land there.
+class ToggledFastTest : public TypingSession, public testing::WithParamInterface<test::WindowManagerKind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam(), test::FocusModel::AsUsual, "ControllerListVisible=0\r\n"));
+    }
+};
+
+TEST_P(ToggledFastTest, TheKeyboardStaysInTheCommandLine)
+{
+    // Pressed as the program runs, each press handled as it comes; then
+    // letters typed on while the window comes and goes.
+    std::vector<std::string> presses = {"key", "--delay", "25"};
+    presses.insert(presses.end(), 20, "alt+7");
+    presses.insert(presses.end(), {"type", "--delay", "60", "uiopjkl"});
+    {
+        TypingOn pressing(presses);
+        ASSERT_TRUE(test::PumpUntil([&] { return PYMToolWindow::AllAtRest() && pressing.Done(); }, 60s));
+    }
+    ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
+    EXPECT_TRUE(test::SendInput("type --delay 30 qz"));
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetCommandLineText() == "uiopjklqz"; }, 10s))
+        << "the command line holds \"" << main->GetCommandLineText() << "\"; active window " << ActiveWindow()
+        << ", the display is " << test::XWindowIdOf(main->GetWindow());
+    EXPECT_TRUE(HasKeyboard(main->GetWindow())) << "active window " << ActiveWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, ToggledFastTest, testing::ValuesIn(kUsualWindowManagers),
+                         [](const auto& info) { return test::NameOf(info.param); });
 
 }  // namespace
