@@ -784,14 +784,17 @@ void HandKeyboardOver(void* from, void* to)
 
 namespace {
 
-// Whether a press counted in `input` came after the X server time `time`;
-// the server's millisecond clock wraps in 32 bits.
+// Whether the X server time `pressed` came after `time`; the server's
+// millisecond clock wraps in 32 bits.
+bool IsAfter(unsigned long pressed, unsigned long time)
+{
+    return pressed != 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(pressed - time)) > 0;
+}
+
+// Whether a press counted in `input` came after the X server time `time`.
 bool PressedAfter(const InputCount& input, unsigned long time)
 {
-    auto after = [time](unsigned long pressed) {
-        return pressed != 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(pressed - time)) > 0;
-    };
-    return after(input.lastClick) || after(input.lastKey);
+    return IsAfter(input.lastClick, time) || IsAfter(input.lastKey, time);
 }
 
 }  // namespace
@@ -996,8 +999,11 @@ void KeepWithOwner(::Window arrivedAt)
     OwnerKeeper& keeper = TheOwnerKeeper();
     if (keeper.owner == nullptr)
         return;
+    // A click since the input that closed the dialog chose a window, also
+    // one that came before the program handled that input.
     const InputCount now = UserInputSoFar();
-    if (!now.known || !keeper.input.known || now.clicks != keeper.input.clicks || now.keys != keeper.input.keys) {
+    if (!now.known || !keeper.input.known || now.clicks != keeper.input.clicks || now.keys != keeper.input.keys ||
+        IsAfter(now.lastClick, keeper.userTime)) {
         LetOwnerGo();
         return;
     }

@@ -36,6 +36,7 @@
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "platform/WindowEvents.h"
+#include "platform/WindowFrame.h"
 #include "settings/PYMProfile.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/SessionTestSupport.h"
@@ -919,6 +920,48 @@ TEST_P(ToggledFastTest, TheKeyboardStaysInTheCommandLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, ToggledFastTest, testing::ValuesIn(kUsualWindowManagers),
+                         [](const auto& info) { return test::NameOf(info.param); });
+
+}  // namespace
+
+namespace {
+
+// The keyboard that a dialog gives back to the display as it closes is held
+// there only until the user's next key or click: a click on a tool window's
+// title right after gives that window the keyboard, and it keeps it.
+class ChosenAfterADialogTest : public TypingSession, public testing::WithParamInterface<test::WindowManagerKind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam(), test::FocusModel::AsUsual,
+                                     "ControllerListVisible=0\r\nStripBayVisible=1\r\nStripBayLocX=750\r\n"
+                                     "StripBayLocY=10\r\n"));
+    }
+};
+
+TEST_P(ChosenAfterADialogTest, AClickOnAToolWindowRightAfterItKeepsTheKeyboardThere)
+{
+    ASSERT_TRUE(test::PumpUntil([] { return StripBay() != nullptr && test::IsOnScreen(StripBay()); }));
+    ASSERT_TRUE(test::PumpUntil([] { return PYMToolWindow::AllAtRest(); }));
+    MouseTo(OnScope(*main, 100, 100));
+    ASSERT_TRUE(test::PumpUntil([&] { return HasKeyboard(main->GetWindow()); })) << "active window " << ActiveWindow();
+    const wxRect bay = test::Placed(*StripBay());
+    const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(StripBay()->GetHandle());
+    const wxPoint title = bay.GetPosition() + wxPoint(bay.width / 2, frame && frame->top > 4 ? frame->top / 2 : 8);
+    ASSERT_NO_FATAL_FAILURE(CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [&](wxTopLevelWindow&) {
+        return "key N m Return mousemove " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1";
+    }));
+    ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
+    EXPECT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); }, 10s))
+        << "active window " << ActiveWindow() << ", the strip bay " << test::XWindowIdOf(StripBay());
+    KeyTargets keys;
+    EXPECT_TRUE(test::SendInput("type --delay 30 qz"));
+    ASSERT_TRUE(test::PumpUntil([&] { return keys.windows.size() >= 2; }, 10s));
+    EXPECT_EQ(keys.CountIn(StripBay()), 2) << "active window " << ActiveWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderWindowManagers, ChosenAfterADialogTest,
+                         testing::Values(test::WindowManagerKind::Openbox, test::WindowManagerKind::Jwm),
                          [](const auto& info) { return test::NameOf(info.param); });
 
 }  // namespace
