@@ -965,3 +965,55 @@ INSTANTIATE_TEST_SUITE_P(UnderWindowManagers, ChosenAfterADialogTest,
                          [](const auto& info) { return test::NameOf(info.param); });
 
 }  // namespace
+
+namespace {
+
+// A dialog closed by Enter while the window manager is too busy to deal
+// with its going, and the user typing on: the dialog hands the keyboard to
+// the display right behind its going, so that no letter is typed while no
+// window of the program's has the keyboard (the X server would give it to
+// whichever window the pointer is in, here another program's).
+class ClosedWhileTheWindowManagerIsBusyTest : public TypingSession,
+                                              public testing::WithParamInterface<test::WindowManagerKind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam(), test::FocusModel::AsUsual, "ControllerListVisible=0\r\n"));
+    }
+};
+
+TEST_P(ClosedWhileTheWindowManagerIsBusyTest, EveryLetterTypedOnReachesTheCommandLine)
+{
+    std::optional<wxPoint> elsewhere;
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }));
+    const std::string letters = "uiopjklvbnm";
+    bool sent = false;
+    test::When inDialog([] { return Shown<SaveProfileAsDialog>() != nullptr && HasKeyboard(Shown<SaveProfileAsDialog>()); },
+                        [&] {
+                            // The pointer rests over the other program.
+                            MouseTo(*elsewhere);
+                            test::BusyWindowManager busy(std::chrono::milliseconds(1500));
+                            EXPECT_TRUE(RawInput("key N m Return"));
+                            TypingOn typing(letters);
+                            EXPECT_TRUE(test::PumpUntil([] { return Shown<SaveProfileAsDialog>() == nullptr; }));
+                            EXPECT_TRUE(test::PumpUntil([&] { return typing.Done(); }, 30s));
+                            sent = true;
+                        },
+                        [] {
+                            if (auto* dialog = dynamic_cast<wxDialog*>(Shown<SaveProfileAsDialog>()))
+                                dialog->EndModal(wxID_CANCEL);
+                        },
+                        60s);
+    Keys("alt+f a");
+    ASSERT_TRUE(test::PumpUntil([&] { return sent && Shown<SaveProfileAsDialog>() == nullptr; }, 60s));
+    EXPECT_TRUE(test::PumpUntil([&] { return main->GetCommandLineText() == letters; }, 10s))
+        << "the command line holds \"" << main->GetCommandLineText() << "\"; the other program got \""
+        << other->Typed() << "\"";
+    EXPECT_EQ(gProfile->GetSessionProfileName(), "Nm");
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, ClosedWhileTheWindowManagerIsBusyTest,
+                         testing::ValuesIn(kUsualWindowManagers),
+                         [](const auto& info) { return test::NameOf(info.param); });
+
+}  // namespace
