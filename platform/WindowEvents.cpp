@@ -799,7 +799,54 @@ bool PressedAfter(const InputCount& input, unsigned long time)
 
 }  // namespace
 
-bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt)
+std::vector<unsigned long> ShownOnRoot()
+{
+    std::vector<unsigned long> shown;
+    ::Display* connection = ToolkitConnection();
+    if (connection == nullptr)
+        return shown;
+    ErrorTrap trap(DefaultGdkDisplay());
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+namespace {
+
+// Whether the keyboard is in a window that lies in one of the root's
+// windows given.
+bool KeyboardInOneOf(::Display* connection, const std::vector<unsigned long>& onRoot)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const ::Window root = DefaultRootWindow(connection);
+    for (::Window at = focus; at != 0 && at != PointerRoot && at != root;) {
+        const std::optional<::Window> parent = ParentOf(connection, at);
+        if (!parent)
+            return false;
+        if (*parent == root)
+            return std::find(onRoot.begin(), onRoot.end(), at) != onRoot.end();
+        at = *parent;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt,
+                  const std::vector<unsigned long>* shownAtAsk)
 {
     static auto present = Toolkit<void (*)(void*, unsigned int)>("gtk_window_present_with_time");
     const XRef x = XRefOf(widget);
@@ -814,7 +861,10 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
                (askedAt == nullptr ||
                 (askedAt->known && now.clicks == askedAt->clicks && now.keys == askedAt->keys));
     };
-    auto untouched = [&] { return askedAt != nullptr && quiet(); };
+    auto untouched = [&] {
+        return askedAt != nullptr && quiet() &&
+               (shownAtAsk == nullptr || KeyboardInOneOf(x.connection, *shownAtAsk));
+    };
     // A window manager that does not follow the program's own move (jwm)
     // may still name another window active, as after its own move that the
     // X server refused: it is asked too, where no key or click since the
@@ -840,12 +890,17 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     auto mayTake = [&] { return KeyboardInProgramOrNone() || untouched(); };
     if (!mayTake() || !GiveKeyboard(x.connection, x.window, userTime))
         return false;
-    XRaiseWindow(x.connection, x.window);
-    if (HasKeyboard(x.connection, x.window))
+    // Raised only where the X server gave it the keyboard: a window put up
+    // since the input (another program's) stays above it.
+    if (HasKeyboard(x.connection, x.window)) {
+        XRaiseWindow(x.connection, x.window);
         return tellWindowManager();
+    }
     // Refused: the window manager moved the keyboard since the user's input,
     // to another window of the program's (one it gives the keyboard as it
-    // maps it), or to none. The window manager is asked, as of that input.
+    // maps it), to none, or to a window that was there before (as the
+    // program's window that had it went). The window manager is asked, as of
+    // that input.
     if (present != nullptr && mayTake())
         present(widget, static_cast<unsigned int>(userTime));
     return false;
@@ -1210,6 +1265,8 @@ WindowArrival::WindowArrival(void* widget, Keyboard keyboard)
       m_inputBefore(UserInputSoFar()),
       m_asked(HandlingUserInput())
 {
+    if (m_asked)
+        m_shownBefore = ShownOnRoot();
     if (m_widget == nullptr)
         return;
     // No key or click of the user's has asked for a window to type in yet.
@@ -1261,7 +1318,8 @@ void WindowArrival::OnScreen()
         return;
     // A window nobody asked for does not take the keyboard from where the
     // window manager put it by itself either.
-    if (ActivateAsOf(m_widget, m_userTime, m_asked ? &m_inputBefore : nullptr) || m_asked)
+    if (ActivateAsOf(m_widget, m_userTime, m_asked ? &m_inputBefore : nullptr, m_asked ? &m_shownBefore : nullptr) ||
+        m_asked)
         return;
     if (!KeyboardInProgramOrNone())
         AskForAttention(m_widget);

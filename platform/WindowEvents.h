@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -200,8 +201,16 @@ unsigned long long KeysGot();
 // rather than asking the window manager, which may honour a request older
 // than the user's click into another program. True where the window has the
 // keyboard then.
+// With the windows the X server showed on the root as that input was
+// handled (ShownOnRoot), the keyboard is taken from another program's
+// window only where that window was among them: a window another program
+// put up since, and gave the keyboard, keeps it.
 struct InputCount;
-bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt = nullptr);
+bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt = nullptr,
+                  const std::vector<unsigned long>* shownAtAsk = nullptr);
+// The windows on the root that the X server shows now: window managers'
+// frames, and the windows of programs that have none.
+std::vector<unsigned long> ShownOnRoot();
 
 // The toolkit's top-level widget of a widget (wxWindow::GetHandle()).
 void* TopLevelOf(void* widget);
@@ -282,6 +291,8 @@ private:
     InputCount m_inputBefore;
     // Shown in the handling of a key or click of the user's.
     bool m_asked;
+    // What the X server showed then, where asked.
+    std::vector<unsigned long> m_shownBefore;
     // Refused to the window manager until the window is on the screen.
     bool m_withheld = false;
     std::unique_ptr<WindowEventWatch> m_watch;

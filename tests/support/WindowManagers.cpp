@@ -668,6 +668,15 @@ bool OtherProgramWindow::HasKeyboard() const
     return focus == m_window;
 }
 
+void OtherProgramWindow::TakeKeyboard()
+{
+    auto* x = static_cast<Display*>(m_x);
+    if (x == nullptr)
+        return;
+    XSetInputFocus(x, m_window, RevertToParent, CurrentTime);
+    XSync(x, False);
+}
+
 std::optional<wxPoint> OtherProgramWindow::UncoveredPoint() const
 {
     auto* x = static_cast<Display*>(m_x);

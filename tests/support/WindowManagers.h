@@ -89,6 +89,9 @@ public:
     std::string Typed();
     // Whether the X server gives it the keyboard now.
     bool HasKeyboard() const;
+    // Takes the keyboard by itself, as a program does for a window it puts
+    // up without the user's asking (a call coming in).
+    void TakeKeyboard();
     // A point of the screen where it is the topmost window, for a click
     // into it; nothing where the other windows cover it all.
     std::optional<wxPoint> UncoveredPoint() const;
