@@ -339,9 +339,10 @@ std::vector<DisplaySettings> PYMDisplayManager::GetLayoutSettings() const
         DisplaySettings s;
         wxRect rect = window->GetRect();
         // A maximised window as the screen shows it: the toolkit's own count
-        // of its place depends on how it came to be maximised.
+        // of its place depends on how it came to be maximised, and the frame's
+        // widths the window manager tells may lag right after it maximised it.
         if (window->IsMaximized()) {
-            if (const auto outer = platform::OuterRectOf(window->GetHandle()))
+            if (const auto outer = platform::ShownFrameRectOf(window->GetHandle()))
                 rect = wxRect(outer->x, outer->y, outer->width, outer->height);
         }
         s.left = rect.x;

@@ -74,6 +74,34 @@ std::optional<FrameRect> OuterRectOf(void* widget)
     return FrameRect{frame.x, frame.y, frame.width, frame.height};
 }
 
+std::optional<FrameRect> ShownFrameRectOf(void* widget)
+{
+    const XWindowRef x = XWindowOfWidget(widget);
+    if (x.connection == nullptr || x.window == 0)
+        return std::nullopt;
+    // Up to the root's child that holds the window: the window manager's
+    // outermost frame, or the window itself where it has none.
+    ::Window top = x.window;
+    for (int depth = 0; depth < 16; ++depth) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x.connection, top, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            break;
+        top = parent;
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x.connection, top, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+    const int border = 2 * attributes.border_width;
+    return FrameRect{attributes.x, attributes.y, attributes.width + border, attributes.height + border};
+}
+
 std::optional<FrameExtents> FrameExtentsOf(void* widget)
 {
     const XWindowRef x = XWindowOfWidget(widget);

@@ -22,6 +22,12 @@ struct FrameRect {
 // window (not mapped yet, hidden or minimised).
 std::optional<FrameRect> OuterRectOf(void* widget);
 
+// The same as the X server shows it now: the rectangle of the window
+// manager's outermost frame itself. OuterRectOf adds the widths the window
+// manager tells to the window's own place, and a window manager that has
+// just moved a frame may tell its new widths only later.
+std::optional<FrameRect> ShownFrameRectOf(void* widget);
+
 // The widths of the frame that a window manager put around the toolkit's
 // top-level widget, as the window manager tells them
 // (_NET_FRAME_EXTENTS); nothing without a window manager that tells them,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -28,6 +29,7 @@
 // Last: Xlib defines short macro names (None, Status) that other headers use,
 // and its display type is named apart from the program's Display().
 #define Display XDisplay
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #undef Display
 
@@ -53,6 +55,63 @@ void AskMaximised(unsigned long window)
     XSync(x, False);
     XCloseDisplay(x);
 }
+
+// The frame's widths a window manager tells (_NET_FRAME_EXTENTS) as they
+// were before it took the maximised frame's borders off, while the object
+// lives: what a save right after the maximising may meet.
+class FormerFrameWidths {
+public:
+    explicit FormerFrameWidths(unsigned long window) : m_x(XOpenDisplay(nullptr)), m_window(window)
+    {
+        if (m_x == nullptr)
+            return;
+        m_atom = XInternAtom(m_x, "_NET_FRAME_EXTENTS", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, m_window, m_atom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data) == Success &&
+            format == 32 && count == 4) {
+            const auto* widths = reinterpret_cast<const long*>(data);
+            m_told.assign(widths, widths + 4);
+        }
+        if (data != nullptr)
+            XFree(data);
+        std::vector<long> former = m_told.empty() ? std::vector<long>{0, 0, 0, 0} : m_told;
+        former[0] += 1;
+        former[1] += 1;
+        former[2] += 1;
+        former[3] += 5;
+        Write(former);
+    }
+    ~FormerFrameWidths()
+    {
+        if (m_x == nullptr)
+            return;
+        if (m_told.empty())
+            XDeleteProperty(m_x, m_window, m_atom);
+        else
+            Write(m_told);
+        XCloseDisplay(m_x);
+    }
+    FormerFrameWidths(const FormerFrameWidths&) = delete;
+    FormerFrameWidths& operator=(const FormerFrameWidths&) = delete;
+
+private:
+    void Write(const std::vector<long>& widths)
+    {
+        XChangeProperty(m_x, m_window, m_atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(widths.data()), 4);
+        XSync(m_x, False);
+    }
+
+    XDisplay* m_x;
+    unsigned long m_window;
+    Atom m_atom = 0;
+    std::vector<long> m_told;
+};
 
 // The display's keys as the profile file holds them.
 std::string SavedRect(const std::string& profile)
@@ -159,6 +218,11 @@ TEST_P(MaximisedDisplayTest, IsSavedAsTheScreenShowsItAndReopenedMaximised)
     const std::string saved = Save();
     EXPECT_EQ(saved, ShownRect()) << "saved as the screen shows it";
     EXPECT_EQ(Save(), saved) << "saved again with nothing moved";
+    {
+        // Saved at once after the maximising, as the screen shows it.
+        FormerFrameWidths former(test::XWindowIdOf(main->GetWindow()));
+        EXPECT_EQ(Save(), saved) << "saved while the window manager still told the frame's former widths";
+    }
 
     // The program ends, starts again, and loads the profile.
     test::EndSession();
