@@ -9,8 +9,10 @@ class wxTopLevelWindow;
 // toolkit presses the default button only at the key's release (or a
 // moment after the press), and letters typed meanwhile would go into the
 // field that has the keyboard, or into a window that is closing. A focused
-// button is pressed; in a one-line field the default button is. A field of
-// several lines, one that acts on Enter itself and the other controls keep
+// button is pressed; a list that acts on a double-click acts; with the
+// keyboard in any other control (a one-line field, a check box, a radio
+// button, a choice, a spin box, a slider, a list) the default button is
+// pressed. A field of several lines and one that acts on Enter itself keep
 // the key.
 void ActOnEnterAtItsPress(wxTopLevelWindow& window);
 
