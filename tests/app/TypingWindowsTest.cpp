@@ -32,7 +32,9 @@
 #include "display/PYMDisplayManager.h"
 #include "display/SaveProfileAsDialog.h"
 #include "display/dialogs/ConnectDialog.h"
+#include "display/dialogs/FiltersDialog.h"
 #include "display/dialogs/GeneralSettingsSheet.h"
+#include "display/dialogs/SoundsDialog.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
 #include "platform/WindowEvents.h"
@@ -56,6 +58,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "tests/app/WindowStack.h"
 #undef Display
 
 namespace {
@@ -781,6 +784,54 @@ TEST_P(BoxByItselfTest, ComesWithoutTheKeyboardAndAsksForAttention)
 INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, BoxByItselfTest, testing::ValuesIn(kUsualWindowManagers),
                          [](const auto& info) { return test::NameOf(info.param); });
 
+// Another program puts a window up by itself (a voice client's call, a
+// chat's message) while the main display the launcher's Enter loads is on
+// its way, and takes the keyboard for it: the display comes beneath it and
+// leaves it the keyboard.
+class ComesUnderAnotherProgramsNewWindowTest : public TypingSession,
+                                               public testing::WithParamInterface<test::WindowManagerKind> {
+protected:
+    void SetUp() override
+    {
+        load = Load::No;
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam(), test::FocusModel::AsUsual, "ControllerListVisible=0\r\n"));
+    }
+};
+
+TEST_P(ComesUnderAnotherProgramsNewWindowTest, TheDisplayStaysBeneathItWithoutTheKeyboard)
+{
+    ASSERT_TRUE(test::PumpUntil([] { return HasKeyboard(GetLauncher()); })) << "active window " << ActiveWindow();
+    std::optional<test::OtherProgramWindow> popup;
+    {
+        // The window manager deals with the display's mapping and then with
+        // the other window's, before the program hears of either.
+        test::BusyWindowManager busy(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(test::SendInput("key Return"));
+        ASSERT_TRUE(test::PumpUntil([] {
+            return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
+                   gDisplayManager->GetMainDisplay()->GetWindow()->IsShown();
+        }, 60s));
+        popup.emplace();
+    }
+    popup->TakeKeyboard();
+    ASSERT_TRUE(popup->HasKeyboard());
+    ASSERT_TRUE(test::PumpUntil([] {
+        return test::IsOnScreen(gDisplayManager->GetMainDisplay()->GetWindow()) && PYMToolWindow::AllAtRest();
+    }, 60s));
+    wxWindow* display = gDisplayManager->GetMainDisplay()->GetWindow();
+    ASSERT_TRUE(WindowManagerCaughtUp(display));
+    EXPECT_TRUE(popup->HasKeyboard()) << "active window " << ActiveWindow() << ", the other program's " << popup->Id();
+    XDisplay* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    EXPECT_GT(test::StackIndex(x, popup->Id()), test::StackIndex(x, test::XWindowIdOf(display)))
+        << test::CommandOutput("xwininfo -root -children");
+    XCloseDisplay(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, ComesUnderAnotherProgramsNewWindowTest,
+                         testing::ValuesIn(kUsualWindowManagers),
+                         [](const auto& info) { return test::NameOf(info.param); });
+
 // Letters typed right after the Enter that closes a dialog, as a fast typist
 // goes on: the dialog takes what its fields held at the Enter, and the
 // letters reach the command line, where the keyboard goes back to.
@@ -811,6 +862,11 @@ const DialogEnter kDialogEnters[] = {
      [] { return gProfile->GetSessionProfileName() == "Nm"; }},
     {"Connect", "alt+f c", [] { return ConnectReady() ? Shown<ConnectDialog>() : nullptr; },
      "key ctrl+a BackSpace E D D F underscore A P P", [] { return gProfile->GetString("Callsign") == "EDDF_APP"; }},
+    // Each with the keyboard on the control it opens on: a check box.
+    {"General Settings", "alt+s g", Shown<GeneralSettingsSheet>, "",
+     [] { return gProfile->GetBool("PromptSaveProfile"); }},
+    {"Filters", "alt+s f c", Shown<FiltersDialog>, "", [] { return true; }},
+    {"Sounds", "alt+s s", Shown<SoundsDialog>, "", [] { return true; }},
 };
 
 class DialogEnterTest : public TypingSession,
@@ -834,11 +890,15 @@ TEST_P(DialogEnterTest, LettersTypedRightAfterTheEnterReachTheCommandLine)
 {
     const DialogEnter& row = std::get<1>(GetParam());
     KeyTargets keys;
+    std::string openedOn;
     ASSERT_NO_FATAL_FAILURE(CloseDialog(row.find, row.open, [&](wxTopLevelWindow&) {
+        if (const wxWindow* focused = wxWindow::FindFocus())
+            openedOn = wxString(focused->GetClassInfo()->GetClassName()).ToStdString();
         return std::string(row.typed) + " key --delay 12 Return x y";
-    }));
+    })) << "with the keyboard on a " << openedOn;
     EXPECT_TRUE(test::PumpUntil([&] { return main->GetCommandLineText() == "xy"; }, 10s))
-        << "the command line holds \"" << main->GetCommandLineText() << "\"";
+        << "the command line holds \"" << main->GetCommandLineText() << "\"; the dialog opened with the keyboard on a "
+        << openedOn;
     EXPECT_TRUE(row.tookTyped());
     EXPECT_TRUE(test::PumpUntil([&] { return HasKeyboard(main->GetWindow()); }, 10s))
         << "active window " << ActiveWindow();
