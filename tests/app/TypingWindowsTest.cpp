@@ -813,8 +813,13 @@ TEST_P(ComesUnderAnotherProgramsNewWindowTest, TheDisplayStaysBeneathItWithoutTh
         }, 60s));
         popup.emplace();
     }
-    popup->TakeKeyboard();
-    ASSERT_TRUE(popup->HasKeyboard());
+    // Until the window manager, catching up with what came while it was
+    // busy, names it active too and so moves the keyboard no more.
+    ASSERT_TRUE(test::WaitFor([&] {
+        if (!popup->HasKeyboard())
+            popup->TakeKeyboard();
+        return popup->HasKeyboard() && ActiveWindow() == popup->Id();
+    }, 30s)) << "active window " << ActiveWindow() << ", the other program's " << popup->Id();
     ASSERT_TRUE(test::PumpUntil([] {
         return test::IsOnScreen(gDisplayManager->GetMainDisplay()->GetWindow()) && PYMToolWindow::AllAtRest();
     }, 60s));
