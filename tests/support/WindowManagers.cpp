@@ -525,9 +525,10 @@ bool MapFramedByWindowManager(void* display, unsigned long window)
         XSync(x, False);
         return true;
     }
-    // Mapped again only where the window manager has not even shown it long
-    // after: fluxbox docks a window mapped again while it frames it.
-    return MapFramed(x, window, std::chrono::milliseconds(5000)) != 0;
+    // Mapped once: the window manager frames new windows by now (it was
+    // waited for as it started), and fluxbox docks a window mapped again
+    // while it frames it, which a busy machine makes slow.
+    return MapFramed(x, window, kStartDeadline) != 0;
 }
 
 std::string NameOf(WindowManagerKind kind)
