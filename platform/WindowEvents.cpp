@@ -1011,14 +1011,16 @@ bool IsKeyboardArrival(const FocusArrival& arrival)
 }
 
 // The window a dialog gave the keyboard back to as it went, until the user's
-// next key or click: a window manager that deals with the dialog's going by
-// giving the keyboard to another window of the program's (jwm, the
-// controller list) is answered by giving it back there, as of the input that
-// closed the dialog.
+// next click or a key the program did not get (one of the window manager's,
+// Alt+Tab): a window manager that deals with the dialog's going by giving the
+// keyboard to another window of the program's (jwm, the controller list),
+// also after the user has typed on into the owner, is answered by giving it
+// back there, as of the input that closed the dialog.
 struct OwnerKeeper {
     void* owner = nullptr;
     unsigned long userTime = 0;
     InputCount input;
+    unsigned long long keysGot = 0;
 };
 
 OwnerKeeper& TheOwnerKeeper()
@@ -1043,7 +1045,7 @@ void KeepKeyboardWithOwner(void* owner, unsigned long userTime)
     OwnerKeeper& keeper = TheOwnerKeeper();
     if (addWeak == nullptr || wxTheApp == nullptr)
         return;
-    keeper = {owner, userTime, UserInputSoFar()};
+    keeper = {owner, userTime, UserInputSoFar(), KeysGot()};
     // Null once the owner has gone.
     addWeak(owner, &keeper.owner);
 }
@@ -1057,7 +1059,8 @@ void KeepWithOwner(::Window arrivedAt)
     // A click since the input that closed the dialog chose a window, also
     // one that came before the program handled that input.
     const InputCount now = UserInputSoFar();
-    if (!now.known || !keeper.input.known || now.clicks != keeper.input.clicks || now.keys != keeper.input.keys ||
+    const bool keyElsewhere = now.keys - keeper.input.keys > KeysGot() - keeper.keysGot;
+    if (!now.known || !keeper.input.known || now.clicks != keeper.input.clicks || keyElsewhere ||
         IsAfter(now.lastClick, keeper.userTime)) {
         LetOwnerGo();
         return;
