@@ -266,7 +266,8 @@ InputCount UserInputSoFar();
 // window manager that gives new windows no keyboard (focus following the
 // pointer) would leave it without one. The keyboard is taken only from the
 // program's own windows or none, or, for a window that the user's input
-// asked for, where the user has made no input since. A window shown while
+// asked for, where the user has made no input since and the keyboard is in
+// a window that was on the screen at the asking. A window shown while
 // the toolkit handled no key or click of the user's (a box after a network
 // answer) that cannot take the keyboard asks for the user's attention instead
 // (AskForAttention), and takes the keyboard at the user's click. Before the
