@@ -992,8 +992,9 @@ INSTANTIATE_TEST_SUITE_P(UnderEachWindowManager, ToggledFastTest, testing::Value
 namespace {
 
 // The keyboard that a dialog gives back to the display as it closes is held
-// there only until the user's next key or click: a click on a tool window's
-// title right after gives that window the keyboard, and it keeps it.
+// there only until the user's next key or click: a press on a tool window's
+// title right after (the user drags it a little) gives that window the
+// keyboard, and it keeps it.
 class ChosenAfterADialogTest : public TypingSession, public testing::WithParamInterface<test::WindowManagerKind> {
 protected:
     void SetUp() override
@@ -1013,9 +1014,23 @@ TEST_P(ChosenAfterADialogTest, AClickOnAToolWindowRightAfterItKeepsTheKeyboardTh
     const wxRect bay = test::Placed(*StripBay());
     const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(StripBay()->GetHandle());
     const wxPoint title = bay.GetPosition() + wxPoint(bay.width / 2, frame && frame->top > 4 ? frame->top / 2 : 8);
+    // The button goes up only once the window manager follows the pointer
+    // with the bay: a press and release quicker than it reads them can lose
+    // the release in its own move (jwm then opens its root menu, which holds
+    // the keyboard).
     ASSERT_NO_FATAL_FAILURE(CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [&](wxTopLevelWindow&) {
-        return "key N m Return mousemove " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1";
+        return "key N m Return mousemove " + std::to_string(title.x) + " " + std::to_string(title.y) +
+               " mousedown 1";
     }));
+    // A window manager hears the pointer's motion only once it has taken
+    // the pointer for the move: the hand moves on until the bay follows.
+    auto moved = [&] { return test::Placed(*StripBay()).x != bay.x; };
+    for (int step = 0; step < 40 && !moved(); ++step) {
+        EXPECT_TRUE(test::SendInput("mousemove_relative 4 0"));
+        test::PumpUntil(moved, 500ms);
+    }
+    EXPECT_TRUE(moved()) << "the window manager did not move the bay with the pointer";
+    EXPECT_TRUE(test::SendInput("mouseup 1"));
     ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
     EXPECT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); }, 10s))
         << "active window " << ActiveWindow() << ", the strip bay " << test::XWindowIdOf(StripBay());
