@@ -843,6 +843,23 @@ bool KeyboardInOneOf(::Display* connection, const std::vector<unsigned long>& on
     return false;
 }
 
+// Whether a window of another program's that was not on the screen at the
+// asking (a voice client's call that came meanwhile) stands above the
+// window's frame.
+bool NewcomerAbove(::Display* connection, ::Window window, const std::vector<unsigned long>& shownAtAsk)
+{
+    bool above = false;
+    // From the bottom of the stack up.
+    for (const unsigned long at : ShownOnRoot()) {
+        if (above && std::find(shownAtAsk.begin(), shownAtAsk.end(), at) == shownAtAsk.end() &&
+            !IsProgramWindow(at) && !HoldsProgramWindow(connection, at, 3))
+            return true;
+        if (at == window || Holds(connection, at, 3, [&](::Window held) { return held == window; }))
+            above = true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt,
@@ -869,10 +886,15 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     // may still name another window active, as after its own move that the
     // X server refused: it is asked too, where no key or click since the
     // input can be waiting for it to handle before the request.
+    // A window another program put up since the input stays above the
+    // window: it is neither raised over it nor asked of the window manager,
+    // which would raise it.
+    auto underNewcomer = [&] { return shownAtAsk != nullptr && NewcomerAbove(x.connection, x.window, *shownAtAsk); };
     auto tellWindowManager = [&] {
         const Atom activeAtom = XInternAtom(x.connection, "_NET_ACTIVE_WINDOW", False);
         const std::vector<long> active = LongsOf(x.connection, DefaultRootWindow(x.connection), activeAtom, 1);
-        if (present != nullptr && active.size() == 1 && static_cast<::Window>(active[0]) != x.window && quiet())
+        if (present != nullptr && active.size() == 1 && static_cast<::Window>(active[0]) != x.window && quiet() &&
+            !underNewcomer())
             present(widget, static_cast<unsigned int>(userTime));
         return true;
     };
@@ -890,10 +912,10 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     auto mayTake = [&] { return KeyboardInProgramOrNone() || untouched(); };
     if (!mayTake() || !GiveKeyboard(x.connection, x.window, userTime))
         return false;
-    // Raised only where the X server gave it the keyboard: a window put up
-    // since the input (another program's) stays above it.
+    // Raised only where the X server gave it the keyboard.
     if (HasKeyboard(x.connection, x.window)) {
-        XRaiseWindow(x.connection, x.window);
+        if (!underNewcomer())
+            XRaiseWindow(x.connection, x.window);
         return tellWindowManager();
     }
     // Refused: the window manager moved the keyboard since the user's input,
@@ -901,7 +923,7 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     // maps it), to none, or to a window that was there before (as the
     // program's window that had it went). The window manager is asked, as of
     // that input.
-    if (present != nullptr && mayTake())
+    if (present != nullptr && mayTake() && !underNewcomer())
         present(widget, static_cast<unsigned int>(userTime));
     return false;
 }

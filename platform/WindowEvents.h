@@ -204,7 +204,8 @@ unsigned long long KeysGot();
 // With the windows the X server showed on the root as that input was
 // handled (ShownOnRoot), the keyboard is taken from another program's
 // window only where that window was among them: a window another program
-// put up since, and gave the keyboard, keeps it.
+// put up since, and gave the keyboard, keeps it; one it put up since stays
+// above the window, also where the window takes the keyboard.
 struct InputCount;
 bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedAt = nullptr,
                   const std::vector<unsigned long>* shownAtAsk = nullptr);

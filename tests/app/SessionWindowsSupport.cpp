@@ -317,12 +317,30 @@ void Settle(const std::vector<wxWindow*>& windows)
     })) << seen;
 }
 
-void ClickTitleBar(const wxWindow& window)
+wxPoint TitleBarPoint(const wxWindow& window)
 {
     const wxRect rect = Placed(window);
     const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(window.GetHandle());
     const int title = frame && frame->top > 4 ? frame->top / 2 : 8;
-    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, title));
+    return rect.GetPosition() + wxPoint(rect.width / 2, title);
+}
+
+void DragTitleBarThenRelease(const wxWindow& window, const wxRect& before)
+{
+    // A window manager hears the pointer's motion only once it has taken
+    // the pointer for the move: the hand moves on until the window follows.
+    auto moved = [&] { return Placed(window).GetPosition() != before.GetPosition(); };
+    for (int step = 0; step < 40 && !moved(); ++step) {
+        EXPECT_TRUE(SendInput("mousemove_relative 4 0"));
+        PumpUntil(moved, std::chrono::milliseconds(500));
+    }
+    EXPECT_TRUE(moved()) << "the window manager did not move the window with the pointer";
+    EXPECT_TRUE(SendInput("mouseup 1"));
+}
+
+void ClickTitleBar(const wxWindow& window)
+{
+    ClickAt(TitleBarPoint(window));
 }
 
 void ClickAt(wxPoint at, const std::string& repeat)
@@ -340,7 +358,7 @@ void TypeOverTheScope(PYMDisplay& main, const std::string& keys)
     ASSERT_TRUE(PumpUntil([&] { return main.StandsWhereAsked() && IsOnScreen(&frame); }));
     Settle({&frame});
     ClickAt(main.GetGLWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60));
-    ASSERT_TRUE(PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame; }));
+    ASSERT_TRUE(PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &frame && HasXFocus(&frame); }));
     EXPECT_TRUE(Shell("xdotool key " + keys));
 }
 

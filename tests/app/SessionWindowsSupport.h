@@ -123,8 +123,18 @@ wxRect Placed(const wxWindow& window);
 // frame included, and stay there over a round trip to the X server.
 void Settle(const std::vector<wxWindow*>& windows);
 
-// A click on the window's title bar, as a user gives a window the keyboard
-// (the window manager's frame, wherever it draws its title).
+// A point of the window's title bar (the window manager's frame, wherever
+// it draws its title).
+wxPoint TitleBarPoint(const wxWindow& window);
+
+// The button, pressed on the window's title bar, held while the pointer
+// moves on until the window manager moves the window (from where it was,
+// `before`) with it, then let go. A release quicker than the window manager
+// reads the press can fall into its own move (jwm then opens its root menu,
+// which holds the keyboard).
+void DragTitleBarThenRelease(const wxWindow& window, const wxRect& before);
+
+// A click on the window's title bar, as a user gives a window the keyboard.
 void ClickTitleBar(const wxWindow& window);
 
 // The mouse to a point of the screen and a click ("--repeat 2" for a double one).

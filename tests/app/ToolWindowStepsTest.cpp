@@ -243,7 +243,8 @@ public:
             test::SyncWithXServer();
             at = line->GetScreenRect().GetPosition() + wxPoint(40, line->GetSize().y / 2);
             test::ClickAt(at);
-            took = test::PumpUntil([&] { return wxWindow::FindFocus() == line; }, std::chrono::seconds(10));
+            took = test::PumpUntil([&] { return wxWindow::FindFocus() == line && test::HasXFocus(line); },
+                                   std::chrono::seconds(10));
         }
         ASSERT_TRUE(took) << "clicked at " << at.x << "," << at.y << "; the line now at "
                           << Text(line->GetScreenRect()) << ", the display " << Text(Placed(*Main().GetWindow()))
@@ -714,7 +715,9 @@ Step EscapeStep(const std::string& name)
                 ASSERT_NE(window, nullptr);
                 const wxRect rect = Placed(*window);
                 test::ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, 8));
-                ASSERT_TRUE(test::PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == window; }));
+                ASSERT_TRUE(test::PumpUntil([&] {
+                    return wxGetTopLevelParent(wxWindow::FindFocus()) == window && test::HasXFocus(window);
+                }));
                 Session::Keys("Escape");
                 s.AwaitShown(name, false);
             }};

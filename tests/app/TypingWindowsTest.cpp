@@ -811,6 +811,9 @@ TEST_P(ComesUnderAnotherProgramsNewWindowTest, TheDisplayStaysBeneathItWithoutTh
             return GetLauncher() == nullptr && gDisplayManager->GetMainDisplay() != nullptr &&
                    gDisplayManager->GetMainDisplay()->GetWindow()->IsShown();
         }, 60s));
+        // The display's map, which the toolkit may still hold back, reaches
+        // the server first.
+        test::SyncWithXServer();
         popup.emplace();
     }
     // Until the window manager, catching up with what came while it was
@@ -1012,25 +1015,12 @@ TEST_P(ChosenAfterADialogTest, AClickOnAToolWindowRightAfterItKeepsTheKeyboardTh
     MouseTo(OnScope(*main, 100, 100));
     ASSERT_TRUE(test::PumpUntil([&] { return HasKeyboard(main->GetWindow()); })) << "active window " << ActiveWindow();
     const wxRect bay = test::Placed(*StripBay());
-    const std::optional<platform::FrameExtents> frame = platform::FrameExtentsOf(StripBay()->GetHandle());
-    const wxPoint title = bay.GetPosition() + wxPoint(bay.width / 2, frame && frame->top > 4 ? frame->top / 2 : 8);
-    // The button goes up only once the window manager follows the pointer
-    // with the bay: a press and release quicker than it reads them can lose
-    // the release in its own move (jwm then opens its root menu, which holds
-    // the keyboard).
+    const wxPoint title = test::TitleBarPoint(*StripBay());
     ASSERT_NO_FATAL_FAILURE(CloseDialog(Shown<SaveProfileAsDialog>, "alt+f a", [&](wxTopLevelWindow&) {
         return "key N m Return mousemove " + std::to_string(title.x) + " " + std::to_string(title.y) +
                " mousedown 1";
     }));
-    // A window manager hears the pointer's motion only once it has taken
-    // the pointer for the move: the hand moves on until the bay follows.
-    auto moved = [&] { return test::Placed(*StripBay()).x != bay.x; };
-    for (int step = 0; step < 40 && !moved(); ++step) {
-        EXPECT_TRUE(test::SendInput("mousemove_relative 4 0"));
-        test::PumpUntil(moved, 500ms);
-    }
-    EXPECT_TRUE(moved()) << "the window manager did not move the bay with the pointer";
-    EXPECT_TRUE(test::SendInput("mouseup 1"));
+    test::DragTitleBarThenRelease(*StripBay(), bay);
     ASSERT_TRUE(WindowManagerCaughtUp(main->GetWindow()));
     EXPECT_TRUE(test::PumpUntil([] { return HasKeyboard(StripBay()); }, 10s))
         << "active window " << ActiveWindow() << ", the strip bay " << test::XWindowIdOf(StripBay());

@@ -24,6 +24,7 @@
 #include "resources/Resources.h"
 #include "tests/display/DisplayTestFixture.h"
 #include "tests/support/DialogTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_F(SettingsScreenshotTest, HotkeyBoxesTakeRealKeys)
         ASSERT_NE(csel, nullptr);
         sheet.Raise();
         asel->SetFocus();
-        ASSERT_TRUE(test::PumpUntil([&] { return asel->HasFocus(); }));
+        ASSERT_TRUE(test::PumpUntil([&] { return asel->HasFocus() && test::HasXFocus(asel); }));
         wxUIActionSimulator keys;
         keys.KeyDown(WXK_SHIFT);
         keys.KeyDown('A');
@@ -237,7 +238,7 @@ TEST_F(SettingsScreenshotTest, NumberBoxesTakeTypedDigits)
         wxUIActionSimulator keys;
         auto typeInto = [&](wxTextCtrl* box, const char* text) {
             box->SetFocus();
-            ASSERT_TRUE(test::PumpUntil([&] { return box->HasFocus(); }));
+            ASSERT_TRUE(test::PumpUntil([&] { return box->HasFocus() && test::HasXFocus(box); }));
             box->SelectAll();
             keys.Text(text);
         };
@@ -278,7 +279,7 @@ TEST_F(SettingsScreenshotTest, UpperCaseFieldsKeepTheTypedOrder)
     auto typeRows = [&](wxTopLevelWindow& dialog, wxTextCtrl& field) {
         dialog.Raise();
         field.SetFocus();
-        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus(); }));
+        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus() && test::HasXFocus(&field); }));
         for (const TypingRow& row : rows) {
             SCOPED_TRACE(row.note);
             field.ChangeValue(row.before);

@@ -23,6 +23,7 @@
 #include "platform/Text.h"
 #include "tests/net/ManagerWorld.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenPictures.h"
 #include "tools/PYMAircraftList.h"
 #include "tools/PYMFlightPlanEditor.h"
@@ -396,7 +397,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorShowsThePlanAndTakesOctalCodesOnly)
     wxTextCtrl& squawk = *editor.GetField(PlanField::Squawk);
     Click(squawk, 10, squawk.GetSize().y / 2);
     // A window manager gives the window the keyboard on the click, after it.
-    ASSERT_TRUE(test::PumpUntil([&] { return squawk.HasFocus(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return squawk.HasFocus() && test::HasXFocus(&squawk); }));
     EXPECT_TRUE(SendInput("key ctrl+a BackSpace 4 8 5 9 1"));
     EXPECT_EQ(platform::ToCp1252(squawk.GetValue()), "451");
     EXPECT_TRUE(editor.IsSquawkDirty());
@@ -480,7 +481,7 @@ TEST_F(ToolWindowsGuiTest, TheEditorsUpperCaseFieldsKeepTheTypedOrder)
         wxTextCtrl& field = *editor.GetField(row.field);
         // A click gives the window the keyboard.
         Click(field, 10, std::min(10, field.GetSize().y / 2));
-        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus(); }));
+        ASSERT_TRUE(test::PumpUntil([&] { return field.HasFocus() && test::HasXFocus(&field); }));
         field.ChangeValue(row.before);
         field.SetSelection(row.from, row.to);
         EXPECT_TRUE(test::Shell(std::string("xdotool type --delay 30 '") + row.keys + "'"));
