@@ -412,7 +412,12 @@ TEST_P(KeyboardAfterADialogTest, TheDisplayHasTheKeyboardBackWhenItCloses)
     EXPECT_EQ(keys.CountIn(main->GetWindow()), 2) << "active window " << ActiveWindow() << ", the display is "
                                                    << test::XWindowIdOf(main->GetWindow()) << ", the controller list "
                                                    << test::XWindowIdOf(list);
-    EXPECT_TRUE(HasKeyboard(main->GetWindow())) << "active window " << ActiveWindow();
+    // Where the X server keeps it: jwm now and then names the controller
+    // list active after all, a move of its that the X server refused as
+    // older than the program's.
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(test::HasXFocus(main->GetWindow()) && focus != nullptr && wxGetTopLevelParent(focus) == main->GetWindow())
+        << "active window " << ActiveWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderJwm, KeyboardAfterADialogTest, testing::ValuesIn(kClosedDialogs),
