@@ -882,14 +882,19 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
         return askedAt != nullptr && quiet() &&
                (shownAtAsk == nullptr || KeyboardInOneOf(x.connection, *shownAtAsk));
     };
+    // A window another program put up since the input stays above the
+    // window: it is neither raised over it nor asked of the window manager,
+    // which would raise it. Looked at once, where it matters.
+    std::optional<bool> newcomer;
+    auto underNewcomer = [&] {
+        if (!newcomer)
+            newcomer = shownAtAsk != nullptr && NewcomerAbove(x.connection, x.window, *shownAtAsk);
+        return *newcomer;
+    };
     // A window manager that does not follow the program's own move (jwm)
     // may still name another window active, as after its own move that the
     // X server refused: it is asked too, where no key or click since the
     // input can be waiting for it to handle before the request.
-    // A window another program put up since the input stays above the
-    // window: it is neither raised over it nor asked of the window manager,
-    // which would raise it.
-    auto underNewcomer = [&] { return shownAtAsk != nullptr && NewcomerAbove(x.connection, x.window, *shownAtAsk); };
     auto tellWindowManager = [&] {
         const Atom activeAtom = XInternAtom(x.connection, "_NET_ACTIVE_WINDOW", False);
         const std::vector<long> active = LongsOf(x.connection, DefaultRootWindow(x.connection), activeAtom, 1);
