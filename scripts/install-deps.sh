@@ -21,6 +21,8 @@ packages=(
   # tests: unit tests, fuzzing, GUI tests and screenshots, the protocol test peer
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool python3 openssl
+  # gdb: a GUI test that hangs shows where its threads stand
+  gdb
   # dbus-launch, as on most desktops: the toolkit would start a session bus
   # through it, and the GUI test programs must end the same with it there
   dbus-x11

@@ -768,8 +768,11 @@ TEST_P(BoxByItselfTest, ComesWithoutTheKeyboardAndAsksForAttention)
                          clickedIn = test::PumpUntil([&] { return HasKeyboard(box); }, 10s);
                          EXPECT_FALSE(platform::AsksForAttention(box->GetHandle())) << "once it has the keyboard";
                          Keys("Return");
-                         if (!test::PumpUntil([] { return ShownErrorBox() == nullptr; }))
+                         if (!test::PumpUntil([] { return ShownErrorBox() == nullptr; })) {
                              ADD_FAILURE() << "the box did not close";
+                             if (auto* open = dynamic_cast<wxDialog*>(ShownErrorBox()); open && open->IsModal())
+                                 open->EndModal(wxID_CANCEL);
+                         }
                      },
                      [] {}, 60s);
     {

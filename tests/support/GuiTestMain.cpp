@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -153,19 +155,90 @@ void NoSessionBusUnlessGiven()
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// Runs a command that reports on the program, its output on stderr, for at
+// most a minute.
+void Report(const char* const* argv)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t child = -1;
+    if (::posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) == 0)
+        test::ReapWithin(child, std::chrono::seconds(60));
+    posix_spawn_file_actions_destroy(&actions);
+}
+
 // Shows where each thread of the program stands, when gdb is there to tell.
 void ShowThreads()
 {
     const std::string pid = std::to_string(::getpid());
     const char* argv[] = {"gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    pid_t gdb = -1;
-    if (::posix_spawnp(&gdb, "gdb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0)
-        test::ReapWithin(gdb, std::chrono::seconds(60));
-    posix_spawn_file_actions_destroy(&actions);
+    Report(argv);
 }
+
+// A test that hangs (a wait without a bound, a call that never returns) would
+// run until the run's time limit and be killed without a word of where. Each
+// test gets a bounded time, far above what the slowest takes on a busy
+// machine: past it the program says which test, shows the programs it started
+// that still run and where its threads stand, and ends as failed.
+class HangWatch final : public testing::EmptyTestEventListener {
+public:
+    explicit HangWatch(std::chrono::seconds limit) : m_state(new State(limit))
+    {
+        // The watching thread runs to the program's end, so its state is never
+        // destroyed under it (the listener is, at the program's exit).
+        std::thread([state = m_state] { Watch(*state); }).detach();
+    }
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->name = std::string(info.test_suite_name()) + "." + info.name();
+        m_state->end = std::chrono::steady_clock::now() + m_state->limit;
+        m_state->changed.notify_all();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->end.reset();
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        explicit State(std::chrono::seconds limit) : limit(limit) {}
+        const std::chrono::seconds limit;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string name;
+        std::optional<std::chrono::steady_clock::time_point> end;
+    };
+
+    static void Watch(State& state)
+    {
+        std::unique_lock lock(state.mutex);
+        for (;;) {
+            if (!state.end) {
+                state.changed.wait(lock);
+                continue;
+            }
+            state.changed.wait_until(lock, *state.end);
+            if (!state.end || std::chrono::steady_clock::now() < *state.end)
+                continue;
+            std::fflush(stdout);
+            std::fprintf(stderr, "\n%s has run for more than %lld s: it hangs. The programs it started that still run:\n",
+                         state.name.c_str(), static_cast<long long>(state.limit.count()));
+            const std::string pid = std::to_string(::getpid());
+            const char* ps[] = {"ps", "-o", "pid,etimes,stat,wchan:20,args", "--ppid", pid.c_str(), nullptr};
+            Report(ps);
+            std::fprintf(stderr, "Where the program's threads stand:\n");
+            ShowThreads();
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+    }
+
+    State* m_state;
+};
 
 // The toolkit's cleanup and the program's end after the tests are no part
 // of what they check, and once hung on a busy machine until the run's time
@@ -275,6 +348,9 @@ int RunGuiTests(int argc, char** argv)
     // Other test programs' windows may cover this one's at any moment on the
     // shared X server; a display must draw here whatever lies over it.
     platform::SetWindowCoverWatch(false);
+    // Below the run's own limit for a test (ctest's --timeout 600), so that a
+    // hang is told of here first.
+    testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(std::chrono::seconds(420)));
     int result = RUN_ALL_TESTS();
     BoundTheEnd(result, std::chrono::seconds(60));
     wxTheApp->OnExit();
