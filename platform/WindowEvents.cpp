@@ -740,35 +740,48 @@ bool GiveKeyboard(::Display* connection, ::Window window, unsigned long userTime
 
 }  // namespace
 
+namespace {
+
+enum class KeyboardPlace { NoWindow, Program, WindowManager, Elsewhere };
+
+KeyboardPlace WhereKeyboardIs(::Display* connection)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const ::Window root = DefaultRootWindow(connection);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return KeyboardPlace::NoWindow;
+    // The focus window or one it lies in, up to the one on the root.
+    ::Window top = focus;
+    for (::Window at = focus; at != 0 && at != root;) {
+        if (IsProgramWindow(at))
+            return KeyboardPlace::Program;
+        top = at;
+        const std::optional<::Window> parent = ParentOf(connection, at);
+        if (!parent)
+            return KeyboardPlace::Elsewhere;
+        at = *parent;
+    }
+    if (HoldsProgramWindow(connection, top, 3))
+        return KeyboardPlace::Program;
+    // A window of the window manager's own (icewm's while the launcher goes):
+    // no program's.
+    if (!IsManagedClient(connection, top) &&
+        !Holds(connection, top, 3, [&](::Window w) { return IsManagedClient(connection, w); }))
+        return KeyboardPlace::WindowManager;
+    return KeyboardPlace::Elsewhere;
+}
+
+}  // namespace
+
 bool KeyboardInProgramOrNone()
 {
     ::Display* connection = ToolkitConnection();
     if (connection == nullptr)
         return false;
     ErrorTrap trap(DefaultGdkDisplay());
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(connection, &focus, &revert);
-    const ::Window root = DefaultRootWindow(connection);
-    if (focus == None || focus == PointerRoot || focus == root)
-        return true;
-    // The focus window or one it lies in, up to the one on the root.
-    ::Window top = focus;
-    for (::Window at = focus; at != 0 && at != root;) {
-        if (IsProgramWindow(at))
-            return true;
-        top = at;
-        const std::optional<::Window> parent = ParentOf(connection, at);
-        if (!parent)
-            return false;
-        at = *parent;
-    }
-    if (HoldsProgramWindow(connection, top, 3))
-        return true;
-    // A window of the window manager's own (icewm's while the launcher goes):
-    // no program's.
-    return !IsManagedClient(connection, top) &&
-           !Holds(connection, top, 3, [&](::Window w) { return IsManagedClient(connection, w); });
+    return WhereKeyboardIs(connection) != KeyboardPlace::Elsewhere;
 }
 
 void HandKeyboardOver(void* from, void* to)
@@ -925,9 +938,23 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     }
     // Refused: the window manager moved the keyboard since the user's input,
     // to another window of the program's (one it gives the keyboard as it
-    // maps it), to none, or to a window that was there before (as the
-    // program's window that had it went). The window manager is asked, as of
-    // that input.
+    // maps it, or the one the asking click was in, the click handled late on
+    // a busy machine), to none, or to a window that was there before (as the
+    // program's window that had it went). Where it is in a window of the
+    // program's and no key or click has come since, the program moves it on
+    // itself, as of the X server's time now (fluxbox leaves a request to
+    // activate the window unanswered then): asked again after that time, no
+    // press came before it, and a click into another program after it wins.
+    if (quiet() && WhereKeyboardIs(x.connection) == KeyboardPlace::Program) {
+        static auto serverTime = Toolkit<std::uint32_t (*)(void*)>("gdk_x11_get_server_time");
+        const unsigned long now = serverTime != nullptr ? serverTime(GdkWindowOf(widget)) : 0;
+        if (now != 0 && quiet() && GiveKeyboard(x.connection, x.window, now) && HasKeyboard(x.connection, x.window)) {
+            if (!underNewcomer())
+                XRaiseWindow(x.connection, x.window);
+            return tellWindowManager();
+        }
+    }
+    // Elsewhere the window manager is asked, as of that input.
     if (present != nullptr && mayTake() && !underNewcomer())
         present(widget, static_cast<unsigned int>(userTime));
     return false;
