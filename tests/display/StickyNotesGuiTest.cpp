@@ -240,6 +240,13 @@ TEST_F(StickyNotesGuiTest, EscapeOrLeavingTheBoxChangesNothing)
     }
     EXPECT_FALSE(rescued) << "the box stayed open after its keys";
     EXPECT_EQ(notes->GetNoteText(id), "KEEP");
+    // Once the window manager, if any, has dealt with the box's going: its
+    // late move of the keyboard to the display would otherwise take it from
+    // the next box, which a box counts as the user leaving it.
+    ASSERT_TRUE(PumpUntil([&] {
+        const unsigned long active = ActiveWindow();
+        return HasXFocus(first->GetWindow()) && (active == 0 || active == XWindowIdOf(first->GetWindow()));
+    })) << "active window " << ActiveWindow();
 
     // Without a window manager no click moves the keyboard focus, so the
     // other display takes it as a window manager would on a click there:
