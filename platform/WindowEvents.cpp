@@ -931,11 +931,13 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     if (!mayTake() || !GiveKeyboard(x.connection, x.window, userTime))
         return false;
     // Raised only where the X server gave it the keyboard.
-    if (HasKeyboard(x.connection, x.window)) {
+    auto raiseAndTell = [&] {
         if (!underNewcomer())
             XRaiseWindow(x.connection, x.window);
         return tellWindowManager();
-    }
+    };
+    if (HasKeyboard(x.connection, x.window))
+        return raiseAndTell();
     // Refused: the window manager moved the keyboard since the user's input,
     // to another window of the program's (one it gives the keyboard as it
     // maps it, or the one the asking click was in, the click handled late on
@@ -945,14 +947,11 @@ bool ActivateAsOf(void* widget, unsigned long userTime, const InputCount* askedA
     // itself, as of the X server's time now (fluxbox leaves a request to
     // activate the window unanswered then): asked again after that time, no
     // press came before it, and a click into another program after it wins.
-    if (quiet() && WhereKeyboardIs(x.connection) == KeyboardPlace::Program) {
+    if (WhereKeyboardIs(x.connection) == KeyboardPlace::Program) {
         static auto serverTime = Toolkit<std::uint32_t (*)(void*)>("gdk_x11_get_server_time");
         const unsigned long now = serverTime != nullptr ? serverTime(GdkWindowOf(widget)) : 0;
-        if (now != 0 && quiet() && GiveKeyboard(x.connection, x.window, now) && HasKeyboard(x.connection, x.window)) {
-            if (!underNewcomer())
-                XRaiseWindow(x.connection, x.window);
-            return tellWindowManager();
-        }
+        if (now != 0 && quiet() && GiveKeyboard(x.connection, x.window, now) && HasKeyboard(x.connection, x.window))
+            return raiseAndTell();
     }
     // Elsewhere the window manager is asked, as of that input.
     if (present != nullptr && mayTake() && !underNewcomer())
