@@ -126,8 +126,7 @@ ScreenEdgePanel::~ScreenEdgePanel()
     auto* x = static_cast<XDisplay*>(m_x);
     if (x == nullptr)
         return;
-    XDestroyWindow(x, m_window);
-    XCloseDisplay(x);
+    RetireConnection(x, m_window);
     PumpUntil([] { return wxDisplay(0u).GetClientArea() == wxDisplay(0u).GetGeometry(); });
 }
 

@@ -233,6 +233,15 @@ const TypingWindow kTypingWindows[] = {
      }, ShownTextEntry},
 };
 
+// Where the other program's window stands, for a row that found no point of
+// it uncovered: the windows on the root, and its own place and properties.
+std::string CoveredReport(const test::OtherProgramWindow& other)
+{
+    const std::string id = std::to_string(other.Id());
+    return "the other program's window " + id + " is covered:\n" + test::CommandOutput("xwininfo -root -children") +
+           test::CommandOutput("xwininfo -all -id " + id) + test::CommandOutput("xprop -id " + id);
+}
+
 // A session loaded from the launcher under a window manager, with another
 // program's window beneath.
 class TypingSession : public testing::Test {
@@ -653,8 +662,7 @@ TEST_P(KeyboardElsewhereTest, LettersTypedIntoAnotherProgramRightAfterAStepStayT
     // Once the window manager has put the other program's window on the screen.
     std::optional<wxPoint> elsewhere;
     ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }))
-        << "the other program's window " << other->Id() << " is covered:\n"
-        << test::CommandOutput("xwininfo -root -children");
+        << CoveredReport(*other);
     KeyTargets keys;
     // Letters typed at once, before the program has handled the step: the
     // test's thread runs the program's events only later.
@@ -748,7 +756,8 @@ TEST_P(BoxByItselfTest, ComesWithoutTheKeyboardAndAsksForAttention)
 {
     ASSERT_TRUE(loopback.web->WaitForRequest("GET", test::HttpService::kStatusPath));
     std::optional<wxPoint> elsewhere;
-    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }))
+        << CoveredReport(*other);
     KeyTargets keys;
     EXPECT_TRUE(test::SendInput("mousemove " + std::to_string(elsewhere->x) + " " + std::to_string(elsewhere->y) +
                                 " click 1"));
@@ -1063,7 +1072,8 @@ protected:
 TEST_P(ClosedWhileTheWindowManagerIsBusyTest, EveryLetterTypedOnReachesTheCommandLine)
 {
     std::optional<wxPoint> elsewhere;
-    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return (elsewhere = other->UncoveredPoint()).has_value(); }))
+        << CoveredReport(*other);
     const std::string letters = "uiopjklvbnm";
     bool sent = false;
     test::When inDialog([] { return Shown<SaveProfileAsDialog>() != nullptr && HasKeyboard(Shown<SaveProfileAsDialog>()); },

@@ -517,6 +517,17 @@ bool Start(WindowManagerKind kind, Decor decor, FocusModel focus, Display* x, st
 
 }  // namespace
 
+void RetireConnection(void* display, unsigned long window)
+{
+    auto* x = static_cast<Display*>(display);
+    if (window != 0)
+        XDestroyWindow(x, window);
+    XSync(x, False);
+    // Never freed: the connections live to the program's end.
+    static auto* retired = new std::vector<Display*>;
+    retired->push_back(x);
+}
+
 bool MapFramedByWindowManager(void* display, unsigned long window)
 {
     auto* x = static_cast<Display*>(display);
@@ -581,7 +592,8 @@ bool UseWindowManager(WindowManagerKind kind, Decor decor, FocusModel focus, std
               " does not replace it";
     else
         started = Start(kind, decor, focus, x, why);
-    XCloseDisplay(x);
+    // It made the window manager's probe window.
+    RetireConnection(x);
     return started;
 }
 
@@ -635,7 +647,7 @@ OtherProgramWindow::OtherProgramWindow()
 OtherProgramWindow::~OtherProgramWindow()
 {
     if (m_x != nullptr)
-        XCloseDisplay(static_cast<Display*>(m_x));
+        RetireConnection(m_x, m_window);
 }
 
 std::string OtherProgramWindow::Typed()

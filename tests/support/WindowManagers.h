@@ -71,6 +71,14 @@ private:
     std::thread m_goesOn;
 };
 
+// Destroys the window given, if any, and leaves its X connection (a
+// Display*) open to the program's end. The X server gives a new connection
+// the ids of a closed one, and a busy window manager may still hold such an
+// id for the window it had: fluxbox framed another program's new window with
+// the size of the 64x64 probe window of the same id, made on a connection
+// closed just before.
+void RetireConnection(void* display, unsigned long window = 0);
+
 // Maps a window of the test's own X connection (a Display*) and waits until
 // the window manager has framed it, as a program's window is; false where it
 // did not within a minute.
