@@ -15,6 +15,7 @@
 #include "display/ProgramState.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/Renderer.h"
 #include "settings/PYMProfile.h"
 #include "settings/SettingsFile.h"
 #include "util/MessageBox.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         return code;
     // Window placement and snapping need X11 under GTK.
     setenv("GDK_BACKEND", "x11", 1);
+    platform::LimitSoftwareRendererThreads();
     InstallCrashDump("PYM");
 
     const std::string guardFolder = SingleInstance::DefaultFolder();

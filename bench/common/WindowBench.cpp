@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "platform/Renderer.h"
 #include "resources/Resources.h"
 
 namespace bench {
@@ -36,6 +37,8 @@ int RunWithWindows(int argc, char** argv, const char* name, const char* screen, 
     }
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 0);
+    // The frames are drawn as the program draws them.
+    platform::LimitSoftwareRendererThreads();
     wxApp::SetInstance(new BenchApp());
     int wxArgc = 1;
     if (!wxEntryStart(wxArgc, argv)) {

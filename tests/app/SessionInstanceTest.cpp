@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/wait.h>
 
@@ -49,8 +50,9 @@ struct StartedProgram {
                                   "WebStatusHost=" + web->BaseUrl() + "\r\nWebVersionHost=" + web->BaseUrl() + "\r\n");
         std::filesystem::create_directory(home.File("run"));
         std::filesystem::permissions(home.File("run"), std::filesystem::perms::owner_all);
+        // A name without a value takes it out of the program's environment.
         environment = {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.File(".config"),
-                       "XDG_RUNTIME_DIR=" + home.File("run")};
+                       "XDG_RUNTIME_DIR=" + home.File("run"), "LP_NUM_THREADS"};
         pid = test::StartChild({PYM_BINARY}, environment, home.File("first.txt"));
         ASSERT_GT(pid, 0);
         std::vector<unsigned long> shown;
@@ -60,6 +62,20 @@ struct StartedProgram {
         });
         ASSERT_EQ(shown.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
         launcher = shown[0];
+    }
+
+    // How many drawing threads of the software renderer it runs.
+    int RendererThreads() const
+    {
+        int count = 0;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0)
+                ++count;
+        }
+        return count;
     }
 
     // Its windows on the screen whose title the pattern matches.
@@ -96,6 +112,10 @@ TEST(SessionInstanceTest, SecondStartDuringASessionRaisesTheMainDisplay)
     });
     ASSERT_EQ(display.size(), 1u) << home.Read("first.txt") << test::CommandOutput("xwininfo -root -children");
     EXPECT_TRUE(program.web->WaitForRequest("GET", test::HttpService::kStatusPath));
+    // The display's software renderer draws with two threads, however many
+    // processors the machine has (Xvfb's GL is Mesa's software renderer).
+    EXPECT_TRUE(test::PumpUntil([&] { return program.RendererThreads() > 0; }));
+    EXPECT_LE(program.RendererThreads(), 2);
 
     // The load raises the new main display; that is done before it is covered.
     {
